@@ -1,0 +1,66 @@
+# Velmora: the two commands a player or developer needs.
+#   make run   installs what is missing, builds the game and its data, starts it at the main menu
+#   make test  the same set-up, then every test: normal build, then a sanitizer build with Clang
+# Options for the game pass through ARGS, e.g. make run ARGS="--window".
+
+BUILD      ?= build
+SAN_BUILD  ?= build-asan
+JOBS       ?= $(shell nproc)
+ARGS       ?=
+GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+# Debian packages the build, the data tools and the tests need.
+PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
+    libsdl2-dev libpng-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev libbenchmark-dev \
+    libmpg123-dev lame libcairo2-dev libfreetype-dev fonts-wqy-zenhei unifont imagemagick xvfb xauth
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps build data run test test-unit test-asan bench format clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/build.ninja $(BUILD)/Makefile:
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+data: build
+	@if cmake --build $(BUILD) --target help | grep -q '\bdata\b'; then cmake --build $(BUILD) --target data -j $(JOBS); fi
+
+run: data
+	mkdir -p $(BUILD)/data
+	cd $(BUILD)/data && ../velmora $(ARGS)
+
+test-unit: data
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+test-asan: deps
+	cmake -S . -B $(SAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
+	  -DVELMORA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	@if cmake --build $(SAN_BUILD) --target help | grep -q '\bdata\b'; then cmake --build $(SAN_BUILD) --target data -j $(JOBS); fi
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+test: test-unit test-asan
+
+bench: build
+	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+format:
+	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)

@@ -1,0 +1,101 @@
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace velmora::platform {
+
+namespace {
+std::unique_ptr<Platform> g_platform;
+}
+
+Platform& Get() { return *g_platform; }
+bool Installed() { return g_platform != nullptr; }
+void Install(std::unique_ptr<Platform> platform) { g_platform = std::move(platform); }
+void Uninstall() { g_platform.reset(); }
+
+void Platform::Enqueue(const Message& message) { queue_.push_back(message); }
+
+void Platform::PostMessage(const Message& message) { queue_.push_back(message); }
+
+void Platform::PostQuit(int code) {
+    quitPosted_ = true;
+    quitCode_ = code;
+    Message m;
+    m.kind = kMsgQuit;
+    m.param = code;
+    queue_.push_back(m);
+}
+
+void Platform::SetTimer(int id, uint32_t periodMs) {
+    uint32_t now = Milliseconds();
+    for (Timer& t : timers_) {
+        if (t.id == id) {
+            t.period = periodMs;
+            t.last = now;
+            return;
+        }
+    }
+    timers_.push_back({id, periodMs, now});
+}
+
+void Platform::KillTimer(int id) {
+    std::erase_if(timers_, [id](const Timer& t) { return t.id == id; });
+}
+
+uint32_t Platform::TimeToNextTimer() {
+    if (timers_.empty()) return UINT32_MAX;
+    uint32_t now = Milliseconds();
+    uint32_t best = UINT32_MAX;
+    for (const Timer& t : timers_) {
+        uint32_t elapsed = now - t.last;
+        uint32_t left = elapsed >= t.period ? 0 : t.period - elapsed;
+        best = std::min(best, left);
+    }
+    return best;
+}
+
+bool Platform::TakeDueTimer(Message* out) {
+    uint32_t now = Milliseconds();
+    Timer* due = nullptr;
+    uint32_t mostLate = 0;
+    for (Timer& t : timers_) {
+        uint32_t elapsed = now - t.last;
+        if (elapsed >= t.period && (!due || elapsed - t.period > mostLate)) {
+            due = &t;
+            mostLate = elapsed - t.period;
+        }
+    }
+    if (!due) return false;
+    // The next period counts from now: missed periods are not made up.
+    due->last = now;
+    out->kind = kMsgTimer;
+    out->param = due->id;
+    out->repeat = 0;
+    out->flags = 0;
+    out->x = out->y = 0;
+    return true;
+}
+
+bool Platform::PeekMessage(Message* out) {
+    if (queue_.empty()) PumpInput(0);
+    if (queue_.empty()) {
+        Message timer;
+        if (!TakeDueTimer(&timer)) return false;
+        queue_.push_back(timer);
+    }
+    *out = queue_.front();
+    return true;
+}
+
+void Platform::GetMessage(Message* out) {
+    while (!PeekMessage(out)) PumpInput(TimeToNextTimer());
+    queue_.pop_front();
+}
+
+void Platform::WaitMessage() {
+    Message m;
+    while (!PeekMessage(&m)) PumpInput(TimeToNextTimer());
+}
+
+}  // namespace velmora::platform

@@ -1,0 +1,13 @@
+// The game's one random generator: state = state * 214013 + 2531011 (32-bit, wrapping), each draw
+// returning bits 16..30 of the new state, 0 to 32767. Seeded once from the clock or --seed.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora {
+
+void SeedRandom(uint32_t seed);
+int Random();
+uint32_t RandomState();
+
+}  // namespace velmora

@@ -1,0 +1,46 @@
+// The settings store that stands in for the old registry: named sections of key = value lines in
+// an INI file, by default $XDG_CONFIG_HOME/velmora/settings.ini (~/.config/velmora/settings.ini).
+// Values are kept as the bytes given (GBK). Saving writes a temporary file and renames it over the
+// old one, so a failed save never loses the settings already stored.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace velmora::platform {
+
+class SettingsStore {
+public:
+    static SettingsStore& Get();
+    // Forgets every value and the path; used by tests.
+    static void Reset();
+
+    void SetPath(const std::string& path) { path_ = path; }
+    const std::string& Path() const { return path_; }
+
+    // Reads the file at Path(). A missing file is an empty store and not an error; false only when
+    // the file exists but cannot be read.
+    bool Load();
+    // Writes every value to Path(), creating its directory. False when it cannot be written.
+    bool Save() const;
+
+    bool GetString(const std::string& section, const std::string& key, std::string* out) const;
+    void SetString(const std::string& section, const std::string& key, const std::string& value);
+    // An integer value; false when the key is missing or is not a number.
+    bool GetInt(const std::string& section, const std::string& key, int* out) const;
+    void SetInt(const std::string& section, const std::string& key, int value);
+    bool Remove(const std::string& section, const std::string& key);
+
+private:
+    std::string path_;
+    std::map<std::string, std::map<std::string, std::string>> sections_;
+};
+
+// $XDG_CONFIG_HOME/velmora/settings.ini, or ~/.config/velmora/settings.ini.
+std::string DefaultSettingsPath();
+
+// Writes bytes to path through a temporary file in the same directory that is renamed over the
+// old file once completely written. False (and the old file untouched) on any failure.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+
+}  // namespace velmora::platform
