@@ -1,1 +1,133 @@
-int main() { return 0; }
+// Velmora: starts the platform (a window, or headless for scripted runs) and the game.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/game_app.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/script.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: velmora [options]\n"
+    "  --window              play in a window instead of full screen (Alt+Enter toggles)\n"
+    "  --pixel-format 565    use the 5-6-5 display format\n"
+    "  --config FILE         settings file (default ~/.config/velmora/settings.ini)\n"
+    "  --data DIR            one more folder to look for the game's data in\n"
+    "  --seed N              seed of the random generator (default: the clock)\n"
+    "  --headless            run without a display, driven by a script:\n"
+    "    --script FILE       the script (see docs/architecture.md)\n"
+    "    --shots DIR         where pictures and state dumps of the script go\n"
+    "    --frame-ms N        game time of one frame (default 16)\n"
+    "    --timeout S         real seconds before a run counts as hung (default 120)\n";
+
+bool ParseNumber(const char* text, uint32_t* out) {
+    char* end = nullptr;
+    unsigned long v = std::strtoul(text, &end, 10);
+    if (!*text || *end || v > 0xFFFFFFFFul) return false;
+    *out = static_cast<uint32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace velmora;
+    LaunchOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "velmora: %s needs %s\n%s", arg.c_str(), what, kUsage);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--window") {
+            options.windowed = true;
+        } else if (arg == "--pixel-format") {
+            std::string f = value("555 or 565");
+            if (f != "555" && f != "565") {
+                std::fprintf(stderr, "velmora: --pixel-format takes 555 or 565\n");
+                return 2;
+            }
+            options.force565 = f == "565";
+        } else if (arg == "--config") {
+            options.configPath = value("a file");
+        } else if (arg == "--data") {
+            options.dataDir = value("a folder");
+        } else if (arg == "--seed") {
+            if (!ParseNumber(value("a number"), &options.seed)) {
+                std::fprintf(stderr, "velmora: --seed takes a number\n");
+                return 2;
+            }
+            options.haveSeed = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--script") {
+            options.script = value("a file");
+        } else if (arg == "--shots") {
+            options.shotsDir = value("a folder");
+        } else if (arg == "--frame-ms") {
+            if (!ParseNumber(value("a number"), &options.frameMs) || options.frameMs == 0) {
+                std::fprintf(stderr, "velmora: --frame-ms takes a positive number\n");
+                return 2;
+            }
+        } else if (arg == "--timeout") {
+            if (!ParseNumber(value("a number"), &options.timeoutSeconds)) {
+                std::fprintf(stderr, "velmora: --timeout takes a number of seconds\n");
+                return 2;
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "velmora: unknown option %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+    }
+
+    if (options.headless) {
+        platform::HeadlessOptions headless;
+        if (!options.script.empty()) {
+            std::ifstream in(options.script);
+            if (!in) {
+                std::fprintf(stderr, "velmora: cannot read the script %s\n",
+                             options.script.c_str());
+                return 2;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            std::string error;
+            if (!platform::ParseScript(text.str(), &headless.script, &error)) {
+                std::fprintf(stderr, "velmora: %s: %s\n", options.script.c_str(), error.c_str());
+                return 2;
+            }
+        }
+        headless.shotsDir = options.shotsDir;
+        headless.frameMs = options.frameMs;
+        headless.force565 = options.force565;
+        headless.realTimeoutMs = options.timeoutSeconds * 1000;
+        platform::Install(std::make_unique<platform::HeadlessPlatform>(std::move(headless)));
+    } else {
+        platform::SdlOptions sdl;
+        sdl.windowed = options.windowed;
+        sdl.force565 = options.force565;
+        platform::Install(platform::CreateSdlPlatform(sdl));
+    }
+
+    int code;
+    {
+        GameApp app(options);
+        if (!app.InitInstance()) return 1;
+        code = app.Run();
+    }
+    platform::Uninstall();
+    return code;
+}

@@ -7,7 +7,11 @@ namespace velmora::platform {
 
 namespace {
 std::unique_ptr<Platform> g_platform;
-}
+std::function<std::string()> g_dumper;
+}  // namespace
+
+void SetStateDumper(std::function<std::string()> dumper) { g_dumper = std::move(dumper); }
+std::string DumpState() { return g_dumper ? g_dumper() : std::string(); }
 
 Platform& Get() { return *g_platform; }
 bool Installed() { return g_platform != nullptr; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,11 @@ private:
     bool quitPosted_ = false;
     int quitCode_ = 0;
 };
+
+// A readable description of the game's state (current screen, open dialogs, ...) that scripted
+// runs write out and check. The application registers the function that makes it.
+void SetStateDumper(std::function<std::string()> dumper);
+std::string DumpState();
 
 // The process-wide platform. Install one before anything else uses it.
 Platform& Get();

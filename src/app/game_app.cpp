@@ -1,0 +1,103 @@
+#include "app/game_app.h"
+
+#include <ctime>
+#include <sstream>
+
+#include "app/demo_screen.h"
+#include "app/screenshot.h"
+#include "graphics/canvas.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/settings_store.h"
+#include "shell/screen.h"
+
+namespace velmora {
+
+namespace {
+
+void DescribeChildren(std::ostringstream& out, const Screen* screen) {
+    out << '[';
+    for (int i = 0; i < screen->ChildCount(); ++i) {
+        const Screen* child = screen->ChildAt(i);
+        if (i) out << ',';
+        out << child->Name();
+        if (child->ChildCount() > 0) DescribeChildren(out, child);
+    }
+    out << ']';
+}
+
+}  // namespace
+
+std::string DescribeScreens() {
+    std::ostringstream out;
+    MainWindow* window = MainWindow::Get();
+    if (!window) return "window=closed";
+    Screen* current = window->CurrentScreen();
+    Screen* focus = window->FocusScreen();
+    out << "current=" << (current ? current->Name() : "none");
+    out << " focus=" << (focus ? focus->Name() : "none");
+    out << " route=" << (window->RouteToFocus() ? 1 : 0);
+    out << " active=" << (MainWindow::AppActive() ? 1 : 0);
+    out << " format=" << (window->GetCanvas() ? window->GetCanvas()->Format() : 0);
+    if (current) {
+        out << " children=";
+        DescribeChildren(out, current);
+    }
+    out << " dialog-result=" << DemoScreen::Instance().LastDialogResult();
+    return out.str();
+}
+
+// ---------------------------------------------------------------- main window
+
+bool GameMainWindow::StartGame() {
+    fullScreen_ = true;
+    platform::SettingsStore& store = platform::SettingsStore::Get();
+    GameOptions& options = Options();
+    int speed = 3;
+    if (!store.GetInt("GameAgv", "GameSpeed", &speed) || speed < 1 || speed > 5) speed = 3;
+    options.gameSpeed = speed;
+    int useLBtn = 1;
+    if (!store.GetInt("GameAgv", "UseLBtn", &useLBtn)) useLBtn = 1;
+    options.useLBtn = useLBtn;
+    if (!CreateDisplay()) return false;
+    SetScreenCursor(platform::kCursorScreen);
+    SetCurrentScreen(&DemoScreen::Instance());
+    platform::Get().ShowCursor(true);
+    return true;
+}
+
+bool GameMainWindow::OnHotKey(int key) {
+    if (key != platform::kKeyF9) return false;
+    if (graphics::Canvas* canvas = GetCanvas()) TakeScreenshot(*canvas);
+    return true;
+}
+
+// ---------------------------------------------------------------- application
+
+GameApp::~GameApp() {
+    mainWindow_.reset();
+    platform::SettingsStore::Get().Save();
+}
+
+bool GameApp::InitInstance() {
+    platform::SettingsStore& store = platform::SettingsStore::Get();
+    store.SetPath(options_.configPath.empty() ? platform::DefaultSettingsPath()
+                                              : options_.configPath);
+    store.Load();
+    mainWindow_ = std::make_unique<GameMainWindow>();
+    SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
+    platform::Platform& p = platform::Get();
+    p.ShowCursor(false);
+    p.SetCursor(platform::kCursorStart);
+    p.ShowCursor(true);
+    platform::SetStateDumper(DescribeScreens);
+    return true;
+}
+
+int GameApp::Run() {
+    int code = RunFrameLoop(*mainWindow_);
+    int forced = platform::Get().ForcedExitStatus();
+    return forced >= 0 ? forced : code;
+}
+
+}  // namespace velmora

@@ -1,0 +1,48 @@
+// The application object: sets up paths and settings, builds the main window and runs the frame
+// loop. The game's main window adds the start-up sequence and the F9 screenshot key.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shell/main_window.h"
+
+namespace velmora {
+
+struct LaunchOptions {
+    bool headless = false;
+    std::string script;
+    std::string shotsDir = ".";
+    uint32_t frameMs = 16;
+    bool windowed = false;
+    bool force565 = false;
+    std::string configPath;
+    std::string dataDir;
+    bool haveSeed = false;
+    uint32_t seed = 0;
+    uint32_t timeoutSeconds = 120;
+};
+
+class GameMainWindow : public MainWindow {
+public:
+    bool StartGame() override;
+    bool OnHotKey(int key) override;
+};
+
+class GameApp {
+public:
+    explicit GameApp(LaunchOptions options) : options_(std::move(options)) {}
+    ~GameApp();
+    bool InitInstance();
+    int Run();
+
+private:
+    LaunchOptions options_;
+    std::unique_ptr<GameMainWindow> mainWindow_;
+};
+
+// A description of the screens for scripted runs: current, focus, open dialogs.
+std::string DescribeScreens();
+
+}  // namespace velmora

@@ -1,0 +1,24 @@
+// F9 screenshots: the display picture saved as KX0001.JPG .. KX0899.JPG in the user directory,
+// under the first free number, as a baseline JPEG of quality 70.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmora::graphics {
+class Canvas;
+}
+
+namespace velmora {
+
+// Encodes a 16-bit canvas picture (rows bottom-up when flip is set) as a JPEG file. A failed write
+// leaves no file behind.
+bool WriteJpeg(const std::string& path, const graphics::Canvas& canvas, int quality, bool flip);
+
+// Saves the canvas under the first free name; the path written, or empty when nothing was.
+std::string TakeScreenshot(const graphics::Canvas& canvas);
+
+// Where screenshots go; set from the user directory at start.
+void SetScreenshotDirectory(const std::string& dir);
+
+}  // namespace velmora

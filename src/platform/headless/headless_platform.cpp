@@ -1,0 +1,303 @@
+#include "platform/headless/headless_platform.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/gbk.h"
+#include "platform/png_writer.h"
+
+namespace velmora::platform {
+
+namespace {
+uint64_t RealMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
+    realStart_ = RealMilliseconds();
+}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+bool HeadlessPlatform::CreateWindow(const std::string&, int width, int height) {
+    lastWidth_ = width;
+    lastHeight_ = height;
+    return true;
+}
+
+void HeadlessPlatform::ShowWindow() {
+    // A shown window gets the activation, as on a desktop.
+    Message m;
+    m.kind = kMsgActivateApp;
+    m.param = 1;
+    Enqueue(m);
+}
+
+bool HeadlessPlatform::OpenDisplay(int format) {
+    if (format == kFormat555 && options_.force565) return false;
+    if (format != kFormat555 && format != kFormat565) return false;
+    displayFormat_ = format;
+    return true;
+}
+
+void HeadlessPlatform::Present(const uint16_t* pixels, int width, int height, int format) {
+    if (displayFormat_ == 0) return;
+    lastFrame_.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    lastWidth_ = width;
+    lastHeight_ = height;
+    lastFormat_ = format;
+    ++frames_;
+    // A frame takes at least frameMs of game time.
+    if (now_ - lastPresent_ < options_.frameMs) now_ = lastPresent_ + options_.frameMs;
+    lastPresent_ = now_;
+    CheckStall();
+}
+
+uint32_t HeadlessPlatform::Milliseconds() { return now_; }
+
+void HeadlessPlatform::GetCursorPos(int* x, int* y) {
+    *x = mouseX_;
+    *y = mouseY_;
+}
+
+int HeadlessPlatform::MessageBox(const std::string& textGbk, const std::string& captionGbk,
+                                 BoxButtons buttons, BoxIcon) {
+    std::string text = GbkToUtf8(textGbk);
+    boxLog_.push_back(text);
+    int answer;
+    if (!answers_.empty()) {
+        answer = answers_.front();
+        answers_.erase(answers_.begin());
+    } else {
+        answer = (buttons == BoxButtons::kOk || buttons == BoxButtons::kOkCancel) ? kAnswerOk
+                                                                                 : kAnswerYes;
+    }
+    if (!options_.quiet) {
+        std::fprintf(stderr, "[box] %s: %s -> %d\n", GbkToUtf8(captionGbk).c_str(), text.c_str(),
+                     answer);
+    }
+    return answer;
+}
+
+bool HeadlessPlatform::PickFile(const std::string&, const std::string&, const std::string&, bool,
+                                std::string*) {
+    return false;
+}
+
+void HeadlessPlatform::PostInput(MessageKind kind, int param, int x, int y, uint32_t flags) {
+    Message m;
+    m.kind = kind;
+    m.param = param;
+    m.x = x;
+    m.y = y;
+    m.flags = flags;
+    m.repeat = 1;
+    Enqueue(m);
+}
+
+void HeadlessPlatform::Fail(const std::string& reason, int status) {
+    if (failed_) return;
+    failed_ = true;
+    failStatus_ = status;
+    failReason_ = reason;
+    std::fprintf(stderr, "velmora: script failed: %s\n", reason.c_str());
+    finished_ = true;
+    PostQuit(status);
+}
+
+void HeadlessPlatform::CheckStall() {
+    if (finished_) return;
+    if (now_ - lastProgress_ > options_.stallMs) {
+        Fail("no step completed for " + std::to_string(options_.stallMs) + " ms of game time", 3);
+    } else if (RealMilliseconds() - realStart_ > options_.realTimeoutMs) {
+        Fail("the run took longer than " + std::to_string(options_.realTimeoutMs / 1000) +
+                 " s of real time",
+             3);
+    }
+}
+
+bool HeadlessPlatform::RunStep(const ScriptStep& step) {
+    const uint32_t flagsLeft = kMouseLeft, flagsRight = kMouseRight;
+    auto where = "line " + std::to_string(step.line) + ": ";
+    switch (step.kind) {
+        case StepKind::kWait: return now_ - stepStartTime_ >= static_cast<uint32_t>(step.a);
+        case StepKind::kFrames: return frames_ - stepStartFrame_ >= static_cast<uint64_t>(step.a);
+        case StepKind::kKey:
+            PostInput(kMsgKeyDown, step.a, 0, 0, 0);
+            PostInput(kMsgKeyUp, step.a, 0, 0, (1u << 30) | (1u << 31));
+            break;
+        case StepKind::kKeyDown: PostInput(kMsgKeyDown, step.a, 0, 0, 0); break;
+        case StepKind::kKeyUp: PostInput(kMsgKeyUp, step.a, 0, 0, (1u << 30) | (1u << 31)); break;
+        case StepKind::kType:
+            for (char c : step.text) {
+                int code = c == ' ' ? kKeySpace : KeyCodeForName(std::string(1, c));
+                PostInput(kMsgKeyDown, code, 0, 0, 0);
+                PostInput(kMsgKeyUp, code, 0, 0, (1u << 30) | (1u << 31));
+            }
+            break;
+        case StepKind::kClick:
+        case StepKind::kDoubleClick:
+            mouseX_ = step.a, mouseY_ = step.b;
+            PostInput(kMsgLButtonDown, 0, step.a, step.b, flagsLeft);
+            PostInput(kMsgLButtonUp, 0, step.a, step.b, 0);
+            if (step.kind == StepKind::kDoubleClick) {
+                PostInput(kMsgLButtonDblClk, 0, step.a, step.b, flagsLeft);
+                PostInput(kMsgLButtonUp, 0, step.a, step.b, 0);
+            }
+            break;
+        case StepKind::kRightClick:
+            mouseX_ = step.a, mouseY_ = step.b;
+            PostInput(kMsgRButtonDown, 0, step.a, step.b, flagsRight);
+            PostInput(kMsgRButtonUp, 0, step.a, step.b, 0);
+            break;
+        case StepKind::kPress:
+            mouseX_ = step.a, mouseY_ = step.b;
+            PostInput(kMsgLButtonDown, 0, step.a, step.b, flagsLeft);
+            break;
+        case StepKind::kRelease:
+            mouseX_ = step.a, mouseY_ = step.b;
+            PostInput(kMsgLButtonUp, 0, step.a, step.b, 0);
+            break;
+        case StepKind::kMove: mouseX_ = step.a, mouseY_ = step.b; break;
+        case StepKind::kAnswer: answers_.push_back(step.a); return true;
+        case StepKind::kShot: {
+            if (lastFrame_.empty()) {
+                Fail(where + "no picture has been shown yet", 1);
+                return true;
+            }
+            std::error_code ec;
+            std::filesystem::create_directories(options_.shotsDir, ec);
+            std::string path = options_.shotsDir + "/" + step.text;
+            if (!WritePng(path, lastFrame_.data(), lastWidth_, lastHeight_, lastFormat_)) {
+                Fail(where + "cannot write " + path, 1);
+            }
+            return true;
+        }
+        case StepKind::kDump: {
+            std::error_code ec;
+            std::filesystem::create_directories(options_.shotsDir, ec);
+            std::ofstream out(options_.shotsDir + "/" + step.text);
+            out << DumpState() << '\n';
+            if (!out) Fail(where + "cannot write " + step.text, 1);
+            return true;
+        }
+        case StepKind::kExpect: {
+            std::string state = DumpState();
+            if (state.find(step.text) == std::string::npos) {
+                Fail(where + "expected \"" + step.text + "\" in the state: " + state, 1);
+            }
+            return true;
+        }
+        case StepKind::kExpectBox: {
+            bool found = false;
+            for (size_t i = boxesChecked_; i < boxLog_.size() && !found; ++i) {
+                found = boxLog_[i].find(step.text) != std::string::npos;
+            }
+            boxesChecked_ = boxLog_.size();
+            if (!found) Fail(where + "no message box said \"" + step.text + "\"", 1);
+            return true;
+        }
+        case StepKind::kExpectPixel: {
+            if (lastFrame_.empty() || step.a < 0 || step.b < 0 || step.a >= lastWidth_ ||
+                step.b >= lastHeight_) {
+                Fail(where + "no such pixel in the last picture", 1);
+                return true;
+            }
+            uint16_t p = lastFrame_[static_cast<size_t>(lastHeight_ - 1 - step.b) * lastWidth_ +
+                                    step.a];
+            std::vector<uint8_t> rgb = PixelsToRgb(&p, 1, 1, lastFormat_);
+            int got = (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
+            if (got != step.c) {
+                char text[80];
+                std::snprintf(text, sizeof(text), "pixel (%d, %d) is %06X, expected %06X",
+                              step.a, step.b, got, step.c);
+                Fail(where + text, 1);
+            }
+            return true;
+        }
+        case StepKind::kActivate: {
+            Message m;
+            m.kind = kMsgActivateApp;
+            m.param = step.a;
+            Enqueue(m);
+            break;
+        }
+        case StepKind::kClose: {
+            Message m;
+            m.kind = kMsgClose;
+            Enqueue(m);
+            break;
+        }
+        case StepKind::kQuit:
+            finished_ = true;
+            PostQuit(step.a);
+            return true;
+    }
+    // Input steps: the next step waits for one more drawn frame, as a person would.
+    waitingForFrame_ = true;
+    frameToWaitFor_ = frames_ + 1;
+    return true;
+}
+
+void HeadlessPlatform::RunScript() {
+    while (!finished_) {
+        if (waitingForFrame_) {
+            // While the game draws no frames (inactive, or blocked) time still settles the wait.
+            if (frames_ < frameToWaitFor_ && now_ - stepStartTime_ < options_.frameMs * 4) return;
+            waitingForFrame_ = false;
+        }
+        if (next_ >= options_.script.size()) {
+            // The script is over: the program ends like a closed window would.
+            finished_ = true;
+            PostQuit(0);
+            return;
+        }
+        const ScriptStep& step = options_.script[next_];
+        if (!stepStarted_) {
+            stepStarted_ = true;
+            stepStartTime_ = now_;
+            stepStartFrame_ = frames_;
+        }
+        if (!RunStep(step)) return;
+        ++next_;
+        stepStarted_ = false;
+        stepStartTime_ = now_;
+        lastProgress_ = now_;
+    }
+}
+
+void HeadlessPlatform::PumpInput(uint32_t waitMs) {
+    RunScript();
+    CheckStall();
+    if (waitMs == 0) {
+        // The game polls between frames; game time creeps on so that paced frames come due.
+        ++now_;
+        return;
+    }
+    // The game waits for a message: jump to the next moment something can happen.
+    uint32_t step = waitMs;
+    if (!finished_) {
+        uint32_t scriptStep = options_.frameMs;
+        if (next_ < options_.script.size() && options_.script[next_].kind == StepKind::kWait &&
+            stepStarted_) {
+            uint32_t want = static_cast<uint32_t>(options_.script[next_].a);
+            uint32_t gone = now_ - stepStartTime_;
+            scriptStep = want > gone ? want - gone : 1;
+        }
+        if (scriptStep < step) step = scriptStep;
+    }
+    if (step == UINT32_MAX) {
+        Fail("the game waits for input that can never come", 3);
+        return;
+    }
+    now_ += step;
+    RunScript();
+    CheckStall();
+}
+
+}  // namespace velmora::platform

@@ -1,0 +1,258 @@
+#include "shell/main_window.h"
+
+#include "graphics/canvas.h"
+#include "graphics/display_device.h"
+#include "platform/gbk.h"
+#include "platform/settings_store.h"
+#include "shell/screen.h"
+
+namespace velmora {
+
+namespace {
+MainWindow* g_mainWindow = nullptr;
+bool g_appActive = false;
+bool g_inputEnabled = false;
+uint32_t g_lastPacedFrame = 0;
+MainWindow::MusicPoll g_musicPoll = nullptr;
+int g_screenCursor = 0;
+GameOptions g_options;
+
+void Dispatch(const platform::Message& m) {
+    if (g_mainWindow) g_mainWindow->HandleMessage(m);
+}
+}  // namespace
+
+int ScreenCursor() { return g_screenCursor; }
+void SetScreenCursor(int id) { g_screenCursor = id; }
+
+GameOptions& Options() { return g_options; }
+
+MainWindow* MainWindow::Get() { return g_mainWindow; }
+bool MainWindow::AppActive() { return g_appActive; }
+void MainWindow::SetAppActive(bool active) { g_appActive = active; }
+bool MainWindow::InputEnabled() { return g_inputEnabled; }
+void MainWindow::SetInputEnabled(bool enabled) { g_inputEnabled = enabled; }
+void MainWindow::SetMusicPoll(MusicPoll poll) { g_musicPoll = poll; }
+
+MainWindow::MainWindow(int width, int height) {
+    width_ = width;
+    height_ = height;
+    platform::Platform& p = platform::Get();
+    p.CreateWindow(Gbk("Velmora"), width_, height_);
+    originX_ = originY_ = 0;
+    g_mainWindow = this;
+    g_inputEnabled = false;
+    g_lastPacedFrame = 0;
+    // The music timer drives the music player every 100 ms.
+    p.SetTimer(kMusicTimerId, 100);
+}
+
+MainWindow::~MainWindow() {
+    if (!closed_) {
+        ShutdownDisplay();
+        if (platform::Installed()) {
+            platform::Get().KillTimer(kMusicTimerId);
+            platform::Get().DestroyWindow();
+        }
+    }
+    // The options the player chose are kept for the next run.
+    platform::SettingsStore& store = platform::SettingsStore::Get();
+    store.SetInt("GameAgv", "FullWindow", fullScreen_ ? 1 : 0);
+    store.SetInt("GameAgv", "GameSpeed", g_options.gameSpeed);
+    store.SetInt("GameAgv", "UseLBtn", g_options.useLBtn);
+    store.Save();
+    if (g_mainWindow == this) g_mainWindow = nullptr;
+    g_inputEnabled = false;
+}
+
+bool MainWindow::StartGame() {
+    if (!CreateDisplay()) return false;
+    return true;
+}
+
+void MainWindow::ShutdownDisplay() {
+    if (currentScreen_) {
+        Screen* screen = currentScreen_;
+        currentScreen_ = nullptr;
+        focusScreen_ = nullptr;
+        screen->Deactivate();
+    }
+    canvas_.reset();
+}
+
+void MainWindow::SetScreenDirect(Screen* screen) { currentScreen_ = focusScreen_ = screen; }
+
+void MainWindow::SetCurrentScreen(Screen* screen) {
+    g_inputEnabled = false;
+    if (currentScreen_) currentScreen_->Deactivate();
+    currentScreen_ = screen;
+    if (screen) {
+        screen->Open(this);
+        screen->SetFocus(true);
+    }
+    focusScreen_ = currentScreen_;
+    g_inputEnabled = true;
+}
+
+void MainWindow::GetCursorPos(int* x, int* y) const {
+    int cx = 0, cy = 0;
+    if (platform::Installed()) platform::Get().GetCursorPos(&cx, &cy);
+    *x = cx - originX_;
+    *y = cy - originY_;
+}
+
+std::unique_ptr<graphics::Canvas> MainWindow::CreateCompatibleCanvas(int width, int height) const {
+    std::unique_ptr<graphics::Canvas> canvas;
+    if (displayKind_ == 1) {
+        canvas = std::make_unique<graphics::Canvas555>();
+    } else {
+        canvas = std::make_unique<graphics::Canvas565>();
+    }
+    if (!canvas->Create(width, height)) return nullptr;
+    return canvas;
+}
+
+void MainWindow::SetFrameRate(int fps) { frameInterval_ = fps > 0 ? 1000 / fps : -1; }
+
+bool MainWindow::CreateDisplay() {
+    g_inputEnabled = false;
+    auto device555 = std::make_unique<graphics::DisplayDevice555>();
+    if (device555->Create(width_, height_)) {
+        canvas_ = std::move(device555);
+        displayKind_ = 1;
+    } else {
+        device555.reset();
+        auto device565 = std::make_unique<graphics::DisplayDevice565>();
+        if (!device565->Create(width_, height_)) {
+            // Neither format can be shown: nothing would ever reach the screen.
+            platform::Get().MessageBox(
+                Gbk("The display cannot be opened in 640 x 480 with 16-bit colour."),
+                Gbk("Velmora"), platform::BoxButtons::kOk, platform::BoxIcon::kError);
+            return false;
+        }
+        canvas_ = std::move(device565);
+        displayKind_ = 0;
+    }
+    originX_ = originY_ = 0;
+    canvas_->SetInterfaceColours(239, 217, 192);
+    platform::Get().ShowWindow();
+    return true;
+}
+
+void MainWindow::Present() {
+    if (auto* device = dynamic_cast<graphics::DisplayDevice*>(canvas_.get())) device->Present();
+}
+
+bool MainWindow::OnHotKey(int) { return false; }
+
+void MainWindow::RunFrame() {
+    if (frameInterval_ > 1) {
+        uint32_t now = platform::Get().Milliseconds();
+        if (now - g_lastPacedFrame < static_cast<uint32_t>(frameInterval_)) return;
+        g_lastPacedFrame = now;
+    }
+    if (!g_appActive) return;
+    if (focusScreen_) focusScreen_->Update();
+    if (g_appActive) RenderFrame();
+}
+
+void MainWindow::RenderFrame() {
+    int cx = 0, cy = 0;
+    GetCursorPos(&cx, &cy);
+    if (!canvas_) return;
+    canvas_->ResetClip();
+    if (currentScreen_) currentScreen_->Draw(*canvas_, cx, cy);
+    canvas_->SetViewport(0, 0, 1800, 1600);
+    canvas_->ResetClip();
+    Present();
+}
+
+void MainWindow::HandleMessage(const platform::Message& m) {
+    using namespace platform;
+    if (closed_) return;
+    Screen* target = routeToFocus_ ? focusScreen_ : currentScreen_;
+    switch (m.kind) {
+        case kMsgClose:
+            platform::Get().KillTimer(kMusicTimerId);
+            g_inputEnabled = false;
+            g_appActive = false;
+            ShutdownDisplay();
+            platform::Get().DestroyWindow();
+            closed_ = true;
+            if (g_mainWindow == this) g_mainWindow = nullptr;
+            platform::Get().PostQuit(0);
+            break;
+        case kMsgActivateApp: g_appActive = m.param != 0; break;
+        case kMsgKeyDown:
+            if (!g_inputEnabled) break;
+            if (OnHotKey(m.param)) break;
+            if (g_mainWindow && focusScreen_) focusScreen_->OnKeyPress(m.param, m.repeat, m.flags);
+            break;
+        case kMsgKeyUp:
+            if (!g_inputEnabled || !g_mainWindow || !focusScreen_) break;
+            if (!focusScreen_->MatchKeyWord(m.param)) {
+                // The screen may have changed while the key word was handled.
+                if (focusScreen_) focusScreen_->OnKeyRelease(m.param, m.repeat, m.flags);
+            }
+            break;
+        case kMsgLButtonDown:
+        case kMsgLButtonUp:
+        case kMsgLButtonDblClk:
+        case kMsgRButtonDown:
+        case kMsgRButtonUp:
+            if (!g_inputEnabled || !g_mainWindow || !target) break;
+            if (m.kind == kMsgLButtonDown) target->OnLButtonDown(m.flags, m.x, m.y);
+            if (m.kind == kMsgLButtonUp) target->OnLButtonUp(m.flags, m.x, m.y);
+            if (m.kind == kMsgLButtonDblClk) target->OnLButtonDblClk(m.flags, m.x, m.y);
+            if (m.kind == kMsgRButtonDown) target->OnRButtonDown(m.flags, m.x, m.y);
+            if (m.kind == kMsgRButtonUp) target->OnRButtonUp(m.flags, m.x, m.y);
+            break;
+        case kMsgTimer:
+            if (!g_inputEnabled || !g_appActive) break;
+            if (m.param == kMusicTimerId) {
+                if (g_musicPoll) g_musicPoll();
+            } else if (target) {
+                target->OnTimer(m.param);
+            }
+            break;
+        default: break;
+    }
+}
+
+int RunFrameLoop(MainWindow& window) {
+    if (!window.StartGame()) return 1;
+    platform::Platform& p = platform::Get();
+    platform::Message m;
+    for (;;) {
+        if (p.PeekMessage(&m)) {
+            p.GetMessage(&m);
+            if (m.kind == platform::kMsgQuit) return m.param;
+            Dispatch(m);
+        } else if (g_appActive && g_mainWindow) {
+            g_mainWindow->RunFrame();
+        } else {
+            p.WaitMessage();
+        }
+    }
+}
+
+int ModalLoop(int* flag) {
+    platform::Platform& p = platform::Get();
+    platform::Message m;
+    while (*flag) {
+        // A quit ends every loop: it stays queued for the loops below this one.
+        if (p.QuitPosted()) return p.QuitCode();
+        if (p.PeekMessage(&m)) {
+            if (m.kind == platform::kMsgQuit) return m.param;
+            p.GetMessage(&m);
+            Dispatch(m);
+        } else if (g_appActive && g_mainWindow) {
+            g_mainWindow->RunFrame();
+        } else {
+            p.WaitMessage();
+        }
+    }
+    return 0;
+}
+
+}  // namespace velmora

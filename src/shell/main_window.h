@@ -1,0 +1,110 @@
+// The one main window: it owns the display canvas, routes window messages to the current and
+// focus screens, and runs frames (update the focus screen, draw the current screen, present).
+// The frame loop and the nested modal loop that dialogs run are here too.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace velmora::graphics {
+class Canvas;
+}
+
+namespace velmora {
+
+class Screen;
+
+// The music timer: every 100 ms it drives the music player.
+inline constexpr int kMusicTimerId = 98154;
+
+class MainWindow {
+public:
+    // Creates the (hidden) window, 640 x 480, and becomes the process-wide main window.
+    MainWindow(int width = 640, int height = 480);
+    virtual ~MainWindow();
+
+    // The process-wide main window; null before construction and after the window has closed.
+    static MainWindow* Get();
+
+    // Called once by the frame loop before it starts; false ends the program.
+    virtual bool StartGame();
+    // Closes the current screen and deletes the display canvas.
+    virtual void ShutdownDisplay();
+    virtual void SetScreenDirect(Screen* screen);
+    virtual void RunFrame();
+    virtual void RenderFrame();
+    // Sees every key-down first; true means consumed.
+    virtual bool OnHotKey(int key);
+
+    void SetCurrentScreen(Screen* screen);
+    void SetFocusScreen(Screen* screen) { focusScreen_ = screen; }
+    void SetRouteToFocus(bool route) { routeToFocus_ = route; }
+    void GetCursorPos(int* x, int* y) const;
+    graphics::Canvas* GetCanvas() const { return canvas_.get(); }
+    // A new off-screen canvas in the display's pixel format; the caller owns it.
+    std::unique_ptr<graphics::Canvas> CreateCompatibleCanvas(int width, int height) const;
+    void SetFrameRate(int fps);
+    // Creates the display: the 5-5-5 device first, the 5-6-5 one otherwise. False when neither
+    // can be made.
+    bool CreateDisplay();
+    void Present();
+
+    // The window procedure: handles one message.
+    void HandleMessage(const platform::Message& message);
+
+    Screen* CurrentScreen() const { return currentScreen_; }
+    Screen* FocusScreen() const { return focusScreen_; }
+    bool RouteToFocus() const { return routeToFocus_; }
+    int FrameInterval() const { return frameInterval_; }
+    int DisplayKind() const { return displayKind_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool FullScreen() const { return fullScreen_; }
+    void SetFullScreen(bool on) { fullScreen_ = on; }
+
+    // The music player's poll, called on every music timer tick while the game is active.
+    using MusicPoll = void (*)();
+    static void SetMusicPoll(MusicPoll poll);
+
+    // Process-wide flags of the shell.
+    static bool AppActive();
+    static void SetAppActive(bool active);
+    static bool InputEnabled();
+    static void SetInputEnabled(bool enabled);
+
+protected:
+    bool fullScreen_ = false;
+    int width_ = 640, height_ = 480;
+    int originX_ = 0, originY_ = 0;
+    std::unique_ptr<graphics::Canvas> canvas_;
+    int frameInterval_ = 0;
+    Screen* currentScreen_ = nullptr;
+    Screen* focusScreen_ = nullptr;
+    bool routeToFocus_ = false;
+    int displayKind_ = 0;  // 1 = the 5-5-5 device, 0 = the 5-6-5 device
+    bool closed_ = false;
+};
+
+// The frame loop: StartGame, then messages and frames until the quit message; its result is the
+// exit code. A failed start ends with exit code 1.
+int RunFrameLoop(MainWindow& window);
+
+// The nested loop of modal dialogs: runs while *flag is non-zero. Returns 0 when the flag was
+// cleared; when the program quits it returns the quit code and leaves the quit message for the
+// loops below it, so every loop ends.
+int ModalLoop(int* flag);
+
+// The cursor that screens install when they open (0 until the start-up sets one).
+int ScreenCursor();
+void SetScreenCursor(int id);
+
+// Game options kept across runs in the "GameAgv" settings section.
+struct GameOptions {
+    int gameSpeed = 3;  // 1 to 5
+    int useLBtn = 1;
+};
+GameOptions& Options();
+
+}  // namespace velmora
