@@ -38,7 +38,8 @@ void DrawIcon(Canvas& canvas, int icon, int cx, int cy, graphics::Pixel colour) 
             canvas.Line(cx - 8, cy + 1, cx - 3, cy + 7);
             canvas.Line(cx - 3, cy + 7, cx + 8, cy - 6);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -53,7 +54,8 @@ void DrawPanel(Canvas& canvas, int width, int height, bool strong) {
     const auto& c = graphics::InterfaceColours();
     for (int y = 0; y < height; ++y) {
         int shade = 255 - y * 40 / (height > 0 ? height : 1);
-        canvas.HLine(0, width - 1, y, canvas.MixColour(c.base, canvas.MakeColour(shade, shade, shade), 25));
+        canvas.HLine(0, width - 1, y,
+                     canvas.MixColour(c.base, canvas.MakeColour(shade, shade, shade), 25));
     }
     graphics::Pixel lacquer = canvas.MakeColour(150, 28, 30);
     for (int i = 0; i < (strong ? 4 : 3); ++i) {
@@ -83,7 +85,9 @@ void DemoButton::Draw(Canvas& canvas, int mouseX, int mouseY) {
     DrawIcon(canvas, icon, (left + right) / 2 + offset, (top + bottom) / 2 + offset, ink);
 }
 
-void DemoButton::OnLButtonDown(uint32_t, int, int) { pressed_ = true; }
+void DemoButton::OnLButtonDown(uint32_t, int, int) {
+    pressed_ = true;
+}
 
 void DemoButton::OnLButtonUp(uint32_t, int x, int y) {
     // The button acts only when released over itself.
@@ -172,7 +176,8 @@ void DemoScreen::Open(MainWindow* window) {
 void DemoScreen::DrawBackground(Canvas& canvas, int, int) {
     ++frame_;
     const auto& c = graphics::InterfaceColours();
-    graphics::Pixel top = alternate_ ? canvas.MakeColour(40, 60, 90) : canvas.MakeColour(120, 24, 28);
+    graphics::Pixel top =
+        alternate_ ? canvas.MakeColour(40, 60, 90) : canvas.MakeColour(120, 24, 28);
     for (int y = 0; y < Height(); ++y) {
         int percent = y * 100 / Height();
         canvas.HLine(0, Width() - 1, y, canvas.MixColour(c.base, c.half, percent / 2));
@@ -201,12 +206,17 @@ void DemoScreen::OnEvent(int type, int value, intptr_t) {
     }
     if (type != 1) return;
     switch (value) {
-        case kIconDialog: lastResult_ = dialog_.DoModal(this, false); break;
+        case kIconDialog:
+            lastResult_ = dialog_.DoModal(this, false);
+            break;
         case kIconPanel:
             if (!panel_.Active()) panel_.DoModal(this, true);
             break;
-        case kIconQuit: AskToQuit(); break;
-        default: break;
+        case kIconQuit:
+            AskToQuit();
+            break;
+        default:
+            break;
     }
 }
 
@@ -215,9 +225,9 @@ void DemoScreen::OnKeyPress(int key, int, uint32_t) {
 }
 
 void DemoScreen::AskToQuit() {
-    int answer = platform::Get().MessageBox(Gbk("Quit Velmora?"), Gbk("Velmora"),
-                                            platform::BoxButtons::kYesNo,
-                                            platform::BoxIcon::kQuestion);
+    int answer =
+        platform::Get().MessageBox(Gbk("Quit Velmora?"), Gbk("Velmora"),
+                                   platform::BoxButtons::kYesNo, platform::BoxIcon::kQuestion);
     if (answer == platform::kAnswerYes) Close(0);
 }
 

@@ -9,19 +9,19 @@ namespace velmora {
 
 // A framed push button drawn with the interface colours; posts (1, id) when clicked.
 class DemoButton : public Widget {
-public:
+  public:
     void Draw(graphics::Canvas& canvas, int mouseX, int mouseY) override;
     void OnLButtonDown(uint32_t flags, int x, int y) override;
     void OnLButtonUp(uint32_t flags, int x, int y) override;
 
     int icon = 0;  // which line drawing the button shows
 
-private:
+  private:
     bool pressed_ = false;
 };
 
 class DemoDialog : public Dialog {
-public:
+  public:
     const char* Name() const override { return "DemoDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
@@ -30,7 +30,7 @@ public:
 };
 
 class DemoPanel : public Dialog {
-public:
+  public:
     const char* Name() const override { return "DemoPanel"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
@@ -38,7 +38,7 @@ public:
 };
 
 class DemoScreen : public Screen {
-public:
+  public:
     const char* Name() const override { return "Demo"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
@@ -48,7 +48,7 @@ public:
 
     static DemoScreen& Instance();
 
-private:
+  private:
     void AskToQuit();
     DemoDialog dialog_;
     DemoPanel panel_;

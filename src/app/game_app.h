@@ -25,19 +25,19 @@ struct LaunchOptions {
 };
 
 class GameMainWindow : public MainWindow {
-public:
+  public:
     bool StartGame() override;
     bool OnHotKey(int key) override;
 };
 
 class GameApp {
-public:
+  public:
     explicit GameApp(LaunchOptions options) : options_(std::move(options)) {}
     ~GameApp();
     bool InitInstance();
     int Run();
 
-private:
+  private:
     LaunchOptions options_;
     std::unique_ptr<GameMainWindow> mainWindow_;
 };

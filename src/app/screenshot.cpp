@@ -25,7 +25,9 @@ void OnJpegError(j_common_ptr info) {
 }
 }  // namespace
 
-void SetScreenshotDirectory(const std::string& dir) { g_directory = dir; }
+void SetScreenshotDirectory(const std::string& dir) {
+    g_directory = dir;
+}
 
 bool WriteJpeg(const std::string& path, const graphics::Canvas& canvas, int quality, bool flip) {
     const graphics::Pixel* pixels = canvas.Pixels();

@@ -10,7 +10,7 @@
 namespace velmora::graphics {
 
 class DisplayDevice {
-public:
+  public:
     virtual ~DisplayDevice() = default;
     // Shows the canvas.
     virtual void Present() = 0;
@@ -20,7 +20,7 @@ public:
 };
 
 class DisplayDevice555 final : public Canvas555, public DisplayDevice {
-public:
+  public:
     ~DisplayDevice555() override;
     // Takes over the platform's display in 5-5-5; false when the platform cannot show that format
     // or a 5-5-5 device already exists.
@@ -29,19 +29,19 @@ public:
     Canvas& AsCanvas() override { return *this; }
     int DeviceTag() const override { return 7; }
 
-private:
+  private:
     bool open_ = false;
 };
 
 class DisplayDevice565 final : public Canvas565, public DisplayDevice {
-public:
+  public:
     ~DisplayDevice565() override;
     bool Create(int width, int height) override;
     void Present() override;
     Canvas& AsCanvas() override { return *this; }
     int DeviceTag() const override { return 8; }
 
-private:
+  private:
     bool open_ = false;
 };
 

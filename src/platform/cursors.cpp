@@ -18,10 +18,9 @@ const std::vector<const char*> kScreenArrow = {
 };
 // Four arrows out of a centre: marching orders.
 const std::vector<const char*> kMove = {
-    ".......X.......", "......XoX......", ".....XoooX.....", "....XXXoXXX....",
-    "...X...o...X...", "..XX...o...XX..", ".XoXXXXoXXXXoX.", "Xoooooo+ooooooX",
-    ".XoXXXXoXXXXoX.", "..XX...o...XX..", "...X...o...X...", "....XXXoXXX....",
-    ".....XoooX.....", "......XoX......", ".......X.......",
+    ".......X.......", "......XoX......", ".....XoooX.....", "....XXXoXXX....", "...X...o...X...",
+    "..XX...o...XX..", ".XoXXXXoXXXXoX.", "Xoooooo+ooooooX", ".XoXXXXoXXXXoX.", "..XX...o...XX..",
+    "...X...o...X...", "....XXXoXXX....", ".....XoooX.....", "......XoX......", ".......X.......",
 };
 // A crossed sword: attack.
 const std::vector<const char*> kSword = {
@@ -32,23 +31,20 @@ const std::vector<const char*> kSword = {
 };
 // A ring with a cross: choosing a target.
 const std::vector<const char*> kTarget = {
-    ".......X.......", ".....XXoXX.....", "...XX..o..XX...", "..X....o....X..",
-    ".X.....o.....X.", ".X.....o.....X.", "X......o......X", "XoooooooooooooX",
-    "X......o......X", ".X.....o.....X.", ".X.....o.....X.", "..X....o....X..",
-    "...XX..o..XX...", ".....XXoXX.....", ".......X.......",
+    ".......X.......", ".....XXoXX.....", "...XX..o..XX...", "..X....o....X..", ".X.....o.....X.",
+    ".X.....o.....X.", "X......o......X", "XoooooooooooooX", "X......o......X", ".X.....o.....X.",
+    ".X.....o.....X.", "..X....o....X..", "...XX..o..XX...", ".....XXoXX.....", ".......X.......",
 };
 // A circle with a bar: not allowed here.
 const std::vector<const char*> kForbidden = {
-    ".....XXXXX.....", "...XXoooooXX...", "..XooXXXXXooX..", ".XoXX.....XooX.",
-    ".XoX.....XoooX.", "XoX.....XoooXoX", "XoX....XoooX.oX", "XoX...XoooX..oX",
-    "XoX..XoooX...oX", "XoX.XoooX....oX", ".XoXoooX.....X.", ".XoooX.....XoX.",
-    "..XooXXXXXooX..", "...XXoooooXX...", ".....XXXXX.....",
+    ".....XXXXX.....", "...XXoooooXX...", "..XooXXXXXooX..", ".XoXX.....XooX.", ".XoX.....XoooX.",
+    "XoX.....XoooXoX", "XoX....XoooX.oX", "XoX...XoooX..oX", "XoX..XoooX...oX", "XoX.XoooX....oX",
+    ".XoXoooX.....X.", ".XoooX.....XoX.", "..XooXXXXXooX..", "...XXoooooXX...", ".....XXXXX.....",
 };
 // An hourglass: busy.
 const std::vector<const char*> kWait = {
-    "XXXXXXXXXXX", "XoooooooooX", ".XoooooooX.", "..XoooooX..", "...XoooX...",
-    "....XoX....", "...X.o.X...", "..X..o..X..", ".X..ooo..X.", "XooooooooooX",
-    "XXXXXXXXXXX",
+    "XXXXXXXXXXX", "XoooooooooX", ".XoooooooX.", "..XoooooX..",  "...XoooX...", "....XoX....",
+    "...X.o.X...", "..X..o..X..", ".X..ooo..X.", "XooooooooooX", "XXXXXXXXXXX",
 };
 
 CursorPicture Make(int id, int hx, int hy, const std::vector<const char*>& rows) {
@@ -64,10 +60,10 @@ CursorPicture Make(int id, int hx, int hy, const std::vector<const char*>& rows)
 
 const std::vector<CursorPicture>& GameCursors() {
     static const std::vector<CursorPicture> cursors = {
-        Make(115, 0, 0, kArrow),     Make(125, 0, 0, kScreenArrow), Make(119, 7, 7, kMove),
-        Make(120, 1, 13, kSword),    Make(121, 7, 7, kTarget),      Make(122, 7, 7, kForbidden),
-        Make(123, 5, 5, kWait),      Make(124, 7, 7, kMove),        Make(126, 1, 13, kSword),
-        Make(127, 7, 7, kTarget),    Make(128, 7, 7, kForbidden),   Make(129, 0, 0, kArrow),
+        Make(115, 0, 0, kArrow),  Make(125, 0, 0, kScreenArrow), Make(119, 7, 7, kMove),
+        Make(120, 1, 13, kSword), Make(121, 7, 7, kTarget),      Make(122, 7, 7, kForbidden),
+        Make(123, 5, 5, kWait),   Make(124, 7, 7, kMove),        Make(126, 1, 13, kSword),
+        Make(127, 7, 7, kTarget), Make(128, 7, 7, kForbidden),   Make(129, 0, 0, kArrow),
     };
     return cursors;
 }
@@ -81,10 +77,14 @@ const CursorPicture& FindCursor(int id) {
 
 unsigned CursorColour(char c) {
     switch (c) {
-        case 'X': return 0xFF1A1008;  // ink black
-        case 'o': return 0xFFB8282A;  // lacquer red
-        case '+': return 0xFFE8C060;  // gold
-        default: return 0;
+        case 'X':
+            return 0xFF1A1008;  // ink black
+        case 'o':
+            return 0xFFB8282A;  // lacquer red
+        case '+':
+            return 0xFFE8C060;  // gold
+        default:
+            return 0;
     }
 }
 

@@ -37,14 +37,19 @@ std::string Convert(const char* to, const char* from, std::string_view text) {
 }
 }  // namespace
 
-std::string Utf8ToGbk(std::string_view utf8) { return Convert("GBK", "UTF-8", utf8); }
-std::string GbkToUtf8(std::string_view gbk) { return Convert("UTF-8", "GBK", gbk); }
+std::string Utf8ToGbk(std::string_view utf8) {
+    return Convert("GBK", "UTF-8", utf8);
+}
+std::string GbkToUtf8(std::string_view gbk) {
+    return Convert("UTF-8", "GBK", gbk);
+}
 
 const char* Gbk(const char* utf8Literal) {
     static std::map<const char*, std::unique_ptr<std::string>> cache;
     auto it = cache.find(utf8Literal);
     if (it == cache.end()) {
-        it = cache.emplace(utf8Literal, std::make_unique<std::string>(Utf8ToGbk(utf8Literal))).first;
+        it =
+            cache.emplace(utf8Literal, std::make_unique<std::string>(Utf8ToGbk(utf8Literal))).first;
     }
     return it->second->c_str();
 }

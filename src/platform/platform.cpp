@@ -10,17 +10,33 @@ std::unique_ptr<Platform> g_platform;
 std::function<std::string()> g_dumper;
 }  // namespace
 
-void SetStateDumper(std::function<std::string()> dumper) { g_dumper = std::move(dumper); }
-std::string DumpState() { return g_dumper ? g_dumper() : std::string(); }
+void SetStateDumper(std::function<std::string()> dumper) {
+    g_dumper = std::move(dumper);
+}
+std::string DumpState() {
+    return g_dumper ? g_dumper() : std::string();
+}
 
-Platform& Get() { return *g_platform; }
-bool Installed() { return g_platform != nullptr; }
-void Install(std::unique_ptr<Platform> platform) { g_platform = std::move(platform); }
-void Uninstall() { g_platform.reset(); }
+Platform& Get() {
+    return *g_platform;
+}
+bool Installed() {
+    return g_platform != nullptr;
+}
+void Install(std::unique_ptr<Platform> platform) {
+    g_platform = std::move(platform);
+}
+void Uninstall() {
+    g_platform.reset();
+}
 
-void Platform::Enqueue(const Message& message) { queue_.push_back(message); }
+void Platform::Enqueue(const Message& message) {
+    queue_.push_back(message);
+}
 
-void Platform::PostMessage(const Message& message) { queue_.push_back(message); }
+void Platform::PostMessage(const Message& message) {
+    queue_.push_back(message);
+}
 
 void Platform::PostQuit(int code) {
     quitPosted_ = true;

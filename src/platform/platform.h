@@ -1,7 +1,7 @@
 // The game's window onto the machine: one window with a 640 x 480 16-bit picture, a message queue
-// with window timers, a millisecond clock, the cursor, message boxes and file picking. Two back ends
-// implement it: SDL2 for play and a headless one for scripted runs and tests. Only the back ends see
-// SDL; the rest of the game talks to this interface.
+// with window timers, a millisecond clock, the cursor, message boxes and file picking. Two back
+// ends implement it: SDL2 for play and a headless one for scripted runs and tests. Only the back
+// ends see SDL; the rest of the game talks to this interface.
 #pragma once
 
 #include <cstdint>
@@ -62,7 +62,7 @@ inline constexpr int kCursorStart = 115;
 inline constexpr int kCursorScreen = 125;
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
     virtual const char* Name() const = 0;
 
@@ -113,7 +113,7 @@ public:
     // --- the process exit status a back end wants to force (a failed script), or -1.
     virtual int ForcedExitStatus() const { return -1; }
 
-protected:
+  protected:
     // Moves pending input of the machine into the queue. When waitMs is non-zero the call may
     // block up to that long (UINT32_MAX = until input arrives) when nothing is pending.
     virtual void PumpInput(uint32_t waitMs) = 0;
@@ -122,7 +122,7 @@ protected:
     bool HasTimers() const { return !timers_.empty(); }
     void Enqueue(const Message& message);
 
-private:
+  private:
     struct Timer {
         int id;
         uint32_t period;

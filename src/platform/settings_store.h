@@ -10,7 +10,7 @@
 namespace velmora::platform {
 
 class SettingsStore {
-public:
+  public:
     static SettingsStore& Get();
     // Forgets every value and the path; used by tests.
     static void Reset();
@@ -31,7 +31,7 @@ public:
     void SetInt(const std::string& section, const std::string& key, int value);
     bool Remove(const std::string& section, const std::string& key);
 
-private:
+  private:
     std::string path_;
     std::map<std::string, std::map<std::string, std::string>> sections_;
 };

@@ -22,17 +22,35 @@ void Dispatch(const platform::Message& m) {
 }
 }  // namespace
 
-int ScreenCursor() { return g_screenCursor; }
-void SetScreenCursor(int id) { g_screenCursor = id; }
+int ScreenCursor() {
+    return g_screenCursor;
+}
+void SetScreenCursor(int id) {
+    g_screenCursor = id;
+}
 
-GameOptions& Options() { return g_options; }
+GameOptions& Options() {
+    return g_options;
+}
 
-MainWindow* MainWindow::Get() { return g_mainWindow; }
-bool MainWindow::AppActive() { return g_appActive; }
-void MainWindow::SetAppActive(bool active) { g_appActive = active; }
-bool MainWindow::InputEnabled() { return g_inputEnabled; }
-void MainWindow::SetInputEnabled(bool enabled) { g_inputEnabled = enabled; }
-void MainWindow::SetMusicPoll(MusicPoll poll) { g_musicPoll = poll; }
+MainWindow* MainWindow::Get() {
+    return g_mainWindow;
+}
+bool MainWindow::AppActive() {
+    return g_appActive;
+}
+void MainWindow::SetAppActive(bool active) {
+    g_appActive = active;
+}
+bool MainWindow::InputEnabled() {
+    return g_inputEnabled;
+}
+void MainWindow::SetInputEnabled(bool enabled) {
+    g_inputEnabled = enabled;
+}
+void MainWindow::SetMusicPoll(MusicPoll poll) {
+    g_musicPoll = poll;
+}
 
 MainWindow::MainWindow(int width, int height) {
     width_ = width;
@@ -80,7 +98,9 @@ void MainWindow::ShutdownDisplay() {
     canvas_.reset();
 }
 
-void MainWindow::SetScreenDirect(Screen* screen) { currentScreen_ = focusScreen_ = screen; }
+void MainWindow::SetScreenDirect(Screen* screen) {
+    currentScreen_ = focusScreen_ = screen;
+}
 
 void MainWindow::SetCurrentScreen(Screen* screen) {
     g_inputEnabled = false;
@@ -112,7 +132,9 @@ std::unique_ptr<graphics::Canvas> MainWindow::CreateCompatibleCanvas(int width, 
     return canvas;
 }
 
-void MainWindow::SetFrameRate(int fps) { frameInterval_ = fps > 0 ? 1000 / fps : -1; }
+void MainWindow::SetFrameRate(int fps) {
+    frameInterval_ = fps > 0 ? 1000 / fps : -1;
+}
 
 bool MainWindow::CreateDisplay() {
     g_inputEnabled = false;
@@ -143,7 +165,9 @@ void MainWindow::Present() {
     if (auto* device = dynamic_cast<graphics::DisplayDevice*>(canvas_.get())) device->Present();
 }
 
-bool MainWindow::OnHotKey(int) { return false; }
+bool MainWindow::OnHotKey(int) {
+    return false;
+}
 
 void MainWindow::RunFrame() {
     if (frameInterval_ > 1) {
@@ -182,7 +206,9 @@ void MainWindow::HandleMessage(const platform::Message& m) {
             if (g_mainWindow == this) g_mainWindow = nullptr;
             platform::Get().PostQuit(0);
             break;
-        case kMsgActivateApp: g_appActive = m.param != 0; break;
+        case kMsgActivateApp:
+            g_appActive = m.param != 0;
+            break;
         case kMsgKeyDown:
             if (!g_inputEnabled) break;
             if (OnHotKey(m.param)) break;
@@ -215,7 +241,8 @@ void MainWindow::HandleMessage(const platform::Message& m) {
                 target->OnTimer(m.param);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -20,7 +20,7 @@ class Screen;
 inline constexpr int kMusicTimerId = 98154;
 
 class MainWindow {
-public:
+  public:
     // Creates the (hidden) window, 640 x 480, and becomes the process-wide main window.
     MainWindow(int width = 640, int height = 480);
     virtual ~MainWindow();
@@ -74,7 +74,7 @@ public:
     static bool InputEnabled();
     static void SetInputEnabled(bool enabled);
 
-protected:
+  protected:
     bool fullScreen_ = false;
     int width_ = 640, height_ = 480;
     int originX_ = 0, originY_ = 0;

@@ -18,8 +18,12 @@ Widget* g_captured = nullptr;
 int g_lastCursor = 0;
 }  // namespace
 
-Widget* Screen::CapturedWidget() { return g_captured; }
-void Screen::SetCapturedWidget(Widget* widget) { g_captured = widget; }
+Widget* Screen::CapturedWidget() {
+    return g_captured;
+}
+void Screen::SetCapturedWidget(Widget* widget) {
+    g_captured = widget;
+}
 
 Screen::Screen() {
     keyWords_.reserve(kMaxKeyWords);
@@ -375,10 +379,18 @@ bool Screen::RouteButtonDown(Button button, uint32_t flags, int x, int y) {
         Screen* focusBefore = window ? window->FocusScreen() : nullptr;
         bool taken = false;
         switch (button) {
-            case Button::kLeftDown: taken = child->OnLButtonDown(flags, x, y); break;
-            case Button::kLeftDouble: taken = child->OnLButtonDblClk(flags, x, y); break;
-            case Button::kRightDown: taken = child->OnRButtonDown(flags, x, y); break;
-            case Button::kPointer: taken = child->OnPointerEvent(flags, x, y); break;
+            case Button::kLeftDown:
+                taken = child->OnLButtonDown(flags, x, y);
+                break;
+            case Button::kLeftDouble:
+                taken = child->OnLButtonDblClk(flags, x, y);
+                break;
+            case Button::kRightDown:
+                taken = child->OnRButtonDown(flags, x, y);
+                break;
+            case Button::kPointer:
+                taken = child->OnPointerEvent(flags, x, y);
+                break;
         }
         if (taken) {
             // The child may have closed during the event.
@@ -514,7 +526,8 @@ void Dialog::EndModal(int result) {
 }
 
 void Dialog::Update() {
-    if (blendIn_ && blendProgress_ < 35) blendProgress_ = static_cast<uint8_t>(blendProgress_ + blendStep_);
+    if (blendIn_ && blendProgress_ < 35)
+        blendProgress_ = static_cast<uint8_t>(blendProgress_ + blendStep_);
     Screen::Update();
 }
 

@@ -29,7 +29,7 @@ struct ScreenEvent {
 inline constexpr int kEventKeyWord = 18;
 
 class Screen {
-public:
+  public:
     static constexpr int kMaxChildren = 10;
     static constexpr int kMaxKeyWords = 10;
     static constexpr int kKeyWordBytes = 20;
@@ -126,7 +126,7 @@ public:
     static Widget* CapturedWidget();
     static void SetCapturedWidget(Widget* widget);
 
-protected:
+  protected:
     // Routing of a button-down or double click (MainWindow coordinates) to children and widgets.
     enum class Button { kLeftDown, kLeftDouble, kRightDown, kPointer };
     bool RouteButtonDown(Button button, uint32_t flags, int x, int y);
@@ -153,7 +153,7 @@ protected:
 };
 
 class Dialog : public Screen {
-public:
+  public:
     Dialog();
     ~Dialog() override;
     const char* Name() const override { return "Dialog"; }
@@ -175,7 +175,7 @@ public:
     }
     int BlendProgress() const { return blendProgress_; }
 
-protected:
+  protected:
     bool modeless_ = false;
     int running_ = 0;
     int result_ = 0;

@@ -61,7 +61,9 @@ bool Widget::Create(Screen* ownerScreen, int x, int y, int width, int height, in
     return true;
 }
 
-bool Widget::HitTest(int x, int y) const { return x > left && x < right && y > top && y < bottom; }
+bool Widget::HitTest(int x, int y) const {
+    return x > left && x < right && y > top && y < bottom;
+}
 
 void Widget::OnLButtonDblClk(uint32_t, int, int) {}
 void Widget::OnPointerEvent(uint32_t, int, int) {}

@@ -15,7 +15,7 @@ namespace velmora {
 class Screen;
 
 class Widget {
-public:
+  public:
     static constexpr int kTipBytes = 280;
 
     Widget() = default;
@@ -64,7 +64,7 @@ public:
     bool disabled = false;
     Widget* notifyTarget = nullptr;
 
-private:
+  private:
     std::string tip_;
 };
 

@@ -58,7 +58,9 @@ void HeadlessPlatform::Present(const uint16_t* pixels, int width, int height, in
     CheckStall();
 }
 
-uint32_t HeadlessPlatform::Milliseconds() { return now_; }
+uint32_t HeadlessPlatform::Milliseconds() {
+    return now_;
+}
 
 void HeadlessPlatform::GetCursorPos(int* x, int* y) {
     *x = mouseX_;
@@ -75,7 +77,7 @@ int HeadlessPlatform::MessageBox(const std::string& textGbk, const std::string& 
         answers_.erase(answers_.begin());
     } else {
         answer = (buttons == BoxButtons::kOk || buttons == BoxButtons::kOkCancel) ? kAnswerOk
-                                                                                 : kAnswerYes;
+                                                                                  : kAnswerYes;
     }
     if (!options_.quiet) {
         std::fprintf(stderr, "[box] %s: %s -> %d\n", GbkToUtf8(captionGbk).c_str(), text.c_str(),
@@ -111,7 +113,7 @@ void HeadlessPlatform::Fail(const std::string& reason, int status) {
 }
 
 void HeadlessPlatform::CheckStall() {
-    if (finished_) return;
+    if (finished_ || (!options_.quitWhenScriptEnds && ScriptDone())) return;
     if (now_ - lastProgress_ > options_.stallMs) {
         Fail("no step completed for " + std::to_string(options_.stallMs) + " ms of game time", 3);
     } else if (RealMilliseconds() - realStart_ > options_.realTimeoutMs) {
@@ -125,14 +127,20 @@ bool HeadlessPlatform::RunStep(const ScriptStep& step) {
     const uint32_t flagsLeft = kMouseLeft, flagsRight = kMouseRight;
     auto where = "line " + std::to_string(step.line) + ": ";
     switch (step.kind) {
-        case StepKind::kWait: return now_ - stepStartTime_ >= static_cast<uint32_t>(step.a);
-        case StepKind::kFrames: return frames_ - stepStartFrame_ >= static_cast<uint64_t>(step.a);
+        case StepKind::kWait:
+            return now_ - stepStartTime_ >= static_cast<uint32_t>(step.a);
+        case StepKind::kFrames:
+            return frames_ - stepStartFrame_ >= static_cast<uint64_t>(step.a);
         case StepKind::kKey:
             PostInput(kMsgKeyDown, step.a, 0, 0, 0);
             PostInput(kMsgKeyUp, step.a, 0, 0, (1u << 30) | (1u << 31));
             break;
-        case StepKind::kKeyDown: PostInput(kMsgKeyDown, step.a, 0, 0, 0); break;
-        case StepKind::kKeyUp: PostInput(kMsgKeyUp, step.a, 0, 0, (1u << 30) | (1u << 31)); break;
+        case StepKind::kKeyDown:
+            PostInput(kMsgKeyDown, step.a, 0, 0, 0);
+            break;
+        case StepKind::kKeyUp:
+            PostInput(kMsgKeyUp, step.a, 0, 0, (1u << 30) | (1u << 31));
+            break;
         case StepKind::kType:
             for (char c : step.text) {
                 int code = c == ' ' ? kKeySpace : KeyCodeForName(std::string(1, c));
@@ -163,8 +171,12 @@ bool HeadlessPlatform::RunStep(const ScriptStep& step) {
             mouseX_ = step.a, mouseY_ = step.b;
             PostInput(kMsgLButtonUp, 0, step.a, step.b, 0);
             break;
-        case StepKind::kMove: mouseX_ = step.a, mouseY_ = step.b; break;
-        case StepKind::kAnswer: answers_.push_back(step.a); return true;
+        case StepKind::kMove:
+            mouseX_ = step.a, mouseY_ = step.b;
+            break;
+        case StepKind::kAnswer:
+            answers_.push_back(step.a);
+            return true;
         case StepKind::kShot: {
             if (lastFrame_.empty()) {
                 Fail(where + "no picture has been shown yet", 1);
@@ -208,14 +220,14 @@ bool HeadlessPlatform::RunStep(const ScriptStep& step) {
                 Fail(where + "no such pixel in the last picture", 1);
                 return true;
             }
-            uint16_t p = lastFrame_[static_cast<size_t>(lastHeight_ - 1 - step.b) * lastWidth_ +
-                                    step.a];
+            uint16_t p =
+                lastFrame_[static_cast<size_t>(lastHeight_ - 1 - step.b) * lastWidth_ + step.a];
             std::vector<uint8_t> rgb = PixelsToRgb(&p, 1, 1, lastFormat_);
             int got = (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
             if (got != step.c) {
                 char text[80];
-                std::snprintf(text, sizeof(text), "pixel (%d, %d) is %06X, expected %06X",
-                              step.a, step.b, got, step.c);
+                std::snprintf(text, sizeof(text), "pixel (%d, %d) is %06X, expected %06X", step.a,
+                              step.b, got, step.c);
                 Fail(where + text, 1);
             }
             return true;
@@ -253,6 +265,7 @@ void HeadlessPlatform::RunScript() {
         }
         if (next_ >= options_.script.size()) {
             // The script is over: the program ends like a closed window would.
+            if (!options_.quitWhenScriptEnds) return;
             finished_ = true;
             PostQuit(0);
             return;

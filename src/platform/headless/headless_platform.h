@@ -20,10 +20,12 @@ struct HeadlessOptions {
     uint32_t stallMs = 600000;
     uint32_t realTimeoutMs = 120000;
     bool quiet = false;  // do not log message boxes and steps to the terminal
+    // The program quits when the script is over; tests that drive the game themselves turn it off.
+    bool quitWhenScriptEnds = true;
 };
 
 class HeadlessPlatform : public Platform {
-public:
+  public:
     explicit HeadlessPlatform(HeadlessOptions options);
     ~HeadlessPlatform() override;
 
@@ -57,10 +59,10 @@ public:
     void QueueAnswer(int answer) { answers_.push_back(answer); }
     void SetCursorPos(int x, int y) { mouseX_ = x, mouseY_ = y; }
 
-protected:
+  protected:
     void PumpInput(uint32_t waitMs) override;
 
-private:
+  private:
     void RunScript();
     bool RunStep(const ScriptStep& step);  // false when the step must wait
     void PostInput(MessageKind kind, int param, int x, int y, uint32_t flags);

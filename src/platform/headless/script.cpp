@@ -37,13 +37,27 @@ int KeyCodeForName(const std::string& name) {
         if (ParseInt(n.substr(1), &f) && f >= 1 && f <= 12) return kKeyF1 + f - 1;
     }
     static const std::map<std::string, int> named = {
-        {"ENTER", kKeyReturn}, {"RETURN", kKeyReturn}, {"ESC", kKeyEscape},
-        {"ESCAPE", kKeyEscape}, {"SPACE", kKeySpace}, {"TAB", kKeyTab},
-        {"BACK", kKeyBack},     {"BACKSPACE", kKeyBack}, {"LEFT", kKeyLeft},
-        {"RIGHT", kKeyRight},   {"UP", kKeyUp},       {"DOWN", kKeyDown},
-        {"SHIFT", kKeyShift},   {"CTRL", kKeyControl}, {"CONTROL", kKeyControl},
-        {"PAGEUP", 33},         {"PAGEDOWN", 34},     {"HOME", 36},
-        {"END", 35},            {"DELETE", 46},       {"INSERT", 45},
+        {"ENTER", kKeyReturn},
+        {"RETURN", kKeyReturn},
+        {"ESC", kKeyEscape},
+        {"ESCAPE", kKeyEscape},
+        {"SPACE", kKeySpace},
+        {"TAB", kKeyTab},
+        {"BACK", kKeyBack},
+        {"BACKSPACE", kKeyBack},
+        {"LEFT", kKeyLeft},
+        {"RIGHT", kKeyRight},
+        {"UP", kKeyUp},
+        {"DOWN", kKeyDown},
+        {"SHIFT", kKeyShift},
+        {"CTRL", kKeyControl},
+        {"CONTROL", kKeyControl},
+        {"PAGEUP", 33},
+        {"PAGEDOWN", 34},
+        {"HOME", 36},
+        {"END", 35},
+        {"DELETE", 46},
+        {"INSERT", 45},
     };
     auto it = named.find(n);
     return it == named.end() ? 0 : it->second;
@@ -107,19 +121,19 @@ bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std:
             step.text = rest;
         } else if (cmd == "click" || cmd == "rclick" || cmd == "dclick" || cmd == "press" ||
                    cmd == "release" || cmd == "move") {
-            step.kind = cmd == "click"    ? StepKind::kClick
-                        : cmd == "rclick" ? StepKind::kRightClick
-                        : cmd == "dclick" ? StepKind::kDoubleClick
-                        : cmd == "press"  ? StepKind::kPress
+            step.kind = cmd == "click"     ? StepKind::kClick
+                        : cmd == "rclick"  ? StepKind::kRightClick
+                        : cmd == "dclick"  ? StepKind::kDoubleClick
+                        : cmd == "press"   ? StepKind::kPress
                         : cmd == "release" ? StepKind::kRelease
                                            : StepKind::kMove;
             if (!needInts(2)) return fail(cmd + " takes X and Y");
         } else if (cmd == "answer") {
             step.kind = StepKind::kAnswer;
             std::string a = args.size() == 1 ? Upper(args[0]) : "";
-            step.a = a == "YES" ? kAnswerYes
-                     : a == "NO" ? kAnswerNo
-                     : a == "OK" ? kAnswerOk
+            step.a = a == "YES"      ? kAnswerYes
+                     : a == "NO"     ? kAnswerNo
+                     : a == "OK"     ? kAnswerOk
                      : a == "CANCEL" ? kAnswerCancel
                                      : 0;
             if (step.a == 0) return fail("answer takes yes, no, ok or cancel");

@@ -28,47 +28,84 @@ int VirtualKey(SDL_Keycode sym) {
     if (sym >= SDLK_F1 && sym <= SDLK_F12) return kKeyF1 + (sym - SDLK_F1);
     if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return 97 + (sym - SDLK_KP_1);
     switch (sym) {
-        case SDLK_BACKSPACE: return kKeyBack;
-        case SDLK_TAB: return kKeyTab;
+        case SDLK_BACKSPACE:
+            return kKeyBack;
+        case SDLK_TAB:
+            return kKeyTab;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return kKeyReturn;
+        case SDLK_KP_ENTER:
+            return kKeyReturn;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return kKeyShift;
+        case SDLK_RSHIFT:
+            return kKeyShift;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return kKeyControl;
+        case SDLK_RCTRL:
+            return kKeyControl;
         case SDLK_LALT:
-        case SDLK_RALT: return 18;
-        case SDLK_PAUSE: return 19;
-        case SDLK_ESCAPE: return kKeyEscape;
-        case SDLK_SPACE: return kKeySpace;
-        case SDLK_PAGEUP: return 33;
-        case SDLK_PAGEDOWN: return 34;
-        case SDLK_END: return 35;
-        case SDLK_HOME: return 36;
-        case SDLK_LEFT: return kKeyLeft;
-        case SDLK_UP: return kKeyUp;
-        case SDLK_RIGHT: return kKeyRight;
-        case SDLK_DOWN: return kKeyDown;
-        case SDLK_INSERT: return 45;
-        case SDLK_DELETE: return 46;
-        case SDLK_KP_0: return 96;
-        case SDLK_KP_MULTIPLY: return 106;
-        case SDLK_KP_PLUS: return 107;
-        case SDLK_KP_MINUS: return 109;
-        case SDLK_KP_PERIOD: return 110;
-        case SDLK_KP_DIVIDE: return 111;
-        case SDLK_SEMICOLON: return 186;
-        case SDLK_EQUALS: return 187;
-        case SDLK_COMMA: return 188;
-        case SDLK_MINUS: return 189;
-        case SDLK_PERIOD: return 190;
-        case SDLK_SLASH: return 191;
-        case SDLK_BACKQUOTE: return 192;
-        case SDLK_LEFTBRACKET: return 219;
-        case SDLK_BACKSLASH: return 220;
-        case SDLK_RIGHTBRACKET: return 221;
-        case SDLK_QUOTE: return 222;
-        default: return 0;
+        case SDLK_RALT:
+            return 18;
+        case SDLK_PAUSE:
+            return 19;
+        case SDLK_ESCAPE:
+            return kKeyEscape;
+        case SDLK_SPACE:
+            return kKeySpace;
+        case SDLK_PAGEUP:
+            return 33;
+        case SDLK_PAGEDOWN:
+            return 34;
+        case SDLK_END:
+            return 35;
+        case SDLK_HOME:
+            return 36;
+        case SDLK_LEFT:
+            return kKeyLeft;
+        case SDLK_UP:
+            return kKeyUp;
+        case SDLK_RIGHT:
+            return kKeyRight;
+        case SDLK_DOWN:
+            return kKeyDown;
+        case SDLK_INSERT:
+            return 45;
+        case SDLK_DELETE:
+            return 46;
+        case SDLK_KP_0:
+            return 96;
+        case SDLK_KP_MULTIPLY:
+            return 106;
+        case SDLK_KP_PLUS:
+            return 107;
+        case SDLK_KP_MINUS:
+            return 109;
+        case SDLK_KP_PERIOD:
+            return 110;
+        case SDLK_KP_DIVIDE:
+            return 111;
+        case SDLK_SEMICOLON:
+            return 186;
+        case SDLK_EQUALS:
+            return 187;
+        case SDLK_COMMA:
+            return 188;
+        case SDLK_MINUS:
+            return 189;
+        case SDLK_PERIOD:
+            return 190;
+        case SDLK_SLASH:
+            return 191;
+        case SDLK_BACKQUOTE:
+            return 192;
+        case SDLK_LEFTBRACKET:
+            return 219;
+        case SDLK_BACKSLASH:
+            return 220;
+        case SDLK_RIGHTBRACKET:
+            return 221;
+        case SDLK_QUOTE:
+            return 222;
+        default:
+            return 0;
     }
 }
 
@@ -84,7 +121,7 @@ uint32_t MouseFlags() {
 }
 
 class SdlPlatform final : public Platform {
-public:
+  public:
     explicit SdlPlatform(const SdlOptions& options) : options_(options) {}
 
     ~SdlPlatform() override {
@@ -153,10 +190,9 @@ public:
         if (format == kFormat555 && options_.force565) return false;
         if (format != kFormat555 && format != kFormat565) return false;
         CloseDisplay();
-        uint32_t sdlFormat =
-            format == kFormat555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-        texture_ = SDL_CreateTexture(renderer_, sdlFormat, SDL_TEXTUREACCESS_STREAMING, width_,
-                                     height_);
+        uint32_t sdlFormat = format == kFormat555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+        texture_ =
+            SDL_CreateTexture(renderer_, sdlFormat, SDL_TEXTUREACCESS_STREAMING, width_, height_);
         if (!texture_) return false;
         format_ = format;
         return true;
@@ -215,7 +251,9 @@ public:
         const uint32_t enter = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         const uint32_t esc = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         switch (buttons) {
-            case BoxButtons::kOk: add(kAnswerOk, "OK", enter | esc); break;
+            case BoxButtons::kOk:
+                add(kAnswerOk, "OK", enter | esc);
+                break;
             case BoxButtons::kOkCancel:
                 add(kAnswerOk, "OK", enter);
                 add(kAnswerCancel, "Cancel", esc);
@@ -233,8 +271,9 @@ public:
         uint32_t flags = icon == BoxIcon::kError     ? SDL_MESSAGEBOX_ERROR
                          : icon == BoxIcon::kWarning ? SDL_MESSAGEBOX_WARNING
                                                      : SDL_MESSAGEBOX_INFORMATION;
-        SDL_MessageBoxData data{flags,        window_, caption.c_str(), text.c_str(),
-                                static_cast<int>(list.size()), list.data(), nullptr};
+        SDL_MessageBoxData data{
+            flags,       window_, caption.c_str(), text.c_str(), static_cast<int>(list.size()),
+            list.data(), nullptr};
         int answer = list.front().buttonid;
         if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0) {
             // No way to show it: tell the terminal and take the default answer.
@@ -272,7 +311,7 @@ public:
         return RunPicker(args, path);
     }
 
-protected:
+  protected:
     void PumpInput(uint32_t waitMs) override {
         SDL_Event event;
         if (waitMs > 0) {
@@ -284,7 +323,7 @@ protected:
         while (SDL_PollEvent(&event)) Translate(event);
     }
 
-private:
+  private:
     void Translate(const SDL_Event& e) {
         Message m;
         switch (e.type) {
@@ -336,10 +375,10 @@ private:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     // Every second press of a quick series is a double click, as the game
                     // expects in place of a plain press.
-                    m.kind = down ? (e.button.clicks >= 2 && e.button.clicks % 2 == 0
-                                         ? kMsgLButtonDblClk
-                                         : kMsgLButtonDown)
-                                  : kMsgLButtonUp;
+                    m.kind =
+                        down ? (e.button.clicks >= 2 && e.button.clicks % 2 == 0 ? kMsgLButtonDblClk
+                                                                                 : kMsgLButtonDown)
+                             : kMsgLButtonUp;
                 } else if (e.button.button == SDL_BUTTON_RIGHT) {
                     m.kind = down ? kMsgRButtonDown : kMsgRButtonUp;
                 } else {
@@ -351,7 +390,8 @@ private:
                 Enqueue(m);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -371,9 +411,8 @@ private:
     }
 
     static SDL_Cursor* MakeCursor(const CursorPicture& picture) {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32,
-                                           SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32,
+                                                              SDL_PIXELFORMAT_ARGB8888);
         if (!surface) return nullptr;
         auto* pixels = static_cast<uint32_t*>(surface->pixels);
         for (int y = 0; y < picture.height; ++y) {
