@@ -46,13 +46,15 @@ bool ReadGdaCell(ByteSource& in, std::string* text, size_t maxStored, bool* cut)
                 ++depth;
             } else if (c == ')' && --depth == 0) {
                 in.Seek(blockStart + static_cast<int64_t>(i) + 1);
-                if (longer) {
-                    text->resize(GbkCutLength(*text, text->size()));
+                if (longer || text->size() > maxStored) {
+                    text->resize(GbkCutLength(*text, maxStored));
                     if (cut) *cut = true;
                 }
                 return true;
             }
-            if (text->size() < maxStored) {
+            // One byte more than is kept is collected, so that the cut can see whether the last
+            // kept byte starts a character that the cut would split.
+            if (text->size() <= maxStored) {
                 text->push_back(c);
             } else {
                 longer = true;
@@ -327,10 +329,18 @@ bool ParseGdaSource(std::string_view utf8, GdaTable* table, std::string* error) 
         }
         std::vector<std::string> cells;
         if (!SplitSourceLine(line, &cells, &why)) return fail(why);
-        for (std::string& text : cells) {
+        for (size_t i = 0; i < cells.size(); ++i) {
+            std::string& text = cells[i];
             std::string gbk = Utf8ToGbk(text);
             if (GbkToUtf8(gbk) != text) return fail("text not in GBK or not UTF-8: " + text);
             text = std::move(gbk);
+            std::string where = "column " + std::to_string(i) + ": ";
+            if (!BracketsBalanced(text)) return fail(where + "unbalanced brackets");
+            size_t limit = haveHeader ? kGdaMaxCell : kGdaMaxColumnName;
+            if (text.size() > limit) {
+                return fail(where + std::to_string(text.size()) + " bytes in GBK, at most " +
+                            std::to_string(limit));
+            }
         }
         if (!haveHeader) {
             table->columns = std::move(cells);
