@@ -57,3 +57,12 @@ add_test(NAME data.build
 set_tests_properties(data.build PROPERTIES FIXTURES_SETUP data_tree)
 add_test(NAME data.check COMMAND vtool check-data ${VELMORA_DATA_DIR})
 set_tests_properties(data.check PROPERTIES FIXTURES_REQUIRED data_tree)
+
+# vtool round trips: every built table printed back to its source form builds the same bytes.
+add_test(NAME vtool.gda_round_trip
+  COMMAND sh -c "for f in \"$1\"/User/*.gda; do \
+      \"$0\" info \"$f\" > \"$2/rt.txt\" && \"$0\" gda \"$2/rt.txt\" \"$2/rt.gda\" && \
+      cmp \"$f\" \"$2/rt.gda\" || exit 1; \
+      \"$0\" info --json \"$f\" > /dev/null || exit 1; done"
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(vtool.gda_round_trip PROPERTIES FIXTURES_REQUIRED data_tree)
