@@ -30,7 +30,14 @@ seq 1 3000 > "$CORPUS/numbers.txt"
 "$VTOOL" fields "$CORPUS/tagged/small.bin" i:Width=3 d:Pix=hello lzw:Pk=aaaaaaaaab
 "$VTOOL" fields "$CORPUS/tagged/long.bin" lzw:Pk=@"$CORPUS/numbers.txt" i:Height=7
 "$VTOOL" fields "$CORPUS/tagged/noise.bin" lzw:Pk=@"$CORPUS/noise.bin" d:Blk=@"$CORPUS/numbers.txt"
-rm -f "$CORPUS/noise.bin" "$CORPUS/numbers.txt"
+# A JPEG packed field, when ImageMagick is there to make the picture.
+if command -v convert >/dev/null 2>&1 &&
+    convert -size 24x16 gradient:red-blue "jpg:$CORPUS/pic.jpg" 2>/dev/null; then
+  "$VTOOL" fields "$CORPUS/tagged/jpeg.bin" jpeg:Img=@"$CORPUS/pic.jpg" i:Width=24
+  convert -size 8x8 gradient:white-black -colorspace Gray "jpg:$CORPUS/grey.jpg" 2>/dev/null &&
+    "$VTOOL" fields "$CORPUS/tagged/grey.bin" jpeg:Img=@"$CORPUS/grey.jpg"
+fi
+rm -f "$CORPUS/noise.bin" "$CORPUS/numbers.txt" "$CORPUS"/*.jpg
 
 status=0
 for target in tagged gda; do
