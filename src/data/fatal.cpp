@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "data/registry.h"
 #include "data/text.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
@@ -29,7 +28,7 @@ void FatalError(const char* format, ...) {
     g_message = message;
     std::string text = message + "\r\r\nGame will abrot,Please check the file or working path.";
     if (platform::Installed()) {
-        platform::Get().MessageBox(text, RegistryAppName(), platform::BoxButtons::kOk,
+        platform::Get().MessageBox(text, "Velmora", platform::BoxButtons::kOk,
                                    platform::BoxIcon::kError);
     } else {
         std::fprintf(stderr, "%s\n", GbkToUtf8(text).c_str());

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <jpeglib.h>
 
 #include "data/jpeg.h"
 #include "data/lzw.h"
@@ -235,6 +239,53 @@ TEST(TaggedPacked, JpegFieldUnpacksTo555Pixels) {
     ByteReader again(out.Bytes());
     std::vector<uint8_t> small(w * h);
     EXPECT_FALSE(ReadTaggedPacked(again, "Img", small.data(), small.size()));
+}
+
+// A one-component JPEG, written with libjpeg directly: the game reads it as grey, R = G = B.
+std::vector<uint8_t> GreyJpeg(int w, int h, uint8_t level) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(w, level);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+TEST(Jpeg, GreyStreamsGiveEqualComponentsAndDamageFailsCleanly) {
+    std::vector<uint8_t> jpeg = GreyJpeg(8, 8, 200);
+    std::vector<uint16_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(DecodeJpeg555(jpeg, &pixels, &w, &h));
+    ASSERT_EQ(w * h, 64);
+    const uint16_t p = pixels[27];
+    EXPECT_EQ((p >> 10) & 31, p & 31);
+    EXPECT_EQ((p >> 5) & 31, p & 31);
+    EXPECT_NEAR(p & 31, 200 >> 3, 1);
+
+    std::string error;
+    std::vector<uint8_t> cut(jpeg.begin(), jpeg.begin() + 20);
+    EXPECT_FALSE(DecodeJpeg555(cut, &pixels, &w, &h, &error));
+    EXPECT_FALSE(error.empty());
+    std::vector<uint8_t> junk(100, 0x55);
+    EXPECT_FALSE(DecodeJpeg555(junk, &pixels, &w, &h, &error));
 }
 
 TEST(TaggedScan, ReadsEveryKindOfFieldWithoutKnowingTheKeys) {
