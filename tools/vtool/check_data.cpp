@@ -1,6 +1,7 @@
 // `vtool check-data DIR`: every data file the program names exists in the data tree DIR and reads
 // cleanly. The checks register themselves (VTOOL_DATA_CHECK); this file holds the command and the
 // checks of the table files.
+#include <cctype>
 #include <iostream>
 
 #include "data/gda.h"
@@ -234,15 +235,15 @@ std::string FirstNonGb2312(const std::string& gbk) {
     return {};
 }
 
-struct TableSpec {
+struct TableNeeds {
     const char* file;
     const char* const* keys;
     size_t keyCount;
     bool shownToPlayer;
 };
 
-void CheckTable(CheckReport& report, const TableSpec& spec) {
-    std::string relative = std::string("User/") + spec.file;
+void CheckTable(CheckReport& report, const TableNeeds& needs) {
+    std::string relative = std::string("User/") + needs.file;
     std::string path = report.Find(relative);
     report.Checked();
     if (path.empty()) {
@@ -259,8 +260,8 @@ void CheckTable(CheckReport& report, const TableSpec& spec) {
         report.Problem(relative + " has no value column");
         return;
     }
-    for (size_t k = 0; k < spec.keyCount; ++k) {
-        const char* key = spec.keys[k];
+    for (size_t k = 0; k < needs.keyCount; ++k) {
+        const char* key = needs.keys[k];
         report.Checked();
         if (table.IndexOf(key) < 0) {
             report.Missing(relative + " key " + key);
@@ -273,30 +274,30 @@ void CheckTable(CheckReport& report, const TableSpec& spec) {
         for (int row = table.IndexOf(key), n = 0; n < table.Count(key); ++n, ++row) {
             const std::string& text = table.CellText(row, 1);
             if (text.empty()) report.Problem(relative + " key " + key + " has no text");
-            if (spec.shownToPlayer && Conversions(text) != expected) {
+            if (needs.shownToPlayer && Conversions(text) != expected) {
                 report.Problem(relative + " key " + key + " should be formatted with \"" +
                                expected + "\" but has \"" + Conversions(text) + "\"");
             }
             std::string odd = FirstNonGb2312(text);
-            if (spec.shownToPlayer && !odd.empty()) {
+            if (needs.shownToPlayer && !odd.empty()) {
                 report.Problem(relative + " key " + key + ": \"" + odd +
                                "\" is outside GB2312 and needs an extra glyph in every font");
             }
         }
     }
-    if (std::string(spec.file) == "gameset.gda" && table.RowCount() <= 4) {
+    if (std::string(needs.file) == "gameset.gda" && table.RowCount() <= 4) {
         report.Problem(relative + " has 4 rows or fewer; the game refuses it");
     }
 }
 
 void CheckTables(CheckReport& report) {
-    const TableSpec specs[] = {
+    const TableNeeds tables[] = {
         {"gameset.gda", kGameSetKeys, std::size(kGameSetKeys), false},
         {"djset.gda", kDjSetKeys, std::size(kDjSetKeys), true},
         {"wardlg.gda", kWarDlgKeys, std::size(kWarDlgKeys), true},
         {"gssay.gda", kGsSayKeys, std::size(kGsSayKeys), true},
     };
-    for (const TableSpec& spec : specs) CheckTable(report, spec);
+    for (const TableNeeds& needs : tables) CheckTable(report, needs);
 }
 
 VTOOL_DATA_CHECK(tables, "tables", CheckTables);
