@@ -66,3 +66,8 @@ add_test(NAME vtool.gda_round_trip
       \"$0\" info --json \"$f\" > /dev/null || exit 1; done"
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(vtool.gda_round_trip PROPERTIES FIXTURES_REQUIRED data_tree)
+
+# An empty tree is reported, with a failing status.
+add_test(NAME vtool.check_data_reports_missing
+  COMMAND vtool check-data ${CMAKE_BINARY_DIR}/no-such-data-tree)
+set_tests_properties(vtool.check_data_reports_missing PROPERTIES WILL_FAIL TRUE)
