@@ -16,7 +16,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build data run test test-unit test-asan bench format clean
+.PHONY: all deps build data run test test-unit test-asan bench fuzz format clean
 
 all: build
 
@@ -58,6 +58,10 @@ test: test-unit test-asan
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The libFuzzer targets, each for FUZZ_SECONDS (default 30), from a corpus that vtool makes.
+fuzz: deps
+	bash fuzz/run.sh $(or $(FUZZ_SECONDS),30)
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,0 +1,73 @@
+# The run-time data tree, build/data/: the folders the game looks in and every file made from
+# content/ by our tools. `cmake --build build --target data` (run by `make run` and `make test`)
+# builds it.
+#
+# To add generated files from anywhere in the CMake files:
+#
+#   velmora_add_data(OUTPUT Graphics/sgbk.glb
+#                    COMMAND $<TARGET_FILE:vtool> glb ${CMAKE_SOURCE_DIR}/content/... ${VELMORA_DATA_DIR}/Graphics/sgbk.glb
+#                    DEPENDS vtool ${CMAKE_SOURCE_DIR}/content/...)
+#
+# OUTPUT is relative to the data tree; its folder is created first. Every table source
+# content/tables/NAME.txt becomes User/NAME.gda without any edit here.
+
+set(VELMORA_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+set(VELMORA_DATA_FOLDERS Font Graphics Audio Movies User MP3)
+
+set(data_folder_dirs)
+foreach(folder ${VELMORA_DATA_FOLDERS})
+  list(APPEND data_folder_dirs ${VELMORA_DATA_DIR}/${folder})
+endforeach()
+add_custom_target(data_folders COMMAND ${CMAKE_COMMAND} -E make_directory ${data_folder_dirs})
+add_custom_target(data)
+add_dependencies(data data_folders)
+
+# One generated file of the data tree; see above.
+function(velmora_add_data)
+  cmake_parse_arguments(ARG "" "OUTPUT" "COMMAND;DEPENDS" ${ARGN})
+  if(NOT ARG_OUTPUT OR NOT ARG_COMMAND)
+    message(FATAL_ERROR "velmora_add_data needs OUTPUT and COMMAND")
+  endif()
+  set(out ${VELMORA_DATA_DIR}/${ARG_OUTPUT})
+  get_filename_component(out_dir ${out} DIRECTORY)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+    COMMAND ${ARG_COMMAND}
+    DEPENDS ${ARG_DEPENDS}
+    COMMENT "Data: ${ARG_OUTPUT}"
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER "data_${ARG_OUTPUT}" target)
+  add_custom_target(${target} DEPENDS ${out})
+  add_dependencies(data ${target})
+endfunction()
+
+# Tables: content/tables/NAME.txt -> User/NAME.gda.
+file(GLOB table_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/tables/*.txt)
+foreach(src ${table_sources})
+  get_filename_component(name ${src} NAME_WE)
+  velmora_add_data(OUTPUT User/${name}.gda
+    COMMAND $<TARGET_FILE:vtool> gda ${src} ${VELMORA_DATA_DIR}/User/${name}.gda
+    DEPENDS vtool ${src})
+endforeach()
+
+# The data tree is checked as a test: it is built first (as a test fixture), then vtool looks for
+# everything the program names.
+add_test(NAME data.build
+  COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target data)
+set_tests_properties(data.build PROPERTIES FIXTURES_SETUP data_tree)
+add_test(NAME data.check COMMAND vtool check-data ${VELMORA_DATA_DIR})
+set_tests_properties(data.check PROPERTIES FIXTURES_REQUIRED data_tree)
+
+# vtool round trips: every built table printed back to its source form builds the same bytes.
+add_test(NAME vtool.gda_round_trip
+  COMMAND sh -c "for f in \"$1\"/User/*.gda; do \
+      \"$0\" info \"$f\" > \"$2/rt.txt\" && \"$0\" gda \"$2/rt.txt\" \"$2/rt.gda\" && \
+      cmp \"$f\" \"$2/rt.gda\" || exit 1; \
+      \"$0\" info --json \"$f\" > /dev/null || exit 1; done"
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(vtool.gda_round_trip PROPERTIES FIXTURES_REQUIRED data_tree)
+
+# An empty tree is reported, with a failing status.
+add_test(NAME vtool.check_data_reports_missing
+  COMMAND vtool check-data ${CMAKE_BINARY_DIR}/no-such-data-tree)
+set_tests_properties(vtool.check_data_reports_missing PROPERTIES WILL_FAIL TRUE)

@@ -1,0 +1,50 @@
+#include "data/fatal.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "data/text.h"
+#include "platform/gbk.h"
+#include "platform/platform.h"
+
+namespace velmora {
+
+namespace {
+bool g_aborted = false;
+std::string g_message;
+}  // namespace
+
+void FatalError(const char* format, ...) {
+    if (g_aborted) return;
+    char buffer[2048];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    std::string message = n < 0 ? std::string(format) : std::string(buffer);
+    // vsnprintf may have cut a two-byte character in half at the end of the buffer.
+    if (n >= static_cast<int>(sizeof(buffer))) message = GbkCut(message, sizeof(buffer) - 1);
+    g_aborted = true;
+    g_message = message;
+    std::string text = message + "\r\r\nGame will abrot,Please check the file or working path.";
+    if (platform::Installed()) {
+        platform::Get().MessageBox(text, "Velmora", platform::BoxButtons::kOk,
+                                   platform::BoxIcon::kError);
+    } else {
+        std::fprintf(stderr, "%s\n", GbkToUtf8(text).c_str());
+    }
+}
+
+bool FatalAborted() {
+    return g_aborted;
+}
+const std::string& FatalErrorMessage() {
+    return g_message;
+}
+
+void ResetFatalError() {
+    g_aborted = false;
+    g_message.clear();
+}
+
+}  // namespace velmora

@@ -1,0 +1,27 @@
+// JPEG pictures as the game stores them: decoded from memory into 5-5-5 pixels (rows top first),
+// and encoded from them for our tools. Three-component streams are read as RGB, one-component
+// streams as grey; each pixel becomes (R >> 3) << 10 | (G >> 3) << 5 | (B >> 3).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// Pictures above this many pixels are refused before anything is allocated.
+inline constexpr int64_t kJpegMaxPixels = int64_t{1} << 24;
+
+// Decodes a JPEG stream into 5-5-5 pixels, top row first. False (with a reason in *error, if
+// given) for anything libjpeg cannot decode, an unsupported colour layout or a picture that is too
+// large.
+bool DecodeJpeg555(std::span<const uint8_t> jpeg, std::vector<uint16_t>* pixels, int* width,
+                   int* height, std::string* error = nullptr);
+
+// Encodes 5-5-5 pixels (top row first) as a baseline RGB JPEG of the given quality.
+bool EncodeJpeg555(std::span<const uint16_t> pixels, int width, int height, int quality,
+                   std::vector<uint8_t>* jpeg);
+
+}  // namespace velmora
