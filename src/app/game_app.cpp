@@ -5,6 +5,10 @@
 
 #include "app/demo_screen.h"
 #include "app/screenshot.h"
+#include "data/fatal.h"
+#include "data/game_settings.h"
+#include "data/paths.h"
+#include "data/registry.h"
 #include "graphics/canvas.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -50,16 +54,16 @@ std::string DescribeScreens() {
 // ---------------------------------------------------------------- main window
 
 bool GameMainWindow::StartGame() {
+    if (FatalAborted()) return false;
+    if (!LoadGameSettings()) return false;
     fullScreen_ = true;
-    platform::SettingsStore& store = platform::SettingsStore::Get();
     GameOptions& options = Options();
     int speed = 3;
-    if (!store.GetInt("GameAgv", "GameSpeed", &speed) || speed < 1 || speed > 5) speed = 3;
-    options.gameSpeed = speed;
-    int useLBtn = 1;
-    if (!store.GetInt("GameAgv", "UseLBtn", &useLBtn)) useLBtn = 1;
-    options.useLBtn = useLBtn;
+    ReadRegInt("GameAgv", "GameSpeed", &speed, 3);
+    options.gameSpeed = speed < 1 || speed > 5 ? 3 : speed;
+    ReadRegInt("GameAgv", "UseLBtn", &options.useLBtn, 1);
     if (!CreateDisplay()) return false;
+    SetScreenshotDirectory(UserDirectory());
     SetScreenCursor(platform::kCursorScreen);
     SetCurrentScreen(&DemoScreen::Instance());
     platform::Get().ShowCursor(true);
@@ -84,6 +88,8 @@ bool GameApp::InitInstance() {
     store.SetPath(options_.configPath.empty() ? platform::DefaultSettingsPath()
                                               : options_.configPath);
     store.Load();
+    SetupPathsFromWorkingDirectory();
+    if (!options_.dataDir.empty()) AddDataRoots(options_.dataDir);
     mainWindow_ = std::make_unique<GameMainWindow>();
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
     platform::Platform& p = platform::Get();

@@ -3,7 +3,7 @@
 #include "graphics/canvas.h"
 #include "graphics/display_device.h"
 #include "platform/gbk.h"
-#include "platform/settings_store.h"
+#include "data/registry.h"
 #include "shell/screen.h"
 
 namespace velmora {
@@ -74,11 +74,9 @@ MainWindow::~MainWindow() {
         }
     }
     // The options the player chose are kept for the next run.
-    platform::SettingsStore& store = platform::SettingsStore::Get();
-    store.SetInt("GameAgv", "FullWindow", fullScreen_ ? 1 : 0);
-    store.SetInt("GameAgv", "GameSpeed", g_options.gameSpeed);
-    store.SetInt("GameAgv", "UseLBtn", g_options.useLBtn);
-    store.Save();
+    WriteRegInt("GameAgv", "FullWindow", fullScreen_ ? 1 : 0);
+    WriteRegInt("GameAgv", "GameSpeed", g_options.gameSpeed);
+    WriteRegInt("GameAgv", "UseLBtn", g_options.useLBtn);
     if (g_mainWindow == this) g_mainWindow = nullptr;
     g_inputEnabled = false;
 }
