@@ -90,8 +90,7 @@ bool Canvas::ClipArea(int64_t ax, int64_t ay, int w, int h, BlitArea* area) cons
 // --- Pixels ---
 
 void Canvas::PutPixel(int x, int y, Pixel colour) {
-    const int64_t ax = int64_t{originX_} + x, ay = int64_t{originY_} + y;
-    if (pixels_ && InClip(ax, ay)) *RowAddress(static_cast<int>(ax), static_cast<int>(ay)) = colour;
+    Plot(x, y, colour);
 }
 
 Pixel Canvas::GetPixel(int x, int y) const {
@@ -140,17 +139,13 @@ void Canvas::Line(int x1, int y1, int x2, int y2) {
     if (!pixels_) return;
     // Bresenham: one pixel per step along the major axis from (x1, y1); the minor axis steps when
     // the decision value becomes positive.
-    const auto plot = [this](int64_t x, int64_t y) {
-        const int64_t ax = originX_ + x, ay = originY_ + y;
-        if (InClip(ax, ay)) *RowAddress(static_cast<int>(ax), static_cast<int>(ay)) = pen;
-    };
     const int64_t dx = std::llabs(int64_t{x2} - x1), dy = std::llabs(int64_t{y2} - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int64_t x = x1, y = y1;
     if (dx >= dy) {
         int64_t d = 2 * dy - dx;
         for (int64_t i = 0; i <= dx; ++i, x += sx) {
-            plot(x, y);
+            Plot(x, y, pen);
             if (d > 0) {
                 y += sy;
                 d -= 2 * dx;
@@ -160,7 +155,7 @@ void Canvas::Line(int x1, int y1, int x2, int y2) {
     } else {
         int64_t d = 2 * dx - dy;
         for (int64_t i = 0; i <= dy; ++i, y += sy) {
-            plot(x, y);
+            Plot(x, y, pen);
             if (d > 0) {
                 x += sx;
                 d -= 2 * dy;
@@ -226,17 +221,18 @@ void Canvas::FrameRectXor(int l, int t, int r, int b) {
 }
 
 void Canvas::Circle(int cx, int cy, int r) {
-    const auto plot8 = [this, cx, cy](int x, int y) {
-        PutPixel(cx + x, cy + y, pen);
-        PutPixel(cx - x, cy + y, pen);
-        PutPixel(cx + x, cy - y, pen);
-        PutPixel(cx - x, cy - y, pen);
-        PutPixel(cx + y, cy + x, pen);
-        PutPixel(cx - y, cy + x, pen);
-        PutPixel(cx + y, cy - x, pen);
-        PutPixel(cx - y, cy - x, pen);
+    const auto plot8 = [this, cx, cy](int64_t x, int64_t y) {
+        Plot(int64_t{cx} + x, int64_t{cy} + y, pen);
+        Plot(int64_t{cx} - x, int64_t{cy} + y, pen);
+        Plot(int64_t{cx} + x, int64_t{cy} - y, pen);
+        Plot(int64_t{cx} - x, int64_t{cy} - y, pen);
+        Plot(int64_t{cx} + y, int64_t{cy} + x, pen);
+        Plot(int64_t{cx} - y, int64_t{cy} + x, pen);
+        Plot(int64_t{cx} + y, int64_t{cy} - x, pen);
+        Plot(int64_t{cx} - y, int64_t{cy} - x, pen);
     };
-    int x = 0, y = r, d = 3 - 2 * r;
+    // 64-bit so that a large radius cannot overflow the decision value.
+    int64_t x = 0, y = r, d = 3 - 2 * int64_t{r};
     while (x < y) {
         plot8(x, y);
         if (d < 0) {

@@ -198,6 +198,12 @@ class Canvas {
             row(RowAddress(static_cast<int>(x0), static_cast<int>(y)), static_cast<int>(x1 - x0));
         }
     }
+    // Writes the pixel at origin-relative (x, y) when it is inside the clip rectangle.
+    void Plot(int64_t x, int64_t y, Pixel colour) {
+        const int64_t ax = originX_ + x, ay = originY_ + y;
+        if (pixels_ && InClip(ax, ay))
+            *RowAddress(static_cast<int>(ax), static_cast<int>(ay)) = colour;
+    }
     // True when absolute canvas (x, y) is inside the clip rectangle.
     bool InClip(int64_t x, int64_t y) const {
         return x >= clipLeft_ && x < clipRight_ && y >= clipTop_ && y < clipBottom_;
