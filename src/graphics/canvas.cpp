@@ -136,32 +136,24 @@ void Canvas::VLineXor(int y1, int y2, int x, Pixel colour) {
 }
 
 void Canvas::Line(int x1, int y1, int x2, int y2) {
-    if (!pixels_) return;
     // Bresenham: one pixel per step along the major axis from (x1, y1); the minor axis steps when
     // the decision value becomes positive.
-    const int64_t dx = std::llabs(int64_t{x2} - x1), dy = std::llabs(int64_t{y2} - y1);
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int64_t x = x1, y = y1;
-    if (dx >= dy) {
-        int64_t d = 2 * dy - dx;
-        for (int64_t i = 0; i <= dx; ++i, x += sx) {
-            Plot(x, y, pen);
-            if (d > 0) {
-                y += sy;
-                d -= 2 * dx;
-            }
-            d += 2 * dy;
+    const int64_t dx = std::llabs(int64_t{x2} - x1), dy = std::llabs(int64_t{y2} - y1);
+    const bool steep = dy > dx;
+    int64_t& major = steep ? y : x;
+    int64_t& minor = steep ? x : y;
+    const int64_t majorLength = steep ? dy : dx, minorLength = steep ? dx : dy;
+    const int majorStep = (steep ? y1 < y2 : x1 < x2) ? 1 : -1;
+    const int minorStep = (steep ? x1 < x2 : y1 < y2) ? 1 : -1;
+    int64_t d = 2 * minorLength - majorLength;
+    for (int64_t i = 0; i <= majorLength; ++i, major += majorStep) {
+        Plot(x, y, pen);
+        if (d > 0) {
+            minor += minorStep;
+            d -= 2 * majorLength;
         }
-    } else {
-        int64_t d = 2 * dx - dy;
-        for (int64_t i = 0; i <= dy; ++i, y += sy) {
-            Plot(x, y, pen);
-            if (d > 0) {
-                x += sx;
-                d -= 2 * dy;
-            }
-            d += 2 * dx;
-        }
+        d += 2 * minorLength;
     }
 }
 

@@ -310,6 +310,10 @@ TYPED_TEST(CanvasTest, LineIncludesBothEnds) {
     EXPECT_EQ(this->PointsOf(3),
               (std::set<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}}));
     FillAll(c, 0);
+    c.Line(1, 1, 3, 5);  // steep: one pixel per row
+    EXPECT_EQ(this->PointsOf(3),
+              (std::set<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 3}, {2, 4}, {3, 5}}));
+    FillAll(c, 0);
     c.Line(4, 8, 4, 8);
     EXPECT_EQ(this->PointsOf(3), (std::set<std::pair<int, int>>{{4, 8}}));
     FillAll(c, 0);
