@@ -254,6 +254,11 @@ class FormatCanvas : public Canvas {
 
   protected:
     FormatCanvas();
+
+  private:
+    // Every visible row of a blit through a kernel of pixel_kernels.h: dst = kernel(src, dst).
+    template <class Kernel>
+    void BlendBlit(int x, int y, const Pixel* src, int w, int h, const Kernel& kernel);
 };
 
 struct Format555Traits;

@@ -18,6 +18,15 @@ template <class F>
 FormatCanvas<F>::FormatCanvas() : Canvas(F::kCode, F::kShift1) {}
 
 template <class F>
+template <class Kernel>
+void FormatCanvas<F>::BlendBlit(int x, int y, const Pixel* src, int w, int h,
+                                const Kernel& kernel) {
+    ForEachBlitRow(x, y, src, w, h, [&kernel](const Pixel* s, Pixel* d, int n) {
+        kernels::BlendRow(s, d, n, kernel);
+    });
+}
+
+template <class F>
 Pixel FormatCanvas<F>::MakeColour(int r, int g, int b) const {
     r &= 0xFF;
     g &= 0xFF;
@@ -109,18 +118,13 @@ void FormatCanvas<F>::BlitRGB24(int x, int y, const uint8_t* src, int w, int h, 
 template <class F>
 void FormatCanvas<F>::BlitKeyedShade(int x, int y, const Pixel* src, int w, int h, Pixel key,
                                      Pixel shadeKey) {
-    const kernels::KeyedShade<F> kernel{kernels::Splat(key), kernels::Splat(shadeKey)};
-    ForEachBlitRow(x, y, src, w, h, [&kernel](const Pixel* s, Pixel* d, int n) {
-        kernels::BlendRow(s, d, n, kernel);
-    });
+    BlendBlit(x, y, src, w, h,
+              kernels::KeyedShade<F>{kernels::Splat(key), kernels::Splat(shadeKey)});
 }
 
 template <class F>
 void FormatCanvas<F>::BlitAlpha(int x, int y, const Pixel* src, int w, int h, int level) {
-    const kernels::Alpha<F> kernel{kernels::Splat(static_cast<Pixel>(level & 31))};
-    ForEachBlitRow(x, y, src, w, h, [&kernel](const Pixel* s, Pixel* d, int n) {
-        kernels::BlendRow(s, d, n, kernel);
-    });
+    BlendBlit(x, y, src, w, h, kernels::Alpha<F>{kernels::Splat(static_cast<Pixel>(level & 31))});
 }
 
 template <class F>
@@ -135,27 +139,18 @@ void FormatCanvas<F>::BlitAlphaMap(int x, int y, const Pixel* src, const Pixel* 
 
 template <class F>
 void FormatCanvas<F>::BlitContrast(int x, int y, const Pixel* src, int w, int h) {
-    const kernels::Contrast<F> kernel;
-    ForEachBlitRow(x, y, src, w, h, [&kernel](const Pixel* s, Pixel* d, int n) {
-        kernels::BlendRow(s, d, n, kernel);
-    });
+    BlendBlit(x, y, src, w, h, kernels::Contrast<F>{});
 }
 
 template <class F>
 void FormatCanvas<F>::BlitKeyedContrast(int x, int y, const Pixel* src, int w, int h, Pixel key) {
-    const kernels::KeyedContrast<F> kernel{kernels::Splat(key)};
-    ForEachBlitRow(x, y, src, w, h, [&kernel](const Pixel* s, Pixel* d, int n) {
-        kernels::BlendRow(s, d, n, kernel);
-    });
+    BlendBlit(x, y, src, w, h, kernels::KeyedContrast<F>{kernels::Splat(key)});
 }
 
 template <class F>
 void FormatCanvas<F>::BlitBrightness(int x, int y, const Pixel* src, int w, int h, int level) {
     if (level < 0 || level >= 16) return;
-    const kernels::Brightness<F> kernel(level);
-    ForEachBlitRow(x, y, src, w, h, [&kernel](const Pixel* s, Pixel* d, int n) {
-        kernels::BlendRow(s, d, n, kernel);
-    });
+    BlendBlit(x, y, src, w, h, kernels::Brightness<F>(level));
 }
 
 template <class F>
@@ -180,10 +175,7 @@ void FormatCanvas<F>::BlitRemapped(int tableSlot, int x, int y, const Pixel* src
 
 template <class F>
 void FormatCanvas<F>::BlitAdditive(int x, int y, const Pixel* src, int w, int h) {
-    const kernels::Additive<F> kernel;
-    ForEachBlitRow(x, y, src, w, h, [&kernel](const Pixel* s, Pixel* d, int n) {
-        kernels::BlendRow(s, d, n, kernel);
-    });
+    BlendBlit(x, y, src, w, h, kernels::Additive<F>{});
 }
 
 template class FormatCanvas<Format555Traits>;
