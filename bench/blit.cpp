@@ -8,6 +8,7 @@
 #include "graphics/canvas.h"
 #include "graphics/colour_table.h"
 #include "graphics/graphics_state.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -25,12 +26,11 @@ constexpr Pixel kShadeKey = 0x4010;
 // A picture with every colour spread over it and about one pixel in eight a key or shade key.
 std::vector<Pixel> MakePicture() {
     std::vector<Pixel> picture(kPixels);
-    uint32_t state = 12345;
+    velmora::SeedRandom(12345);
     for (Pixel& p : picture) {
-        state = state * 214013u + 2531011u;
-        p = static_cast<Pixel>(state >> 16);
-        if ((state & 0x70) == 0) p = kKey;
-        if ((state & 0x70) == 0x10) p = kShadeKey;
+        p = static_cast<Pixel>((velmora::Random() << 1) ^ velmora::Random());
+        if (p % 8 == 0) p = kKey;
+        if (p % 8 == 1) p = kShadeKey;
     }
     return picture;
 }

@@ -83,8 +83,8 @@ struct Ref {
         const int g = kGreenMax == 63 ? G<C>(p) >> 1 : G<C>(p);
         return (R<C>(p) << 10) | (g << 5) | B(p);
     }
-    static Pixel Random(Lcg& rng) {
-        const Pixel p = rng.Next();
+    static Pixel RandomPixel() {
+        const Pixel p = Random16();
         return kGreenMax == 63 ? p : static_cast<Pixel>(p & 0x7FFF);
     }
 };
@@ -109,10 +109,10 @@ class BlitTest : public ::testing::Test {
     void TearDown() override { ResetGraphicsState(); }
 
     // A picture of random pixels with keys and shade keys scattered in it.
-    std::vector<Pixel> Noise(int count, Lcg& rng, bool withKeys = true) {
+    std::vector<Pixel> Noise(int count, bool withKeys = true) {
         std::vector<Pixel> v(count);
         for (Pixel& p : v) {
-            p = Reference::Random(rng);
+            p = Reference::RandomPixel();
             if (withKeys && p % 5 == 0) p = kKey;
             if (withKeys && p % 7 == 0) p = kShade;
         }
@@ -274,9 +274,9 @@ TYPED_TEST(BlitTest, BrightnessTableForEveryLevel) {
 
 TYPED_TEST(BlitTest, DarkenRectSixteenLeavesZeroBlackens) {
     Canvas& c = this->canvas;
-    Lcg rng(9);
+    SeedRandom(9);
     std::vector<Pixel> before(12 * 10);
-    for (Pixel& p : before) p = Ref<TypeParam>::Random(rng);
+    for (Pixel& p : before) p = Ref<TypeParam>::RandomPixel();
     std::copy(before.begin(), before.end(), c.Pixels());
     c.DarkenRect(0, 0, 11, 9, 16);
     c.DarkenRect(0, 0, 11, 9, 200);
@@ -371,10 +371,10 @@ TYPED_TEST(BlitTest, AlphaNumbersAndThe565LowGreenBit) {
     c.BlitAlpha(1, 0, &s, 1, 1, 32);
     EXPECT_EQ(At(c, 1, 0), gmax == 63 ? Px<TypeParam>(0, 62, 31) : d);
     if (gmax == 63) {
-        Lcg rng(3);
+        SeedRandom(3);
         std::vector<Pixel> src(12 * 10), dst(12 * 10);
-        for (Pixel& p : src) p = rng.Next() | 0x20;
-        for (Pixel& p : dst) p = rng.Next() | 0x20;
+        for (Pixel& p : src) p = Random16() | 0x20;
+        for (Pixel& p : dst) p = Random16() | 0x20;
         std::copy(dst.begin(), dst.end(), c.Pixels());
         for (int level = 0; level < 32; ++level) c.BlitAlpha(0, 0, src.data(), 12, 10, level);
         for (int i = 0; i < 12 * 10; ++i) ASSERT_EQ(c.Pixels()[i] & 0x20, 0) << i;
@@ -444,16 +444,16 @@ const ClipCase kClipCases[] = {
 
 TYPED_TEST(BlitTest, EveryModeClippedOnEachEdge) {
     constexpr int kW = 5, kH = 4;
-    Lcg rng(77);
+    SeedRandom(77);
     for (const auto& mode : this->Modes()) {
         for (const ClipCase& k : kClipCases) {
             SCOPED_TRACE(mode.name + " " + k.name);
             Canvas& c = this->canvas;
             c.ResetClip();
-            const std::vector<Pixel> background = this->Noise(12 * 10, rng, false);
+            const std::vector<Pixel> background = this->Noise(12 * 10, false);
             std::copy(background.begin(), background.end(), c.Pixels());
-            const std::vector<Pixel> top = this->Noise(kW * kH, rng);
-            const std::vector<Pixel> alphaTop = this->Noise(kW * kH, rng, false);
+            const std::vector<Pixel> top = this->Noise(kW * kH);
+            const std::vector<Pixel> alphaTop = this->Noise(kW * kH, false);
             const std::vector<Pixel> src = BottomUp(top, kW, kH);
             const std::vector<Pixel> alpha = BottomUp(alphaTop, kW, kH);
             c.SetClip(2, 1, 9, 7);
@@ -478,14 +478,14 @@ TYPED_TEST(BlitTest, EveryModeClippedOnEachEdge) {
 TYPED_TEST(BlitTest, EveryModeOnEveryRowLength) {
     TypeParam c;
     ASSERT_TRUE(c.Create(40, 3));
-    Lcg rng(5);
+    SeedRandom(5);
     for (const auto& mode : this->Modes()) {
         for (int w = 1; w <= 37; ++w) {
             SCOPED_TRACE(mode.name + " width " + std::to_string(w));
-            const std::vector<Pixel> background = this->Noise(40 * 3, rng, false);
+            const std::vector<Pixel> background = this->Noise(40 * 3, false);
             std::copy(background.begin(), background.end(), c.Pixels());
-            const std::vector<Pixel> top = this->Noise(w * 2, rng);
-            const std::vector<Pixel> alphaTop = this->Noise(w * 2, rng, false);
+            const std::vector<Pixel> top = this->Noise(w * 2);
+            const std::vector<Pixel> alphaTop = this->Noise(w * 2, false);
             const std::vector<Pixel> src = BottomUp(top, w, 2);
             const std::vector<Pixel> alpha = BottomUp(alphaTop, w, 2);
             mode.draw(c, 1, 1, src.data(), alpha.data(), w, 2);
@@ -560,9 +560,9 @@ struct Rgb24Case {
 
 TYPED_TEST(BlitTest, BlitRGB24IsConvertedAndClipped) {
     constexpr int kW = 5, kH = 4, kPitch = 16;  // 15 bytes rounded up to a multiple of 4
-    Lcg rng(11);
+    SeedRandom(11);
     std::vector<uint8_t> topDown(kH * kPitch);
-    for (uint8_t& b : topDown) b = static_cast<uint8_t>(rng.Next());
+    for (uint8_t& b : topDown) b = static_cast<uint8_t>(Random());
     std::vector<uint8_t> src(kH * kPitch);  // rows bottom-up
     for (int j = 0; j < kH; ++j) {
         std::copy_n(&topDown[j * kPitch], kPitch, &src[(kH - 1 - j) * kPitch]);

@@ -1,6 +1,6 @@
 // Helpers shared by the graphics tests: both canvas formats as a typed-test list, pixels composed
-// from channel values, pictures written top-down and stored bottom-up, and direct access to canvas
-// pixels by absolute coordinates.
+// from channel values, pictures written top-down and stored bottom-up, direct access to canvas
+// pixels by absolute coordinates, random pixels.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/graphics_state.h"
+#include "platform/random.h"
 
 namespace velmora::graphics::test {
 
@@ -67,15 +68,10 @@ inline void FillAll(Canvas& c, Pixel p) {
     for (int i = 0; i < c.Width() * c.Height(); ++i) c.Pixels()[i] = p;
 }
 
-// The specified generator, for reproducible noise in tests.
-struct Lcg {
-    uint32_t state;
-    explicit Lcg(uint32_t seed) : state(seed) {}
-    uint16_t Next() {
-        state = state * 214013u + 2531011u;
-        return static_cast<uint16_t>(state >> 16);
-    }
-};
+// 16 random bits from the game's generator (seed it with SeedRandom first).
+inline Pixel Random16() {
+    return static_cast<Pixel>((Random() << 1) ^ Random());
+}
 
 using CanvasTypes = ::testing::Types<Canvas555, Canvas565>;
 
