@@ -158,17 +158,16 @@ void FormatCanvas<F>::BlitRemapped(int tableSlot, int x, int y, const Pixel* src
                                    Pixel key, Pixel shadeKey) {
     const Pixel* table = ColourTable(tableSlot);
     if (!table) return;
+    // The table lookup cannot be vectorised; the choice between the three outcomes is made
+    // without branches, since keys fall anywhere in a picture.
     ForEachBlitRow(x, y, src, w, h, [=](const Pixel* s, Pixel* d, int n) {
         for (int i = 0; i < n; ++i) {
             const Pixel p = s[i];
-            if (p == key) continue;
-            if (p == shadeKey) {
-                d[i] = static_cast<Pixel>((d[i] >> 1) & F::kShift1);
-            } else if constexpr (Is565(F::kCode)) {
-                d[i] = table[((p >> 1) & 0x7FE0) | (p & 0x1F)];
-            } else {
-                d[i] = table[p & 0x7FFF];
-            }
+            const int index = Is565(F::kCode) ? ((p >> 1) & 0x7FE0) | (p & 0x1F) : p & 0x7FFF;
+            const Pixel mapped = table[index];
+            const Pixel halved = static_cast<Pixel>((d[i] >> 1) & F::kShift1);
+            const Pixel out = p == shadeKey ? halved : mapped;
+            d[i] = p == key ? d[i] : out;
         }
     });
 }
