@@ -13,8 +13,10 @@ constexpr float kFracScale = 1.0f / static_cast<float>(kOne);
 // Frames a stream is asked for at a time.
 constexpr size_t kStreamChunk = 2048;
 
+// Rounded, so that a buffer whose length divides evenly lasts exactly the expected frames.
 uint64_t StepFor(int sourceRate, int deviceRate) {
-    return (static_cast<uint64_t>(sourceRate) << kFracBits) / static_cast<uint64_t>(deviceRate);
+    uint64_t device = static_cast<uint64_t>(deviceRate);
+    return ((static_cast<uint64_t>(sourceRate) << kFracBits) + device / 2) / device;
 }
 
 }  // namespace
@@ -41,6 +43,7 @@ struct AudioMixer::Voice {
     std::vector<int16_t> chunk;
     size_t chunkFrames = 0;
     size_t streamBase = 0;  // stream frames before chunk[0]
+    bool streamEnded = false;
     int volume = kVolumeFull;
     int pan = kPanCenter;
     float gainLeft = 1.0f;
@@ -261,14 +264,8 @@ void AudioMixer::RenderBuffer(Voice& voice, float* acc, size_t frames) {
     const int16_t* s = b.samples.data();
     const float gl = voice.gainLeft;
     const float gr = voice.gainRight;
+    if (voice.pos >= end) voice.pos %= end;
     for (size_t i = 0; i < frames; ++i) {
-        if (voice.pos >= end) {
-            if (!voice.loop) {
-                Finish(voice);
-                return;
-            }
-            voice.pos %= end;
-        }
         size_t idx = static_cast<size_t>(voice.pos >> kFracBits);
         float frac = static_cast<float>(voice.pos & (kOne - 1)) * kFracScale;
         size_t next = idx + 1 < b.frames ? idx + 1 : (voice.loop ? 0 : idx);
@@ -284,6 +281,13 @@ void AudioMixer::RenderBuffer(Voice& voice, float* acc, size_t frames) {
             acc[2 * i + 1] += (r + (static_cast<float>(s[2 * next + 1]) - r) * frac) * gr;
         }
         voice.pos += voice.step;
+        if (voice.pos >= end) {
+            if (!voice.loop) {
+                Finish(voice);
+                return;
+            }
+            voice.pos %= end;
+        }
     }
 }
 
@@ -291,11 +295,13 @@ void AudioMixer::RestartStream(Voice& voice) {
     voice.stream->Rewind();
     voice.chunkFrames = 0;
     voice.streamBase = 0;
+    voice.streamEnded = false;
     voice.pos = 0;
 }
 
 // Keeps the last frame of the chunk as its new first frame and reads more after it. At the end of
-// a looping stream the stream starts again, so the loop joins without a gap.
+// a looping stream the stream starts again, so the loop joins without a gap. False at the end;
+// the chunk then holds only the last frame.
 bool AudioMixer::RefillStream(Voice& voice) {
     const size_t ch = static_cast<size_t>(voice.channels);
     size_t keep = 0;
@@ -311,9 +317,8 @@ bool AudioMixer::RefillStream(Voice& voice) {
         voice.streamBase = 0;
         got = voice.stream->Read(voice.chunk.data() + keep * ch, kStreamChunk);
     }
-    if (got == 0) return false;
     voice.chunkFrames = keep + std::min(got, kStreamChunk);
-    return true;
+    return got > 0;
 }
 
 void AudioMixer::RenderStream(Voice& voice, float* acc, size_t frames) {
@@ -322,27 +327,29 @@ void AudioMixer::RenderStream(Voice& voice, float* acc, size_t frames) {
     const float gr = voice.gainRight;
     for (size_t i = 0; i < frames; ++i) {
         size_t idx = static_cast<size_t>(voice.pos >> kFracBits);
-        while (idx + 1 >= voice.chunkFrames) {
-            if (!RefillStream(voice)) {
-                RestartStream(voice);
-                Finish(voice);
-                return;
-            }
+        while (idx + 1 >= voice.chunkFrames && !voice.streamEnded) {
+            if (!RefillStream(voice)) voice.streamEnded = true;
             idx = static_cast<size_t>(voice.pos >> kFracBits);
+        }
+        if (idx >= voice.chunkFrames) {
+            RestartStream(voice);
+            Finish(voice);
+            return;
         }
         if (acc) {
             const int16_t* s = voice.chunk.data();
+            size_t next = idx + 1 < voice.chunkFrames ? idx + 1 : idx;
             float frac = static_cast<float>(voice.pos & (kOne - 1)) * kFracScale;
             if (ch == 1) {
                 float a = s[idx];
-                float v = a + (static_cast<float>(s[idx + 1]) - a) * frac;
+                float v = a + (static_cast<float>(s[next]) - a) * frac;
                 acc[2 * i] += v * gl;
                 acc[2 * i + 1] += v * gr;
             } else {
                 float l = s[2 * idx];
                 float r = s[2 * idx + 1];
-                acc[2 * i] += (l + (static_cast<float>(s[2 * idx + 2]) - l) * frac) * gl;
-                acc[2 * i + 1] += (r + (static_cast<float>(s[2 * idx + 3]) - r) * frac) * gr;
+                acc[2 * i] += (l + (static_cast<float>(s[2 * next]) - l) * frac) * gl;
+                acc[2 * i + 1] += (r + (static_cast<float>(s[2 * next + 1]) - r) * frac) * gr;
             }
         }
         voice.pos += voice.step;
