@@ -9,6 +9,9 @@ find_program(LAME_EXECUTABLE lame REQUIRED)
 file(GLOB vsynth_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/synth/*.cpp)
 add_executable(vsynth ${vsynth_srcs} ${CMAKE_SOURCE_DIR}/src/media/wav_file.cpp)
 target_include_directories(vsynth PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/synth)
+# Always optimised and never instrumented: a sanitizer or debug build would otherwise spend
+# minutes making the same music.
+target_compile_options(vsynth PRIVATE -O2 -fno-sanitize=all)
 
 set(VELMORA_AUDIO_DIR ${CMAKE_BINARY_DIR}/data/Audio)
 set(VELMORA_MP3_DIR ${CMAKE_BINARY_DIR}/data/MP3)

@@ -16,6 +16,9 @@ const char* const kSection = "SoundArgments";
 const char* const kKeySoundOn = "m_IfSound";
 const char* const kKeyVolume = "m_Volume";
 
+// More copies than any caller asks for would only hold voices.
+constexpr int kMaxCopies = 16;
+
 // Sound files are small; anything larger is not read.
 constexpr long kMaxFileBytes = 64L << 20;
 
@@ -65,7 +68,7 @@ bool Sample::Load(const std::vector<uint8_t>& wav, int copies) {
     WavSound sound;
     if (ReadWav(wav.data(), wav.size(), &sound) != WavError::kNone) return false;
     if (!output_ || !output_->Available()) return true;
-    copies = std::max(copies, 1);
+    copies = std::clamp(copies, 1, kMaxCopies);
     platform::VoiceId first =
         output_->CreateVoice(sound.format, sound.pcm.data(), sound.pcm.size(), name_);
     if (first == 0) return false;

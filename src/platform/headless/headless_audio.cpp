@@ -9,6 +9,8 @@ namespace {
 // Voices are moved on in steps of this many milliseconds, so that an end is logged at most this
 // late.
 constexpr uint32_t kStepMs = 10;
+// A long scripted run plays many sounds; beyond this many entries the older half is dropped.
+constexpr size_t kMaxLog = 1 << 16;
 }  // namespace
 
 const char* AudioLogKindName(AudioLogEntry::Kind kind) {
@@ -73,6 +75,8 @@ void HeadlessAudio::Note(AudioLogEntry::Kind kind, VoiceId voice) {
         e.pan = info.pan;
         e.loop = info.loop;
     }
+    if (log_.size() >= kMaxLog)
+        log_.erase(log_.begin(), log_.begin() + static_cast<ptrdiff_t>(kMaxLog / 2));
     log_.push_back(std::move(e));
 }
 

@@ -53,6 +53,7 @@ class HeadlessAudio final : public MixingOutput {
     const std::vector<int16_t>& Captured() const { return captured_; }
     void ClearCaptured() { captured_.clear(); }
 
+    // The newest entries (at most 65,536).
     const std::vector<AudioLogEntry>& Log() const { return log_; }
     void ClearLog() { log_.clear(); }
     // The log as text, one entry a line: "1200 play Btn.wav vol=0 pan=0".
@@ -65,7 +66,6 @@ class HeadlessAudio final : public MixingOutput {
     void Note(AudioLogEntry::Kind kind, VoiceId voice);
     Clock clock_;
     uint32_t nowMs_ = 0;
-    bool started_ = false;
     uint64_t framesDone_ = 0;  // device frames since the first time point
     uint64_t msDone_ = 0;
     bool capture_ = false;
