@@ -44,8 +44,8 @@ foreach(i RANGE 0 9)
   add_custom_command(OUTPUT ${mp3} ${wav}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_MUSIC_WAV_DIR} ${VELMORA_MP3_DIR}
     COMMAND vsynth music ${i} ${wav}
-    # 22,050 Hz mono at 64 kbit/s keeps the ten tracks near 8 MB.
-    COMMAND ${LAME_EXECUTABLE} --quiet --noreplaygain -q 5 -m m -b 64 ${wav} ${mp3}
+    # 22,050 Hz mono at 64 kbit/s keeps the ten tracks near 8 MB; quality 7 encodes fast.
+    COMMAND ${LAME_EXECUTABLE} --quiet --noreplaygain -q 7 -m m -b 64 ${wav} ${mp3}
     DEPENDS vsynth
     COMMENT "Composing music track ${track}"
     VERBATIM)
