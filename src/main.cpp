@@ -7,9 +7,12 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "platform/audio.h"
+#include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
@@ -115,11 +118,16 @@ int main(int argc, char** argv) {
         headless.force565 = options.force565;
         headless.realTimeoutMs = options.timeoutSeconds * 1000;
         platform::Install(std::make_unique<platform::HeadlessPlatform>(std::move(headless)));
+        // Sound plays on the virtual clock, so scripted runs hear what a player would.
+        platform::InstallAudio(std::make_unique<platform::HeadlessAudio>(
+            22050, [] { return platform::Get().Milliseconds(); }));
     } else {
         platform::SdlOptions sdl;
         sdl.windowed = options.windowed;
         sdl.force565 = options.force565;
         platform::Install(platform::CreateSdlPlatform(sdl));
+        // Without a sound device the game stays silent.
+        if (auto audio = platform::SdlAudio::Open(44100)) platform::InstallAudio(std::move(audio));
     }
 
     int code;
@@ -128,6 +136,8 @@ int main(int argc, char** argv) {
         if (!app.InitInstance()) return 1;
         code = app.Run();
     }
+    // The headless sound output reads the platform's clock: it goes first.
+    platform::UninstallAudio();
     platform::Uninstall();
     return code;
 }

@@ -1,6 +1,9 @@
 #include "app/demo_screen.h"
 
+#include "data/game_settings.h"
 #include "graphics/canvas.h"
+#include "media/music_player.h"
+#include "media/sound_manager.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
@@ -93,7 +96,9 @@ void DemoButton::OnLButtonUp(uint32_t, int x, int y) {
     // The button acts only when released over itself.
     bool inside = HitTest(x, y);
     pressed_ = false;
-    if (inside) Notify(kind, id, 0);
+    if (!inside) return;
+    media::SoundManager::Get().PlaySound("Btn.wav", 150, (left + right) / 2, (top + bottom) / 2, 3);
+    Notify(kind, id, 0);
 }
 
 // ---------------------------------------------------------------- modal dialog
@@ -171,6 +176,11 @@ void DemoScreen::Open(MainWindow* window) {
     MakeButton(this, 260, 310, 120, 44, kIconQuit, kIconQuit);
     AddKeyWord("velmora", 7);
     StartFadeIn(2);
+    media::MusicPlayer::Get().SetPlaylist(GetGameSettings().menuPlaylist.c_str());
+}
+
+void DemoScreen::OnClose() {
+    media::MusicPlayer::Get().Stop();
 }
 
 void DemoScreen::DrawBackground(Canvas& canvas, int, int) {

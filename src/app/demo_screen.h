@@ -41,6 +41,7 @@ class DemoScreen : public Screen {
   public:
     const char* Name() const override { return "Demo"; }
     void Open(MainWindow* window) override;
+    void OnClose() override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
     void OnEvent(int type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;

@@ -5,11 +5,16 @@
 
 #include "app/demo_screen.h"
 #include "app/screenshot.h"
+#include "data/byte_io.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
 #include "data/paths.h"
 #include "data/registry.h"
 #include "graphics/canvas.h"
+#include "media/music_player.h"
+#include "media/sound_manager.h"
+#include "mp3/mp3.h"
+#include "platform/multimedia.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/settings_store.h"
@@ -78,9 +83,40 @@ bool GameMainWindow::OnHotKey(int key) {
 
 // ---------------------------------------------------------------- application
 
+GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {}
+
 GameApp::~GameApp() {
     mainWindow_.reset();
+    StopSound();
     platform::SettingsStore::Get().Save();
+}
+
+void GameApp::StartSound() {
+    media::SoundManager& sounds = media::SoundManager::Get();
+    sounds.LoadSettings();
+    // Sounds are found like every data file: in the Audio folder of each data root.
+    sounds.SetFileReader([](const std::string& name, std::vector<uint8_t>* bytes) {
+        std::string path = FindDataFile(3, name);
+        return !path.empty() && ReadWholeFile(path, bytes, size_t{64} << 20);
+    });
+    // The music library sends its commands to the file player, which plays on the sound output.
+    musicDevice_ = std::make_unique<platform::FilePlayerCommands>();
+    mp3::SetCommandDevice(musicDevice_.get());
+    media::MusicPlayer& music = media::MusicPlayer::Get();
+    music.LoadSettings();
+    music.ReadTracks(".");
+    MainWindow::SetMusicPoll([] { media::MusicPlayer::Get().Tick(); });
+}
+
+void GameApp::StopSound() {
+    if (!musicDevice_) return;
+    MainWindow::SetMusicPoll(nullptr);
+    media::SoundManager::Get().SaveSettings();
+    media::MusicPlayer::Get().SaveSettings();
+    mp3stop();
+    media::SoundManager::Get().FlushSounds();
+    mp3::SetCommandDevice(nullptr);
+    musicDevice_.reset();
 }
 
 bool GameApp::InitInstance() {
@@ -90,6 +126,7 @@ bool GameApp::InitInstance() {
     store.Load();
     SetupPathsFromWorkingDirectory();
     if (!options_.dataDir.empty()) AddDataRoots(options_.dataDir);
+    StartSound();
     mainWindow_ = std::make_unique<GameMainWindow>();
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
     platform::Platform& p = platform::Get();

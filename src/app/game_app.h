@@ -8,6 +8,10 @@
 
 #include "shell/main_window.h"
 
+namespace velmora::platform {
+class FilePlayerCommands;
+}
+
 namespace velmora {
 
 struct LaunchOptions {
@@ -32,13 +36,17 @@ class GameMainWindow : public MainWindow {
 
 class GameApp {
   public:
-    explicit GameApp(LaunchOptions options) : options_(std::move(options)) {}
+    explicit GameApp(LaunchOptions options);
     ~GameApp();
     bool InitInstance();
     int Run();
 
   private:
+    void StartSound();
+    void StopSound();
+
     LaunchOptions options_;
+    std::unique_ptr<platform::FilePlayerCommands> musicDevice_;
     std::unique_ptr<GameMainWindow> mainWindow_;
 };
 
