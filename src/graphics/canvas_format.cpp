@@ -158,18 +158,8 @@ void FormatCanvas<F>::BlitRemapped(int tableSlot, int x, int y, const Pixel* src
                                    Pixel key, Pixel shadeKey) {
     const Pixel* table = ColourTable(tableSlot);
     if (!table) return;
-    // The table lookup cannot be vectorised; the choice between the three outcomes is made
-    // without branches, since keys fall anywhere in a picture.
-    ForEachBlitRow(x, y, src, w, h, [=](const Pixel* s, Pixel* d, int n) {
-        for (int i = 0; i < n; ++i) {
-            const Pixel p = s[i];
-            const int index = Is565(F::kCode) ? ((p >> 1) & 0x7FE0) | (p & 0x1F) : p & 0x7FFF;
-            const Pixel mapped = table[index];
-            const Pixel halved = static_cast<Pixel>((d[i] >> 1) & F::kShift1);
-            const Pixel out = p == shadeKey ? halved : mapped;
-            d[i] = p == key ? d[i] : out;
-        }
-    });
+    BlendBlit(x, y, src, w, h,
+              kernels::Remapped<F>{table, kernels::Splat(key), kernels::Splat(shadeKey)});
 }
 
 template <class F>

@@ -145,6 +145,21 @@ struct KeyedShade {
     }
 };
 
+// Key skipped, shade key halves the destination, other pixels become table[15-bit index]. The
+// lookups are done lane by lane; the choice between the three outcomes is made on whole vectors.
+template <class F>
+struct Remapped {
+    const Pixel* table;
+    Vec key, shade;
+    Vec operator()(Vec s, Vec d) const {
+        const Vec index = F::kGreenBits == 6 ? ((s >> 1) & 0x7FE0) | (s & 0x1F) : s & 0x7FFF;
+        Vec mapped;
+        for (int i = 0; i < kLanes; ++i) mapped[i] = table[index[i]];
+        const Vec halved = (d >> 1) & F::kShift1;
+        return Select(Equal(s, key), d, Select(Equal(s, shade), halved, mapped));
+    }
+};
+
 // Each channel (s * n + d * (32 - n)) / 32; 565 green on its upper five bits, low bit 0.
 template <class F>
 inline Vec AlphaBlend(Vec s, Vec d, Vec n) {
