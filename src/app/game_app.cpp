@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <algorithm>
 #include <ctime>
 #include <sstream>
 
@@ -14,6 +15,8 @@
 #include "media/music_player.h"
 #include "media/sound_manager.h"
 #include "mp3/mp3.h"
+#include "platform/audio.h"
+#include "platform/headless/headless_audio.h"
 #include "platform/multimedia.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -53,6 +56,19 @@ std::string DescribeScreens() {
         DescribeChildren(out, current);
     }
     out << " dialog-result=" << DemoScreen::Instance().LastDialogResult();
+    // In headless runs: every sound started so far, once each, in order.
+    if (auto* audio = dynamic_cast<platform::HeadlessAudio*>(&platform::Audio())) {
+        std::vector<std::string> names;
+        for (const platform::AudioLogEntry& e : audio->Log()) {
+            if (e.kind != platform::AudioLogEntry::kPlay) continue;
+            if (std::find(names.begin(), names.end(), e.label) == names.end()) {
+                names.push_back(e.label);
+            }
+        }
+        out << " played=[";
+        for (size_t i = 0; i < names.size(); ++i) out << (i ? "," : "") << names[i];
+        out << ']';
+    }
     return out.str();
 }
 
