@@ -34,6 +34,20 @@ class SavedClip {
     int clipRight_, clipBottom_;
     int originX_, originY_;
 };
+// Draws a picture whose stored rows may be longer than it is wide: in one call when they are not,
+// else one row at a time (rows are stored bottom-up). blit(x, y, pixels, rows) draws rows of the
+// picture's width.
+template <class Blit>
+void DrawRows(int x, int y, const uint16_t* pixels, int width, int height, int rowPixels,
+              Blit blit) {
+    if (rowPixels == width) {
+        blit(x, y, pixels, height);
+        return;
+    }
+    for (int line = 0; line < height; ++line) {
+        blit(x, y + height - 1 - line, pixels + static_cast<size_t>(line) * rowPixels, 1);
+    }
+}
 }  // namespace
 
 MapView::MapView() {
@@ -108,16 +122,10 @@ void MapView::DrawBackground(Canvas& canvas) {
     bool hasTiles = !tilePages.empty();
     if (drawBackground && (hasPicture || hasTiles)) {
         if (hasPicture) {
-            int w = bkLineBytes / 2;
-            if (w == bkWidth) {
-                canvas.Blit(-viewX_, -viewY_, background.data(), bkWidth, bkHeight);
-            } else {
-                // Rows longer than the picture: one row at a time.
-                for (int row = 0; row < bkHeight; ++row) {
-                    canvas.Blit(-viewX_, -viewY_ + bkHeight - 1 - row,
-                                background.data() + static_cast<size_t>(row) * w, bkWidth, 1);
-                }
-            }
+            DrawRows(-viewX_, -viewY_, background.data(), bkWidth, bkHeight, bkLineBytes / 2,
+                     [&](int x, int y, const uint16_t* src, int rows) {
+                         canvas.Blit(x, y, src, bkWidth, rows);
+                     });
         }
         if (hasTiles) DrawTiles(canvas, viewX_, viewY_, windowWidth_, windowHeight_);
     } else {
@@ -148,17 +156,10 @@ void MapView::DrawTiles(Canvas& canvas, int x, int y, int w, int h) {
             const uint16_t* pixels = TilePixels(entry);
             if (!pixels) continue;
             const MapTilePage& page = tilePages[entry >> 16].record;
-            int tileRowPixels = page.rowBytes / 2;
-            int dx = startX + c * cw, dy = startY + r * ch;
-            if (tileRowPixels == page.tileWidth) {
-                canvas.Blit(dx, dy, pixels, page.tileWidth, page.tileHeight);
-            } else {
-                for (int line = 0; line < page.tileHeight; ++line) {
-                    canvas.Blit(dx, dy + page.tileHeight - 1 - line,
-                                pixels + static_cast<size_t>(line) * tileRowPixels, page.tileWidth,
-                                1);
-                }
-            }
+            DrawRows(startX + c * cw, startY + r * ch, pixels, page.tileWidth, page.tileHeight,
+                     page.rowBytes / 2, [&](int x, int y, const uint16_t* src, int rows) {
+                         canvas.Blit(x, y, src, page.tileWidth, rows);
+                     });
         }
     }
 }
