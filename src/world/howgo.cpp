@@ -67,6 +67,11 @@ std::vector<PathPoint> Howgo::FindPath(int x0, int y0, int x1, int y1) {
     auto at = [&](int cx, int cy) -> int32_t& {
         return grid_[static_cast<size_t>(cy) * static_cast<size_t>(cols) + static_cast<size_t>(cx)];
     };
+    // A diagonal step may not cut the corner of a blocked cell: the line between the two cell
+    // centres would cross it.
+    auto cornerFree = [&](int cx, int cy, int k) {
+        return k < 4 || (at(cx + kStepX[k], cy) != kBlocked && at(cx, cy + kStepY[k]) != kBlocked);
+    };
     for (int cy = 0; cy < rows; ++cy)
         for (int cx = 0; cx < cols; ++cx) at(cx, cy) = mesh_.Open(cx, cy) ? kOpen : kBlocked;
 
@@ -119,7 +124,7 @@ std::vector<PathPoint> Howgo::FindPath(int x0, int y0, int x1, int y1) {
             int32_t v = at(cx, cy);
             for (int k = 0; k < 8; ++k) {
                 int nx = cx + kStepX[k], ny = cy + kStepY[k];
-                if (!inside(nx, ny)) continue;
+                if (!inside(nx, ny) || !cornerFree(cx, cy, k)) continue;
                 int32_t& n = at(nx, ny);
                 if (n == kTarget) {
                     reached = true;
@@ -160,7 +165,7 @@ std::vector<PathPoint> Howgo::FindPath(int x0, int y0, int x1, int y1) {
         for (int b = 0; b < 8; ++b) {
             int k = kBackOrder[b];
             int nx = cx + kStepX[k], ny = cy + kStepY[k];
-            if (!inside(nx, ny)) continue;
+            if (!inside(nx, ny) || !cornerFree(cx, cy, k)) continue;
             int32_t nv = at(nx, ny);
             if (nv != kStart && nv < 4) continue;
             if (nv < bestV) {

@@ -173,14 +173,12 @@ TEST_F(Saves, ASaveThatCannotBeWrittenLeavesTheOldFile) {
     ASSERT_TRUE(TheWorld().SaveGame(6));
     std::vector<uint8_t> old;
     ASSERT_TRUE(ReadWholeFile(dir / "User/gamedate.6", &old));
-    // A folder where the temporary file would go makes the write fail.
-    std::filesystem::permissions(
-        dir / "User", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // A folder where the temporary file would go makes the write fail, even for root.
+    std::string temp = dir / ("User/gamedate.6.tmp" + std::to_string(getpid()));
+    std::filesystem::create_directories(temp);
     TheWorld().AddLogEntry("later");
-    bool saved = TheWorld().SaveGame(6);
-    std::filesystem::permissions(dir / "User", std::filesystem::perms::owner_all);
-    if (getuid() == 0) GTEST_SKIP() << "root writes anywhere";
-    EXPECT_FALSE(saved);
+    EXPECT_FALSE(TheWorld().SaveGame(6));
+    EXPECT_EQ(boxes.back().text, "Open file failed!");
     std::vector<uint8_t> now;
     ASSERT_TRUE(ReadWholeFile(dir / "User/gamedate.6", &now));
     EXPECT_EQ(now, old);
