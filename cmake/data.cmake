@@ -71,3 +71,14 @@ set_tests_properties(vtool.gda_round_trip PROPERTIES FIXTURES_REQUIRED data_tree
 add_test(NAME vtool.check_data_reports_missing
   COMMAND vtool check-data ${CMAKE_BINARY_DIR}/no-such-data-tree)
 set_tests_properties(vtool.check_data_reports_missing PROPERTIES WILL_FAIL TRUE)
+
+# The world data: content/world/ -> User/gamedata.txt and User/gamedata.dat, compiled by the
+# game's own compiler.
+file(GLOB world_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/world/*)
+velmora_add_data(OUTPUT User/gamedata.dat
+  COMMAND $<TARGET_FILE:vtool> world ${CMAKE_SOURCE_DIR}/content/world ${VELMORA_DATA_DIR}/User
+  DEPENDS vtool ${world_sources})
+add_test(NAME vtool.world_info
+  COMMAND sh -c "\"$0\" info \"$1/User/gamedata.dat\" | grep -q '三国鼎立' && \"$0\" info --json \"$1/User/gamedata.txt\" > /dev/null"
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR})
+set_tests_properties(vtool.world_info PROPERTIES FIXTURES_REQUIRED data_tree)

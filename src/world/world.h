@@ -1,0 +1,273 @@
+// The World: the whole state of one campaign. Records live in fixed-capacity tables of owned
+// heap records and refer to each other by id (0 = none). There is one World per process
+// (TheWorld()); a new campaign or a loaded game refills it in place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "world/howgo.h"
+#include "world/records.h"
+
+namespace velmora {
+
+// Selects tables for clearing and freeing.
+enum SectionMask : uint32_t {
+    kSectionGenerals = 0x8000,
+    kSectionTowns = 0x4000,
+    kSectionKings = 0x2000,
+    kSectionTreasures = 0x1000,
+    kSectionSoldierKinds = 0x0800,
+    kSectionTopSkills = 0x0400,
+    kSectionLineups = 0x0200,
+    kSectionDatedEvents = 0x0100,
+    kSectionCorps = 0x0080,
+    kSectionAll = 0xFFFF,
+};
+
+// A fixed number of slots, each empty or holding one record, and a count.
+template <typename T, int N>
+struct RecordTable {
+    static constexpr int kCapacity = N;
+    std::array<std::unique_ptr<T>, N> slots;
+    int count = 0;
+
+    T* Get(int i) const { return i >= 0 && i < N ? slots[static_cast<size_t>(i)].get() : nullptr; }
+    // A zero-filled record with its size word in slot i.
+    T* Allocate(int i) {
+        auto& s = slots[static_cast<size_t>(i)];
+        s = std::make_unique<T>();
+        *s = T{};
+        s->size = static_cast<int32_t>(sizeof(T));
+        return s.get();
+    }
+    void Free() {
+        for (auto& s : slots) s.reset();
+        count = 0;
+    }
+};
+
+// A notification for the strategic map.
+struct WorldMessage {
+    int kind = 0;
+    int first = 0, second = 0, third = 0, fourth = 0;
+    std::string text;
+};
+enum WorldMessageKind {
+    kMsgReport = 0,
+    kMsgReportRefresh = 1,
+    kMsgCorpsAttacksPlayerTown = 2,
+    kMsgCpuMeetsPlayerCorps = 3,
+    kMsgPlayerAttacksTown = 4,
+    kMsgPlayerMeetsCpuCorps = 5,
+    kMsgPlayerSucceeded = 6,
+    kMsgDynastyEnded = 7,
+    kMsgRealmWon = 8,
+    kMsgRain = 100,
+    kMsgSnow = 101,
+};
+inline constexpr int kMessageQueueSize = 40;
+
+// Everything of the World that a file carries or that a load replaces as one piece.
+struct WorldState {
+    RecordTable<General, kMaxGenerals> generals;
+    RecordTable<Town, kMaxTowns> towns;
+    RecordTable<King, kMaxKings> kings;
+    RecordTable<Treasure, kMaxTreasures> treasures;
+    RecordTable<SoldierKind, kMaxSoldierKinds> soldierKinds;
+    RecordTable<TopSkillInfo, kMaxTopSkills> topSkills;
+    RecordTable<LineupInfo, kMaxLineups> lineups;
+    RecordTable<DatedEvent, kMaxDatedEvents> datedEvents;
+    RecordTable<Corps, kMaxCorps> corps;
+    int playerKingId = 0;
+    int scenario = 0;
+    int year = 189, month = 1, day = 1;
+    GameClock clock{};
+    std::vector<std::string> eventLog;
+
+    void FreeTables(uint32_t mask);
+};
+
+// The strategic map as the World needs it: the marching mesh and the named places (towns).
+struct MapPlace {
+    std::string name;  // GBK, the town's name
+    int x = 0, y = 0, width = 0, height = 0;
+};
+struct StrategicMap {
+    WorldMesh mesh;
+    std::vector<MapPlace> places;
+};
+
+// Scenario names (GBK) and reference start years.
+inline constexpr int kScenarioCount = 4;
+const char* ScenarioName(int scenario);
+int ScenarioReferenceYear(int scenario);
+
+// Writes a number in Chinese numerals (GBK), e.g. 189 -> 一百八十九.
+std::string ChineseNumber(int64_t value);
+// "公元...年...月...日" (or the Latin form for odd dates), GBK.
+std::string DateText(int year, int month, int day);
+// "...年...月...日", GBK.
+std::string ShortDateText(int year, int month, int day);
+
+// An interface text from "djset.gda" (column 1), GBK; "???" when absent.
+std::string InterfaceText(const char* key);
+
+class World {
+  public:
+    World();
+    virtual ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- map hooks, filled in by the strategic map layer
+    virtual void RemoveMapSprite(int id);
+    virtual void CreateMapSprites();
+    virtual void BindImages();
+
+    // --- tables
+    void ClearTables(uint32_t mask);
+    void FreeTables(uint32_t mask) { s_.FreeTables(mask); }
+
+    General* GetGeneral(int i) const { return s_.generals.Get(i); }
+    Town* GetTown(int i) const { return s_.towns.Get(i); }
+    King* GetKing(int i) const { return s_.kings.Get(i); }
+    Treasure* GetTreasure(int i) const { return s_.treasures.Get(i); }
+    SoldierKind* GetSoldierKind(int i) const { return s_.soldierKinds.Get(i); }
+    TopSkillInfo* GetTopSkill(int i) const { return s_.topSkills.Get(i); }
+    LineupInfo* GetLineup(int i) const { return s_.lineups.Get(i); }
+    DatedEvent* GetDatedEvent(int i) const { return s_.datedEvents.Get(i); }
+    Corps* GetCorps(int i) const { return s_.corps.Get(i); }
+
+    General* FindGeneral(int id) const;
+    Town* FindTown(int id) const;
+    King* FindKing(int id) const;
+    Corps* FindCorps(int id) const;
+    Treasure* FindTreasure(int id) const;
+    SoldierKind* FindSoldierKind(int id) const;
+    TopSkillInfo* FindTopSkill(int id) const;
+    LineupInfo* FindLineup(int id) const;
+    Town* FindTownByName(const std::string& name) const;
+
+    int GeneralsCount() const { return s_.generals.count; }
+    int TownsCount() const { return s_.towns.count; }
+    int KingsCount() const { return s_.kings.count; }
+    int TreasuresCount() const { return s_.treasures.count; }
+    int SoldierKindsCount() const { return s_.soldierKinds.count; }
+    int TopSkillsCount() const { return s_.topSkills.count; }
+    int LineupsCount() const { return s_.lineups.count; }
+    int DatedEventsCount() const { return s_.datedEvents.count; }
+    int CorpsCount() const { return s_.corps.count; }
+
+    bool RemoveKing(int id);
+    bool RemoveCorps(int id);
+    // A new general record with the smallest unused id (below 256); null when full.
+    General* NewGeneral();
+    // A new corps led by general leaderId for King kingId. Refused (null) when the corps table is
+    // full, the leader already leads one, or the King already lists 80 corps.
+    Corps* NewCorps(int leaderId, int kingId);
+
+    // --- derived values
+    void RecomputeGeneral(int id);
+    void RecomputeTown(int id);
+    void RecomputeKing(int id);
+    void RecomputeCorps(int id);
+    void RecomputeKingTotals();
+    void RecomputeAll();
+
+    // --- strength
+    int KindStrength(const General& g, int k) const;
+    int OwnStrength(const General& g) const;
+    int GeneralStrength(const General& g) const;
+    int TownStrength(const Town& t, bool bare) const;
+    int CorpsStrength(const Corps& c) const;
+    int CorpsWeight(const Corps& c) const;
+
+    // --- calendar, messages, log
+    int Year() const { return s_.year; }
+    int Month() const { return s_.month; }
+    int Day() const { return s_.day; }
+    void SetDate(int year, int month, int day);
+    const std::string& DateTextNow() const { return dateText_; }
+    GameClock& Clock() { return s_.clock; }
+    int Scenario() const { return s_.scenario; }
+    void SetScenario(int s);
+    int PlayerKingId() const { return s_.playerKingId; }
+    King* PlayerKing() const { return FindKing(s_.playerKingId); }
+    void SetPlayerKing(int id);
+
+    void PostMessage(const WorldMessage& message);
+    // The oldest queued message (now the current one), or null; see the rules in the .cpp.
+    const WorldMessage* PopMessage();
+    void ClearMessages();
+    int QueuedMessages() const { return static_cast<int>(queue_.size()); }
+    const std::vector<std::string>& Reports() const { return reports_; }
+    void ClearReports() { reports_.clear(); }
+
+    void AddLogEntry(const std::string& text);
+    std::vector<std::string>& EventLog() { return s_.eventLog; }
+
+    // --- files (world_file.cpp). Texts of failures go to a message box and to LastError().
+    bool LoadScenario(int s);
+    bool LoadGame(int slot);
+    bool SaveGame(int slot);
+    // Builds "gamedata.dat" from "gamedata.txt", both in the user folder.
+    bool CompileWorldSource();
+    const std::string& LastError() const { return lastError_; }
+    // The save title of the current state (GBK).
+    std::string SaveTitle() const;
+    // Save bytes of the current state.
+    std::vector<uint8_t> SaveBytes() const;
+    // Loads from save bytes; worldFile is the bytes of "gamedata.dat". The World is replaced only
+    // when everything read cleanly.
+    bool LoadGameBytes(const std::vector<uint8_t>& save, const std::vector<uint8_t>& worldFile,
+                       std::string* error);
+    bool LoadScenarioBytes(int s, const std::vector<uint8_t>& worldFile, std::string* error);
+
+    // --- strategic map and path finding
+    void AttachMap(const StrategicMap& map);
+    void DetachMap();
+    Howgo* PathFinder() { return howgo_.get(); }
+    int TownAt(int x, int y) const;
+
+    // Weather (filled in by the rules of the calendar).
+    int climate = 0;
+    int rainChance = 0;
+    int snowChance = 0;
+    int daysSinceWeather = 0;
+    // Computer rulers: joint-attack flags per corps slot and the town pass rotation.
+    std::array<bool, kMaxCorps> jointAttack{};
+    int aiRotation = 0;
+
+    WorldState& State() { return s_; }
+    const WorldState& State() const { return s_; }
+
+  protected:
+    void CommonFinish();
+    void Report(const std::string& text);
+
+    WorldState s_;
+    std::string dateText_;
+    std::deque<WorldMessage> queue_;
+    std::optional<WorldMessage> current_;
+    std::vector<std::string> reports_;
+    std::unique_ptr<Howgo> howgo_;
+    std::vector<MapPlace> places_;
+    std::string lastError_;
+};
+
+// Levels from experience, with the tuning in force.
+int LevelFromExperience(int experience);
+int ExperienceForLevel(int level);
+
+// The process-wide World, created on first use.
+World& TheWorld();
+// Replaces the process-wide World with a fresh one; for tests.
+void ResetWorld();
+
+}  // namespace velmora

@@ -1,0 +1,570 @@
+#include "world/world_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "data/paths.h"
+#include "data/tagged.h"
+#include "data/text.h"
+#include "platform/platform.h"
+#include "platform/settings_store.h"
+
+namespace velmora {
+namespace {
+
+std::function<bool(TownPositions*)> g_positionProvider;
+
+template <size_t N>
+void Terminate(char (&field)[N]) {
+    field[N - 1] = '\0';
+}
+
+bool Fail(std::string* error, const std::string& text) {
+    if (error) *error = text;
+    return false;
+}
+
+bool InRange(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
+
+bool ListOk(const int32_t* list, int n, int lo, int hi) {
+    for (int i = 0; i < n; ++i)
+        if (list[i] != 0 && !InRange(list[i], lo, hi)) return false;
+    return true;
+}
+
+// --- checks of records read from files: every id, count and index the rules use.
+
+bool CheckGeneral(General* g, std::string* why) {
+    g->size = sizeof(General);
+    Terminate(g->name);
+    Terminate(g->portraitKey);
+    if (!InRange(g->id, 1, kGeneralIdLimit - 1)) return Fail(why, "general id out of range");
+    if (!InRange(g->status, 0, 3)) return Fail(why, "general status out of range");
+    if (!InRange(g->kingId, 0, kGeneralIdLimit - 1)) return Fail(why, "general king out of range");
+    if (!InRange(g->townId, 0, kMaxTowns)) return Fail(why, "general town out of range");
+    for (const SoldierSlot& s : g->soldiers)
+        if (s.count < 0 || s.limit < 0) return Fail(why, "negative soldier count or limit");
+    if (!ListOk(g->lineups, 8, 1, 1000) || !ListOk(g->topSkills, 8, 1, 1000) ||
+        !ListOk(g->treasures, 8, 1, 1000))
+        return Fail(why, "general list entry out of range");
+    return true;
+}
+
+bool CheckTown(Town* t, int slot, std::string* why) {
+    t->size = sizeof(Town);
+    Terminate(t->name);
+    Terminate(t->text1);
+    Terminate(t->townMapName);
+    Terminate(t->warMapName);
+    if (t->id != slot + 1) return Fail(why, "town ids must run 1, 2, 3, ...");
+    if (!InRange(t->neighbourCount, 0, kMaxNeighbours)) return Fail(why, "too many neighbours");
+    if (!ListOk(t->neighbours, kMaxNeighbours, 1, kMaxTowns)) return Fail(why, "bad neighbour id");
+    if (!InRange(t->kingId, 0, kGeneralIdLimit - 1) ||
+        !InRange(t->governorId, 0, kGeneralIdLimit - 1))
+        return Fail(why, "town owner or governor out of range");
+    if (!InRange(t->generalCount, 0, kTownGeneralSlots) ||
+        !InRange(t->prisonerCount, 0, kTownPrisonerSlots) ||
+        !InRange(t->freeCount, 0, kTownFreeSlots) ||
+        !InRange(t->treasureCount, 0, kTownTreasureSlots) ||
+        !InRange(t->hiddenCount, 0, kTownTreasureSlots))
+        return Fail(why, "town list count out of range");
+    if (!ListOk(t->treasures, 40, 1, 1000) || !ListOk(t->hiddenTreasures, 40, 1, 1000))
+        return Fail(why, "town treasure id out of range");
+    for (int r : t->reserve)
+        if (r < 0) return Fail(why, "negative reserve");
+    return true;
+}
+
+bool CheckKing(King* k, std::string* why) {
+    k->size = sizeof(King);
+    Terminate(k->name);
+    if (!InRange(k->id, 1, kGeneralIdLimit - 1)) return Fail(why, "king id out of range");
+    if (!InRange(k->flagColour, 0, kFlagColours - 1)) return Fail(why, "flag colour out of range");
+    if (!InRange(k->generalCount, 0, kKingGeneralSlots) ||
+        !InRange(k->townCount, 0, kKingTownSlots) || !InRange(k->corpsCount, 0, kKingCorpsSlots))
+        return Fail(why, "king list count out of range");
+    return true;
+}
+
+bool CheckCorps(Corps* c, std::string* why) {
+    c->size = sizeof(Corps);
+    if (!InRange(c->id, 1, kGeneralIdLimit - 1)) return Fail(why, "corps id out of range");
+    if (!InRange(c->generalCount, 1, kCorpsGeneralSlots) ||
+        !InRange(c->prisonerCount, 0, kCorpsPrisonerSlots))
+        return Fail(why, "corps list count out of range");
+    if (!InRange(c->kingId, 0, kGeneralIdLimit - 1) || !InRange(c->homeTownId, 0, kMaxTowns))
+        return Fail(why, "corps king or home out of range");
+    if (!ListOk(c->generals, kCorpsGeneralSlots, 1, kGeneralIdLimit - 1) ||
+        !ListOk(c->prisoners, kCorpsPrisonerSlots, 1, kGeneralIdLimit - 1))
+        return Fail(why, "corps member id out of range");
+    if (!InRange(c->direction, 0, 11)) c->direction = 0;
+    return true;
+}
+
+bool CheckTreasure(Treasure* t, std::string* why) {
+    t->size = sizeof(Treasure);
+    Terminate(t->name);
+    Terminate(t->imageKey);
+    if (t->id < 1) return Fail(why, "treasure id out of range");
+    return true;
+}
+bool CheckSoldierKind(SoldierKind* k, std::string* why) {
+    k->size = sizeof(SoldierKind);
+    Terminate(k->name);
+    Terminate(k->imageKey);
+    if (!InRange(k->id, 1, 8)) return Fail(why, "soldier kind id out of range");
+    return true;
+}
+bool CheckTopSkill(TopSkillInfo* t, std::string* why) {
+    t->size = sizeof(TopSkillInfo);
+    Terminate(t->name);
+    Terminate(t->imageKey);
+    Terminate(t->text);
+    if (t->id < 1) return Fail(why, "top skill id out of range");
+    return true;
+}
+bool CheckLineup(LineupInfo* l, std::string* why) {
+    l->size = sizeof(LineupInfo);
+    Terminate(l->name);
+    Terminate(l->text);
+    Terminate(l->text2);
+    if (l->id < 1) return Fail(why, "lineup id out of range");
+    return true;
+}
+bool CheckDatedEvent(DatedEvent* e, std::string*) {
+    e->size = sizeof(DatedEvent);
+    Terminate(e->name);
+    Terminate(e->text);
+    return true;
+}
+
+bool Check(General* r, int, std::string* why) {
+    return CheckGeneral(r, why);
+}
+bool Check(Town* r, int slot, std::string* why) {
+    return CheckTown(r, slot, why);
+}
+bool Check(King* r, int, std::string* why) {
+    return CheckKing(r, why);
+}
+bool Check(Corps* r, int, std::string* why) {
+    return CheckCorps(r, why);
+}
+bool Check(Treasure* r, int, std::string* why) {
+    return CheckTreasure(r, why);
+}
+bool Check(SoldierKind* r, int, std::string* why) {
+    return CheckSoldierKind(r, why);
+}
+bool Check(TopSkillInfo* r, int, std::string* why) {
+    return CheckTopSkill(r, why);
+}
+bool Check(LineupInfo* r, int, std::string* why) {
+    return CheckLineup(r, why);
+}
+bool Check(DatedEvent* r, int, std::string* why) {
+    return CheckDatedEvent(r, why);
+}
+
+template <typename T, int N>
+bool UniqueIds(const RecordTable<T, N>& table) {
+    std::set<int> seen;
+    for (const auto& s : table.slots)
+        if (s && !seen.insert(s->id).second) return false;
+    return true;
+}
+
+// Reads "countKey" and that many "recordKey" fields into slots 0.. of the table.
+template <typename T, int N>
+bool ReadTable(ByteSource& in, const char* countKey, const char* recordKey,
+               RecordTable<T, N>* table, std::string* error) {
+    int32_t n = 0;
+    if (!ReadTaggedInt(in, countKey, &n)) return Fail(error, std::string("missing ") + countKey);
+    if (n < 0 || n > N)
+        return Fail(error, std::string(countKey) + " = " + std::to_string(n) + " is out of range");
+    table->Free();
+    for (int i = 0; i < n; ++i) {
+        T* r = table->Allocate(i);
+        if (!ReadTaggedData(in, recordKey, r, sizeof(T)))
+            return Fail(error, std::string(recordKey) + " " + std::to_string(i) + " is damaged");
+        std::string why;
+        if (!Check(r, i, &why))
+            return Fail(error, std::string(recordKey) + " " + std::to_string(i) + ": " + why);
+    }
+    table->count = n;
+    if (!UniqueIds(*table)) return Fail(error, std::string(recordKey) + ": an id is used twice");
+    return true;
+}
+
+template <typename T, int N>
+void WriteTable(ByteSink* out, const char* countKey, const char* recordKey,
+                const RecordTable<T, N>& table, bool allSlots) {
+    int n = 0;
+    for (int i = 0; i < N; ++i)
+        if (table.slots[static_cast<size_t>(i)] && (allSlots || i < table.count)) ++n;
+    WriteTaggedInt(out, countKey, n);
+    for (int i = 0; i < N; ++i) {
+        const T* r = table.slots[static_cast<size_t>(i)].get();
+        if (r && (allSlots || i < table.count)) WriteTaggedData(out, recordKey, r, sizeof(T));
+    }
+}
+
+bool ReadScenarioBlock(ByteSource& in, WorldState* s, std::string* error) {
+    return ReadTable(in, "m_GeneralsNum", "m_Generals", &s->generals, error) &&
+           ReadTable(in, "m_TownNum", "m_Town", &s->towns, error) &&
+           ReadTable(in, "m_KingNum", "m_King", &s->kings, error) &&
+           ReadTable(in, "m_DateNum", "m_Date", &s->datedEvents, error);
+}
+
+void WriteScenarioBlock(ByteSink* out, const WorldState& s) {
+    WriteTable(out, "m_GeneralsNum", "m_Generals", s.generals, false);
+    WriteTable(out, "m_TownNum", "m_Town", s.towns, false);
+    WriteTable(out, "m_KingNum", "m_King", s.kings, true);
+    WriteTable(out, "m_DateNum", "m_Date", s.datedEvents, false);
+}
+
+void WriteStatics(ByteSink* out, const WorldState& s) {
+    WriteTable(out, "m_ObjectNum", "m_Object", s.treasures, false);
+    WriteTable(out, "m_SoldierNum", "m_Soldier", s.soldierKinds, false);
+    WriteTable(out, "m_TopSkillNum", "m_TopSkill", s.topSkills, false);
+    WriteTable(out, "m_LineupNum", "m_Lineup", s.lineups, false);
+}
+
+std::string UserFile(const std::string& name) {
+    std::string direct = UserDirectory() + name;
+    std::error_code ec;
+    if (std::filesystem::exists(direct, ec)) return direct;
+    std::string found = FindDataFile(kDataUser, name);
+    return found.empty() ? direct : found;
+}
+
+void ShowBox(const std::string& text) {
+    if (platform::Installed())
+        platform::Get().MessageBox(text, "Velmora", platform::BoxButtons::kOk,
+                                   platform::BoxIcon::kError);
+}
+
+}  // namespace
+
+// --- the world data file
+
+bool ReadWorldFile(ByteSource& in, int scenario, WorldState* out, std::string* error) {
+    int32_t version = 0;
+    if (!ReadTaggedInt(in, "GAMEDATAVER", &version) || version != kWorldFileVersion)
+        return Fail(error, "not a world data file of version 1");
+    out->FreeTables(kSectionAll);
+    if (!ReadTable(in, "m_ObjectNum", "m_Object", &out->treasures, error) ||
+        !ReadTable(in, "m_SoldierNum", "m_Soldier", &out->soldierKinds, error) ||
+        !ReadTable(in, "m_TopSkillNum", "m_TopSkill", &out->topSkills, error) ||
+        !ReadTable(in, "m_LineupNum", "m_Lineup", &out->lineups, error))
+        return false;
+    if (scenario < 0 || scenario >= kScenarioCount) return true;
+    for (int s = 0; s <= scenario; ++s) {
+        if (s < scenario) {
+            WorldState skipped;
+            if (!ReadScenarioBlock(in, &skipped, error)) return false;
+        } else if (!ReadScenarioBlock(in, out, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- save games
+
+std::string SaveFileName(int slot) {
+    return "gamedate." + std::to_string(ClampSaveSlot(slot));
+}
+
+int ClampSaveSlot(int slot) {
+    return std::clamp(slot, 0, kMaxSaveSlot);
+}
+
+std::vector<uint8_t> WriteSaveBytes(const WorldState& s, const std::string& title) {
+    ByteWriter out;
+    WriteTaggedInt(&out, "GAMEDATAVER", kSaveVersion);
+    char titleField[kSaveTitleSize] = {};
+    CopyGbkField(titleField, sizeof(titleField), title.c_str());
+    WriteTaggedData(&out, "m_Date", titleField, sizeof(titleField));
+    WriteTaggedInt(&out, "m_CurrentDate", s.scenario);
+    WriteTaggedInt(&out, "m_CurrentKing", s.playerKingId);
+    WriteTaggedInt(&out, "m_Year", s.year);
+    WriteTaggedInt(&out, "m_Month", s.month);
+    WriteTaggedInt(&out, "m_Day", s.day);
+    GameClock clock = s.clock;
+    std::fill(std::begin(clock.reserved), std::end(clock.reserved), 0);
+    WriteTaggedData(&out, "m_GameData", &clock, sizeof(clock));
+    WriteTable(&out, "m_GeneralsNum", "m_Generals", s.generals, false);
+    WriteTable(&out, "m_TownNum", "m_Town", s.towns, false);
+    WriteTable(&out, "m_KingNum", "m_King", s.kings, true);
+    WriteTable(&out, "m_CropsNum", "m_Crops", s.corps, true);
+    WriteTaggedInt(&out, "m_EventNum", static_cast<int32_t>(s.eventLog.size()));
+    for (const std::string& line : s.eventLog) {
+        std::string text(line.c_str());  // up to a NUL inside, as the file can only carry that
+        WriteTaggedInt(&out, "m_EventSize", static_cast<int32_t>(text.size() + 1));
+        WriteTaggedData(&out, "m_Event", text.c_str(), text.size() + 1);
+    }
+    return std::move(out.Bytes());
+}
+
+namespace {
+
+constexpr int32_t kMaxLogLines = 100000;
+constexpr int32_t kMaxLogLine = 1 << 16;
+
+bool ReadSaveHead(ByteSource& in, SaveSummary* h, std::string* error) {
+    if (!ReadTaggedInt(in, "GAMEDATAVER", &h->version) || h->version != kSaveVersion)
+        return Fail(error, "not a save game of version 2");
+    char title[kSaveTitleSize] = {};
+    if (!ReadTaggedData(in, "m_Date", title, sizeof(title))) return Fail(error, "title damaged");
+    title[kSaveTitleSize - 1] = '\0';
+    h->title = title;
+    if (!ReadTaggedInt(in, "m_CurrentDate", &h->scenario) || !InRange(h->scenario, 0, 3))
+        return Fail(error, "scenario missing or out of range");
+    if (!ReadTaggedInt(in, "m_CurrentKing", &h->playerKingId) ||
+        !ReadTaggedInt(in, "m_Year", &h->year) || !ReadTaggedInt(in, "m_Month", &h->month) ||
+        !ReadTaggedInt(in, "m_Day", &h->day))
+        return Fail(error, "date missing");
+    if (!InRange(h->playerKingId, 0, kGeneralIdLimit - 1) || !InRange(h->month, 1, 12) ||
+        !InRange(h->day, 1, 31) || !InRange(h->year, 1, 9999))
+        return Fail(error, "date or player out of range");
+    if (!ReadTaggedData(in, "m_GameData", &h->clock, sizeof(h->clock)))
+        return Fail(error, "game clock damaged");
+    if (!InRange(h->clock.tick, 0, 23) || !InRange(h->clock.rain, 0, 1) ||
+        !InRange(h->clock.snow, 0, 1) || !InRange(h->clock.nextEvent, 0, kMaxDatedEvents))
+        return Fail(error, "game clock out of range");
+    return true;
+}
+
+bool ReadLog(ByteSource& in, std::vector<std::string>* log, std::string* error) {
+    int32_t n = 0;
+    if (!ReadTaggedInt(in, "m_EventNum", &n) || !InRange(n, 0, kMaxLogLines))
+        return Fail(error, "event log count missing or out of range");
+    log->clear();
+    for (int i = 0; i < n; ++i) {
+        int32_t size = 0;
+        if (!ReadTaggedInt(in, "m_EventSize", &size) || !InRange(size, 1, kMaxLogLine))
+            return Fail(error, "event log line size damaged");
+        std::vector<uint8_t> bytes;
+        if (!ReadTaggedDataVector(in, "m_Event", &bytes, kMaxLogLine))
+            return Fail(error, "event log line damaged");
+        bytes.resize(static_cast<size_t>(size), 0);
+        log->emplace_back(reinterpret_cast<const char*>(bytes.data()),
+                          strnlen(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadSave(ByteSource& save, ByteSource& worldFile, WorldState* out, std::string* error) {
+    SaveSummary h;
+    if (!ReadSaveHead(save, &h, error)) return false;
+    std::string why;
+    if (!ReadWorldFile(worldFile, h.scenario, out, &why))
+        return Fail(error, "gamedata.dat: " + why);
+    out->scenario = h.scenario;
+    out->year = h.year;
+    out->month = h.month;
+    out->day = h.day;
+    out->clock = h.clock;
+    if (h.clock.nextEvent > out->datedEvents.count)
+        return Fail(error, "next event beyond the scenario's events");
+    if (!ReadTable(save, "m_GeneralsNum", "m_Generals", &out->generals, error) ||
+        !ReadTable(save, "m_TownNum", "m_Town", &out->towns, error) ||
+        !ReadTable(save, "m_KingNum", "m_King", &out->kings, error) ||
+        !ReadTable(save, "m_CropsNum", "m_Crops", &out->corps, error) ||
+        !ReadLog(save, &out->eventLog, error))
+        return false;
+    // The player's King must be there (or none at all).
+    out->playerKingId = 0;
+    for (auto& k : out->kings.slots)
+        if (k && k->id == h.playerKingId) out->playerKingId = h.playerKingId;
+    return true;
+}
+
+bool ReadSaveSummary(ByteSource& in, SaveSummary* out, std::string* error) {
+    if (!ReadSaveHead(in, out, error)) return false;
+    WorldState s;
+    if (!ReadTable(in, "m_GeneralsNum", "m_Generals", &s.generals, error) ||
+        !ReadTable(in, "m_TownNum", "m_Town", &s.towns, error) ||
+        !ReadTable(in, "m_KingNum", "m_King", &s.kings, error) ||
+        !ReadTable(in, "m_CropsNum", "m_Crops", &s.corps, error) ||
+        !ReadLog(in, &s.eventLog, error))
+        return false;
+    out->generals = s.generals.count;
+    out->towns = s.towns.count;
+    out->kings = s.kings.count;
+    out->corps = s.corps.count;
+    out->logLines = static_cast<int>(s.eventLog.size());
+    return true;
+}
+
+// --- the World's side
+
+std::string World::SaveTitle() const {
+    std::string title =
+        std::string(ScenarioName(s_.scenario)) + ":" + ShortDateText(s_.year, s_.month, s_.day);
+    if (const King* k = PlayerKing()) title += std::string(k->name, strnlen(k->name, 16));
+    return title;
+}
+
+std::vector<uint8_t> World::SaveBytes() const {
+    return WriteSaveBytes(s_, SaveTitle());
+}
+
+void World::CommonFinish() {
+    if (howgo_) howgo_->ForgetAll();
+    jointAttack.fill(false);
+    BindImages();
+    for (int i = 0; i < kMaxGenerals; ++i)
+        if (General* g = GetGeneral(i)) RecomputeGeneral(g->id);
+    for (int i = 0; i < kMaxTowns; ++i)
+        if (Town* t = GetTown(i)) RecomputeTown(t->id);
+    for (int i = 0; i < kMaxKings; ++i)
+        if (King* k = GetKing(i)) RecomputeKing(k->id);
+    dateText_ = DateText(s_.year, s_.month, s_.day);
+    ClearMessages();
+    reports_.clear();
+}
+
+bool World::LoadScenarioBytes(int s, const std::vector<uint8_t>& worldFile, std::string* error) {
+    if (s < 0 || s >= kScenarioCount) s = 0;
+    ByteReader in(worldFile.data(), worldFile.size());
+    WorldState scratch;
+    if (!ReadWorldFile(in, s, &scratch, error)) return false;
+    scratch.scenario = s;
+    scratch.playerKingId = 0;
+    scratch.year = 189;
+    scratch.month = 1;
+    scratch.day = 1;
+    if (const DatedEvent* first = scratch.datedEvents.Get(0)) {
+        scratch.year = first->year;
+        scratch.month = first->month;
+        scratch.day = first->day;
+    }
+    scratch.clock = s_.clock;  // tick and weather go on as they were
+    scratch.clock.nextEvent = 0;
+    scratch.eventLog.clear();
+    s_ = std::move(scratch);
+    CommonFinish();
+    return true;
+}
+
+bool World::LoadGameBytes(const std::vector<uint8_t>& save, const std::vector<uint8_t>& worldFile,
+                          std::string* error) {
+    ByteReader in(save.data(), save.size());
+    ByteReader world(worldFile.data(), worldFile.size());
+    WorldState scratch;
+    if (!ReadSave(in, world, &scratch, error)) return false;
+    s_ = std::move(scratch);
+    CommonFinish();
+    return true;
+}
+
+bool World::LoadScenario(int s) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(UserFile("gamedata.dat"), &bytes, size_t{64} << 20)) {
+        lastError_ = "Open file failed!";
+        ShowBox(lastError_);
+        return false;
+    }
+    std::string why;
+    if (!LoadScenarioBytes(s, bytes, &why)) {
+        lastError_ = "Load data err!";
+        ShowBox(lastError_);
+        lastError_ += " (" + why + ")";
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+bool World::LoadGame(int slot) {
+    std::vector<uint8_t> save;
+    if (!ReadWholeFile(UserDirectory() + SaveFileName(slot), &save, size_t{64} << 20)) {
+        lastError_ = "Open data file failed!";
+        ShowBox(lastError_);
+        return false;
+    }
+    std::vector<uint8_t> worldFile;
+    if (!ReadWholeFile(UserFile("gamedata.dat"), &worldFile, size_t{64} << 20)) {
+        lastError_ = "Open file failed!";
+        ShowBox(lastError_);
+        return false;
+    }
+    std::string why;
+    if (!LoadGameBytes(save, worldFile, &why)) {
+        lastError_ = "Load data err!";
+        ShowBox(lastError_);
+        lastError_ += " (" + why + ")";
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+bool World::SaveGame(int slot) {
+    std::vector<uint8_t> bytes = SaveBytes();
+    std::string path = UserDirectory() + SaveFileName(slot);
+    if (!platform::WriteFileAtomically(path, bytes.data(), bytes.size())) {
+        lastError_ = "Open file failed!";
+        ShowBox(lastError_);
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+bool World::CompileWorldSource() {
+    TownPositions positions;
+    bool havePositions = g_positionProvider && g_positionProvider(&positions);
+    std::string why;
+    std::string source = UserFile("gamedata.txt");
+    std::error_code ec;
+    if (!std::filesystem::exists(source, ec)) {
+        lastError_ = "Open file failed!";
+        ShowBox(lastError_);
+        return false;
+    }
+    std::string out = std::filesystem::path(source).parent_path().string() + "/gamedata.dat";
+    if (!CompileWorldSourceFile(source, out, havePositions ? &positions : nullptr, &why)) {
+        lastError_ = why;
+        ShowBox(why);
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+void SetTownPositionProvider(std::function<bool(TownPositions*)> provider) {
+    g_positionProvider = std::move(provider);
+}
+
+bool CompileWorldSourceFile(const std::string& sourcePath, const std::string& outPath,
+                            const TownPositions* positions, std::string* error) {
+    std::vector<uint8_t> source;
+    if (!ReadWholeFile(sourcePath, &source, size_t{64} << 20))
+        return Fail(error, "Open file failed!");
+    std::vector<uint8_t> out;
+    if (!CompileWorldSourceBytes(source, positions, &out, error)) return false;
+    if (!platform::WriteFileAtomically(outPath, out.data(), out.size()))
+        return Fail(error, "Open file failed!");
+    return true;
+}
+
+// Needed by world_source.cpp.
+void WriteWorldFileBytes(const WorldState& statics, const std::vector<const WorldState*>& scenarios,
+                         std::vector<uint8_t>* out) {
+    ByteWriter w;
+    WriteTaggedInt(&w, "GAMEDATAVER", kWorldFileVersion);
+    WriteStatics(&w, statics);
+    for (const WorldState* s : scenarios) WriteScenarioBlock(&w, *s);
+    *out = std::move(w.Bytes());
+}
+
+}  // namespace velmora

@@ -1,0 +1,83 @@
+// The world data file "gamedata.dat", its text source "gamedata.txt" and the save games
+// "gamedate.N". The readers fill a scratch WorldState; the World takes it over only when every
+// field read cleanly, so a damaged file never leaves a half-loaded World behind.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/byte_io.h"
+#include "world/world.h"
+
+namespace velmora {
+
+inline constexpr int kWorldFileVersion = 1;
+inline constexpr int kSaveVersion = 2;
+inline constexpr int kMaxSaveSlot = 100;
+inline constexpr size_t kSaveTitleSize = 160;
+
+// Reads the static tables and, when scenario is 0..3, that scenario's generals, towns, Kings and
+// dated events. False with a reason on any damage.
+bool ReadWorldFile(ByteSource& in, int scenario, WorldState* out, std::string* error);
+
+// The bytes of a save game of this state (title given, GBK).
+std::vector<uint8_t> WriteSaveBytes(const WorldState& state, const std::string& title);
+
+// Reads a save game; worldFile is read for the saved scenario's static tables and dated events.
+bool ReadSave(ByteSource& save, ByteSource& worldFile, WorldState* out, std::string* error);
+
+// What a save file says about itself, for the save screen and tools.
+struct SaveSummary {
+    int version = 0;
+    std::string title;  // GBK
+    int scenario = 0;
+    int playerKingId = 0;
+    int year = 0, month = 0, day = 0;
+    GameClock clock{};
+    int generals = 0, towns = 0, kings = 0, corps = 0, logLines = 0;
+};
+bool ReadSaveSummary(ByteSource& save, SaveSummary* out, std::string* error);
+
+// The save file name of a slot ("gamedate.N", slot clamped to 0..100).
+std::string SaveFileName(int slot);
+int ClampSaveSlot(int slot);
+
+// --- the text source
+
+// Town positions by GBK town name, from the strategic map.
+using TownPositions = std::map<std::string, std::pair<int, int>>;
+// Where the compiler of the game takes town positions from when none are given: the map loader
+// registers the positions of craf.map here.
+void SetTownPositionProvider(std::function<bool(TownPositions*)> provider);
+
+// Compiles the bytes of "gamedata.txt" into the bytes of "gamedata.dat". Errors name the line
+// of the source ("line 12: ..."). positions may be null (towns keep 0, 0).
+bool CompileWorldSourceBytes(const std::vector<uint8_t>& source, const TownPositions* positions,
+                             std::vector<uint8_t>* out, std::string* error);
+// The same from file to file; the output is written through a temporary file.
+bool CompileWorldSourceFile(const std::string& sourcePath, const std::string& outPath,
+                            const TownPositions* positions, std::string* error);
+
+// Appends one section of the text source: the integer field of the key with the line count,
+// a line break, then the lines, each ending in "\r\n" (lines are GBK, without line breaks).
+void AppendSourceSection(std::vector<uint8_t>* out, const std::string& key,
+                         const std::vector<std::string>& lines);
+
+// The section keys of the source, in order: the four static ones, then per scenario four.
+inline constexpr const char* kStaticSourceKeys[4] = {"m_ObjectNum", "m_SoldierNum", "m_TopskillNum",
+                                                     "m_LineupNum"};
+inline constexpr const char* kScenarioSourceKeys[4] = {"m_DateNum", "m_GeneralsNum", "m_TownNum",
+                                                       "m_KingNum"};
+
+// A parsed source, for tools: every section's records.
+struct WorldSource {
+    WorldState statics;                        // treasures, soldier kinds, top skills, lineups
+    std::vector<WorldState> scenarios;         // generals, towns, Kings, dated events
+    std::vector<std::vector<int>> birthYears;  // per scenario, per general slot
+};
+bool ParseWorldSource(const std::vector<uint8_t>& source, WorldSource* out, std::string* error);
+
+}  // namespace velmora

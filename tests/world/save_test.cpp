@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "data/tagged.h"
+#include "world/tuning.h"
+#include "world_test_util.h"
+
+namespace velmora {
+namespace {
+
+using test::PutInt;
+using test::ValueOffset;
+
+class Saves : public test::WorldFiles {
+  protected:
+    // Scenario 1 with the player on King 1, a corps on the march and, if asked, a log.
+    void StartCampaign(bool withLog) {
+        World& w = TheWorld();
+        std::string error;
+        ASSERT_TRUE(w.LoadScenarioBytes(1, worldFile, &error)) << error;
+        w.SetPlayerKing(1);
+        Corps* c = w.NewCorps(2, 1);
+        ASSERT_NE(c, nullptr);
+        c->x = c->startX = 1000;
+        c->y = c->startY = 600;
+        c->goalX = 800;
+        c->goalY = 620;
+        c->money = 500;
+        w.RecomputeCorps(2);
+        w.RecomputeAll();
+        w.Clock().tick = 7;
+        w.Clock().nextEvent = 1;
+        if (withLog) {
+            w.AddLogEntry(Utf8ToGbk("董卓入京"));
+            w.AddLogEntry("");
+        }
+    }
+};
+
+TEST_F(Saves, SaveLoadSaveGivesTheSameBytes) {
+    for (bool withLog : {false, true}) {
+        SCOPED_TRACE(withLog ? "with a log" : "without a log");
+        ResetWorld();
+        StartCampaign(withLog);
+        std::vector<uint8_t> first = TheWorld().SaveBytes();
+        ASSERT_TRUE(TheWorld().SaveGame(3));
+        ResetWorld();
+        ASSERT_TRUE(TheWorld().LoadGame(3)) << TheWorld().LastError();
+        EXPECT_EQ(TheWorld().Scenario(), 1);
+        EXPECT_EQ(TheWorld().PlayerKingId(), 1);
+        EXPECT_EQ(TheWorld().Clock().tick, 7);
+        EXPECT_EQ(TheWorld().EventLog().size(), withLog ? 4u : 0u);
+        // The dated events of the saved scenario come back from the world file.
+        EXPECT_EQ(TheWorld().DatedEventsCount(), 2);
+        EXPECT_EQ(TheWorld().Year(), 196);
+        EXPECT_EQ(TheWorld().SaveBytes(), first);
+    }
+}
+
+TEST_F(Saves, AnEmptyLogStoresOnlyItsCount) {
+    StartCampaign(false);
+    std::vector<uint8_t> bytes = TheWorld().SaveBytes();
+    size_t at = ValueOffset(bytes, "im_EventNum=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(at + 4, bytes.size());
+}
+
+TEST_F(Saves, TitleNamesScenarioDateAndRuler) {
+    StartCampaign(false);
+    EXPECT_EQ(GbkToUtf8(TheWorld().SaveTitle()), "曹操崛起:一百九十六年一月一日G1");
+}
+
+struct Damage {
+    const char* name;
+    void (*apply)(std::vector<uint8_t>* save);
+};
+
+const Damage kDamages[] = {
+    {"cut in half", [](std::vector<uint8_t>* s) { s->resize(s->size() / 2); }},
+    {"last byte missing", [](std::vector<uint8_t>* s) { s->pop_back(); }},
+    {"empty", [](std::vector<uint8_t>* s) { s->clear(); }},
+    {"version 1", [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "iGAMEDATAVER="), 1); }},
+    {"scenario 7",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "im_CurrentDate="), 7); }},
+    {"month 13", [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "im_Month="), 13); }},
+    {"241 generals",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "im_GeneralsNum="), 241); }},
+    {"more generals than stored",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "im_GeneralsNum="), 5); }},
+    {"general id 300",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "dm_Generals=") + 4, 300); }},
+    {"general id twice",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "dm_Generals=", 1) + 4, 1); }},
+    {"general status 9",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "dm_Generals=") + 72, 9); }},
+    {"17 neighbours",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "dm_Town=") + 588, 17); }},
+    {"town id out of order",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "dm_Town=") + 4, 9); }},
+    {"flag colour 40",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "dm_King=") + 24, 40); }},
+    {"corps of 41 generals",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "dm_Crops=") + 388, 41); }},
+    {"log line longer than the file",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "dm_Event=") - 4, 1 << 20); }},
+    {"log line size 0",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "im_EventSize="), 0); }},
+    {"next event beyond the events",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "dm_GameData=") + 4, 3); }},
+    {"tick 30", [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "dm_GameData="), 30); }},
+};
+
+TEST_F(Saves, DamagedSavesFailAndLeaveTheWorldAsItWas) {
+    StartCampaign(true);
+    std::vector<uint8_t> good = TheWorld().SaveBytes();
+    // A different state in the World, which no failed load may touch.
+    ResetWorld();
+    std::string error;
+    ASSERT_TRUE(TheWorld().LoadScenarioBytes(2, worldFile, &error));
+    TheWorld().AddLogEntry("before");
+    std::vector<uint8_t> before = TheWorld().SaveBytes();
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.name);
+        std::vector<uint8_t> bad = good;
+        d.apply(&bad);
+        ASSERT_NE(bad, good);
+        error.clear();
+        EXPECT_FALSE(TheWorld().LoadGameBytes(bad, worldFile, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(TheWorld().SaveBytes(), before);
+    }
+    // The good save still loads.
+    EXPECT_TRUE(TheWorld().LoadGameBytes(good, worldFile, &error)) << error;
+}
+
+TEST_F(Saves, ADamagedFileOnDiskReportsLoadDataErr) {
+    StartCampaign(false);
+    std::vector<uint8_t> bytes = TheWorld().SaveBytes();
+    bytes.resize(bytes.size() - 10);
+    dir.Write("User/gamedate.4", bytes);
+    std::vector<uint8_t> before = TheWorld().SaveBytes();
+    EXPECT_FALSE(TheWorld().LoadGame(4));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Load data err!");
+    EXPECT_FALSE(TheWorld().LoadGame(5));
+    EXPECT_EQ(boxes.back().text, "Open data file failed!");
+    EXPECT_EQ(TheWorld().SaveBytes(), before);
+}
+
+TEST_F(Saves, SlotsClampToZeroAndOneHundred) {
+    StartCampaign(false);
+    ASSERT_TRUE(TheWorld().SaveGame(101));
+    ASSERT_TRUE(TheWorld().SaveGame(-1));
+    EXPECT_TRUE(std::filesystem::exists(dir / "User/gamedate.100"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "User/gamedate.0"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "User/gamedate.101"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "User/gamedate.-1"));
+    ResetWorld();
+    EXPECT_TRUE(TheWorld().LoadGame(150));
+    EXPECT_TRUE(TheWorld().LoadGame(-5));
+    // Nothing but the two slots and no temporary files were left behind.
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir / "User")) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 3);  // gamedata.dat and the two saves
+}
+
+TEST_F(Saves, ASaveThatCannotBeWrittenLeavesTheOldFile) {
+    StartCampaign(false);
+    ASSERT_TRUE(TheWorld().SaveGame(6));
+    std::vector<uint8_t> old;
+    ASSERT_TRUE(ReadWholeFile(dir / "User/gamedate.6", &old));
+    // A folder where the temporary file would go makes the write fail, even for root.
+    std::string temp = dir / ("User/gamedate.6.tmp" + std::to_string(getpid()));
+    std::filesystem::create_directories(temp);
+    TheWorld().AddLogEntry("later");
+    EXPECT_FALSE(TheWorld().SaveGame(6));
+    EXPECT_EQ(boxes.back().text, "Open file failed!");
+    std::vector<uint8_t> now;
+    ASSERT_TRUE(ReadWholeFile(dir / "User/gamedate.6", &now));
+    EXPECT_EQ(now, old);
+}
+
+// Records stored shorter or longer than their structs.
+TEST_F(Saves, ShortRecordsLoadWithAZeroTailAndLongOnesAreCut) {
+    ByteWriter w;
+    WriteTaggedInt(&w, "GAMEDATAVER", 1);
+    WriteTaggedInt(&w, "m_ObjectNum", 2);
+    Treasure t{};
+    t.size = 60;
+    t.id = 1;
+    std::strcpy(t.name, "short");
+    t.type = 1;  // at 68: beyond the 60 stored bytes
+    t.value = 9;
+    WriteTaggedData(&w, "m_Object", &t, 60);
+    std::vector<uint8_t> longer(100, 0x55);
+    Treasure t2{};
+    t2.size = 100;
+    t2.id = 2;
+    t2.type = 2;
+    t2.value = 4;
+    std::memcpy(longer.data(), &t2, sizeof(t2));
+    WriteTaggedData(&w, "m_Object", longer.data(), longer.size());
+    for (const char* key : {"m_SoldierNum", "m_TopSkillNum", "m_LineupNum"})
+        WriteTaggedInt(&w, key, 0);
+    for (const char* key : {"m_GeneralsNum", "m_TownNum", "m_KingNum", "m_DateNum"})
+        WriteTaggedInt(&w, key, 0);
+    std::string error;
+    ASSERT_TRUE(TheWorld().LoadScenarioBytes(0, w.Bytes(), &error)) << error;
+    ASSERT_EQ(TheWorld().TreasuresCount(), 2);
+    const Treasure* a = TheWorld().FindTreasure(1);
+    EXPECT_STREQ(a->name, "short");
+    EXPECT_EQ(a->type, 0);
+    EXPECT_EQ(a->value, 0);
+    EXPECT_EQ(a->size, 76);
+    const Treasure* b = TheWorld().FindTreasure(2);
+    EXPECT_EQ(b->type, 2);
+    EXPECT_EQ(b->value, 4);
+    // No scenario data: the date stays at the start of the era.
+    EXPECT_EQ(TheWorld().Year(), 189);
+}
+
+TEST_F(Saves, AMissingWorldFileReportsOpenFileFailed) {
+    std::filesystem::remove(dir / "User/gamedata.dat");
+    EXPECT_FALSE(TheWorld().LoadScenario(0));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Open file failed!");
+}
+
+}  // namespace
+}  // namespace velmora
