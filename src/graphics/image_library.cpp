@@ -132,8 +132,7 @@ bool ImageLibrary::ReadDirectory(ByteSource& in) {
         if (!in.ReadI32(&marker)) return Fail("entry " + std::to_string(index) + " cut short");
         if (marker == kEntryEmpty) continue;
         if (marker != kEntryImage) {
-            return Fail("entry " + std::to_string(index) + " has marker " +
-                        std::to_string(marker));
+            return Fail("entry " + std::to_string(index) + " has marker " + std::to_string(marker));
         }
         auto record = std::make_unique<ImageRecord>();
         if (!in.ReadExact(record.get(), sizeof(ImageRecord))) {
@@ -291,12 +290,10 @@ bool ImageLibrary::ReadImageData(int index, ByteSource& in) {
             return false;
         }
         // All frames one below the other: the stream must be exactly that size.
-        if (int64_t{width} * height != static_cast<int64_t>(pixelCount) ||
-            width != record.width) {
+        if (int64_t{width} * height != static_cast<int64_t>(pixelCount) || width != record.width) {
             Message("Unzip Data Err!");
-            error_ += ": the picture is " + std::to_string(width) + " x " +
-                      std::to_string(height) + ", the record wants " +
-                      std::to_string(record.width) + " x " +
+            error_ += ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                      ", the record wants " + std::to_string(record.width) + " x " +
                       std::to_string(int64_t{record.height} * record.Frames());
             return false;
         }
@@ -344,7 +341,8 @@ const Pixel* ImageLibrary::FramePixels(int index, int frame) const {
         frame >= record->Frames()) {
         return nullptr;
     }
-    return states_[index].pixels.get() + static_cast<size_t>(frame) * record->width * record->height;
+    return states_[index].pixels.get() +
+           static_cast<size_t>(frame) * record->width * record->height;
 }
 
 const Pixel* ImageLibrary::Tile(int number) const {
@@ -467,8 +465,7 @@ void ImageLibrary::DrawShaded(Canvas& canvas, int x, int y, int index, int frame
     DrawFrame(canvas, x, y, index, frame, Mode::kShaded, 0);
 }
 
-void ImageLibrary::DrawRemapped(Canvas& canvas, int tableSlot, int x, int y, int index,
-                                int frame) {
+void ImageLibrary::DrawRemapped(Canvas& canvas, int tableSlot, int x, int y, int index, int frame) {
     DrawFrame(canvas, x, y, index, frame, Mode::kRemapped, tableSlot);
 }
 
@@ -479,15 +476,15 @@ void ImageLibrary::DrawContrast(Canvas& canvas, int x, int y, int index, int fra
 void ImageLibrary::DrawScaled(Canvas& canvas, int x, int y, int index, int frame, int step) {
     ImageRecord* record = Prepare(index, frame);
     if (!record || record->Tiled()) return;
-    canvas.BlitScaled(x - record->hotX, y - record->hotY, FramePixels(index, frame),
-                      record->width, record->height, step);
+    canvas.BlitScaled(x - record->hotX, y - record->hotY, FramePixels(index, frame), record->width,
+                      record->height, step);
 }
 
 void ImageLibrary::DrawAlpha(Canvas& canvas, int x, int y, int index, int frame, int level) {
     ImageRecord* record = Prepare(index, frame);
     if (!record || record->Tiled()) return;
-    canvas.BlitAlpha(x - record->hotX, y - record->hotY, FramePixels(index, frame),
-                     record->width, record->height, level);
+    canvas.BlitAlpha(x - record->hotX, y - record->hotY, FramePixels(index, frame), record->width,
+                     record->height, level);
 }
 
 void ImageLibrary::DrawAdditive(Canvas& canvas, int x, int y, int index, int frame) {
@@ -513,8 +510,8 @@ bool ImageLibrary::LoadColourTables(int index, int firstSlot) {
     ImageRecord* record = Prepare(index, 0);
     if (!record) return false;
     const int frames = record->Frames();
-    bool ok = !record->Tiled() && record->frameSize == kColourTableEntries * 2 &&
-              firstSlot >= 0 && int64_t{firstSlot} + frames <= kColourTableSlots;
+    bool ok = !record->Tiled() && record->frameSize == kColourTableEntries * 2 && firstSlot >= 0 &&
+              int64_t{firstSlot} + frames <= kColourTableSlots;
     if (ok) {
         const int format = RegisteredPixelFormat(states_[index].pixels.get());
         std::vector<Pixel> table(kColourTableEntries);
@@ -651,9 +648,8 @@ bool WriteGlb(const std::vector<GlbImage>& images, std::vector<uint8_t>* out, st
             stored[i].resize(tables[i].size() * 4);
             std::memcpy(stored[i].data(), tables[i].data(), stored[i].size());
         } else if (image.kind >= kStorageJpeg) {
-            if (!EncodeJpeg555(image.pixels, image.width,
-                               static_cast<int>(image.height * frames), image.jpegQuality,
-                               &stored[i])) {
+            if (!EncodeJpeg555(image.pixels, image.width, static_cast<int>(image.height * frames),
+                               image.jpegQuality, &stored[i])) {
                 return WriteError(error, what + "JPEG encoding failed");
             }
         } else {
