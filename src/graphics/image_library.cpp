@@ -31,6 +31,8 @@ std::vector<std::unique_ptr<ImageLibrary>>& ProgramLibraries() {
     return libraries;
 }
 
+bool g_showMessages = true;
+
 std::string BaseName(const std::string& path) {
     size_t cut = path.find_last_of("\\/");
     return cut == std::string::npos ? path : path.substr(cut + 1);
@@ -93,6 +95,7 @@ bool ImageLibrary::Fail(const std::string& message) {
 
 void ImageLibrary::Message(const std::string& message) {
     error_ = message;
+    if (!g_showMessages) return;
     if (platform::Installed()) {
         platform::Get().MessageBox(message, "GLib", platform::BoxButtons::kOk,
                                    platform::BoxIcon::kWarning);
@@ -554,6 +557,10 @@ ImageLibrary* UseLibrary(const std::string& fileName) {
 
 void FreeProgramLibraries() {
     ProgramLibraries().clear();
+}
+
+void ShowImageMessages(bool show) {
+    g_showMessages = show;
 }
 
 void LoadSharedColourTables() {

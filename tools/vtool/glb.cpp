@@ -242,6 +242,7 @@ const char* KindName(uint8_t kind) {
 
 int PrintGlb(const InfoInput& input, bool json, std::ostream& out) {
     // Messages of failing pictures go to the report, not to standard error.
+    graphics::ShowImageMessages(false);
     ImageLibrary library(input.path, input.bytes);
     const graphics::GlibHeader& h = library.Header();
     std::string magic(h.magic, ::strnlen(h.magic, sizeof(h.magic)));
@@ -325,6 +326,7 @@ const char* const kLibraries[] = {
 };
 
 void CheckLibraries(CheckReport& report) {
+    graphics::ShowImageMessages(false);
     for (const char* name : kLibraries) {
         std::string path = report.Find(std::string("Graphics/") + name);
         if (path.empty()) {
