@@ -82,3 +82,12 @@ add_test(NAME vtool.world_info
   COMMAND sh -c "\"$0\" info \"$1/User/gamedata.dat\" | grep -q '三国鼎立' && \"$0\" info --json \"$1/User/gamedata.txt\" > /dev/null"
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR})
 set_tests_properties(vtool.world_info PROPERTIES FIXTURES_REQUIRED data_tree)
+
+# Image libraries: a sample source with every storage kind builds, reads back with the game's
+# reader (vtool glb checks every picture) and prints its records.
+add_test(NAME vtool.glb_build_and_info
+  COMMAND sh -c "\"$0\" glb \"$1/sample_glb.txt\" \"$2/sample.glb\" && \
+      \"$0\" info \"$2/sample.glb\" | grep -q 'IDG_SPRITE  16 x 8, 3 x 1 frames, hot spot (8, 7), key 0x7C1F' && \
+      \"$0\" info \"$2/sample.glb\" | grep -q 'IDG_TILES  16 x 8, 1 x 1 frames, .*tiled' && \
+      \"$0\" info --json \"$2/sample.glb\" | grep -q '\"ok\":true'"
+    $<TARGET_FILE:vtool> ${CMAKE_SOURCE_DIR}/tools/vtool/samples ${CMAKE_BINARY_DIR})

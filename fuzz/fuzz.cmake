@@ -7,7 +7,7 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 set(fuzz_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-foreach(lib velmora_platform velmora_data)
+foreach(lib velmora_platform velmora_data velmora_graphics)
   target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${fuzz_flags})
 endforeach()
 # Everything that links those libraries needs the sanitizer runtimes: the programs made before

@@ -9,13 +9,13 @@ GENERATOR=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
 
 cmake -S . -B "$BUILD" $GENERATOR -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$BUILD" -j 2 --target vtool fuzz_tagged fuzz_gda
+cmake --build "$BUILD" -j 2 --target vtool fuzz_tagged fuzz_gda fuzz_glb
 cmake --build "$BUILD" -j 2 --target data
 
 VTOOL="$BUILD/vtool"
 CORPUS="$BUILD/fuzz-corpus"
 rm -rf "$CORPUS"
-mkdir -p "$CORPUS/gda" "$CORPUS/tagged"
+mkdir -p "$CORPUS/gda" "$CORPUS/tagged" "$CORPUS/glb"
 
 # Tables: the game's own, and small ones made from source text.
 cp "$BUILD"/data/User/*.gda "$CORPUS/gda/"
@@ -37,10 +37,21 @@ if command -v convert >/dev/null 2>&1 &&
   convert -size 8x8 gradient:white-black -colorspace Gray "jpg:$CORPUS/grey.jpg" 2>/dev/null &&
     "$VTOOL" fields "$CORPUS/tagged/grey.bin" jpeg:Img=@"$CORPUS/grey.jpg"
 fi
+# Image libraries: the sample with every storage kind, and small ones of each kind alone.
+"$VTOOL" glb tools/vtool/samples/sample_glb.txt "$CORPUS/glb/sample.glb"
+printf 'image IDG_R\n fill 3 2 10 200 30\n frames 2\n hot 1 1\n key 10 200 30\nempty\n' \
+  > "$CORPUS/raw.txt"
+"$VTOOL" glb "$CORPUS/raw.txt" "$CORPUS/glb/raw.glb"
+printf 'image IDG_T\n fill 16 8 0 0 255\n storage tiled\nimage IDG_N\n nodata\n size 2 2\n' \
+  > "$CORPUS/tiled.txt"
+"$VTOOL" glb "$CORPUS/tiled.txt" "$CORPUS/glb/tiled.glb"
+printf 'image IDG_J\n fill 8 8 100 50 0\n frames 2\n storage jpeg 50\n' > "$CORPUS/jpeg.txt"
+"$VTOOL" glb "$CORPUS/jpeg.txt" "$CORPUS/glb/jpeg.glb"
+rm -f "$CORPUS"/*.txt
 rm -f "$CORPUS/noise.bin" "$CORPUS/numbers.txt" "$CORPUS"/*.jpg
 
 status=0
-for target in tagged gda; do
+for target in tagged gda glb; do
   echo "== fuzz_$target for ${SECONDS_EACH}s"
   mkdir -p "$BUILD/fuzz-artifacts/$target"
   if ! "$BUILD/fuzz_$target" "$CORPUS/$target" -max_total_time="$SECONDS_EACH" -max_len=65536 \

@@ -46,7 +46,10 @@ bool WriteJpeg(const std::string& path, const graphics::Canvas& canvas, int qual
             out += 3;
         }
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
+    // The picture goes to a temporary file that is renamed when complete, so a failed or broken-off
+    // write never leaves a partial picture that would block its number.
+    const std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return false;
     jpeg_compress_struct info;
     ErrorManager errors;
@@ -55,7 +58,7 @@ bool WriteJpeg(const std::string& path, const graphics::Canvas& canvas, int qual
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);
         std::fclose(file);
-        std::remove(path.c_str());
+        std::remove(temporary.c_str());
         return false;
     }
     jpeg_create_compress(&info);
@@ -75,8 +78,8 @@ bool WriteJpeg(const std::string& path, const graphics::Canvas& canvas, int qual
     jpeg_destroy_compress(&info);
     bool ok = std::fflush(file) == 0 && !std::ferror(file);
     ok = std::fclose(file) == 0 && ok;
-    // A partial file would block its number for ever: remove it.
-    if (!ok) std::remove(path.c_str());
+    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(temporary.c_str());
     return ok;
 }
 
