@@ -232,6 +232,11 @@ bool HeadlessPlatform::RunStep(const ScriptStep& step) {
             }
             return true;
         }
+        case StepKind::kExpectFile: {
+            std::error_code ec;
+            if (!std::filesystem::exists(step.text, ec)) Fail(where + "no file " + step.text, 1);
+            return true;
+        }
         case StepKind::kActivate: {
             Message m;
             m.kind = kMsgActivateApp;

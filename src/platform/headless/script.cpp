@@ -154,6 +154,10 @@ bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std:
                 args[2].size() != 6 || !ParseInt(args[2], &step.c, 16)) {
                 return fail("expect-pixel takes X Y RRGGBB");
             }
+        } else if (cmd == "expect-file") {
+            step.kind = StepKind::kExpectFile;
+            if (args.size() != 1) return fail("expect-file takes a path");
+            step.text = args[0];
         } else if (cmd == "activate") {
             step.kind = StepKind::kActivate;
             if (!needInts(1) || (step.a != 0 && step.a != 1)) return fail("activate takes 0 or 1");

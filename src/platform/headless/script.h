@@ -14,6 +14,7 @@
 //   expect TEXT        the state description contains TEXT
 //   expect-box TEXT    a message box containing TEXT was shown since the last expect-box
 //   expect-pixel X Y RRGGBB   the pixel at (X, Y) of the last picture has this colour
+//   expect-file PATH   a file exists at PATH (relative to the working directory)
 //   activate 0|1       the game loses or regains the activation
 //   close              the player closes the window
 //   quit [CODE]        end the run with an exit code
@@ -45,6 +46,7 @@ enum class StepKind {
     kExpect,
     kExpectBox,
     kExpectPixel,
+    kExpectFile,
     kActivate,
     kClose,
     kQuit,
