@@ -24,6 +24,7 @@
 #include <sstream>
 
 #include "data/byte_io.h"
+#include "data/gda.h"
 #include "graphics/canvas.h"
 #include "platform/gbk.h"
 #include "platform/png_writer.h"
@@ -550,6 +551,41 @@ int PrintMixcc(const InfoInput& input, bool json, std::ostream& out) {
 }
 
 VTOOL_INFO_FORMAT(mixcc, "mixcc", 20, DetectMixcc, PrintMixcc);
+
+// --- vtool check-data: the four fonts named by the game settings exist in Font/ and read.
+
+void CheckFonts(CheckReport& report) {
+    const std::string settings = report.Find("User/gameset.gda");
+    GdaFile table;
+    if (settings.empty() || !table.LoadFile(settings)) return;  // the table check reports it
+    for (const char* key : {"Font_Small", "Font_Middle", "Font_Large", "Font_Huge"}) {
+        if (table.IndexOf(key) < 0) continue;
+        const std::string name = table.CellText(table.IndexOf(key), 1);
+        const std::string relative = "Font/" + name;
+        const std::string path = report.Find(relative);
+        report.Checked();
+        if (name.empty() || path.empty()) {
+            report.Missing(relative + " (" + key + ")");
+            continue;
+        }
+        std::vector<uint8_t> bytes;
+        MixccFontFile font;
+        std::string error;
+        ByteReader in(bytes);
+        if (!ReadFile(path, &bytes)) {
+            report.Problem(relative + " does not read");
+            continue;
+        }
+        in = ByteReader(bytes);
+        if (!text::ReadMixccFont(in, &font, &error)) {
+            report.Problem(relative + " is not a valid font: " + error);
+        } else if (font.height > 20 && std::string(key) == "Font_Huge") {
+            report.Problem(relative + " is higher than 20 pixels");
+        }
+    }
+}
+
+VTOOL_DATA_CHECK(fonts, "fonts", CheckFonts);
 
 }  // namespace
 
