@@ -122,7 +122,11 @@ size_t CutAtCharacter(const char* text, size_t length, size_t limit) {
 
 size_t FormatBounded(char* buffer, size_t size, const char* format, va_list args) {
     if (size == 0) return 0;
-    const int n = std::vsnprintf(buffer, size, format ? format : "", args);
+    if (!format) {
+        buffer[0] = 0;
+        return 0;
+    }
+    const int n = std::vsnprintf(buffer, size, format, args);
     if (n < 0) {
         buffer[0] = 0;
         return 0;
