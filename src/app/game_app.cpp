@@ -22,6 +22,7 @@
 #include "platform/random.h"
 #include "platform/settings_store.h"
 #include "shell/screen.h"
+#include "text/font_library.h"
 
 namespace velmora {
 
@@ -83,7 +84,14 @@ bool GameMainWindow::StartGame() {
     ReadRegInt("GameAgv", "GameSpeed", &speed, 3);
     options.gameSpeed = speed < 1 || speed > 5 ? 3 : speed;
     ReadRegInt("GameAgv", "UseLBtn", &options.useLBtn, 1);
+    // The first canvas (the display) loads the system fonts, the last one frees every font.
+    text::InstallCanvasFontHooks();
     if (!CreateDisplay()) return false;
+    const GameSettings& settings = GetGameSettings();
+    if (!text::LoadGameFonts(settings.smallFont, settings.middleFont, settings.largeFont,
+                             settings.hugeFont)) {
+        return false;
+    }
     SetScreenshotDirectory(UserDirectory());
     SetScreenCursor(platform::kCursorScreen);
     SetCurrentScreen(&DemoScreen::Instance());

@@ -11,11 +11,16 @@
 namespace velmora::graphics {
 
 Canvas::Canvas(int format, Pixel halvingMask) : format_(format), halvingMask_(halvingMask) {
-    if (GraphicsState::Get().livingCanvases++ == 0) AlphaTable();
+    GraphicsState& state = GraphicsState::Get();
+    if (state.livingCanvases++ == 0) {
+        AlphaTable();
+        if (state.firstCanvasHook) state.firstCanvasHook();
+    }
 }
 
 Canvas::~Canvas() {
-    --GraphicsState::Get().livingCanvases;
+    GraphicsState& state = GraphicsState::Get();
+    if (--state.livingCanvases == 0 && state.lastCanvasHook) state.lastCanvasHook();
 }
 
 bool Canvas::Create(int width, int height) {

@@ -53,6 +53,11 @@ class Canvas {
     // Colour of Line, SmoothLine, FillRectPen, FrameRect, FrameRectXor and Circle.
     Pixel pen = 0;
 
+    // The 16 text colour rows: row r of a system-font glyph is drawn in colour r, and the first
+    // row is the default colour of formatted mark-up text. Set through text::SetTextColour.
+    static constexpr int kTextColourRows = 16;
+    Pixel textColours[kTextColourRows] = {};
+
     // Off-screen canvas: allocates width x height pixels (zero-filled), viewport and clip rectangle
     // = the whole canvas. False only for a size that is not positive or too large.
     virtual bool Create(int width, int height);

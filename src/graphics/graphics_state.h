@@ -31,6 +31,10 @@ class GraphicsState {
     // The alpha table, built by the first canvas (or the first use).
     std::unique_ptr<uint8_t[]> alphaTable;
     int livingCanvases = 0;
+    // Called when the first canvas is constructed and when the last one is destroyed. The text
+    // library installs them to load the system fonts and to free every font.
+    void (*firstCanvasHook)() = nullptr;
+    void (*lastCanvasHook)() = nullptr;
 };
 
 // Returns the graphics state to its start: format 3, no registered buffers, every colour table slot

@@ -1,0 +1,16 @@
+# The four game fonts, rendered by vtool from WenQuanYi Zen Hei (Chinese) and DejaVu Sans Mono
+# (Latin) into Font/ of the data tree. Their names are the "Font_Small", "Font_Middle",
+# "Font_Large" and "Font_Huge" settings of content/tables/gameset.txt. Every character outside
+# GB2312 that a text we ship uses gets an extra cell; add new text sources to the list.
+set(VELMORA_FONT_TEXT_SOURCES
+  ${CMAKE_SOURCE_DIR}/content/tables/*.txt
+  ${CMAKE_SOURCE_DIR}/content/world/*.txt
+  ${CMAKE_SOURCE_DIR}/content/world/*.csv)
+file(GLOB font_text_files CONFIGURE_DEPENDS ${VELMORA_FONT_TEXT_SOURCES})
+
+foreach(size 12 14 16 20)
+  velmora_add_data(OUTPUT Font/S${size}.mix
+    COMMAND $<TARGET_FILE:vtool> mixcc ${VELMORA_DATA_DIR}/Font/S${size}.mix ${size} ${size}
+            ${VELMORA_FONT_TEXT_SOURCES}
+    DEPENDS vtool ${font_text_files})
+endforeach()
