@@ -7,6 +7,8 @@
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
+#include "text/font_library.h"
+#include "text/rich_text.h"
 
 namespace velmora {
 
@@ -46,9 +48,11 @@ void DrawIcon(Canvas& canvas, int icon, int cx, int cy, graphics::Pixel colour) 
     }
 }
 
-void MakeButton(Screen* owner, int x, int y, int w, int h, int id, int icon) {
+void MakeButton(Screen* owner, int x, int y, int w, int h, int id, int icon,
+                const char* caption = nullptr) {
     auto* button = new DemoButton();
     button->icon = icon;
+    if (caption) button->caption = caption;
     button->Create(owner, x, y, w, h, 1, id);
 }
 
@@ -85,7 +89,16 @@ void DemoButton::Draw(Canvas& canvas, int mouseX, int mouseY) {
     }
     int offset = down ? 1 : 0;
     graphics::Pixel ink = disabled ? c.grey : canvas.MakeColour(40, 24, 16);
-    DrawIcon(canvas, icon, (left + right) / 2 + offset, (top + bottom) / 2 + offset, ink);
+    if (caption.empty()) {
+        DrawIcon(canvas, icon, (left + right) / 2 + offset, (top + bottom) / 2 + offset, ink);
+        return;
+    }
+    // A small icon at the left and the caption centred in the rest.
+    DrawIcon(canvas, icon, left + 20 + offset, (top + bottom) / 2 + offset, ink);
+    int font = text::GetDefaultFonts().large, w = 0, h = 0;
+    text::MeasureText(font, &w, &h, caption.c_str());
+    text::DrawText(canvas, font, left + 36 + (right - left - 40 - w) / 2 + offset,
+                   (top + bottom - h) / 2 + offset, caption.c_str(), ink);
 }
 
 void DemoButton::OnLButtonDown(uint32_t, int, int) {
@@ -171,9 +184,9 @@ DemoScreen& DemoScreen::Instance() {
 void DemoScreen::Open(MainWindow* window) {
     Screen::Open(window);
     SetRect(0, 0, 640, 480);
-    MakeButton(this, 260, 190, 120, 44, kIconDialog, kIconDialog);
-    MakeButton(this, 260, 250, 120, 44, kIconPanel, kIconPanel);
-    MakeButton(this, 260, 310, 120, 44, kIconQuit, kIconQuit);
+    MakeButton(this, 240, 190, 160, 44, kIconDialog, kIconDialog, Gbk("打开对话框"));
+    MakeButton(this, 240, 250, 160, 44, kIconPanel, kIconPanel, Gbk("浮动面板"));
+    MakeButton(this, 240, 310, 160, 44, kIconQuit, kIconQuit, Gbk("退出"));
     AddKeyWord("velmora", 7);
     StartFadeIn(2);
     media::MusicPlayer::Get().SetPlaylist(GetGameSettings().menuPlaylist.c_str());
@@ -193,6 +206,11 @@ void DemoScreen::DrawBackground(Canvas& canvas, int, int) {
         canvas.HLine(0, Width() - 1, y, canvas.MixColour(c.base, c.half, percent / 2));
     }
     canvas.FillRect(0, 0, Width() - 1, 56, top);
+    const int huge = text::GetDefaultFonts().huge;
+    text::DrawText(canvas, huge, 24, 18, Gbk("三国 Velmora"), canvas.MakeColour(240, 210, 120));
+    text::DrawText(canvas, text::GetDefaultFonts().tooltip, 24, 64,
+                   Gbk("演示画面：点按钮打开对话框，按 F9 截图，Esc 退出。"),
+                   canvas.MakeColour(60, 40, 30));
     canvas.HLine(0, Width() - 1, 57, canvas.MakeColour(232, 192, 96));
     canvas.HLine(0, Width() - 1, 60, canvas.MakeColour(232, 192, 96));
     // Distant mountains in ink wash.

@@ -2,6 +2,8 @@
 // dialog, a panel that opens modeless, and the key word "velmora" that changes the colours.
 #pragma once
 
+#include <string>
+
 #include "shell/screen.h"
 #include "shell/widget.h"
 
@@ -14,7 +16,8 @@ class DemoButton : public Widget {
     void OnLButtonDown(uint32_t flags, int x, int y) override;
     void OnLButtonUp(uint32_t flags, int x, int y) override;
 
-    int icon = 0;  // which line drawing the button shows
+    int icon = 0;         // which line drawing the button shows
+    std::string caption;  // GBK; empty for a button with only its drawing
 
   private:
     bool pressed_ = false;

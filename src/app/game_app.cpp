@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/demo_screen.h"
+#include "app/markup_images.h"
 #include "app/screenshot.h"
 #include "data/byte_io.h"
 #include "data/fatal.h"
@@ -12,6 +13,7 @@
 #include "data/paths.h"
 #include "data/registry.h"
 #include "graphics/canvas.h"
+#include "graphics/image_library.h"
 #include "media/music_player.h"
 #include "media/sound_manager.h"
 #include "mp3/mp3.h"
@@ -111,6 +113,7 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
     mainWindow_.reset();
+    graphics::FreeProgramLibraries();
     StopSound();
     platform::SettingsStore::Get().Save();
 }
@@ -151,6 +154,7 @@ bool GameApp::InitInstance() {
     SetupPathsFromWorkingDirectory();
     if (!options_.dataDir.empty()) AddDataRoots(options_.dataDir);
     StartSound();
+    InstallMarkupImages();
     mainWindow_ = std::make_unique<GameMainWindow>();
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
     platform::Platform& p = platform::Get();

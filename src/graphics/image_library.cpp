@@ -81,7 +81,14 @@ ImageLibrary::ImageLibrary(const std::string& fileName, std::vector<uint8_t> byt
     ok_ = ReadDirectory(in);
 }
 
+namespace {
+void (*g_destroyedHook)(const ImageLibrary*) = nullptr;
+}
+
+void SetLibraryDestroyedHook(void (*hook)(const ImageLibrary* library)) { g_destroyedHook = hook; }
+
 ImageLibrary::~ImageLibrary() {
+    if (g_destroyedHook) g_destroyedHook(this);
     UnloadAll();
     if (!tilePool_.empty()) UnregisterPixels(tilePool_.data());
     auto& list = LibraryList();

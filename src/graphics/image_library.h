@@ -202,6 +202,10 @@ ImageLibrary* FindLibrary(const std::string& fileName);
 // Every constructed library, in construction order.
 const std::vector<ImageLibrary*>& Libraries();
 
+// Called with every library that is being destroyed, before it goes (the mark-up text forgets it
+// as its current library). One hook for the process; null for none.
+void SetLibraryDestroyedHook(void (*hook)(const ImageLibrary* library));
+
 // The program's libraries: the one already constructed under this name, or a new one constructed
 // now and kept until FreeProgramLibraries. Call only once the platform and data paths exist.
 ImageLibrary* UseLibrary(const std::string& fileName);
