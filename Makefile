@@ -16,7 +16,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build data run test test-unit test-asan bench fuzz format clean
+.PHONY: all deps build data run test test-unit test-asan test-fuzz bench fuzz format clean
 
 all: build
 
@@ -54,7 +54,11 @@ test-asan: deps
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
-test: test-unit test-asan
+# Every fuzz target runs briefly from a corpus made by vtool (longer runs: make fuzz FUZZ_SECONDS=300).
+test-fuzz: deps
+	bash fuzz/run.sh $(or $(FUZZ_SECONDS),10)
+
+test: test-unit test-fuzz test-asan
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
