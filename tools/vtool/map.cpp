@@ -12,6 +12,10 @@
 #include "gui/map_view.h"
 #include "platform/png_writer.h"
 #include "vtool.h"
+#include "world/howgo.h"
+#include "world/records.h"
+#include "world/strategic_map.h"
+#include "world/world_file.h"
 
 namespace velmora::vtool {
 namespace {
@@ -248,6 +252,111 @@ int PrintMap(const InfoInput& in, bool json, std::ostream& out) {
 }
 
 VTOOL_INFO_FORMAT(map, "interface map", 20, DetectMap, PrintMap);
+
+}  // namespace
+}  // namespace velmora::vtool
+
+// ---------------------------------------------------------------- check-data
+
+namespace velmora::vtool {
+namespace {
+
+bool LoadCheckedMap(CheckReport& report, const std::string& name, InterfaceMap* map) {
+    std::string path = report.Find("Graphics/" + name);
+    if (path.empty()) return false;
+    bool complete = false;
+    report.Checked();
+    if (!LoadMapFile(path, map, &complete) || !complete) {
+        report.Problem("Graphics/" + name + ": does not load completely");
+        return false;
+    }
+    std::vector<std::string> problems;
+    CheckMapForGame(*map, &problems);
+    for (const std::string& p : problems) report.Problem("Graphics/" + name + ": " + p);
+    return true;
+}
+
+// The strategic map against the world file: the same towns at the same places, each on an open
+// cell and hit where it stands, and every pair of neighbours joined by the path finder.
+void CheckStrategicMap(CheckReport& report, const InterfaceMap& map) {
+    const std::string where = "Graphics/craf.map: ";
+    StrategicMap strategic;
+    if (!StrategicMapFromInterfaceMap(map, &strategic) || !strategic.mesh.Valid()) {
+        report.Problem(where + "no marching mesh");
+        return;
+    }
+    if (map.width % 216 != 0 || map.height % 125 != 0 || map.width / 216 != map.height / 125) {
+        report.Problem(where + "size is not a whole multiple of the 216 x 125 mini-map picture");
+    }
+    std::string path = report.Find("User/gamedata.dat");
+    std::vector<uint8_t> bytes;
+    if (path.empty() || !ReadFile(path, &bytes)) return;  // the world check reports it
+    ByteReader r(bytes.data(), bytes.size());
+    WorldState w;
+    std::string error;
+    if (!ReadWorldFile(r, 0, &w, &error)) return;
+    TownPositions onMap = TownPositionsFromMap(map);
+    Howgo howgo(strategic.mesh);
+    const WorldMesh& mesh = strategic.mesh;
+    for (int i = 0; i < w.towns.count; ++i) {
+        const Town* t = w.towns.Get(i);
+        std::string name(t->name, strnlen(t->name, sizeof(t->name)));
+        std::string what = where + "town " + Display(name) + ": ";
+        report.Checked();
+        auto it = onMap.find(name);
+        if (it == onMap.end()) {
+            report.Problem(what + "not on the map");
+            continue;
+        }
+        if (it->second.first != t->x || it->second.second != t->y) {
+            report.Problem(what + "the world file places it elsewhere");
+        }
+        int index = map.FindSubAnimation(name);
+        if (index < 0 || !map.HitSubAnimation(index, t->x, t->y)) {
+            report.Problem(what + "its picture is not opaque at its position");
+        }
+        if (!mesh.Open(t->x / mesh.cellWidth, t->y / mesh.cellHeight)) {
+            report.Problem(what + "stands on a blocked mesh cell");
+        }
+        for (int n = 0; n < t->neighbourCount; ++n) {
+            const Town* o = w.towns.Get(t->neighbours[n] - 1);
+            if (!o || o->id < t->id) continue;
+            std::vector<PathPoint> path = howgo.FindPath(t->x, t->y, o->x, o->y);
+            report.Checked();
+            if (path.empty() || path.back().x / mesh.cellWidth != o->x / mesh.cellWidth ||
+                path.back().y / mesh.cellHeight != o->y / mesh.cellHeight) {
+                report.Problem(what + "no way to neighbour " +
+                               Display(std::string(o->name, strnlen(o->name, sizeof(o->name)))));
+            }
+        }
+    }
+    if (onMap.size() != static_cast<size_t>(w.towns.count)) {
+        report.Problem(where + "has " + std::to_string(onMap.size()) + " towns, the world " +
+                       std::to_string(w.towns.count));
+    }
+}
+
+void CheckMaps(CheckReport& report) {
+    static const char* const kEssential[] = {"mainface.map", "craf.map"};
+    static const char* const kOptional[] = {"gswar1.map", "map5.map",  "map6.map",  "map8.map",
+                                            "map11.map",  "town5.map", "Line1.map", "Line2.map"};
+    for (const char* name : kEssential) {
+        InterfaceMap map;
+        if (!LoadCheckedMap(report, name, &map)) {
+            if (report.Find(std::string("Graphics/") + name).empty()) {
+                report.Missing(std::string("Graphics/") + name);
+            }
+            continue;
+        }
+        if (std::string(name) == "craf.map") CheckStrategicMap(report, map);
+    }
+    for (const char* name : kOptional) {
+        InterfaceMap map;
+        LoadCheckedMap(report, name, &map);
+    }
+}
+
+VTOOL_DATA_CHECK(maps, "maps", CheckMaps);
 
 }  // namespace
 }  // namespace velmora::vtool
