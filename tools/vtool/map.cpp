@@ -60,6 +60,23 @@ int MapSource(const Args& args) {
     }
     std::string error;
     if (!WriteMapSource(map, args[1], args[2], &error)) return Fail(error);
+    // How the pixels were stored: the kind byte of the first packed picture field.
+    std::vector<uint8_t> bytes;
+    ReadFile(args[0], &bytes);
+    std::string all(bytes.begin(), bytes.end());
+    const char* storage = "raw";
+    for (const char* key : {"pkm_BkImgPtr=", "pkm_DataImgPtr=", "pkImgData="}) {
+        size_t at = all.find(key);
+        if (at == std::string::npos || at + std::strlen(key) >= all.size()) continue;
+        storage = all[at + std::strlen(key)] == 2 ? "jpeg" : "lzw";
+        break;
+    }
+    std::string text = std::string("storage ") + storage + "\n";
+    std::string path = args[1] + "/" + args[2] + ".txt";
+    std::vector<uint8_t> source;
+    if (!ReadFile(path, &source)) return Fail("cannot read " + path);
+    source.insert(source.end(), text.begin(), text.end());
+    if (!WriteFile(path, source)) return Fail("cannot write " + path);
     return 0;
 }
 
