@@ -76,8 +76,8 @@ set_tests_properties(vtool.check_data_reports_missing PROPERTIES WILL_FAIL TRUE)
 # game's own compiler.
 file(GLOB world_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/world/*)
 velmora_add_data(OUTPUT User/gamedata.dat
-  COMMAND $<TARGET_FILE:vtool> world ${CMAKE_SOURCE_DIR}/content/world ${VELMORA_DATA_DIR}/User
-  DEPENDS vtool ${world_sources})
+  COMMAND $<TARGET_FILE:vtool> world ${CMAKE_SOURCE_DIR}/content/world ${VELMORA_DATA_DIR}/User ${VELMORA_DATA_DIR}/Graphics/craf.map
+  DEPENDS vtool ${world_sources} ${VELMORA_DATA_DIR}/Graphics/craf.map)
 add_test(NAME vtool.world_info
   COMMAND sh -c "\"$0\" info \"$1/User/gamedata.dat\" | grep -q '三国鼎立' && \"$0\" info --json \"$1/User/gamedata.txt\" > /dev/null"
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR})
@@ -91,3 +91,29 @@ add_test(NAME vtool.glb_build_and_info
       \"$0\" info \"$2/sample.glb\" | grep -q 'IDG_TILES  16 x 8, 1 x 1 frames, .*tiled' && \
       \"$0\" info --json \"$2/sample.glb\" | grep -q '\"ok\":true'"
     $<TARGET_FILE:vtool> ${CMAKE_SOURCE_DIR}/tools/vtool/samples ${CMAKE_BINARY_DIR})
+
+# Interface maps. The strategic map is painted by vtool from the town list (so the towns on the
+# map are those of the world data) and built like any other map from its source; the world data
+# takes the town positions from the built map. The painted sources and pictures stay in
+# build/maps/ (craf_minimap.png is the mini-map picture IDG_MAP of sgcraf.glb).
+set(VELMORA_MAPS_DIR ${CMAKE_BINARY_DIR}/maps)
+add_custom_command(OUTPUT ${VELMORA_MAPS_DIR}/craf.txt ${VELMORA_MAPS_DIR}/craf_minimap.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_MAPS_DIR}
+  COMMAND $<TARGET_FILE:vtool> paint-realm ${CMAKE_SOURCE_DIR}/content/world/towns.csv ${VELMORA_MAPS_DIR}
+  DEPENDS vtool ${CMAKE_SOURCE_DIR}/content/world/towns.csv
+  COMMENT "Painting the strategic map" VERBATIM)
+velmora_add_data(OUTPUT Graphics/craf.map
+  COMMAND $<TARGET_FILE:vtool> map ${VELMORA_MAPS_DIR}/craf.txt ${VELMORA_DATA_DIR}/Graphics/craf.map
+  DEPENDS vtool ${VELMORA_MAPS_DIR}/craf.txt)
+add_custom_command(OUTPUT ${VELMORA_MAPS_DIR}/mainface.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_MAPS_DIR}
+  COMMAND $<TARGET_FILE:vtool> paint-menu ${CMAKE_SOURCE_DIR}/content/maps/mainface.txt ${VELMORA_MAPS_DIR}
+  DEPENDS vtool ${CMAKE_SOURCE_DIR}/content/maps/mainface.txt
+  COMMENT "Painting the main menu" VERBATIM)
+velmora_add_data(OUTPUT Graphics/mainface.map
+  COMMAND $<TARGET_FILE:vtool> map ${VELMORA_MAPS_DIR}/mainface.txt ${VELMORA_DATA_DIR}/Graphics/mainface.map
+  DEPENDS vtool ${VELMORA_MAPS_DIR}/mainface.txt)
+add_test(NAME vtool.map_round_trip
+  COMMAND sh -c "\"$0\" map-source \"$1/Graphics/mainface.map\" \"$2\" rt_mainface && \"$0\" map \"$2/rt_mainface.txt\" \"$2/rt_mainface.map\" && cmp \"$1/Graphics/mainface.map\" \"$2/rt_mainface.map\" && \"$0\" info --json \"$1/Graphics/craf.map\" > /dev/null"
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(vtool.map_round_trip PROPERTIES FIXTURES_REQUIRED data_tree)

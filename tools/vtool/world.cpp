@@ -7,9 +7,11 @@
 #include <set>
 
 #include "data/byte_io.h"
+#include "gui/interface_map.h"
 #include "platform/settings_store.h"
 #include "vtool.h"
 #include "world/content_source.h"
+#include "world/strategic_map.h"
 #include "world/tuning.h"
 #include "world/world_file.h"
 
@@ -17,10 +19,26 @@ namespace velmora::vtool {
 namespace {
 
 int BuildWorld(const Args& args) {
-    if (args.size() != 2) return Fail("usage: vtool world CONTENT_DIR OUT_DIR");
+    if (args.size() != 2 && args.size() != 3) {
+        return Fail("usage: vtool world CONTENT_DIR OUT_DIR [STRATEGIC.map]");
+    }
     ContentBuild build;
     std::string error;
     if (!BuildWorldSourceFromContent(args[0], &build, &error)) return Fail(error);
+    if (args.size() == 3) {
+        // The towns stand where the strategic map puts them; every town must be on it.
+        std::vector<uint8_t> bytes;
+        InterfaceMap map;
+        if (!ReadFile(args[2], &bytes)) return Fail("cannot read " + args[2]);
+        ByteReader in(bytes.data(), bytes.size());
+        bool complete = false;
+        if (!map.LoadFrom(in, &complete) || !complete) return Fail(args[2] + ": damaged map");
+        TownPositions fromMap = TownPositionsFromMap(map);
+        for (const auto& [name, position] : build.positions) {
+            if (!fromMap.count(name)) return Fail(args[2] + ": no town " + Display(name));
+        }
+        build.positions = fromMap;
+    }
     std::string txt = args[1] + "/gamedata.txt";
     std::string dat = args[1] + "/gamedata.dat";
     if (!platform::WriteFileAtomically(txt, build.source.data(), build.source.size()))
@@ -30,7 +48,7 @@ int BuildWorld(const Args& args) {
     return 0;
 }
 
-VTOOL_COMMAND(world, "world", "CONTENT_DIR OUT_DIR",
+VTOOL_COMMAND(world, "world", "CONTENT_DIR OUT_DIR [STRATEGIC.map]",
               "builds gamedata.txt and gamedata.dat from content/world", BuildWorld);
 
 bool StartsWithVersion(const InfoInput& in, int version) {
