@@ -78,6 +78,14 @@ file(GLOB world_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/world/*)
 velmora_add_data(OUTPUT User/gamedata.dat
   COMMAND $<TARGET_FILE:vtool> world ${CMAKE_SOURCE_DIR}/content/world ${VELMORA_DATA_DIR}/User
   DEPENDS vtool ${world_sources})
+# The world's pictures, drawn by vtool from the compiled world data: portraits, town and soldier
+# pictures (sgheader.glb), treasures (SgObject.glb) and the small labels (sgicon.glb).
+foreach(lib sgheader SgObject sgicon)
+  velmora_add_data(OUTPUT Graphics/${lib}.glb
+    COMMAND $<TARGET_FILE:vtool> worldart ${VELMORA_DATA_DIR}/User/gamedata.dat ${lib}
+            ${VELMORA_DATA_DIR}/Graphics/${lib}.glb
+    DEPENDS vtool ${VELMORA_DATA_DIR}/User/gamedata.dat)
+endforeach()
 add_test(NAME vtool.world_info
   COMMAND sh -c "\"$0\" info \"$1/User/gamedata.dat\" | grep -q '三国鼎立' && \"$0\" info --json \"$1/User/gamedata.txt\" > /dev/null"
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR})
