@@ -252,6 +252,16 @@ Look ChooseLook(const PortraitSubject& s) {
         l.plume = true;
         l.armour = {176, 140, 60};
         l.beard = Look::kNone;
+    } else if (n == "祝融" || n == "黄月英") {
+        l.beard = Look::kNone;
+        l.head = Look::kTopknot;
+        l.skin = n == "祝融" ? Rgb{200, 150, 108} : Rgb{240, 208, 176};
+        l.hair = black;
+        l.faceW = 23;
+        l.faceH = 30;
+        l.jaw = 0.5;
+        l.brow = -2;
+        l.armoured = n == "祝融";
     } else if (n == "赵云") {
         l.armour = {210, 212, 218};
         l.beard = Look::kNone;
@@ -322,7 +332,8 @@ void DrawPortrait(Painting& p, const PortraitSubject& s) {
         p.Fill(Ellipse(ex, eyeY, 6, 2.6), Rgb{244, 240, 228}, false);
         p.Fill(Ellipse(ex + side * 0.5, eyeY, 2.4, 2.4), Rgb{40, 30, 24}, false);
         p.Dot(static_cast<int>(ex), static_cast<int>(eyeY - 1), Rgb{230, 230, 230});
-        p.Stroke(ex - 6.5, eyeY - 1, ex + 6.5, eyeY - 1 - side * 0.01, 1.6, 1.2, kInk);
+        p.Stroke(ex - 6.5, eyeY - 2.2, ex + 6.5, eyeY - 2.2, 1.8, 1.4, kInk);
+        p.Stroke(ex + side * 6, eyeY - 2, ex + side * 8, eyeY - 3.5, 1.2, 1, kInk);
         double inner = ex - side * 6, outer = ex + side * 7;
         double lift = l.brow;
         double bw = 2.5 + std::max(0, s.attack - 60) / 14.0;
@@ -436,7 +447,36 @@ void DrawPortrait(Painting& p, const PortraitSubject& s) {
         case Look::kScholarCap: {
             // A black gauze cap with a flat back and ribbons.
             Rgb cap{44, 44, 52};
-            if (s.nameUtf8 == "诸葛亮") cap = Rgb{60, 84, 120};
+            int style = d.Below(3);
+            if (s.nameUtf8 == "诸葛亮") {
+                cap = Rgb{60, 84, 120};
+                style = 1;
+            }
+            if (style == 1) {
+                // A soft cloth wrap tied at the top, the ends falling behind.
+                if (s.nameUtf8 != "诸葛亮") cap = Shade(l.robe, 0.7);
+                p.FillLit(
+                    [=](double x, double y) {
+                        return Ellipse(cx, eyeY - 10, fw + 3, fh * 0.95)(x, y) && y < eyeY - 11;
+                    },
+                    cap, cx - 8, top, 30);
+                p.FillLit(Ellipse(cx, top - 4, 10, 7), Shade(cap, 1.15), cx - 3, top - 6, 8);
+                for (int i = -2; i <= 2; ++i)
+                    p.Stroke(cx + i * 6, top - 2, cx + i * 7, eyeY - 13, 1, 1, Shade(cap, 0.7));
+                p.Stroke(cx + fw - 2, eyeY - 14, cx + fw + 12, eyeY + 18, 3, 2, cap);
+                break;
+            }
+            if (style == 2) {
+                // A court cap whose beam leans back over the head.
+                p.FillLit(Rect(cx - fw + 2, top + 2, cx + fw - 2, eyeY - 11), cap, cx, top, 30);
+                p.FillLit(Polygon({{cx - 14, top + 3},
+                                   {cx - 4, top - 20},
+                                   {cx + 16, top - 16},
+                                   {cx + 14, top + 3}}),
+                          cap, cx, top - 8, 20);
+                p.Stroke(cx - fw + 2, eyeY - 12, cx + fw - 2, eyeY - 12, 2, 2, l.trim);
+                break;
+            }
             p.FillLit(Polygon({{cx - fw + 2, eyeY - 12},
                                {cx - fw + 4, top - 8},
                                {cx - 6, top - 18},
@@ -734,12 +774,10 @@ bool ReadSubjects(const std::vector<uint8_t>& bytes, std::vector<PortraitSubject
             subject.attack = g->attack;
             subject.defence = g->defence;
             subject.brains = g->brains;
-            // The age a man is drawn at: his prime, 40, or his age at the end of the era if he
-            // never reached it; the old men of the first scenario as they were then.
+            // Men are drawn as they were at Red Cliffs, in 208, the middle of the era: the old
+            // men of the first years at the end of their lives, the young as grown men.
             int birth = year - g->age;
-            int death = birth + g->lifespan;
-            subject.ageAtDrawing =
-                std::clamp(std::max(year - birth, 40), 16, std::min(death, 234) - birth);
+            subject.ageAtDrawing = std::max(22, std::min(208 - birth, g->lifespan));
             int best = std::max({g->attack, g->defence, g->brains});
             subject.role = g->brains == best && g->brains >= g->attack + 15 ? 'S'
                            : g->attack >= 70                                ? 'W'
