@@ -78,6 +78,20 @@ file(GLOB world_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/world/*)
 velmora_add_data(OUTPUT User/gamedata.dat
   COMMAND $<TARGET_FILE:vtool> world ${CMAKE_SOURCE_DIR}/content/world ${VELMORA_DATA_DIR}/User ${VELMORA_DATA_DIR}/Graphics/craf.map
   DEPENDS vtool ${world_sources} ${VELMORA_DATA_DIR}/Graphics/craf.map)
+# The world's pictures, drawn by vtool from the compiled world data: portraits, town and soldier
+# pictures (sgheader.glb), treasures (SgObject.glb) and the small labels (sgicon.glb).
+foreach(lib sgheader SgObject sgicon)
+  velmora_add_data(OUTPUT Graphics/${lib}.glb
+    COMMAND $<TARGET_FILE:vtool> worldart ${VELMORA_DATA_DIR}/User/gamedata.dat ${lib}
+            ${VELMORA_DATA_DIR}/Graphics/${lib}.glb
+    DEPENDS vtool ${VELMORA_DATA_DIR}/User/gamedata.dat)
+endforeach()
+# The pictures are the same on every build: drawing the portraits again gives the same bytes.
+add_test(NAME vtool.worldart_deterministic
+  COMMAND sh -c "\"$0\" worldart \"$1/User/gamedata.dat\" sgheader \"$2/sgheader_again.glb\" > /dev/null && \
+      cmp \"$1/Graphics/sgheader.glb\" \"$2/sgheader_again.glb\""
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(vtool.worldart_deterministic PROPERTIES FIXTURES_REQUIRED data_tree)
 add_test(NAME vtool.world_info
   COMMAND sh -c "\"$0\" info \"$1/User/gamedata.dat\" | grep -q '三国鼎立' && \"$0\" info --json \"$1/User/gamedata.txt\" > /dev/null"
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR})

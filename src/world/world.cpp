@@ -7,6 +7,7 @@
 #include "data/gda.h"
 #include "data/paths.h"
 #include "data/text.h"
+#include "graphics/image_library.h"
 #include "platform/gbk.h"
 #include "world/tuning.h"
 
@@ -187,7 +188,34 @@ World::~World() = default;
 
 void World::RemoveMapSprite(int) {}
 void World::CreateMapSprites() {}
-void World::BindImages() {}
+// Image indices of the records, looked up by key in the world's libraries: portraits, town pictures
+// and soldier kinds in "sgheader.glb", treasures in "SgObject.glb". A library that is not open
+// (tools, tests) or a key it lacks gives -1, which draws nothing.
+void World::BindImages() {
+    const graphics::ImageLibrary* header = graphics::FindLibrary(kHeaderLibrary);
+    const graphics::ImageLibrary* objects = graphics::FindLibrary(kObjectLibrary);
+    auto index = [](const graphics::ImageLibrary* lib, const char* key, size_t size) {
+        return lib ? lib->IndexOf(std::string(key, strnlen(key, size))) : -1;
+    };
+    for (int i = 0; i < kMaxGenerals; ++i)
+        if (General* g = GetGeneral(i))
+            g->portraitImage = index(header, g->portraitKey, sizeof(g->portraitKey));
+    const int firstTown = header ? header->IndexOf("IDG_TOWN1") : -1;
+    for (int i = 0; i < kMaxTowns; ++i)
+        if (Town* t = GetTown(i))
+            t->townImage = firstTown < 0 ? -1 : firstTown + std::clamp(t->scale, 1, 5) - 1;
+    for (int i = 0; i < kMaxTreasures; ++i)
+        if (Treasure* t = GetTreasure(i))
+            t->image = index(objects, t->imageKey, sizeof(t->imageKey));
+    for (int i = 0; i < kMaxSoldierKinds; ++i)
+        if (SoldierKind* k = GetSoldierKind(i))
+            k->image = index(header, k->imageKey, sizeof(k->imageKey));
+}
+
+void World::OpenImageLibraries() {
+    for (const char* name : {kCrafLibrary, kHeaderLibrary, kObjectLibrary, kIconLibrary})
+        graphics::UseLibrary(name);
+}
 
 void World::ClearTables(uint32_t mask) {
     // Owned records cannot leak, so clearing and freeing are the same here.

@@ -129,6 +129,13 @@ class World {
     virtual void RemoveMapSprite(int id);
     virtual void CreateMapSprites();
     virtual void BindImages();
+    // Opens the four libraries of the world (a missing one is the usual fatal error). BindImages
+    // uses whichever of them are open.
+    static void OpenImageLibraries();
+    static constexpr const char* kCrafLibrary = "sgcraf.glb";
+    static constexpr const char* kHeaderLibrary = "sgheader.glb";
+    static constexpr const char* kObjectLibrary = "SgObject.glb";
+    static constexpr const char* kIconLibrary = "sgicon.glb";
 
     // --- tables
     void ClearTables(uint32_t mask);

@@ -4,10 +4,14 @@
 // against the rules the game relies on.
 #include <cstring>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <set>
 
 #include "data/byte_io.h"
+#include "graphics/image_library.h"
 #include "gui/interface_map.h"
+#include "platform/gbk.h"
 #include "platform/settings_store.h"
 #include "vtool.h"
 #include "world/content_source.h"
@@ -185,6 +189,37 @@ VTOOL_INFO_FORMAT(world_source, "world source", 20, DetectSource, PrintSource);
 
 // --- check-data
 
+// The library (kept open for the whole check) with every named image in it, or null when it is
+// missing or does not read.
+const graphics::ImageLibrary* CheckImages(CheckReport& report, const std::string& relative,
+                                          const std::set<std::string>& names, const char* what) {
+    static std::map<std::string, std::unique_ptr<graphics::ImageLibrary>> open;
+    report.Checked();
+    std::string path = report.Find(relative);
+    if (path.empty()) {
+        report.Missing(relative + " (" + std::to_string(names.size()) + " " + what + "s)");
+        return nullptr;
+    }
+    auto& lib = open[path];
+    if (!lib) {
+        std::vector<uint8_t> bytes;
+        if (!ReadFile(path, &bytes)) {
+            report.Problem(relative + " cannot be read");
+            return nullptr;
+        }
+        lib = std::make_unique<graphics::ImageLibrary>(relative, std::move(bytes));
+    }
+    if (!lib->Ok()) {
+        report.Problem(relative + " does not read: " + lib->Error());
+        return nullptr;
+    }
+    for (const std::string& name : names) {
+        report.Checked();
+        if (lib->IndexOf(name) < 0) report.Problem(relative + ": no " + what + " " + Display(name));
+    }
+    return lib.get();
+}
+
 void CheckScenario(CheckReport& report, int s, const WorldState& w,
                    std::set<std::string>* portraits) {
     std::string where = "gamedata.dat scenario " + std::to_string(s) + ": ";
@@ -277,14 +312,29 @@ void CheckWorld(CheckReport& report) {
         }
         CheckScenario(report, s, w, &portraits);
     }
-    // The pictures named by the records live in image libraries that are not built yet; until
-    // then they are only counted.
-    bool header = !report.Find("Graphics/sgheader.glb").empty();
-    bool object = !report.Find("Graphics/SgObject.glb").empty();
-    if (!header || !object)
-        std::cout << "warning: world images not checked yet (" << portraits.size() << " portraits, "
-                  << soldierImages.size() << " soldier kinds in sgheader.glb, "
-                  << treasureImages.size() << " treasures in SgObject.glb)\n";
+    // Every picture the records name is in its library.
+    CheckImages(report, "Graphics/sgheader.glb", portraits, "portrait");
+    std::set<std::string> towns;
+    for (int scale = 1; scale <= 5; ++scale) towns.insert("IDG_TOWN" + std::to_string(scale));
+    const graphics::ImageLibrary* header =
+        CheckImages(report, "Graphics/sgheader.glb", towns, "town picture");
+    if (header && header->IndexOf("IDG_TOWN1") >= 0) {
+        // The town picture of scale n is IDG_TOWN1 plus n - 1.
+        for (int scale = 2; scale <= 5; ++scale)
+            if (header->IndexOf("IDG_TOWN" + std::to_string(scale)) !=
+                header->IndexOf("IDG_TOWN1") + scale - 1)
+                report.Problem("Graphics/sgheader.glb: IDG_TOWN1 .. IDG_TOWN5 are not consecutive");
+    }
+    CheckImages(report, "Graphics/sgheader.glb", soldierImages, "soldier-kind picture");
+    CheckImages(report, "Graphics/SgObject.glb", treasureImages, "treasure picture");
+    std::set<std::string> icons;
+    for (const char* label :
+         {"攻",   "防",     "智",     "命",   "气",   "刀",   "枪",   "弓",     "投石",
+          "弩",   "年龄",   "士气",   "级别", "经验", "攻击", "防御", "体力",   "气值",
+          "智力", "忠诚度", "训练度", "兵",   "状态", "刀兵", "枪兵", "弓箭兵", "投石车",
+          "弩车", "军团",   "城",     "将",   "俘虏", "金钱", "粮",   "TXTBK"})
+        icons.insert("IDG_" + Utf8ToGbk(label));
+    CheckImages(report, "Graphics/sgicon.glb", icons, "icon");
 }
 
 VTOOL_DATA_CHECK(world, "world", CheckWorld);
