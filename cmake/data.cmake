@@ -131,3 +131,12 @@ add_test(NAME vtool.map_round_trip
   COMMAND sh -c "\"$0\" map-source \"$1/Graphics/mainface.map\" \"$2\" rt_mainface && \"$0\" map \"$2/rt_mainface.txt\" \"$2/rt_mainface.map\" && cmp \"$1/Graphics/mainface.map\" \"$2/rt_mainface.map\" && \"$0\" info --json \"$1/Graphics/craf.map\" > /dev/null"
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(vtool.map_round_trip PROPERTIES FIXTURES_REQUIRED data_tree)
+
+# The strategic map's library: for now the mini-map picture IDG_MAP, painted with craf.map.
+add_custom_command(OUTPUT ${VELMORA_MAPS_DIR}/sgcraf_glb.txt
+  COMMAND ${CMAKE_COMMAND} -E echo "image IDG_MAP" > ${VELMORA_MAPS_DIR}/sgcraf_glb.txt
+  COMMAND ${CMAKE_COMMAND} -E echo "  png craf_minimap.png" >> ${VELMORA_MAPS_DIR}/sgcraf_glb.txt
+  DEPENDS ${VELMORA_MAPS_DIR}/craf_minimap.png VERBATIM)
+velmora_add_data(OUTPUT Graphics/sgcraf.glb
+  COMMAND $<TARGET_FILE:vtool> glb ${VELMORA_MAPS_DIR}/sgcraf_glb.txt ${VELMORA_DATA_DIR}/Graphics/sgcraf.glb
+  DEPENDS vtool ${VELMORA_MAPS_DIR}/sgcraf_glb.txt ${VELMORA_MAPS_DIR}/craf_minimap.png)

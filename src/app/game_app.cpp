@@ -25,6 +25,7 @@
 #include "platform/settings_store.h"
 #include "shell/screen.h"
 #include "text/font_library.h"
+#include "world/strategic_map.h"
 
 namespace velmora {
 
@@ -155,6 +156,8 @@ bool GameApp::InitInstance() {
     if (!options_.dataDir.empty()) AddDataRoots(options_.dataDir);
     StartSound();
     InstallMarkupImages();
+    // The world compiler takes the towns' places from the strategic map.
+    UseStrategicMapTownPositions();
     mainWindow_ = std::make_unique<GameMainWindow>();
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
     platform::Platform& p = platform::Get();

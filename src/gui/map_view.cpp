@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/canvas.h"
+#include "graphics/image_library.h"
 
 namespace velmora {
 
@@ -188,6 +189,24 @@ bool MapView::AddSpritePixels(int mode, int parameter, int layer, int x, int y, 
     s.placeX = x;
     s.placeY = y;
     return true;
+}
+
+bool MapView::AddSprite(int mode, int parameter, int layer, int x, int y,
+                        graphics::ImageLibrary* library, int index, int frame) {
+    if (!library || spriteCount_ >= kMaxSprites) return false;
+    const graphics::ImageRecord* record = library->Record(index);
+    if (!record || frame < 0 || frame >= record->Frames()) return false;
+    // Cull before loading: a picture wholly outside the view is never read.
+    int left = x - record->hotX, top = y - record->hotY;
+    if (left >= cullRight_ || top >= cullBottom_ || left + record->width <= cullLeft_ ||
+        top + record->height <= cullTop_) {
+        return false;
+    }
+    if (!library->LoadImage(index)) return false;
+    const uint16_t* pixels = library->FramePixels(index, frame);
+    if (!pixels) return false;
+    return AddSpritePixels(mode, parameter, layer, x, y, record->hotX, record->hotY, record->width,
+                           record->height, record->width * 2, pixels, record->colourKey);
 }
 
 void MapView::DrawMeshCell(Canvas& canvas, int left, int top, int right, int bottom, int code) {

@@ -11,7 +11,8 @@
 
 namespace velmora::graphics {
 class Canvas;
-}
+class ImageLibrary;
+}  // namespace velmora::graphics
 
 namespace velmora {
 
@@ -78,6 +79,10 @@ class MapView : public InterfaceMap {
     bool AddSpritePixels(int mode, int parameter, int layer, int x, int y, int hotX, int hotY,
                          int width, int height, int rowBytes, const uint16_t* pixels,
                          uint16_t colourKey);
+    // The same for a frame of an image-library picture (loaded now if it is not yet). Ignored also
+    // for an invalid index or frame.
+    bool AddSprite(int mode, int parameter, int layer, int x, int y,
+                   graphics::ImageLibrary* library, int index, int frame);
     int SpriteCount() const { return spriteCount_; }
     const Sprite& SpriteAt(int i) const { return sprites_[i]; }
     // The order in which the sprites of the last frame were drawn.

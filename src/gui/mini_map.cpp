@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/canvas.h"
+#include "graphics/image_library.h"
 #include "gui/map_view.h"
 #include "shell/screen.h"
 
@@ -18,6 +19,22 @@ MiniMap::MiniMap(Screen* ownerScreen, int x, int y, int width, int height, int i
     offsetX_ = (width - picture_.width) / 2;
     offsetY_ = (height - picture_.height) / 2;
 }
+
+namespace {
+MiniMapPicture PictureOf(graphics::ImageLibrary* library, int index) {
+    MiniMapPicture picture;
+    const graphics::ImageRecord* record = library ? library->Record(index) : nullptr;
+    if (!record || !library->LoadImage(index)) return picture;
+    picture.pixels = library->FramePixels(index, 0);
+    picture.width = record->width;
+    picture.height = record->height;
+    return picture;
+}
+}  // namespace
+
+MiniMap::MiniMap(Screen* ownerScreen, int x, int y, int width, int height, int idValue,
+                 graphics::ImageLibrary* library, int imageIndex)
+    : MiniMap(ownerScreen, x, y, width, height, idValue, PictureOf(library, imageIndex)) {}
 
 void MiniMap::LinkView(MapView* view) {
     view_ = view;

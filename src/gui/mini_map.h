@@ -10,6 +10,10 @@
 
 #include "shell/widget.h"
 
+namespace velmora::graphics {
+class ImageLibrary;
+}
+
 namespace velmora {
 
 class MapView;
@@ -31,6 +35,11 @@ class MiniMap : public Widget {
     // without pixels or size draws nothing and keeps the default scale.
     MiniMap(Screen* owner, int x, int y, int width, int height, int id,
             const MiniMapPicture& picture);
+
+    // The picture is frame 0 of an image-library picture (made resident now); an index below 0 or
+    // a picture that cannot be loaded draws nothing.
+    MiniMap(Screen* owner, int x, int y, int width, int height, int id,
+            graphics::ImageLibrary* library, int imageIndex);
 
     // Takes the view's map size and window size: map pixels per picture pixel (at least 1) and
     // the size of the view box on the picture. The view must outlive the mini-map.

@@ -3,6 +3,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/graphics_state.h"
+#include "graphics/image_library.h"
 #include "gui/map_view.h"
 
 namespace velmora {
@@ -138,6 +139,42 @@ TEST_F(MapViewTest, MeshCellsAndButtonStates) {
     EXPECT_EQ(view.SpriteAt(0).mode, 8);
     EXPECT_EQ(view.SpriteAt(0).parameter, 50);
     EXPECT_EQ(At(3, 3), 0x7FFF);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST_F(MapViewTest, LibraryPicturesBecomeSpritesWithTheirHotSpot) {
+    graphics::GlbImage picture;
+    picture.name = "IDG_UNIT";
+    picture.width = 4;
+    picture.height = 2;
+    picture.framesFirst = 2;
+    picture.hotX = 2;
+    picture.hotY = 1;
+    picture.colourKey = 0x7C1F;
+    picture.pixels.assign(4 * 2 * 2, 0x03E0);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(graphics::WriteGlb({picture}, &bytes));
+    graphics::ImageLibrary library("units.glb", bytes);
+    ASSERT_TRUE(library.Ok());
+    view.collectAnimations = false;
+    view.DrawBackground(canvas);
+    EXPECT_FALSE(view.AddSprite(1, 0, 0, 10, 10, &library, 1, 0));   // no such index
+    EXPECT_FALSE(view.AddSprite(1, 0, 0, 10, 10, &library, 0, 2));   // no such frame
+    EXPECT_FALSE(view.AddSprite(1, 0, 0, 500, 10, &library, 0, 0));  // outside the view
+    EXPECT_FALSE(library.IsLoaded(0));                               // and never read for it
+    ASSERT_TRUE(view.AddSprite(1, 0, 0, 10, 10, &library, 0, 1));
+    EXPECT_TRUE(library.IsLoaded(0));
+    EXPECT_EQ(view.SpriteAt(0).left, 8);
+    EXPECT_EQ(view.SpriteAt(0).top, 9);
+    view.DrawForeground(canvas);
+    EXPECT_EQ(At(8, 9), 0x03E0);
+    EXPECT_EQ(At(11, 10), 0x03E0);
+    EXPECT_NE(At(12, 10), 0x03E0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/graphics_state.h"
+#include "graphics/image_library.h"
 #include "gui/map_view.h"
 #include "gui/mini_map.h"
 #include "shell/screen.h"
@@ -174,6 +175,31 @@ TEST_F(MiniMapTest, DrawsPictureCallbackAndViewBox) {
     EXPECT_EQ(at(10 + 20 + 30, 342 + 10), 0xFFFF);      // top edge
     EXPECT_EQ(at(10 + 20 + 30, 342 + 10 + 5), 0x0210);  // inside the box
     EXPECT_EQ(canvas.ClipDepth(), 0);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST_F(MiniMapTest, PictureFromAnImageLibrary) {
+    graphics::GlbImage image;
+    image.name = "IDG_MAP";
+    image.width = 108;
+    image.height = 62;
+    image.pixels.assign(108 * 62, 0x1111);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(graphics::WriteGlb({image}, &bytes));
+    graphics::ImageLibrary library("sgcraf.glb", bytes);
+    auto* m = new MiniMap(&screen, 10, 342, 216, 125, 7, &library, 0);
+    m->LinkView(&view);
+    EXPECT_TRUE(library.IsLoaded(0));
+    EXPECT_EQ(m->OffsetX(), (216 - 108) / 2);
+    EXPECT_EQ(m->ScaleX(), 2160 / 108);
+    // A missing picture draws nothing and keeps the default scale until a view is linked.
+    auto* none = new MiniMap(&screen, 10, 342, 216, 125, 8, &library, -1);
+    EXPECT_EQ(none->ScaleX(), MiniMap::kDefaultScale);
 }
 
 }  // namespace
