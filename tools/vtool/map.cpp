@@ -11,6 +11,8 @@
 #include "gui/map_source.h"
 #include "gui/map_view.h"
 #include "platform/png_writer.h"
+#include "text/font_library.h"
+#include "text/rich_text.h"
 #include "vtool.h"
 #include "world/howgo.h"
 #include "world/records.h"
@@ -111,10 +113,13 @@ void DrawNumber(graphics::Canvas& canvas, int x, int y, int number) {
 }
 
 // Options: --view X Y W H (default the whole map), --mesh (mesh cells over the map), --numbers
-// (the places with argument texts numbered in file order, for a legend).
+// (the places with argument texts numbered in file order, for a legend), --names FONT.mix (the
+// argument texts themselves written beside their places with the game's text code).
 int MapPicture(const Args& args) {
     if (args.size() < 2) {
-        return Fail("usage: vtool map-picture MAP OUT.png [--view X Y W H] [--mesh] [--numbers]");
+        return Fail(
+            "usage: vtool map-picture MAP OUT.png [--view X Y W H] [--mesh] [--numbers] "
+            "[--names FONT.mix]");
     }
     MapView view;
     bool complete = false;
@@ -122,12 +127,15 @@ int MapPicture(const Args& args) {
     if (!complete) std::cerr << "vtool: " << args[0] << ": damaged; drawing what was read\n";
     int vx = 0, vy = 0, vw = view.width, vh = view.height;
     bool numbers = false;
+    std::string namesFont;
     view.drawMesh = false;
     for (size_t i = 2; i < args.size(); ++i) {
         if (args[i] == "--mesh") {
             view.drawMesh = true;
         } else if (args[i] == "--numbers") {
             numbers = true;
+        } else if (args[i] == "--names" && i + 1 < args.size()) {
+            namesFont = args[++i];
         } else if (args[i] == "--view" && i + 4 < args.size()) {
             vx = std::atoi(args[i + 1].c_str());
             vy = std::atoi(args[i + 2].c_str());
@@ -139,8 +147,18 @@ int MapPicture(const Args& args) {
         }
     }
     if (vw <= 0 || vh <= 0 || vw > 16384 || vh > 16384) return Fail("bad picture size");
+    text::InstallCanvasFontHooks();
     graphics::Canvas555 canvas;
     if (!canvas.Create(vw, vh)) return Fail("cannot make a canvas of that size");
+    // The font is loaded once the canvas exists: the first canvas sets up the font slots.
+    constexpr int kNameSlot = 4;
+    if (!namesFont.empty()) {
+        std::vector<uint8_t> font;
+        if (!ReadFile(namesFont, &font) ||
+            !text::LoadFontFromMemory(kNameSlot, font.data(), font.size())) {
+            return Fail("cannot load the font " + namesFont);
+        }
+    }
     view.SetWindow(0, 0, vw, vh);
     view.JumpTo(vx, vy);
     view.DrawBackground(canvas);
@@ -155,13 +173,30 @@ int MapPicture(const Args& args) {
             DrawNumber(canvas, a.record.x - viewX + 12, a.record.y - viewY - 6, n);
         }
     }
+    if (!namesFont.empty()) {
+        int viewX = 0, viewY = 0;
+        view.GetView(&viewX, &viewY);
+        const graphics::Pixel ink = canvas.MakeColour(60, 20, 16);
+        const graphics::Pixel halo = canvas.MakeColour(244, 232, 200);
+        for (const InterfaceMap::SubAnimation& a : view.subAnimations) {
+            if (a.argument.empty()) continue;
+            int x = a.record.x - viewX + 12, y = a.record.y - viewY - 8;
+            // A pale halo keeps the name legible over rivers and mountains.
+            for (int d = 0; d < 4; ++d) {
+                text::DrawText(canvas, kNameSlot, x + (d == 0) - (d == 1), y + (d == 2) - (d == 3),
+                               a.argument.c_str(), halo);
+            }
+            text::DrawText(canvas, kNameSlot, x, y, a.argument.c_str(), ink);
+        }
+    }
     if (!platform::WritePng(args[1], canvas.Pixels(), vw, vh, graphics::kFormat555)) {
         return Fail("cannot write " + args[1]);
     }
     return 0;
 }
 
-VTOOL_COMMAND(map_picture, "map-picture", "MAP OUT.png [--view X Y W H] [--mesh] [--numbers]",
+VTOOL_COMMAND(map_picture, "map-picture",
+              "MAP OUT.png [--view X Y W H] [--mesh] [--numbers] [--names FONT.mix]",
               "draws a map with the game's map view", MapPicture);
 
 bool DetectMap(const InfoInput& in) {
