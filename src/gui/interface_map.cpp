@@ -150,9 +150,9 @@ bool InterfaceMap::Load(const std::string& name, std::function<void(int64_t, int
     Clear();
     int64_t total = file.Size();
     if (progress) BeginReadProgress(total, progress);
-    LoadFrom(file);
+    bool ok = LoadFrom(file);
     if (progress) EndReadProgress();
-    return true;
+    return ok;
 }
 
 bool InterfaceMap::LoadFrom(ByteSource& in, bool* complete) {
@@ -165,14 +165,16 @@ bool InterfaceMap::LoadFrom(ByteSource& in, bool* complete) {
     version = v;
     bool all = ReadFields(in);
     if (complete) *complete = all;
-    // Whatever was read is held in the display's format from now on.
+    // Whatever was read is held in the display's format from now on; a damaged map still keeps
+    // it, but the load reports the damage.
     RegisterBuffers();
     OnLoaded();
-    return true;
+    return all;
 }
 
 bool InterfaceMap::ReadFields(ByteSource& in) {
     int32_t value = 0;
+    bool damaged = false;
     if (version == 100 && !ReadTaggedInt(in, "TotalSize", &value)) return false;
     if (!ReadTaggedInt(in, "m_Width", &width) || !ReadTaggedInt(in, "m_Height", &height)) {
         return false;
@@ -283,6 +285,16 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
             !ReadText(in, "m_Argptr", animation.record.argLength, &animation.argument)) {
             return false;
         }
+        // A picture that does not exist cannot be shown or hit: such an entry is left out.
+        MapSubAnimation& r = animation.record;
+        if (r.image < 0 || r.image >= static_cast<int32_t>(subImages.size())) {
+            damaged = true;
+            continue;
+        }
+        // Frame numbers are kept within the picture's frames.
+        const int32_t frames = std::max(1, subImages[r.image].record.frames);
+        r.frameCount = std::clamp(r.frameCount, 1, frames);
+        if (r.frame < 0 || r.frame >= r.frameCount) r.frame = 0;
         subAnimations.push_back(std::move(animation));
     }
 
@@ -326,7 +338,7 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
         }
         subRects.push_back(std::move(rect));
     }
-    return true;
+    return !damaged;
 }
 
 bool InterfaceMap::Write(ByteSink& sink, Storage storage, int jpegQuality) const {
@@ -434,7 +446,8 @@ void InterfaceMap::AdvanceAnimations() {
     for (SubAnimation& a : subAnimations) {
         MapSubAnimation& r = a.record;
         if (!r.animated) continue;
-        if (++r.tick >= r.ticksPerFrame) {
+        // A speed of 0 ticks per frame counts as 1.
+        if (++r.tick >= std::max(1, r.ticksPerFrame)) {
             r.tick = 0;
             if (++r.frame >= r.frameCount) r.frame = 0;
         }

@@ -144,11 +144,11 @@ class InterfaceMap {
     virtual void Clear();
 
     // Finds the file through the data-file lookup (Graphics folder) and reads it. A file that is
-    // not found is a fatal error ("Bk %s not find!") and false; a damaged file stops the reading
-    // where it is damaged and still gives true, with what was read.
+    // not found is a fatal error ("Bk %s not find!") and false. A damaged file stops the reading
+    // where it is damaged: the map keeps what was read and the result is false. Sub-animations
+    // whose picture does not exist are left out; their frame numbers are kept within the picture.
     bool Load(const std::string& name, std::function<void(int64_t, int64_t)> progress = {});
-    // Reads from any source; true when the version could be read (see Load). *complete tells
-    // whether every field was there.
+    // Reads from any source (see Load); *complete tells whether every field was there.
     bool LoadFrom(ByteSource& in, bool* complete = nullptr);
     // Writes the map with 5-5-5 pixels (tools only: the map must not have been converted).
     bool Write(ByteSink& out, Storage pixels = Storage::kRaw, int jpegQuality = 85) const;

@@ -230,8 +230,10 @@ TEST_F(InterfaceMapTest, DamagedFilesStopWithoutHarm) {
         ByteReader in(bytes.data(), bytes.size());
         InterfaceMap m;
         bool complete = true;
-        EXPECT_TRUE(m.LoadFrom(in, &complete));
+        // The load reports the damage; what came before it is kept.
+        EXPECT_FALSE(m.LoadFrom(in, &complete));
         EXPECT_FALSE(complete) << c.tag << " " << c.offset;
+        EXPECT_EQ(m.width, 64);
     }
     // A version above 100 is not read at all.
     InterfaceMap future;
@@ -277,6 +279,28 @@ TEST_F(InterfaceMapTest, QueriesFindPositionsPicturesAndTiles) {
     EXPECT_EQ(cw, 16);
     EXPECT_EQ(cols, 64 / 16 + 1);
     EXPECT_EQ(rows, 32 / 16 + 1);
+}
+
+TEST_F(InterfaceMapTest, BadSubAnimationsAreLeftOutOrKeptInRange) {
+    InterfaceMap source;
+    Fill(source);
+    source.subAnimations[0].record.image = 7;       // no such picture: left out
+    source.subAnimations[1].record.frameCount = 9;  // the picture has 2 frames
+    source.subAnimations[1].record.frame = 5;
+    source.subAnimations[2].record.ticksPerFrame = 0;  // counts as 1
+    std::vector<uint8_t> bytes = Bytes(source);
+    ByteReader in(bytes.data(), bytes.size());
+    InterfaceMap m;
+    bool complete = true;
+    EXPECT_FALSE(m.LoadFrom(in, &complete));
+    ASSERT_EQ(m.subAnimations.size(), 2u);
+    EXPECT_EQ(m.subRects.size(), 3u);  // the rest of the file is still read
+    EXPECT_EQ(m.subAnimations[0].record.frameCount, 2);
+    EXPECT_EQ(m.subAnimations[0].record.frame, 0);
+    m.AdvanceAnimations();
+    EXPECT_EQ(m.subAnimations[1].record.frame, 1);
+    m.AdvanceAnimations();
+    EXPECT_EQ(m.subAnimations[1].record.frame, 0);
 }
 
 TEST_F(InterfaceMapTest, MissingFileIsAFatalError) {
