@@ -179,3 +179,41 @@ TEST_F(MapViewTest, LibraryPicturesBecomeSpritesWithTheirHotSpot) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST_F(MapViewTest, DrawingModesBlendAsTheyShould) {
+    // One pixel drawn over a known background, per mode; 5-5-5 channels (r, g, b).
+    auto px = [](int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); };
+    const uint16_t back = px(20, 10, 4);
+    const uint16_t shadow = px(16, 0, 16);  // (128, 0, 128)
+    struct Case {
+        int mode;
+        uint16_t source;
+        uint16_t expected;
+    } cases[] = {
+        {4, px(20, 3, 31), px(25, 0, 20)},  // s + d - 15, clamped to 0..31
+        {5, shadow, px(10, 5, 2)},          // the shadow colour halves the background
+        {5, px(1, 2, 3), px(1, 2, 3)},      // other colours are copied
+        {7, px(20, 25, 1), px(31, 31, 5)},  // added, saturating
+        {7, 0, back},                       // black adds nothing
+        {1, 0x7C1F, back},                  // the colour key is transparent
+        {3, px(1, 1, 1), back},             // modes without drawing
+    };
+    view.collectAnimations = false;
+    view.drawMesh = false;
+    for (const Case& c : cases) {
+        canvas.Clear(back);
+        view.DrawBackground(canvas);  // fill colour 128 grey: redraw the background by hand
+        canvas.ResetClip();
+        canvas.Clear(back);
+        uint16_t source[1] = {c.source};
+        ASSERT_TRUE(view.AddSpritePixels(c.mode, 0, 0, 5, 5, 0, 0, 1, 1, 2, source, 0x7C1F));
+        view.DrawForeground(canvas);
+        EXPECT_EQ(At(5, 5), c.expected) << "mode " << c.mode;
+    }
+}
+
+}  // namespace
+}  // namespace velmora
