@@ -91,3 +91,10 @@ add_test(NAME vtool.glb_build_and_info
       \"$0\" info \"$2/sample.glb\" | grep -q 'IDG_TILES  16 x 8, 1 x 1 frames, .*tiled' && \
       \"$0\" info --json \"$2/sample.glb\" | grep -q '\"ok\":true'"
     $<TARGET_FILE:vtool> ${CMAKE_SOURCE_DIR}/tools/vtool/samples ${CMAKE_BINARY_DIR})
+
+# The shared interface pictures, drawn by vtool art.
+foreach(lib NNel2Public.GLB SgMsgBK.GLB SgAtom.GLB)
+  velmora_add_data(OUTPUT Graphics/${lib}
+    COMMAND $<TARGET_FILE:vtool> art ${VELMORA_DATA_DIR}/Graphics ${lib}
+    DEPENDS vtool)
+endforeach()

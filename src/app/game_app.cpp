@@ -5,6 +5,9 @@
 #include <sstream>
 
 #include "app/demo_screen.h"
+#include "app/gallery_screen.h"
+#include "gui/interface_sound.h"
+#include "gui/message_box.h"
 #include "app/markup_images.h"
 #include "app/screenshot.h"
 #include "data/byte_io.h"
@@ -59,6 +62,11 @@ std::string DescribeScreens() {
         DescribeChildren(out, current);
     }
     out << " dialog-result=" << DemoScreen::Instance().LastDialogResult();
+    if (gui::MessageBox* box = gui::CurrentMessageBox()) {
+        out << " message-box=" << box->Buttons() << " unroll=" << box->Unroll();
+    }
+    out << " message-result=" << gui::LastMessageBoxResult();
+    if (current == &GalleryScreen::Instance()) out << " " << GalleryScreen::Instance().Describe();
     // In headless runs: every sound started so far, once each, in order.
     if (auto* audio = dynamic_cast<platform::HeadlessAudio*>(&platform::Audio())) {
         std::vector<std::string> names;
@@ -96,7 +104,11 @@ bool GameMainWindow::StartGame() {
     }
     SetScreenshotDirectory(UserDirectory());
     SetScreenCursor(platform::kCursorScreen);
-    SetCurrentScreen(&DemoScreen::Instance());
+    if (gallery) {
+        SetCurrentScreen(&GalleryScreen::Instance());
+    } else {
+        SetCurrentScreen(&DemoScreen::Instance());
+    }
     platform::Get().ShowCursor(true);
     return true;
 }
@@ -121,6 +133,9 @@ GameApp::~GameApp() {
 void GameApp::StartSound() {
     media::SoundManager& sounds = media::SoundManager::Get();
     sounds.LoadSettings();
+    gui::SetSoundPlayer([](const char* name, int loudness, int x, int y, int copies) {
+        media::SoundManager::Get().PlaySound(name, loudness, x, y, copies);
+    });
     // Sounds are found like every data file: in the Audio folder of each data root.
     sounds.SetFileReader([](const std::string& name, std::vector<uint8_t>* bytes) {
         std::string path = FindDataFile(3, name);
@@ -156,6 +171,7 @@ bool GameApp::InitInstance() {
     StartSound();
     InstallMarkupImages();
     mainWindow_ = std::make_unique<GameMainWindow>();
+    mainWindow_->gallery = options_.gallery;
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
     platform::Platform& p = platform::Get();
     p.ShowCursor(false);
