@@ -6,8 +6,6 @@
 
 #include "app/demo_screen.h"
 #include "app/gallery_screen.h"
-#include "gui/interface_sound.h"
-#include "gui/message_box.h"
 #include "app/markup_images.h"
 #include "app/screenshot.h"
 #include "data/byte_io.h"
@@ -17,6 +15,8 @@
 #include "data/registry.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
+#include "gui/interface_sound.h"
+#include "gui/message_box.h"
 #include "media/music_player.h"
 #include "media/sound_manager.h"
 #include "mp3/mp3.h"
