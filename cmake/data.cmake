@@ -140,3 +140,10 @@ add_custom_command(OUTPUT ${VELMORA_MAPS_DIR}/sgcraf_glb.txt
 velmora_add_data(OUTPUT Graphics/sgcraf.glb
   COMMAND $<TARGET_FILE:vtool> glb ${VELMORA_MAPS_DIR}/sgcraf_glb.txt ${VELMORA_DATA_DIR}/Graphics/sgcraf.glb
   DEPENDS vtool ${VELMORA_MAPS_DIR}/sgcraf_glb.txt ${VELMORA_MAPS_DIR}/craf_minimap.png)
+
+# The shared interface pictures, drawn by vtool art.
+foreach(lib NNel2Public.GLB SgMsgBK.GLB SgAtom.GLB)
+  velmora_add_data(OUTPUT Graphics/${lib}
+    COMMAND $<TARGET_FILE:vtool> art ${VELMORA_DATA_DIR}/Graphics ${lib}
+    DEPENDS vtool)
+endforeach()

@@ -24,6 +24,7 @@ const char kUsage[] =
     "  --config FILE         settings file (default ~/.config/velmora/settings.ini)\n"
     "  --data DIR            one more folder to look for the game's data in\n"
     "  --seed N              seed of the random generator (default: the clock)\n"
+    "  --gallery             show the gallery of interface controls instead of the game\n"
     "  --headless            run without a display, driven by a script:\n"
     "    --script FILE       the script (see docs/architecture.md)\n"
     "    --shots DIR         where pictures and state dumps of the script go\n"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.haveSeed = true;
+        } else if (arg == "--gallery") {
+            options.gallery = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--script") {

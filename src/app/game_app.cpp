@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/demo_screen.h"
+#include "app/gallery_screen.h"
 #include "app/markup_images.h"
 #include "app/screenshot.h"
 #include "data/byte_io.h"
@@ -14,6 +15,8 @@
 #include "data/registry.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
+#include "gui/interface_sound.h"
+#include "gui/message_box.h"
 #include "media/music_player.h"
 #include "media/sound_manager.h"
 #include "mp3/mp3.h"
@@ -60,6 +63,11 @@ std::string DescribeScreens() {
         DescribeChildren(out, current);
     }
     out << " dialog-result=" << DemoScreen::Instance().LastDialogResult();
+    if (gui::MessageBox* box = gui::CurrentMessageBox()) {
+        out << " message-box=" << box->Buttons() << " unroll=" << box->Unroll();
+    }
+    out << " message-result=" << gui::LastMessageBoxResult();
+    if (current == &GalleryScreen::Instance()) out << " " << GalleryScreen::Instance().Describe();
     // In headless runs: every sound started so far, once each, in order.
     if (auto* audio = dynamic_cast<platform::HeadlessAudio*>(&platform::Audio())) {
         std::vector<std::string> names;
@@ -97,7 +105,11 @@ bool GameMainWindow::StartGame() {
     }
     SetScreenshotDirectory(UserDirectory());
     SetScreenCursor(platform::kCursorScreen);
-    SetCurrentScreen(&DemoScreen::Instance());
+    if (gallery) {
+        SetCurrentScreen(&GalleryScreen::Instance());
+    } else {
+        SetCurrentScreen(&DemoScreen::Instance());
+    }
     platform::Get().ShowCursor(true);
     return true;
 }
@@ -122,6 +134,9 @@ GameApp::~GameApp() {
 void GameApp::StartSound() {
     media::SoundManager& sounds = media::SoundManager::Get();
     sounds.LoadSettings();
+    gui::SetSoundPlayer([](const char* name, int loudness, int x, int y, int copies) {
+        media::SoundManager::Get().PlaySound(name, loudness, x, y, copies);
+    });
     // Sounds are found like every data file: in the Audio folder of each data root.
     sounds.SetFileReader([](const std::string& name, std::vector<uint8_t>* bytes) {
         std::string path = FindDataFile(3, name);
@@ -159,6 +174,7 @@ bool GameApp::InitInstance() {
     // The world compiler takes the towns' places from the strategic map.
     UseStrategicMapTownPositions();
     mainWindow_ = std::make_unique<GameMainWindow>();
+    mainWindow_->gallery = options_.gallery;
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
     platform::Platform& p = platform::Get();
     p.ShowCursor(false);

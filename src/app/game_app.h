@@ -26,12 +26,15 @@ struct LaunchOptions {
     bool haveSeed = false;
     uint32_t seed = 0;
     uint32_t timeoutSeconds = 120;
+    // Start on the gallery of interface controls instead of the game.
+    bool gallery = false;
 };
 
 class GameMainWindow : public MainWindow {
   public:
     bool StartGame() override;
     bool OnHotKey(int key) override;
+    bool gallery = false;
 };
 
 class GameApp {

@@ -1,6 +1,8 @@
 #include "shell/widget.h"
 
 #include "shell/screen.h"
+#include "text/font_library.h"
+#include "text/rich_text.h"
 
 namespace velmora {
 
@@ -33,14 +35,21 @@ void Widget::UpdateHover(int mouseX, int mouseY) {
     }
 }
 
-// Tip texts are measured and drawn by the text module; until a widget kind provides its own
-// measuring, a tip has no size and is not shown.
+// The tip is measured in the tooltip font with a 2-pixel margin on every side.
 void Widget::GetTipSize(int, int* width, int* height) {
     *width = 0;
     *height = 0;
+    if (tip_.empty()) return;
+    int w = 0, h = 0;
+    text::MeasureText(text::GetDefaultFonts().tooltip, &w, &h, tip_.c_str());
+    *width = w + 4;
+    *height = h + 4;
 }
 
-void Widget::DrawTooltip(graphics::Canvas&, int, int, int) {}
+void Widget::DrawTooltip(graphics::Canvas& canvas, int, int x, int y) {
+    if (tip_.empty()) return;
+    text::DrawText(canvas, text::GetDefaultFonts().tooltip, x + 2, y + 2, tip_.c_str(), 0);
+}
 
 void Widget::SetRect(int x, int y, int width, int height) {
     left = x;

@@ -1,0 +1,491 @@
+#include "gui/effects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "graphics/canvas.h"
+#include "graphics/image_library.h"
+#include "gui/interface_sound.h"
+#include "gui/shared_parts.h"
+#include "platform/random.h"
+#include "shell/main_window.h"
+#include "shell/widget.h"
+#include "text/font_library.h"
+#include "text/rich_text.h"
+
+namespace velmora::gui {
+
+// ================================================================ Effect and EffectList
+
+Effect::Effect(EffectList* owner) : list(owner) {
+    if (owner) owner->Add(this);
+}
+
+Effect::~Effect() = default;
+
+bool Effect::Check(Effect*, int, int, int, int) {
+    return true;
+}
+
+EffectList::~EffectList() {
+    Clear();
+}
+
+void EffectList::UpdateAll() {
+    for (int i = 0; i < Count();) {
+        if (effects_[i]->dead) {
+            RemoveAt(i);
+            continue;
+        }
+        effects_[i]->Update();
+        ++i;
+    }
+}
+
+void EffectList::DrawAll(Canvas& canvas) {
+    for (Effect* effect : effects_) effect->Draw(canvas);
+}
+
+void EffectList::Clear() {
+    std::vector<Effect*> old;
+    old.swap(effects_);
+    for (Effect* effect : old) delete effect;
+}
+
+bool EffectList::Add(Effect* effect) {
+    if (!effect || Count() >= kMaxEffects) return false;
+    effects_.push_back(effect);
+    return true;
+}
+
+void EffectList::RemoveAt(int index) {
+    if (index < 0 || index >= Count()) return;
+    Effect* effect = effects_[index];
+    effects_.erase(effects_.begin() + index);
+    delete effect;
+}
+
+bool EffectList::CheckAll(Effect* effect, int left, int top, int right, int bottom) {
+    for (Effect* other : effects_) {
+        if (other != effect && !other->Check(effect, left, top, right, bottom)) return false;
+    }
+    return true;
+}
+
+void EffectList::GetViewPos(int* x, int* y) const {
+    *x = viewX_;
+    *y = viewY_;
+}
+
+bool EffectList::Contains(const Effect* effect) const {
+    return std::find(effects_.begin(), effects_.end(), effect) != effects_.end();
+}
+
+// ================================================================ Eagle
+
+namespace {
+int g_eagleMinX = 0, g_eagleMinY = 0, g_eagleMaxX = 640, g_eagleMaxY = 480;
+
+// rand() mod n for the flight range: an empty or reversed range gives 0 (the eagle starts at the
+// minimum) instead of dividing by zero.
+int RandomBelow(int n) {
+    return n > 0 ? Random() % n : 0;
+}
+}  // namespace
+
+void SetEagleArea(int minX, int minY, int maxX, int maxY) {
+    g_eagleMinX = minX;
+    g_eagleMinY = minY;
+    g_eagleMaxX = maxX;
+    g_eagleMaxY = maxY;
+}
+
+void GetEagleArea(int* minX, int* minY, int* maxX, int* maxY) {
+    *minX = g_eagleMinX;
+    *minY = g_eagleMinY;
+    *maxX = g_eagleMaxX;
+    *maxY = g_eagleMaxY;
+}
+
+Eagle::Eagle(EffectList* owner) : Effect(owner) {
+    x = g_eagleMinX + RandomBelow(g_eagleMaxX - g_eagleMinX);
+    y = g_eagleMinY + RandomBelow(g_eagleMaxY - g_eagleMinY);
+    heading = Random() % 360;
+    wingFrame = 0;
+    speed = Random() % 3 + 1;
+    turnRate = Random() % 10 - 5;
+    turnTimer = Random() % 30 + 10;
+    glideLength = Random() % (std::abs(turnRate) + 3) + 2;
+    glideCounter = 0;
+    soundTimer = Random() % 800 + 30;
+}
+
+Eagle* SpawnEagle(EffectList* list) {
+    return MakeEffect<Eagle>(list);
+}
+
+void Eagle::Update() {
+    if (--turnTimer < 0) {
+        turnRate = Random() % 10 - 5;
+        const int r = Random() % 50;
+        turnTimer = r + 18;
+        const int turn = std::abs(turnRate);
+        glideLength = 13 / (turn + 1) + 1;
+        if (r > 2 && turn < 2) glideLength = Random() % 90 + 10;
+        speed = 36 / (turn + 9);
+    }
+    if (wingFrame == 2) {
+        if (++glideCounter > glideLength) {
+            glideCounter = 0;
+            wingFrame = 3;
+        }
+    } else {
+        wingFrame = (wingFrame + 1) % 10;
+    }
+    heading = (heading + turnRate + 360) % 360;
+    x += std::cos(heading * kDegree) * speed;
+    y -= std::sin(heading * kDegree) * speed;
+    if (x < g_eagleMinX) heading = 0;
+    if (x > g_eagleMaxX) heading = 180;
+    if (y < g_eagleMinY) heading = 270;
+    if (y > g_eagleMaxY) heading = 90;
+}
+
+void Eagle::Draw(Canvas& canvas) {
+    int vx = 0, vy = 0;
+    if (list) list->GetViewPos(&vx, &vy);
+    const int sx = static_cast<int>(x - vx), sy = static_cast<int>(y - vy);
+    const int frame = (heading / 10) * 5 + wingFrame / 2;
+    ImageLibrary* library = SharedLibrary(kAtomLibraryName);
+    library->DrawKeyed(canvas, sx - 35, sy + 120, 1, frame);
+    library->DrawKeyed(canvas, sx, sy, 0, frame);
+    if (--soundTimer < 0) {
+        soundTimer = Random() % 700 + 60;
+        char name[16];
+        std::snprintf(name, sizeof(name), "Eagle%d.wav", Random() % 6 + 1);
+        PlayInterfaceSound(name, 128, sx, sy, 3);
+    }
+}
+
+// ================================================================ Notice
+
+namespace {
+int g_noticeX = 0, g_noticeStartY = 0, g_noticeThird = 0, g_noticeFloorY = 0;
+int g_livingNotices = 0;
+int MessageFont() {
+    return text::GetDefaultFonts().huge;
+}
+}  // namespace
+
+void SetNoticeArea(int x, int startY, int third, int floorY) {
+    g_noticeX = x;
+    g_noticeStartY = startY;
+    g_noticeThird = third;
+    g_noticeFloorY = floorY;
+}
+
+int LivingNotices() {
+    return g_livingNotices;
+}
+
+Notice::Notice(EffectList* owner, const std::string& message) : Effect(owner) {
+    text = CutGbk(message, kTextBytes - 1);
+    x = g_noticeX;
+    y = g_noticeStartY;
+    int tw = 0, th = 0;
+    text::MeasureText(MessageFont(), &tw, &th, text.c_str());
+    width = tw + 20;
+    height = th + 10;
+    ++g_livingNotices;
+    PlayInterfaceSound("MsgDown.wav", 87, 320, 240, 3);
+}
+
+Notice::~Notice() {
+    --g_livingNotices;
+}
+
+Notice* AddNotice(EffectList* list, const std::string& text) {
+    return MakeEffect<Notice>(list, text);
+}
+
+bool Notice::Check(Effect* other, int l, int t, int r, int b) {
+    if (other == this) return true;
+    // Boxes that touch or overlap clash.
+    const bool apart = r < x || l > x + width || b < y - height || t > y;
+    return apart;
+}
+
+void Notice::Update() {
+    const int floor = g_noticeFloorY;
+    if (y == floor) {
+        ++counter;
+        if (counter >= 61) x = -((counter - 60) * width) / 40;
+        if (counter > 100) dead = true;
+        if (g_livingNotices > 6 && counter > 2) dead = true;
+        return;
+    }
+    int next = y + (y < floor ? (floor - y) / 7 + 1 : 0) + 5;
+    if (next > floor) next = floor;
+    if (list && !list->CheckAll(this, x, next - height, x + width, next)) {
+        next = y + 1;
+        if (!list->CheckAll(this, x, next - height, x + width, next)) return;
+    }
+    y = next;
+}
+
+void Notice::Draw(Canvas& canvas) {
+    DrawMessageBackground(canvas, x, y - height, x + width, y, 0, 21);
+    text::DrawText(canvas, MessageFont(), x + 10, y - height + 5, text.c_str(), 0);
+}
+
+// ================================================================ AnimEffect, MovingEffect
+
+AnimEffect::AnimEffect(EffectList* owner, int px, int py, ImageLibrary* lib, int index,
+                       int frameDelay, int drawMode, int param)
+    : Effect(owner),
+      x(px),
+      y(py),
+      library(lib),
+      image(index),
+      delay(frameDelay),
+      mode(drawMode),
+      parameter(param) {
+    const graphics::ImageRecord* record = lib ? lib->Record(index) : nullptr;
+    lastFrame = record ? std::max(0, record->Frames() - 1) : 0;
+}
+
+AnimEffect::AnimEffect(EffectList* owner, int px, int py, ImageLibrary* lib,
+                       const std::string& name, int frameDelay, int drawMode, int param)
+    : AnimEffect(owner, px, py, lib, lib ? lib->IndexOf(name) : -1, frameDelay, drawMode, param) {}
+
+void AnimEffect::Update() {
+    if (++delayCounter <= delay) return;
+    delayCounter = 0;
+    if (frame < lastFrame) ++frame;
+    if (frame >= lastFrame) {
+        if (mode == 1) mode = 0;
+        if (mode == 3) dead = true;
+    }
+}
+
+void AnimEffect::Draw(Canvas& canvas) {
+    if (!library || image < 0) return;
+    int vx = 0, vy = 0;
+    if (list) list->GetViewPos(&vx, &vy);
+    switch (mode) {
+        case 1:
+            library->DrawShaded(canvas, x - vx, y - vy, image, frame);
+            break;
+        case 2:
+            library->DrawRemapped(canvas, parameter, x - vx, y - vy, image, frame);
+            break;
+        default:
+            library->DrawKeyed(canvas, x - vx, y - vy, image, frame);
+            break;
+    }
+}
+
+MovingEffect::MovingEffect(EffectList* owner, int px, int py, ImageLibrary* lib,
+                           const std::string& name, bool hide)
+    : Effect(owner), x(px), y(py), library(lib), hidden(hide) {
+    image = lib ? lib->IndexOf(name) : -1;
+    const graphics::ImageRecord* record = lib ? lib->Record(image) : nullptr;
+    frameCount = record ? record->Frames() : 0;
+}
+
+void MovingEffect::Update() {
+    x += dx;
+    y += dy;
+    if (++counter >= frameCount) dead = true;
+}
+
+void MovingEffect::Draw(Canvas& canvas) {
+    if (hidden || !library || image < 0) return;
+    int vx = 0, vy = 0;
+    if (list) list->GetViewPos(&vx, &vy);
+    library->DrawKeyed(canvas, x - vx, y - vy, image, 0);
+}
+
+// ================================================================ snow
+
+namespace {
+
+constexpr int kLayers = 8;
+constexpr int kFlakesPerLayer = 180;
+constexpr int LayerCount(int i) {
+    return (1440 - 180 * i) / 8;
+}
+
+struct Flake {
+    int x = 0, y = 0;
+};
+
+struct SnowState {
+    bool initialised = false;
+    bool active = false;
+    bool respawn = false;
+    Flake flakes[kLayers][kFlakesPerLayer];
+};
+
+SnowState g_streaks;
+SnowState g_flakes;
+int g_snowImage = -2;
+
+void InitSnow(SnowState& s) {
+    for (auto& layer : s.flakes) {
+        for (Flake& f : layer) {
+            f.x = Random() % 640;
+            f.y = Random() % 480 - 480;
+        }
+    }
+    s.initialised = true;
+}
+
+int WrapX(int x, int wind) {
+    const int spread = std::abs(wind) + 1;
+    if (x < 0) return 640 - Random() % spread;
+    if (x > 640) return Random() % spread;
+    return x;
+}
+
+}  // namespace
+
+void ResetSnowStreaks() {
+    g_streaks.initialised = false;
+}
+
+void DrawSnowStreaks(Canvas& canvas, int wind) {
+    if (!g_streaks.initialised) InitSnow(g_streaks);
+    const graphics::Pixel white = canvas.MakeColour(255, 255, 255);
+    for (int j = 0; j < kLayers; ++j) {
+        const int length = 3 + 2 * j;
+        for (int k = 0; k < LayerCount(j); ++k) {
+            Flake& f = g_streaks.flakes[j][k];
+            for (int l = 0; l < length; ++l) canvas.BlendPixel(f.x, f.y + l, white, j / 2 + 3 + l);
+            f.x = WrapX(f.x + wind, wind);
+            f.y += Random() % 5 + 3 * j;
+            if (f.y > 480) f.y = -(Random() % 10);
+        }
+    }
+}
+
+void StartSnowFlakes() {
+    InitSnow(g_flakes);
+    g_flakes.respawn = true;
+    g_flakes.active = true;
+}
+
+void StopSnowFlakes() {
+    g_flakes.respawn = false;
+}
+
+bool SnowFlakesActive() {
+    return g_flakes.active;
+}
+
+void DrawSnowFlakes(Canvas& canvas, int wind, int extraFall) {
+    if (!g_flakes.active) return;
+    ImageLibrary* library = SharedLibrary(kPublicLibraryName);
+    if (g_snowImage == -2) g_snowImage = library->IndexOf("IDG_SNOW");
+    const graphics::ImageRecord* record = library->Record(g_snowImage);
+    const bool haveImage = record && record->Frames() >= 64;
+    const graphics::Pixel white = canvas.MakeColour(255, 255, 255);
+    static constexpr int kArmLevels[] = {10, 9, 8, 7, 6, 5, 4};
+    g_flakes.active = false;
+    for (int i = 0; i < kLayers; ++i) {
+        for (int k = 0; k < LayerCount(i); ++k) {
+            Flake& f = g_flakes.flakes[i][k];
+            if (f.y < 480) g_flakes.active = true;
+            if (f.y < 480 && haveImage) {
+                library->DrawAdditive(canvas, f.x, f.y, g_snowImage, Random() % 8 + 8 * i);
+            } else {
+                canvas.BlendPixel(f.x, f.y, white, 14);
+                canvas.BlendPixel(f.x + 1, f.y, white, 13);
+                for (int a = 0; a < i && a < 7; ++a) {
+                    const int d = a / 4 + 1;
+                    const int dx[4] = {-d, 0, d + 1, 0}, dy[4] = {0, -d, 0, d};
+                    canvas.BlendPixel(f.x + dx[a % 4], f.y + dy[a % 4], white, kArmLevels[a]);
+                }
+            }
+            const int g = 2 * (i / 2) + 1;
+            f.x = WrapX(f.x + Random() % g + wind - g / 2, wind);
+            f.y += Random() % 5 + 3 * i / 2 + extraFall;
+            if (g_flakes.respawn && f.y > 480) f.y = -(Random() % 10);
+        }
+    }
+}
+
+// ================================================================ loading bar
+
+namespace {
+struct LoadingBarState {
+    int x = 0, y = 0, width = 0, height = 23;
+    graphics::Pixel colour = 15;
+    std::string caption;
+    bool hasCaption = false;
+    int lastLength = 0;
+    bool started = false;
+} g_bar;
+}  // namespace
+
+void SetLoadingBar(int left, int top, int right, const char* caption) {
+    g_bar.x = left;
+    g_bar.y = top;
+    g_bar.width = std::max(0, right - left);
+    g_bar.height = 23;
+    g_bar.colour = 15;
+    g_bar.hasCaption = caption != nullptr;
+    g_bar.caption = caption ? CutGbk(caption, 255) : std::string();
+    g_bar.started = false;
+}
+
+// Progress past the total shows a full bar, not one that runs past its end.
+int LoadingBarLength(int done, int total, int width) {
+    if (done <= 0 || width <= 0) return 0;
+    const int64_t length = int64_t{done / 1000} * width / (std::max(0, total) / 1000 + 1);
+    return static_cast<int>(std::min<int64_t>(length, width));
+}
+
+void LoadingProgress(int done, int total) {
+    MainWindow* window = MainWindow::Get();
+    Canvas* canvas = window ? window->GetCanvas() : nullptr;
+    if (!canvas) return;
+    ImageLibrary* library = SharedLibrary(kPublicLibraryName);
+    const int x = g_bar.x, y = g_bar.y, w = g_bar.width, h = g_bar.height;
+    if (!g_bar.started) {
+        canvas->SetViewport(0, 0, canvas->Width(), canvas->Height());
+        canvas->ResetClip();
+        canvas->Clear(0);
+        const int bk = library->IndexOf("IDG_LOADBARBK");
+        if (const graphics::ImageRecord* r = library->Record(bk)) {
+            library->Draw(*canvas, x + r->hotX, y + r->hotY, bk, 0);
+        }
+        canvas->FillRect(x, y, x + w - 1, y + h - 1, 0);
+        canvas->DrawRaisedFrame(x - 1, y - 1, x + w + 1, y + h + 1, 1);
+        if (g_bar.hasCaption) {
+            text::DrawText(*canvas, text::GetDefaultFonts().huge, x, y - 20, g_bar.caption.c_str(),
+                           canvas->MakeColour(245, 230, 0));
+        }
+        g_bar.started = true;
+        g_bar.lastLength = 0;
+    } else {
+        const int length = LoadingBarLength(done, total, w);
+        if (length != g_bar.lastLength) {
+            g_bar.lastLength = length;
+            canvas->SetViewport(0, 0, canvas->Width(), canvas->Height());
+            canvas->SetClip(x, y, x + length, y + h);
+            const int tile = library->IndexOf("IDG_LOADBAR");
+            if (library->Record(tile)) {
+                library->FillClip(*canvas, tile, 0);
+            } else {
+                canvas->FillRect(0, 0, length, h, g_bar.colour);
+            }
+            canvas->ResetClip();
+        }
+    }
+    window->Present();
+}
+
+}  // namespace velmora::gui
