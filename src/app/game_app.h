@@ -26,6 +26,10 @@ struct LaunchOptions {
     bool haveSeed = false;
     uint32_t seed = 0;
     uint32_t timeoutSeconds = 120;
+    // The campaign runner: a scenario (0..3) played by computer rulers alone, no display.
+    int simulateScenario = -1;
+    uint32_t simulateYears = 30;
+    std::string reportPath;
 };
 
 class GameMainWindow : public MainWindow {
