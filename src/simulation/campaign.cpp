@@ -47,7 +47,7 @@ int64_t DateKey(const World& w) {
 }  // namespace
 
 bool PrepareCampaignWorld(int scenario, const std::string& dataDir, std::string* error) {
-    SetupPathsFromWorkingDirectory();
+    if (!PathsSetUp()) SetupPathsFromWorkingDirectory();
     if (!dataDir.empty()) AddDataRoots(dataDir);
     ResetWorld();
     World& w = TheWorld();
