@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
+#include "simulation/campaign.h"
 
 namespace {
 
@@ -29,7 +30,10 @@ const char kUsage[] =
     "    --script FILE       the script (see docs/architecture.md)\n"
     "    --shots DIR         where pictures and state dumps of the script go\n"
     "    --frame-ms N        game time of one frame (default 16)\n"
-    "    --timeout S         real seconds before a run counts as hung (default 120)\n";
+    "    --timeout S         real seconds before a run counts as hung (default 120)\n"
+    "  --simulate SCENARIO   play scenario 0..3 with computer rulers only, no display:\n"
+    "    --years N           game years to play (default 30)\n"
+    "    --report FILE       the yearly summary as CSV\n";
 
 bool ParseNumber(const char* text, uint32_t* out) {
     char* end = nullptr;
@@ -90,6 +94,21 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "velmora: --timeout takes a number of seconds\n");
                 return 2;
             }
+        } else if (arg == "--simulate") {
+            uint32_t scenario = 0;
+            if (!ParseNumber(value("a scenario"), &scenario) || scenario > 3) {
+                std::fprintf(stderr, "velmora: --simulate takes a scenario 0..3\n");
+                return 2;
+            }
+            options.simulateScenario = static_cast<int>(scenario);
+        } else if (arg == "--years") {
+            if (!ParseNumber(value("a number"), &options.simulateYears) ||
+                options.simulateYears == 0 || options.simulateYears > 10000) {
+                std::fprintf(stderr, "velmora: --years takes a number from 1 to 10000\n");
+                return 2;
+            }
+        } else if (arg == "--report") {
+            options.reportPath = value("a file");
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -97,6 +116,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "velmora: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
         }
+    }
+
+    // The campaign runner needs neither a window nor sound: it runs before any platform exists.
+    if (options.simulateScenario >= 0) {
+        CampaignOptions campaign;
+        campaign.scenario = options.simulateScenario;
+        campaign.years = static_cast<int>(options.simulateYears);
+        campaign.seed = options.haveSeed ? options.seed : 1;
+        campaign.reportPath = options.reportPath;
+        campaign.dataDir = options.dataDir;
+        return RunCampaign(campaign, stdout);
     }
 
     if (options.headless) {

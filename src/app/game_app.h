@@ -28,6 +28,10 @@ struct LaunchOptions {
     uint32_t timeoutSeconds = 120;
     // Start on the gallery of interface controls instead of the game.
     bool gallery = false;
+    // The campaign runner: a scenario (0..3) played by computer rulers alone, no display.
+    int simulateScenario = -1;
+    uint32_t simulateYears = 30;
+    std::string reportPath;
 };
 
 class GameMainWindow : public MainWindow {

@@ -417,7 +417,11 @@ void World::RecomputeTown(int id) {
             PostMessage(m);
         }
     }
-    if (t->governorId == 0 && t->generalCount > 0) t->governorId = t->generals[0];
+    // A governor who is no longer among the town's generals is replaced.
+    bool governorHere = false;
+    for (int i = 0; i < t->generalCount; ++i)
+        if (t->generals[i] == t->governorId) governorHere = true;
+    if (!governorHere) t->governorId = t->generalCount > 0 ? t->generals[0] : 0;
     t->reserveTotal = 0;
     for (int r : t->reserve) t->reserveTotal += r;
     t->reserveCapacity = t->population / std::max(Tune().g_townreservemaxup, 1);
@@ -606,8 +610,11 @@ const WorldMessage* World::PopMessage() {
     if (queue_.empty()) return nullptr;
     WorldMessage m = std::move(queue_.front());
     queue_.pop_front();
+    // Only report-like messages are merged; a decision must always reach the player, or the
+    // corps that asked would wait for an answer forever.
+    bool decision = m.kind >= kMsgCorpsAttacksPlayerTown && m.kind <= kMsgPlayerMeetsCpuCorps;
     bool repeat = current_ && current_->kind == m.kind && current_->text == m.text &&
-                  m.kind != kMsgReportRefresh;
+                  m.kind != kMsgReportRefresh && !decision;
     current_ = std::move(m);
     return repeat ? nullptr : &*current_;
 }

@@ -1,0 +1,60 @@
+// Simulated game days per second: the largest scenario played by computer rulers alone.
+#include <benchmark/benchmark.h>
+
+#include "data/paths.h"
+#include "platform/random.h"
+#include "simulation/campaign.h"
+#include "simulation/simulation.h"
+#include "world/tuning.h"
+
+namespace velmora {
+namespace {
+
+// The scenario with the most generals.
+int LargestScenario() {
+    int best = 0, most = -1;
+    for (int s = 0; s < kScenarioCount; ++s) {
+        std::string error;
+        if (!PrepareCampaignWorld(s, "", &error)) return 0;
+        if (TheWorld().GeneralsCount() > most) {
+            most = TheWorld().GeneralsCount();
+            best = s;
+        }
+    }
+    return best;
+}
+
+void BM_CampaignYear(benchmark::State& state) {
+    SetupPaths("Velmora", VELMORA_BENCH_DATA);
+    const int scenario = LargestScenario();
+    std::string error;
+    if (!PrepareCampaignWorld(scenario, "", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    SeedRandom(1);
+    CountingWorldUi ui;
+    SimulationOptions options;
+    options.autoSave = [](World&) {};
+    Simulation sim(TheWorld(), ui, options);
+    int64_t days = 0;
+    for (auto _ : state) {
+        for (int day = 0; day < 365; ++day) {
+            for (int t = 0; t < kTicksPerDay; ++t) {
+                sim.Tick();
+                sim.ResolveMessages();
+            }
+            TheWorld().ClearReports();
+        }
+        days += 365;
+    }
+    state.counters["game_days_per_s"] =
+        benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsRate);
+    state.SetLabel("scenario " + std::to_string(scenario));
+}
+BENCHMARK(BM_CampaignYear)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+}  // namespace velmora
+
+BENCHMARK_MAIN();

@@ -1,0 +1,165 @@
+#include "simulation/campaign.h"
+
+#include <cstring>
+#include <vector>
+
+#include "data/paths.h"
+#include "gui/interface_map.h"
+#include "platform/gbk.h"
+#include "platform/random.h"
+#include "simulation/rules_util.h"
+#include "simulation/simulation.h"
+#include "world/strategic_map.h"
+#include "world/tuning.h"
+
+namespace velmora {
+
+using namespace rules;
+
+namespace {
+
+struct KingLine {
+    std::string name;  // UTF-8
+    int towns = 0, generals = 0, soldiers = 0;
+};
+
+std::vector<KingLine> KingLines(World& w) {
+    std::vector<KingLine> out;
+    w.RecomputeKingTotals();
+    for (int i = 0; i < kMaxKings; ++i) {
+        King* k = w.GetKing(i);
+        if (!k) continue;
+        w.RecomputeKing(k->id);
+        KingLine line;
+        line.name = GbkToUtf8(Name(*k));
+        line.towns = k->townCount;
+        line.generals = k->generalCount;
+        line.soldiers = k->soldierTotal;
+        out.push_back(line);
+    }
+    return out;
+}
+
+int64_t DateKey(const World& w) {
+    return int64_t{w.Year()} * 10000 + w.Month() * 100 + w.Day();
+}
+
+}  // namespace
+
+bool PrepareCampaignWorld(int scenario, const std::string& dataDir, std::string* error) {
+    if (!PathsSetUp()) SetupPathsFromWorkingDirectory();
+    if (!dataDir.empty()) AddDataRoots(dataDir);
+    ResetWorld();
+    World& w = TheWorld();
+    if (!w.LoadScenario(scenario)) {
+        *error = "cannot load the scenario: " + w.LastError();
+        return false;
+    }
+    if (FindDataFile(kDataGraphics, kStrategicMapName).empty()) {
+        *error = std::string("cannot find ") + kStrategicMapName;
+        return false;
+    }
+    InterfaceMap map;
+    StrategicMap strategic;
+    if (!map.Load(kStrategicMapName) || !StrategicMapFromInterfaceMap(map, &strategic)) {
+        *error = std::string("cannot read the strategic map ") + kStrategicMapName;
+        return false;
+    }
+    w.AttachMap(strategic);
+    w.SetPlayerKing(0);
+    w.RecomputeAll();
+    return true;
+}
+
+int RunCampaign(const CampaignOptions& options, std::FILE* out) {
+    if (options.scenario < 0 || options.scenario >= kScenarioCount || options.years <= 0) {
+        std::fprintf(stderr,
+                     "velmora: --simulate takes a scenario 0..3 and --years a positive number\n");
+        return 2;
+    }
+    std::string error;
+    if (!PrepareCampaignWorld(options.scenario, options.dataDir, &error)) {
+        std::fprintf(stderr, "velmora: %s\n", error.c_str());
+        return 1;
+    }
+    SeedRandom(options.seed);
+    World& w = TheWorld();
+    CountingWorldUi ui;
+    SimulationOptions so;
+    so.autoSave = [](World&) {};  // the runner leaves the player's save slots alone
+    Simulation sim(w, ui, so);
+
+    std::FILE* csv = nullptr;
+    if (!options.reportPath.empty()) {
+        csv = std::fopen(options.reportPath.c_str(), "w");
+        if (!csv) {
+            std::fprintf(stderr, "velmora: cannot write %s\n", options.reportPath.c_str());
+            return 1;
+        }
+        std::fprintf(csv,
+                     "year,king,towns,generals,soldiers,battles,towns_taken,events,disasters,"
+                     "deaths,newcomers,kings\n");
+    }
+    std::fprintf(out, "campaign: scenario %d (%s), %d years, seed %u, from %d-%02d-%02d\n",
+                 options.scenario, GbkToUtf8(ScenarioName(options.scenario)).c_str(), options.years,
+                 options.seed, w.Year(), w.Month(), w.Day());
+    const int64_t end = DateKey(w) + int64_t{options.years} * 10000;
+    SimulationCounters last{};
+    int year = w.Year();
+    auto summary = [&](int y) {
+        const SimulationCounters& c = sim.counters();
+        std::vector<KingLine> kings = KingLines(w);
+        std::fprintf(out,
+                     "year %d: %zu rulers, battles %d, towns taken %d, events %d, disasters %d, "
+                     "deaths %d, newcomers %d\n",
+                     y, kings.size(), c.battles - last.battles, c.townsTaken - last.townsTaken,
+                     c.eventsFired - last.eventsFired, c.disasters - last.disasters,
+                     c.deaths - last.deaths, c.wanderers - last.wanderers);
+        for (const KingLine& k : kings) {
+            std::fprintf(out, "  %-12s towns %2d  generals %3d  soldiers %6d\n", k.name.c_str(),
+                         k.towns, k.generals, k.soldiers);
+            if (csv)
+                std::fprintf(csv, "%d,%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%zu\n", y, k.name.c_str(),
+                             k.towns, k.generals, k.soldiers, c.battles - last.battles,
+                             c.townsTaken - last.townsTaken, c.eventsFired - last.eventsFired,
+                             c.disasters - last.disasters, c.deaths - last.deaths,
+                             c.wanderers - last.wanderers, kings.size());
+        }
+        last = c;
+    };
+    while (DateKey(w) < end && !sim.victoryPosted()) {
+        for (int t = 0; t < kTicksPerDay; ++t) {
+            sim.Tick();
+            sim.ResolveMessages();
+        }
+        w.ClearReports();
+        if (w.Year() != year) {
+            summary(year);
+            year = w.Year();
+        }
+    }
+    summary(year);
+    const SimulationCounters& c = sim.counters();
+    std::fprintf(out,
+                 "total: battles %d, towns taken %d, events %d, disasters %d, deaths %d, newcomers "
+                 "%d, successions %d, houses ended %d\n",
+                 c.battles, c.townsTaken, c.eventsFired, c.disasters, c.deaths, c.wanderers,
+                 c.successions, c.dynastiesEnded);
+    if (sim.victoryPosted() && w.KingsCount() == 1) {
+        for (int i = 0; i < kMaxKings; ++i)
+            if (King* k = w.GetKing(i)) {
+                std::fprintf(out, "winner: %s in %d-%02d-%02d\n", GbkToUtf8(Name(*k)).c_str(),
+                             w.Year(), w.Month(), w.Day());
+                if (csv)
+                    std::fprintf(csv, "%d,winner %s,,,,,,,,,,1\n", w.Year(),
+                                 GbkToUtf8(Name(*k)).c_str());
+            }
+    } else {
+        std::fprintf(out, "no winner after %d years: %d rulers remain\n", options.years,
+                     w.KingsCount());
+    }
+    if (csv) std::fclose(csv);
+    return 0;
+}
+
+}  // namespace velmora

@@ -1,0 +1,935 @@
+// Corps on the march: forming, orders, marching, meetings, battles decided by strength, battle
+// results, capture, escape, succession and retreat.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/random.h"
+#include "simulation/rules_util.h"
+#include "simulation/simulation.h"
+#include "world/tuning.h"
+
+namespace velmora {
+
+using namespace rules;
+
+namespace {
+
+int CorpsSlotOf(const World& w, const Corps* c) {
+    for (int i = 0; i < kMaxCorps; ++i)
+        if (w.GetCorps(i) == c) return i;
+    return -1;
+}
+
+}  // namespace
+
+void Simulation::ElectGovernor(Town& t, int leaving) {
+    if (t.governorId != leaving && t.governorId != 0) return;
+    int best = 0;
+    int64_t bestScore = -1;
+    for (int i = 0; i < std::min(t.generalCount, kTownGeneralSlots); ++i) {
+        const General* g = w_.FindGeneral(t.generals[i]);
+        if (!g || g->id == leaving || g->status != kStatusServing || g->townId != t.id) continue;
+        int64_t score = int64_t{g->brains + g->brainsBonus} * g->loyalty * g->experience;
+        if (score > bestScore) {
+            bestScore = score;
+            best = g->id;
+        }
+    }
+    t.governorId = best;
+}
+
+int Simulation::CreateCorps(int x, int y, int money, int food, int leaderId) {
+    if (w_.CorpsCount() >= kMaxCorps) return -1;
+    General* leader = w_.FindGeneral(leaderId);
+    if (!leader || leader->status != kStatusServing) return -1;
+    King* king = w_.FindKing(leader->kingId);
+    if (!king) return -1;
+    Corps* c = w_.NewCorps(leaderId, king->id);
+    if (!c) return -1;
+    c->generalCount = 0;
+    c->generals[0] = 0;
+    c->x = c->startX = c->goalX = x;
+    c->y = c->startY = c->goalY = y;
+    c->speed = 1;
+    c->travelled = 5;
+    c->habitus = kHabitusStopped;
+    c->command = kCommandStop;
+    c->homeTownId = leader->townId;
+    if (Town* t = w_.FindTown(leader->townId)) {
+        money = Clamp(money, 0, std::max(t->money, 0));
+        food = Clamp(food, 0, std::max(t->food, 0));
+        t->money -= money;
+        t->food -= food;
+    } else {
+        money = food = 0;
+    }
+    c->money = money;
+    c->food = food;
+    const int id = c->id;
+    if (!AddGeneralToCorps(id, leaderId)) {
+        w_.RemoveCorps(id);
+        w_.RecomputeKing(king->id);
+        return -1;
+    }
+    if (IsPlayerKing(king->id)) Report("", kMsgReportRefresh);
+    return id;
+}
+
+bool Simulation::AddGeneralToCorps(int corpsId, int generalId) {
+    Corps* c = w_.FindCorps(corpsId);
+    General* g = w_.FindGeneral(generalId);
+    if (!c || !g || g->status != kStatusServing || c->generalCount >= kCorpsGeneralSlots)
+        return false;
+    for (int i = 0; i < c->generalCount; ++i)
+        if (c->generals[i] == generalId) return false;
+    if (IsPlayerKing(g->kingId) && g->daysLeft >= 0) CancelWork(g->id);
+    const int townId = g->townId;
+    g->townId = 0;
+    g->work = kWorkInCorps;
+    g->daysLeft = -1;
+    c->generals[c->generalCount++] = generalId;
+    if (Town* t = w_.FindTown(townId)) {
+        const int king = t->kingId;
+        ElectGovernor(*t, generalId);
+        w_.RecomputeTown(townId);
+        if (t->generalCount == 0 && king != 0) {
+            t->kingId = 0;
+            t->governorId = 0;
+            t->soldierTotal = 0;
+            if (King* k = w_.FindKing(king)) {
+                k->repute = std::max(k->repute - 5, 0);
+                w_.RecomputeKing(king);
+            }
+        }
+    }
+    w_.RecomputeGeneral(generalId);
+    w_.RecomputeCorps(corpsId);
+    return true;
+}
+
+bool Simulation::AddPrisonerToCorps(int corpsId, int generalId) {
+    Corps* c = w_.FindCorps(corpsId);
+    General* g = w_.FindGeneral(generalId);
+    if (!c || !g || c->prisonerCount >= kCorpsPrisonerSlots) return false;
+    for (int i = 0; i < c->prisonerCount; ++i)
+        if (c->prisoners[i] == generalId) return false;
+    const int townId = g->townId;
+    g->status = kStatusPrisoner;
+    g->townId = 0;
+    g->work = kWorkInCorps;
+    g->daysLeft = -1;
+    c->prisoners[c->prisonerCount++] = generalId;
+    if (townId > 0) w_.RecomputeTown(townId);
+    w_.RecomputeGeneral(generalId);
+    w_.RecomputeCorps(corpsId);
+    return true;
+}
+
+void Simulation::TakePrisoner(Corps& c, General& g, int fallbackTown) {
+    for (SoldierSlot& s : g.soldiers) s.count = 0;
+    if (!AddPrisonerToCorps(c.id, g.id)) {
+        // No room in the corps: the captive goes free where the fight was.
+        SetFree(g, fallbackTown);
+    }
+}
+
+void Simulation::OrderCorps(int corpsId, int order, int x, int y) {
+    Corps* c = w_.FindCorps(corpsId);
+    if (!c) return;
+    c->startX = c->x;
+    c->startY = c->y;
+    c->travelled = 0;
+    if (Howgo* h = w_.PathFinder()) h->ForgetPath(c->id);
+    c->speed = 1;
+    switch (order) {
+        case kCommandStop:
+            c->goalX = c->x;
+            c->goalY = c->y;
+            c->habitus = kHabitusStopped;
+            c->command = kCommandStop;
+            break;
+        case kCommandOccupy:
+            c->goalX = x;
+            c->goalY = y;
+            c->habitus = kHabitusMoving;
+            c->command = kCommandOccupy;
+            break;
+        case kCommandRetreat:
+            c->goalX = x;
+            c->goalY = y;
+            c->speed = 2;
+            c->habitus = kHabitusMoving;
+            c->command = kCommandRetreat;
+            break;
+        default:
+            c->goalX = x;
+            c->goalY = y;
+            c->habitus = kHabitusMoving;
+            c->command = kCommandMove;
+            break;
+    }
+}
+
+bool Simulation::RetreatCorps(int corpsId, int townId, int moraleLoss) {
+    Corps* c = w_.FindCorps(corpsId);
+    const Town* t = w_.FindTown(townId);
+    if (!c || !t) return false;  // nowhere to go: the corps does not retreat
+    OrderCorps(corpsId, kCommandRetreat, t->x, t->y);
+    for (int i = 0; i < c->generalCount; ++i)
+        if (General* g = w_.FindGeneral(c->generals[i]))
+            g->morale = std::max(g->morale - moraleLoss, 0);
+    return true;
+}
+
+int Simulation::EvacuateTown(int townId) {
+    Town* t = w_.FindTown(townId);
+    if (!t || t->kingId == 0) return -1;
+    ElectGovernor(*t, -1);
+    int leader = t->governorId;
+    const General* lg = w_.FindGeneral(leader);
+    if (!lg || lg->townId != t->id || lg->kingId != t->kingId) {
+        leader = t->generalCount > 0 ? t->generals[0] : 0;
+    }
+    int id = CreateCorps(t->x, t->y, t->money, t->food, leader);
+    if (id < 0) return -1;
+    Corps* c = w_.FindCorps(id);
+    const int king = c->kingId;
+    // Copies: the town's lists change while generals leave.
+    std::vector<int> generals(t->generals,
+                              t->generals + std::min(t->generalCount, kTownGeneralSlots));
+    std::vector<int> prisoners(t->prisoners,
+                               t->prisoners + std::min(t->prisonerCount, kTownPrisonerSlots));
+    for (int gid : generals) {
+        const General* g = w_.FindGeneral(gid);
+        if (g && g->kingId == king && g->status == kStatusServing && g->townId == townId)
+            AddGeneralToCorps(id, gid);
+    }
+    for (int pid : prisoners) {
+        const General* p = w_.FindGeneral(pid);
+        if (p && p->kingId != king && p->townId == townId) AddPrisonerToCorps(id, pid);
+    }
+    OrderCorps(id, kCommandStop, t->x, t->y);
+    t = w_.FindTown(townId);
+    if (t->generalCount == 0) {
+        t->kingId = 0;
+        t->governorId = 0;
+    }
+    w_.RecomputeTown(townId);
+    w_.RecomputeKing(king);
+    return id;
+}
+
+int Simulation::TownSallies(int townId, int attackerId) {
+    Town* t = w_.FindTown(townId);
+    if (!t) return -1;
+    const bool playerTown = IsPlayerKing(t->kingId);
+    int id = EvacuateTown(townId);
+    if (id < 0) return -1;
+    Corps* c = w_.FindCorps(id);
+    Corps* a = w_.FindCorps(attackerId);
+    if (!playerTown && a && (options_.allowRetreat || !IsPlayerKing(a->kingId))) {
+        int d = w_.CorpsStrength(*c);
+        int b = w_.CorpsStrength(*a);
+        if (d < b && d < int64_t{b} * Roll(100) / 100) {
+            if (RetreatCorps(id, SelectRetreatTown(id, a->homeTownId), 30)) return id;
+        }
+    }
+    OrderCorps(id, kCommandStop, t->x, t->y);
+    return id;
+}
+
+bool Simulation::EnterTown(int corpsId, int townId) {
+    Corps* c = w_.FindCorps(corpsId);
+    Town* t = w_.FindTown(townId);
+    if (!c || !t) return false;
+    const bool player = IsPlayerKing(c->kingId);
+    if (t->kingId != 0 && t->kingId != c->kingId) return false;  // taken by a fight, not a march
+    if (c->generalCount + t->generalCount >= 76) {
+        if (player) ui_.ShowBox(Name(*t) + Text("IDS_STR_NOMOREGS"));
+        c->command = kCommandStop;
+        return false;
+    }
+    if (c->prisonerCount + t->prisonerCount >= 36) {
+        if (player) {
+            ui_.ShowBox(Name(*t) + Text("IDS_STR_NOMOREPR"));
+            c->command = kCommandStop;
+            return false;
+        }
+        // A computer corps lets the captives it has no room for go free in the town.
+        while (c->prisonerCount > 0 && c->prisonerCount + t->prisonerCount >= 36) {
+            General* p = w_.FindGeneral(c->prisoners[c->prisonerCount - 1]);
+            c->prisoners[--c->prisonerCount] = 0;
+            if (p) SetFree(*p, townId);
+        }
+        t = w_.FindTown(townId);
+    }
+    King* k = w_.FindKing(c->kingId);
+    if (!k) return false;
+    const General* leader = w_.FindGeneral(c->id);
+    if (t->kingId == 0) {
+        k->repute = std::min(k->repute + 5, 100);
+        t->governorId = c->id;
+        t->kingId = k->id;
+        std::string text = (leader ? Name(*leader) : "") + Text("IDS_STR_OCCUPATION") + Name(*t);
+        if (player) {
+            Report(text, kMsgReportRefresh);
+            w_.AddLogEntry(text);
+        } else {
+            Report(text);
+        }
+        ++counters_.townsTaken;
+    } else {
+        const General* gov = w_.FindGeneral(t->governorId);
+        if (!gov || gov->townId != t->id) t->governorId = c->id;
+        if (player) Report("", kMsgReportRefresh);
+    }
+    t->money = std::min(t->money + std::max(c->money, 0), 999999);
+    t->food = std::min(t->food + std::max(c->food, 0), 999999);
+    for (int i = 0; i < c->generalCount; ++i) {
+        General* g = w_.FindGeneral(c->generals[i]);
+        if (!g) continue;
+        g->status = kStatusServing;
+        g->work = kWorkRest;
+        g->daysLeft = -1;
+        g->townId = t->id;
+        g->x = t->x;
+        g->y = t->y;
+    }
+    for (int i = 0; i < c->prisonerCount; ++i) {
+        General* p = w_.FindGeneral(c->prisoners[i]);
+        if (!p) continue;
+        p->status = kStatusPrisoner;
+        p->work = kWorkRest;
+        p->daysLeft = -1;
+        p->townId = t->id;
+        p->x = t->x;
+        p->y = t->y;
+        // Treasures the town has no room for stay with their carrier.
+        int kept = 0;
+        for (int j = 0; j < std::min(p->treasureCount, 8); ++j) {
+            if (t->treasureCount < kTownTreasureSlots && p->treasures[j] != 0)
+                t->treasures[t->treasureCount++] = p->treasures[j];
+            else
+                p->treasures[kept++] = p->treasures[j];
+        }
+        for (int j = kept; j < 8; ++j) p->treasures[j] = 0;
+        w_.RecomputeGeneral(p->id);
+    }
+    const int king = c->kingId;
+    w_.RemoveCorps(corpsId);
+    w_.RecomputeTown(townId);
+    w_.RecomputeKing(king);
+    return true;
+}
+
+int Simulation::SelectRetreatTown(int corpsId, int excluded) {
+    const Corps* c = w_.FindCorps(corpsId);
+    if (!c) return 0;
+    const int current = std::max(w_.TownAt(c->x, c->y), 0);
+    const int startTown = std::max(w_.TownAt(c->startX, c->startY), 0);
+    if (IsPlayerKing(c->kingId) && options_.fightBattles) {
+        std::vector<int> candidates;
+        auto fits = [&](int id) {
+            const Town* t = w_.FindTown(id);
+            return t && id != excluded && id != current &&
+                   (t->kingId == 0 || t->kingId == c->kingId);
+        };
+        if (fits(startTown)) candidates.push_back(startTown);
+        if (candidates.empty() && fits(c->homeTownId)) candidates.push_back(c->homeTownId);
+        const Town* here = w_.FindTown(current);
+        auto neighbours = [&](auto pick) {
+            if (!here) return;
+            for (int i = 0; i < std::min(here->neighbourCount, kMaxNeighbours); ++i) {
+                const Town* n = w_.FindTown(here->neighbours[i]);
+                if (n && n->id != excluded && pick(*n)) candidates.push_back(n->id);
+            }
+        };
+        if (candidates.empty()) neighbours([&](const Town& n) { return IsPlayerKing(n.kingId); });
+        if (candidates.empty()) neighbours([](const Town& n) { return n.kingId == 0; });
+        if (candidates.empty()) neighbours([](const Town&) { return true; });
+        for (int pass = 0; pass < 2 && candidates.empty(); ++pass)
+            for (int i = 0; i < w_.TownsCount(); ++i)
+                if (const Town* t = w_.GetTown(i);
+                    t && t->id != excluded && (pass == 1 || IsPlayerKing(t->kingId)))
+                    candidates.push_back(t->id);
+        if (candidates.empty()) return 0;
+        int pick = ui_.ChooseRetreatTown(candidates);
+        return std::find(candidates.begin(), candidates.end(), pick) != candidates.end()
+                   ? pick
+                   : candidates.front();
+    }
+    int start = c->homeTownId > 0 ? c->homeTownId : startTown;
+    const Town* s = w_.FindTown(start);
+    if (s && s->id != current && s->kingId == c->kingId && s->id != excluded) return s->id;
+    const Town* around = w_.FindTown(current);
+    if (!around) around = s;
+    if (!around) return 0;
+    const int n = std::min(around->neighbourCount, kMaxNeighbours);
+    int lastUnowned = 0;
+    for (int i = 0; i < n; ++i) {
+        const Town* t = w_.FindTown(around->neighbours[i]);
+        if (!t) continue;
+        if (t->kingId == c->kingId && t->id != excluded) return t->id;
+        if (t->kingId == 0 && t->id != excluded) lastUnowned = t->id;
+    }
+    if (lastUnowned) return lastUnowned;
+    int result = 0;
+    for (int draw = 0; draw < 4 && n > 0; ++draw) {
+        int id = around->neighbours[Roll(n)];
+        if (id != excluded && w_.FindTown(id)) result = id;
+    }
+    return result;
+}
+
+int Simulation::ChooseSuccessor(int rulerId) {
+    King* k = w_.FindKing(rulerId);
+    if (!k) return 0;
+    std::vector<int> candidates;
+    for (int i = 0; i < w_.GeneralsCount(); ++i) {
+        const General* g = w_.GetGeneral(i);
+        if (g && g->id != rulerId && g->status == kStatusServing && g->kingId == rulerId)
+            candidates.push_back(g->id);
+    }
+    if (candidates.empty()) {
+        RemoveKingAndFollowers(rulerId);
+        ++counters_.dynastiesEnded;
+        return 0;
+    }
+    int heir = 0;
+    if (IsPlayerKing(rulerId) && options_.fightBattles) {
+        heir = ui_.ChooseSuccessor(candidates);
+        if (std::find(candidates.begin(), candidates.end(), heir) == candidates.end())
+            heir = candidates.front();
+    } else {
+        int64_t best = INT64_MIN;
+        for (int id : candidates) {
+            const General* g = w_.FindGeneral(id);
+            int64_t score = int64_t{g->brainsBonus} + g->level * 20 + g->brains + g->loyalty;
+            if (score > best) {
+                best = score;
+                heir = id;
+            }
+        }
+    }
+    const bool player = IsPlayerKing(rulerId);
+    for (int i = 0; i < w_.GeneralsCount(); ++i)
+        if (General* g = w_.GetGeneral(i); g && g->kingId == rulerId) g->kingId = heir;
+    for (int i = 0; i < w_.TownsCount(); ++i)
+        if (Town* t = w_.GetTown(i); t && t->kingId == rulerId) t->kingId = heir;
+    for (int i = 0; i < kMaxCorps; ++i)
+        if (Corps* c = w_.GetCorps(i); c && c->kingId == rulerId) c->kingId = heir;
+    const General* h = w_.FindGeneral(heir);
+    k->id = heir;
+    std::snprintf(k->name, sizeof(k->name), "%s", h->name);
+    k->repute /= 2;
+    if (player) w_.SetPlayerKing(heir);
+    w_.RecomputeGeneral(heir);
+    w_.RecomputeKing(heir);
+    ++counters_.successions;
+    return heir;
+}
+
+int Simulation::CaptureRuler(Corps& winner, General& ruler, bool playerBeaten) {
+    const int oldKing = ruler.id;
+    const King* lk = w_.FindKing(oldKing);
+    const King* wk = w_.FindKing(winner.kingId);
+    const std::string loserName = lk ? Name(*lk) : Name(ruler);
+    const std::string winnerName = wk ? Name(*wk) : "";
+    const bool wasPlayer = IsPlayerKing(oldKing);
+    TakePrisoner(winner, ruler, std::max(w_.TownAt(winner.x, winner.y), 0));
+    std::string first = Text("IDS_STR_KING") + Name(ruler) + Text("IDS_STR_CAPTURE");
+    Report(first);
+    int heir = ChooseSuccessor(oldKing);
+    std::string second;
+    if (heir) {
+        const General* h = w_.FindGeneral(heir);
+        second = Name(*h) + Text("IDS_STR_INHERIT") + Text("IDS_STR_KING");
+        Report(second, playerBeaten && wasPlayer ? kMsgPlayerSucceeded : kMsgReport);
+    } else {
+        second = Name(ruler) + Text("IDS_STR_DYNASTYDEAD");
+        // A house of the player that dies out has already posted the defeat.
+        if (!wasPlayer) Report(second);
+    }
+    w_.AddLogEntry(winnerName + Text("IDS_STR_CROPS") + Text("IDS_STR_DEFEAT") + loserName +
+                   Text("IDS_STR_CROPS") + "," + first + "," + second);
+    return heir;
+}
+
+bool Simulation::AutoBattle(int aId, int bId, int townId) {
+    Corps* A = w_.FindCorps(aId);
+    Corps* B = w_.FindCorps(bId);
+    if (!A || !B || A == B) return false;
+    ++counters_.battles;
+    Town* town = w_.FindTown(townId);
+    int64_t a = w_.CorpsStrength(*A), b = w_.CorpsStrength(*B);
+    if (town) {
+        a = a * (town->defence + 100) / 100;
+        town->water = std::max(town->water - 30, 0);
+        town->development = std::max(town->development - 30, 0);
+        town->defence = std::max(town->defence - 30, 0);
+        if (town->population > 2000) town->population /= 2;
+    }
+    const bool aWon = a >= b;
+    Corps* W = aWon ? A : B;
+    Corps* L = aWon ? B : A;
+    const int64_t s = std::max(a, b), weak = std::min(a, b);
+    int64_t loss = s > 0 ? (s == weak ? s : weak * weak / s) : 0;
+    W->money = std::min<int64_t>(int64_t{W->money} + std::max(L->money, 0), 999999);
+    W->food = static_cast<int>(std::min<int64_t>(int64_t{W->food} + std::max(L->food, 0), 999999));
+    L->money = L->food = 0;
+    const int winnerWeightBefore = w_.CorpsWeight(*W);
+    for (int i = 0; i < L->generalCount; ++i)
+        if (General* g = w_.FindGeneral(L->generals[i])) {
+            for (SoldierSlot& sl : g->soldiers) sl.count = 0;
+            g->stamina = g->mp = g->training = 0;
+            w_.RecomputeGeneral(g->id);
+        }
+    for (int i = 0; i < W->generalCount && loss > 0; ++i) {
+        General* g = w_.FindGeneral(W->generals[i]);
+        if (!g) continue;
+        for (int k = 0; k < 8 && loss > 0; ++k) {
+            if (g->soldiers[k].limit == 0) continue;
+            int K = w_.KindStrength(*g, k);
+            if (loss > K) {
+                g->soldiers[k].count = 0;
+                loss -= K;
+            } else {
+                if (K > 0)
+                    g->soldiers[k].count -= static_cast<int>(g->soldiers[k].count * loss / K);
+                loss = 0;
+            }
+        }
+        if (loss > 0) loss -= w_.OwnStrength(*g);
+        g->stamina = g->mp = g->training = 0;
+        w_.RecomputeGeneral(g->id);
+    }
+    if (King* k = w_.FindKing(W->kingId)) k->repute = std::min(k->repute + 10, 100);
+    if (King* k = w_.FindKing(L->kingId)) k->repute = std::max(k->repute - 10, 0);
+    const int loserWeight = w_.CorpsWeight(*L);
+    const int winnerWeightAfter = w_.CorpsWeight(*W);
+    for (int i = 0; i < W->generalCount; ++i)
+        if (General* g = w_.FindGeneral(W->generals[i])) {
+            g->experience += loserWeight / std::max(W->generalCount, 1);
+            g->loyalty = std::min(g->loyalty + 5, 100);
+            CatchUpLevel(*g);
+        }
+    for (int i = 0; i < L->generalCount; ++i)
+        if (General* g = w_.FindGeneral(L->generals[i])) {
+            g->experience +=
+                std::max(winnerWeightBefore - winnerWeightAfter, 0) / std::max(L->generalCount, 1);
+            g->loyalty = std::max(g->loyalty - 5, 0);
+            CatchUpLevel(*g);
+        }
+    const int battleTown = townId > 0 ? townId : std::max(w_.TownAt(L->x, L->y), 0);
+    // The loser's prisoners change hands.
+    std::vector<int> lostPrisoners(L->prisoners, L->prisoners + L->prisonerCount);
+    L->prisonerCount = 0;
+    std::fill(std::begin(L->prisoners), std::end(L->prisoners), 0);
+    for (int pid : lostPrisoners)
+        if (General* p = w_.FindGeneral(pid)) TakePrisoner(*W, *p, battleTown);
+    const int retreatTown = SelectRetreatTown(L->id, W->homeTownId);
+    const bool playerInvolved = IsPlayerKing(W->kingId) || IsPlayerKing(L->kingId);
+    const int loserX = L->x, loserY = L->y, loserKing = L->kingId, loserId = L->id;
+    const std::string loserLeader = w_.FindGeneral(L->id) ? Name(*w_.FindGeneral(L->id)) : "";
+    std::vector<int> losers(L->generals, L->generals + L->generalCount);
+    std::vector<int> escapees;
+    // The loser corps is taken apart before its generals are captured.
+    L->generalCount = 0;
+    w_.RemoveCorps(loserId);
+    L = nullptr;
+    W = w_.FindCorps(aWon ? aId : bId);
+    const int winnerId = W->id;
+    for (int gid : losers) {
+        General* g = w_.FindGeneral(gid);
+        if (!g) continue;
+        int chance = std::min(g->brains + g->brainsBonus, 100) * EscapeLuck(g->id) / 100;
+        bool escape = retreatTown > 0 && Roll(50) + 50 < chance &&
+                      !(playerInvolved && !options_.allowRetreat);
+        if (escape) {
+            g->stamina = Roll(10) + 1;
+            EscapeLuck(g->id) = std::max(EscapeLuck(g->id) - 5, 0);
+            escapees.push_back(gid);
+        } else if (g->kingId == g->id && g->status == kStatusServing) {
+            W = w_.FindCorps(winnerId);
+            CaptureRuler(*W, *g, IsPlayerKing(g->id));
+        } else {
+            W = w_.FindCorps(winnerId);
+            TakePrisoner(*W, *g, battleTown);
+        }
+    }
+    W = w_.FindCorps(winnerId);
+    if (town && aWon && W) {
+        // The town goes to the winner when it marches in.
+        Report(Name(*town) + Text("IDS_STR_DEFEAT") + loserLeader + Text("IDS_STR_CROPS"));
+    }
+    if (W) {
+        W->command = kCommandOccupy;
+        if (W->habitus == kHabitusStopped && town) {
+            W->goalX = town->x;
+            W->goalY = town->y;
+            W->startX = W->x;
+            W->startY = W->y;
+            W->travelled = 0;
+            if (Howgo* h = w_.PathFinder()) h->ForgetPath(W->id);
+            W->habitus = kHabitusMoving;
+        }
+        w_.RecomputeCorps(W->id);
+        w_.RecomputeKing(W->kingId);
+    }
+    if (w_.FindKing(loserKing)) w_.RecomputeKing(loserKing);
+    if (!escapees.empty()) {
+        std::vector<int> alive;
+        for (int gid : escapees)
+            if (General* g = w_.FindGeneral(gid); g && g->status == kStatusServing)
+                alive.push_back(gid);
+        int cx = town ? town->x : loserX, cy = town ? town->y : loserY;
+        int nc = alive.empty() ? -1 : CreateCorps(cx, cy, 0, 0, alive.front());
+        for (size_t i = 1; i < alive.size() && nc > 0; ++i)
+            if (!AddGeneralToCorps(nc, alive[i]))
+                if (Corps* wc = w_.FindCorps(winnerId))
+                    TakePrisoner(*wc, *w_.FindGeneral(alive[i]), battleTown);
+        if (nc > 0) {
+            Corps* e = w_.FindCorps(nc);
+            for (int i = 0; i < e->generalCount; ++i)
+                if (General* g = w_.FindGeneral(e->generals[i]))
+                    g->morale = std::max(g->morale - 50, 0);
+            OrderCorps(nc, kCommandRetreat, w_.FindTown(retreatTown)->x,
+                       w_.FindTown(retreatTown)->y);
+            e->travelled = 10;
+        } else {
+            for (int gid : alive) {
+                General* g = w_.FindGeneral(gid);
+                Corps* wc = w_.FindCorps(winnerId);
+                if (g && wc)
+                    TakePrisoner(*wc, *g, battleTown);
+                else if (g)
+                    SetFree(*g, battleTown);
+            }
+        }
+        if (w_.FindKing(loserKing)) w_.RecomputeKing(loserKing);
+    }
+    return aWon;
+}
+
+void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
+    Corps* W = w_.FindCorps(aWon ? aId : bId);
+    Corps* L = w_.FindCorps(aWon ? bId : aId);
+    if (!W || !L || W == L) return;
+    ++counters_.battles;
+    const bool playerWon = IsPlayerKing(W->kingId);
+    const bool playerBeaten = IsPlayerKing(L->kingId);
+    int tid = w_.TownAt(W->x, W->y);
+    if (tid <= 0) tid = w_.TownAt(L->x, L->y);
+    Town* town = w_.FindTown(tid);
+    if (town) {
+        if (town->kingId == 0 && W->startX == town->x && W->startY == town->y)
+            town->kingId = W->kingId;
+        town->water = std::max(town->water - 50, 0);
+        town->development = std::max(town->development - 50, 0);
+        town->defence = std::max(town->defence - 50, 0);
+        if (town->population > 2000) town->population /= 2;
+    }
+    W->money = std::min(W->money + std::max(L->money, 0), 999999);
+    W->food = std::min(W->food + std::max(L->food, 0), 999999);
+    L->money = L->food = 0;
+    if (King* k = w_.FindKing(W->kingId)) k->repute = std::min(k->repute + 15, 100);
+    if (King* k = w_.FindKing(L->kingId)) k->repute = std::max(k->repute - 15, 0);
+    for (int side = 0; side < 2; ++side) {
+        Corps* c = side == 0 ? W : L;
+        for (int i = 0; i < c->generalCount; ++i)
+            if (General* g = w_.FindGeneral(c->generals[i])) {
+                g->loyalty = Clamp(g->loyalty + (side == 0 ? 5 : -5), 0, 100);
+                g->training = std::max(g->training - 30, 0);
+                w_.RecomputeGeneral(g->id);
+            }
+    }
+    const int battleTown = town ? town->id : 0;
+    std::vector<int> lostPrisoners(L->prisoners, L->prisoners + L->prisonerCount);
+    L->prisonerCount = 0;
+    std::fill(std::begin(L->prisoners), std::end(L->prisoners), 0);
+    for (int pid : lostPrisoners)
+        if (General* p = w_.FindGeneral(pid)) TakePrisoner(*W, *p, battleTown);
+    const int retreatBefore = playerWon ? SelectRetreatTown(L->id, W->homeTownId) : 0;
+    const int winnerId = W->id, loserId = L->id, loserKing = L->kingId;
+    const int loserX = L->x, loserY = L->y;
+    const std::string winnerLeader = w_.FindGeneral(W->id) ? Name(*w_.FindGeneral(W->id)) : "";
+    const std::string loserLeader = w_.FindGeneral(L->id) ? Name(*w_.FindGeneral(L->id)) : "";
+    std::vector<int> losers(L->generals, L->generals + L->generalCount);
+    L->generalCount = 0;
+    w_.RemoveCorps(loserId);
+    std::vector<int> escapees;
+    std::string caughtList;
+    bool rulerCaptured = false;
+    for (int gid : losers) {
+        General* g = w_.FindGeneral(gid);
+        if (!g) continue;
+        bool possible = playerBeaten || retreatBefore > 0;
+        int chance = std::min(g->brains + g->brainsBonus, 100) * EscapeLuck(g->id) / 100;
+        bool escape =
+            options_.allowRetreat && possible && (g->stamina > 30 || Roll(50) + 50 < chance);
+        if (escape) {
+            if (g->stamina < 10) g->stamina = Roll(10) + 1;
+            EscapeLuck(g->id) = std::max(EscapeLuck(g->id) - 5, 0);
+            escapees.push_back(gid);
+            continue;
+        }
+        caughtList += playerBeaten ? Text("IDS_STR_CAPTURE") + Name(*g) + "@r"
+                                   : Name(*g) + Text("IDS_STR_CATCH") + "@r";
+        Corps* wc = w_.FindCorps(winnerId);
+        if (g->kingId == g->id && g->status == kStatusServing) {
+            rulerCaptured = true;
+            CaptureRuler(*wc, *g, playerBeaten);
+        } else {
+            TakePrisoner(*wc, *g, battleTown);
+        }
+    }
+    if (playerWon || playerBeaten) {
+        if (escapees.empty())
+            ui_.ShowBox(loserLeader + Text("IDS_STR_DIEOUT") + Text("IDS_STR_CROPS"));
+        else if (!caughtList.empty())
+            ui_.ShowBox(caughtList);
+    }
+    if (!(playerBeaten && rulerCaptured))
+        Report(winnerLeader + Text("IDS_STR_CROPS") + Text("IDS_STR_DEFEAT") + loserLeader +
+                   Text("IDS_STR_CROPS"),
+               kMsgReportRefresh);
+    if (Corps* wc = w_.FindCorps(winnerId)) {
+        wc->command = kCommandOccupy;
+        w_.RecomputeCorps(winnerId);
+        w_.RecomputeKing(wc->kingId);
+    }
+    std::vector<int> alive;
+    for (int gid : escapees)
+        if (General* g = w_.FindGeneral(gid); g && g->status == kStatusServing)
+            alive.push_back(gid);
+    if (!alive.empty()) {
+        int cx = town ? town->x : loserX, cy = town ? town->y : loserY;
+        int nc = CreateCorps(cx, cy, 0, 0, alive.front());
+        for (size_t i = 1; i < alive.size() && nc > 0; ++i) AddGeneralToCorps(nc, alive[i]);
+        int retreat =
+            nc > 0 ? SelectRetreatTown(
+                         nc, winnerId > 0
+                                 ? w_.FindCorps(winnerId) ? w_.FindCorps(winnerId)->homeTownId : 0
+                                 : 0)
+                   : 0;
+        if (nc > 0 && RetreatCorps(nc, retreat, 50)) {
+            w_.FindCorps(nc)->travelled = 10;
+        }
+        for (int gid : alive) {
+            General* g = w_.FindGeneral(gid);
+            if (g && g->status == kStatusServing && g->work != kWorkInCorps) {
+                if (Corps* wc = w_.FindCorps(winnerId))
+                    TakePrisoner(*wc, *g, battleTown);
+                else
+                    SetFree(*g, battleTown);
+            }
+        }
+    }
+    if (w_.FindKing(loserKing)) w_.RecomputeKing(loserKing);
+}
+
+int Simulation::CorpsFoodDays(int corpsId) const {
+    const Corps* c = w_.FindCorps(corpsId);
+    if (!c) return 0;
+    int perDay = c->generalCount * 5 + c->soldierTotal / 2;
+    if (perDay <= 0) return 0;
+    return std::max(c->food / perDay, 0);
+}
+
+void Simulation::CorpsUpkeep(Corps& c) {
+    const bool player = IsPlayerKing(c.kingId);
+    if (c.food > 0) {
+        int use = c.generalCount * 5 + c.soldierTotal / 2;
+        if (!player) use /= 2;
+        c.food -= use;
+        if (player && c.food < 0) {
+            c.food = 0;
+            const General* l = w_.FindGeneral(c.id);
+            Report((l ? Name(*l) : "") + Text("IDS_STR_CROPS") + Text("IDS_STR_EATUP") + "," +
+                   Text("IDS_STR_MORALE") + Text("IDS_STR_DOWN") + "," + Text("IDS_STR_SOLDIER") +
+                   Text("IDS_STR_LEAVE"));
+        }
+    } else {
+        c.food = 0;
+        if (player)
+            for (int i = 0; i < c.generalCount; ++i)
+                if (General* g = w_.FindGeneral(c.generals[i]))
+                    g->morale -= Tune().g_cropsmoraledown;
+    }
+    for (int i = 0; i < c.generalCount; ++i) {
+        General* g = w_.FindGeneral(c.generals[i]);
+        if (!g) continue;
+        if (player && w_.Day() % Tune().g_gsupday == 0) {
+            if (c.habitus == kHabitusMoving || c.food <= 0) {
+                if (g->stamina > 10) --g->stamina;
+            } else {
+                RecoverInTown(*g);
+            }
+        }
+        if (g->morale < 0) {
+            g->morale = 0;
+            for (SoldierSlot& s : g->soldiers)
+                if (s.count > 0) {
+                    --s.count;
+                    break;
+                }
+        }
+        w_.RecomputeGeneral(g->id);
+    }
+    w_.RecomputeCorps(c.id);
+}
+
+bool Simulation::LeavingTown(const Corps& c, const Town* t) const {
+    if (c.command != kCommandRetreat) return false;
+    if (t && c.startX == t->x && c.startY == t->y) return true;
+    return std::abs(c.x - c.startX) < 36 && std::abs(c.y - c.startY) < 36;
+}
+
+bool Simulation::DecisionFor(Corps& mover, int target, int town) {
+    LevelCatchUp();
+    const General* leader = w_.FindGeneral(mover.id);
+    std::string targetName;
+    if (town > 0) {
+        if (const Town* t = w_.FindTown(town)) targetName = Name(*t);
+    } else if (const General* g = w_.FindGeneral(target)) {
+        targetName = Name(*g);
+    }
+    WorldMessage m;
+    const bool player = IsPlayerKing(mover.kingId);
+    m.kind = town > 0 ? (player ? kMsgPlayerAttacksTown : kMsgCorpsAttacksPlayerTown)
+                      : (player ? kMsgPlayerMeetsCpuCorps : kMsgCpuMeetsPlayerCorps);
+    m.first = mover.id;
+    m.second = town > 0 ? town : target;
+    m.text = (leader ? Name(*leader) : "") + Text("IDS_STR_ATTACK") + targetName;
+    w_.PostMessage(m);
+    ++counters_.decisionsPosted;
+    stepEnded_ = true;
+    return true;
+}
+
+void Simulation::CorpsStep() {
+    const bool dayEnd = w_.Clock().tick == 0;
+    stepEnded_ = false;
+    for (int slot = 0; slot < kMaxCorps && !stepEnded_; ++slot) {
+        Corps* c = w_.GetCorps(slot);
+        if (!c) continue;
+        if (dayEnd) CorpsUpkeep(*c);
+        const int cid = c->id;
+        const int tid = w_.TownAt(c->x, c->y);
+        Town* t = w_.FindTown(tid);
+        const int f = t ? t->id : 0;
+        const bool computer = !IsPlayerKing(c->kingId);
+        const bool foreignTown = t && t->kingId != 0 && t->kingId != c->kingId;
+        if (computer && foreignTown && options_.allowRetreat && c->command != kCommandRetreat) {
+            int64_t ours = 0;
+            for (int i = 0; i < kMaxCorps; ++i)
+                if (const Corps* o = w_.GetCorps(i);
+                    o && o->kingId == c->kingId && w_.TownAt(o->goalX, o->goalY) == t->id)
+                    ours += w_.CorpsStrength(*o);
+            if (ours < w_.TownStrength(*t, false) &&
+                RetreatCorps(cid, SelectRetreatTown(cid, f), 10))
+                continue;
+        }
+        const bool leaving = LeavingTown(*c, t);
+        int sallied = 0;
+        if (foreignTown && !leaving) {
+            if ((IsPlayerKing(t->kingId) || !computer) && options_.fightBattles) {
+                DecisionFor(*c, 0, t->id);
+                break;
+            }
+            sallied = std::max(TownSallies(t->id, cid), 0);
+            c = w_.FindCorps(cid);
+            if (!c) continue;
+        }
+        Corps* R = nullptr;
+        for (int i = 0; i < kMaxCorps; ++i) {
+            Corps* o = w_.GetCorps(i);
+            if (o && o != c && o->kingId != c->kingId && std::abs(o->x - c->x) < 8 &&
+                std::abs(o->y - c->y) < 8) {
+                R = o;
+                break;
+            }
+        }
+        if (!R && sallied) R = w_.FindCorps(sallied);
+        if (R && R->kingId != c->kingId) {
+            const int rid = R->id;
+            if (options_.allowRetreat) {
+                const int cs = w_.CorpsStrength(*c), rs = w_.CorpsStrength(*R);
+                const bool neitherRetreating =
+                    c->command != kCommandRetreat && R->command != kCommandRetreat;
+                const int cslot = CorpsSlotOf(w_, c), rslot = CorpsSlotOf(w_, R);
+                if (computer && cs < rs && !w_.jointAttack[static_cast<size_t>(cslot)] &&
+                    neitherRetreating &&
+                    RetreatCorps(cid, SelectRetreatTown(cid, R->homeTownId), 10))
+                    continue;
+                if (!IsPlayerKing(R->kingId) && rs < cs && neitherRetreating &&
+                    !w_.jointAttack[static_cast<size_t>(rslot)] &&
+                    RetreatCorps(rid, SelectRetreatTown(rid, c->homeTownId), 10))
+                    continue;
+            }
+            const Town* rt = w_.FindTown(w_.TownAt(R->x, R->y));
+            if (!LeavingTown(*c, t) && !LeavingTown(*R, rt)) {
+                if ((IsPlayerKing(R->kingId) || !computer) && options_.fightBattles) {
+                    DecisionFor(*c, rid, 0);
+                    break;
+                }
+                AutoBattle(rid, cid, f);
+                continue;
+            }
+        }
+        c = w_.FindCorps(cid);
+        if (!c) continue;
+        switch (c->command) {
+            case kCommandStop:
+                if (computer) {
+                    if (t && (t->kingId == 0 || t->kingId == c->kingId)) {
+                        if (!EnterTown(cid, t->id)) {
+                            // A full town: the corps stays where it is.
+                        }
+                    } else if (!t) {
+                        c->command = kCommandOccupy;
+                    }
+                }
+                break;
+            case kCommandFight:
+                break;
+            default: {
+                Howgo* h = w_.PathFinder();
+                bool arrived = true;
+                if (h) {
+                    c->travelled += std::max(c->speed, 1);
+                    int x = c->x, y = c->y, dir = 0;
+                    int seg = h->PointAlongPath(cid, c->startX, c->startY, c->goalX, c->goalY,
+                                                c->travelled, &x, &y, &dir);
+                    if (seg > 0) {
+                        arrived = false;
+                        c->x = x;
+                        c->y = y;
+                        c->direction = ((dir + 15) / 30) % 12;
+                    } else if (const auto* path = h->CachedPath(cid); path && !path->empty()) {
+                        c->x = path->back().x;
+                        c->y = path->back().y;
+                    }
+                }
+                if (arrived) {
+                    c->habitus = kHabitusStopped;
+                    const int at = w_.TownAt(c->x, c->y);
+                    Town* dest = w_.FindTown(at);
+                    if (dest && (dest->kingId == 0 || dest->kingId == c->kingId)) {
+                        if (!EnterTown(cid, dest->id)) c->command = kCommandStop;
+                    } else if (!dest && computer) {
+                        // Arrived nowhere: head for a town of its own or a free one.
+                        int home = SelectRetreatTown(cid, 0);
+                        if (const Town* ht = w_.FindTown(home))
+                            OrderCorps(cid, kCommandOccupy, ht->x, ht->y);
+                        else
+                            c->command = kCommandStop;
+                    }
+                }
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace velmora

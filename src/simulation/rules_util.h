@@ -1,0 +1,46 @@
+// Small helpers shared by the rule files of the simulation.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "world/records.h"
+#include "world/world.h"
+
+namespace velmora::rules {
+
+template <size_t N>
+inline std::string Field(const char (&text)[N]) {
+    return std::string(text, strnlen(text, N));
+}
+inline std::string Name(const General& g) {
+    return Field(g.name);
+}
+inline std::string Name(const Town& t) {
+    return Field(t.name);
+}
+inline std::string Name(const King& k) {
+    return Field(k.name);
+}
+inline std::string Text(const char* key) {
+    return InterfaceText(key);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return std::max(lo, std::min(v, hi));
+}
+inline int AddCapped(int v, int add, int cap) {
+    return std::min(v + add, cap);
+}
+inline int SubFloor(int v, int sub, int floor = 0) {
+    return std::max(v - sub, floor);
+}
+// Removes entry i of a list of n ids and closes it up; returns the new count.
+inline int RemoveAt(int32_t* list, int n, int i) {
+    if (i < 0 || i >= n) return n;
+    for (int j = i; j + 1 < n; ++j) list[j] = list[j + 1];
+    list[n - 1] = 0;
+    return n - 1;
+}
+
+}  // namespace velmora::rules

@@ -1,0 +1,174 @@
+// The rules of the strategic campaign: the calendar and its daily, monthly and yearly rules,
+// works and level-ups, corps on the march and their meetings, events, weather and disasters, and
+// the computer rulers. They work on a World; everything that asks the player something or shows a
+// box goes through a WorldUi.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "simulation/world_ui.h"
+#include "world/world.h"
+
+namespace velmora {
+
+// The game options that shape the rules.
+struct SimulationOptions {
+    bool fightBattles = true;  // meetings of the player are decided by the player
+    bool allowRetreat = true;  // corps may flee and generals may escape
+    int aiAttackOdds = 20;     // every computer attack is a 1-in-this roll
+    // Called after the last tick of the first day of each month; by default SaveGame(0).
+    std::function<void(World&)> autoSave;
+};
+
+// What happened, for the campaign runner and the tests.
+struct SimulationCounters {
+    int battles = 0;
+    int townsTaken = 0;
+    int eventsFired = 0;
+    int disasters = 0;
+    int deaths = 0;
+    int wanderers = 0;
+    int successions = 0;
+    int dynastiesEnded = 0;
+    int decisionsPosted = 0;
+    int decisionsAnswered = 0;
+};
+
+// Disaster kinds.
+enum DisasterKind {
+    kFlood = 11,
+    kDrought = 12,
+    kLocust = 13,
+    kWind = 14,
+    kPlague = 15,
+    kRebel = 20
+};
+
+class Simulation {
+  public:
+    Simulation(World& world, WorldUi& ui, SimulationOptions options = {});
+
+    World& world() { return w_; }
+    SimulationOptions& options() { return options_; }
+    SimulationCounters& counters() { return counters_; }
+
+    // --- calendar (calendar.cpp)
+    int Tick();
+    void AdvanceDate();
+    static int DaysInMonth(int year, int month);
+    // Takes every queued message; decisions are answered through the WorldUi and resolved.
+    // Returns the number of decisions resolved.
+    int ResolveMessages();
+    void TownGrowth(Town& t);
+    bool victoryPosted() const { return victoryPosted_; }
+
+    // --- works (works.cpp)
+    std::string StartDevelop(int general) { return StartTimedWork(general, kWorkDevelop); }
+    std::string StartWater(int general) { return StartTimedWork(general, kWorkWater); }
+    std::string StartWalls(int general) { return StartTimedWork(general, kWorkWalls); }
+    std::string StartTraining(int general) { return StartTimedWork(general, kWorkTraining); }
+    std::string StartFindTalent(int general) { return StartTimedWork(general, kWorkFindMan); }
+    std::string StartFindTreasure(int general) {
+        return StartTimedWork(general, kWorkFindTreasure);
+    }
+    std::string StartConscription(int general, int kind, int count);
+    std::string StartPersuasion(int general, int prisoner);
+    std::string Banquet(int general, int level);
+    std::string GiveTreasure(int general, int treasure, int townListIndex);
+    std::string TakeTreasure(int general, int treasure, int listIndex);
+    void CancelWork(int general);
+    int RemainingDays(int general) const;
+    // The attribute a work depends on, bonus included.
+    int WorkAttribute(const General& g, int work) const;
+    static int WorkDays(int attribute);
+    void AdvanceWork(General& g);
+    void LevelUp(General& g, int raised[10]);
+    void CatchUpLevel(General& g);
+    std::string GainExperience(int general, int amount);
+    int TreasureLoyalty(const Treasure& t);
+
+    // --- corps (corps.cpp)
+    int CreateCorps(int x, int y, int money, int food, int leaderId);
+    bool AddGeneralToCorps(int corps, int general);
+    bool AddPrisonerToCorps(int corps, int general);
+    void OrderCorps(int corps, int order, int x, int y);
+    int EvacuateTown(int town);
+    int TownSallies(int town, int attackerCorps);
+    bool EnterTown(int corps, int town);
+    // Returns true when A won.
+    bool AutoBattle(int corpsA, int corpsB, int townId);
+    void ApplyBattleResult(int corpsA, int corpsB, bool aWon);
+    int SelectRetreatTown(int corps, int excludedTown);
+    // The new ruler's id, or 0 when the house died out.
+    int ChooseSuccessor(int rulerId);
+    int CorpsFoodDays(int corps) const;
+    void CorpsStep();
+    void CorpsUpkeep(Corps& c);
+
+    // --- events (events.cpp)
+    void RunDatedEvents();
+    void SetClimate(int climate);
+    void UpdateWeather();
+    void DisasterRoll(Town& t);
+    void DisasterStrikes(Town& t, int kind);
+    void TreasureComesToLight(Town& t);
+    void WanderingGeneral();
+    bool DieOfOldAge(General& g);
+    void CheckVictory();
+    void PostDefeat();
+
+    // --- computer rulers (rulers.cpp)
+    void TownPass();
+    void TownTurn(Town& t);
+    void LaunchAttack(int fromTown, int targetTown, int required);
+    void JointAttack(int kingId, int targetTown);
+    void ComputerTownMonth(Town& t);
+    void LevelCatchUp();
+
+    // --- helpers shared by the rule files
+    bool IsPlayerKing(int kingId) const { return kingId != 0 && kingId == w_.PlayerKingId(); }
+    int Roll(int n);  // rand() % n, 0 when n is not positive
+    void Report(const std::string& text, int kind = kMsgReport, int first = 0);
+    // Removes a King; the player's King posts the defeat once.
+    void RemoveKingAndFollowers(int kingId);
+    // A general leaves his King (desertion).
+    void GeneralLeaves(General& g);
+    // Puts a general free in a town (or a random town when it does not exist).
+    void SetFree(General& g, int townId);
+    // Makes a general the prisoner of a corps, or frees him in a town when the corps is full.
+    void TakePrisoner(Corps& c, General& g, int fallbackTown);
+    // Captured ruler: prisoner, succession, reports; returns the successor (0 when none).
+    int CaptureRuler(Corps& winner, General& ruler, bool playerBeaten);
+    bool RetreatCorps(int corps, int townId, int moraleLoss);
+    // The best remaining general of a town becomes governor.
+    void ElectGovernor(Town& t, int leaving);
+    void GeneralsDay();
+    void GeneralsMonth();
+    void TownsMonth();
+    void Yearly();
+    void Daily();
+    void Monthly();
+    std::vector<General*> GeneralsById() const;
+    int LivingGenerals() const;
+
+  private:
+    std::string StartTimedWork(int general, int work);
+    void CompleteWork(General& g);
+    bool ApplyTreasureEffect(General& g, const Treasure& t, std::string* refusal);
+    bool LeavingTown(const Corps& c, const Town* t) const;
+    bool DecisionFor(Corps& mover, int targetCorps, int town);
+    void RecoverInTown(General& g);
+
+    World& w_;
+    WorldUi& ui_;
+    SimulationOptions options_;
+    SimulationCounters counters_;
+    bool victoryPosted_ = false;
+    bool defeatPosted_ = false;
+    int daysSinceSnow_ = 0;
+    bool stepEnded_ = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,565 @@
+// Works of generals in towns, banquets, treasures and level-ups.
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/gbk.h"
+#include "platform/random.h"
+#include "simulation/rules_util.h"
+#include "simulation/simulation.h"
+#include "world/tuning.h"
+
+namespace velmora {
+
+using namespace rules;
+
+namespace {
+
+const char* WorkLabel(int work) {
+    static const char* const kLabels[kWorkCodeCount] = {
+        "IDS_STR_REST",      "IDS_STR_DEVELOPER", "IDS_STR_MAKECROPS", "IDS_STR_WAIT",
+        "IDS_STR_FINDMAN",   "IDS_STR_FINDOBJ",   "IDS_STR_WATER",     "IDS_STR_TOWNDEFENCE",
+        "IDS_STR_BUY",       "IDS_STR_SELL",      "IDS_STR_TRAINING",  "IDS_STR_CONSCRIPT",
+        "IDS_STR_ADMISSION", "IDS_STR_EAT"};
+    return work >= 0 && work < kWorkCodeCount ? kLabels[work] : "IDS_STR_REST";
+}
+
+std::string Num(int v) {
+    return std::to_string(v);
+}
+
+constexpr int kFinishedExperience = 150;
+constexpr int kFailedExperience = 75;
+
+}  // namespace
+
+int Simulation::WorkAttribute(const General& g, int work) const {
+    switch (work) {
+        case kWorkWalls:
+            return g.defence + g.defenceBonus;
+        case kWorkTraining:
+            return g.attack + g.attackBonus;
+        default:
+            return g.brains + g.brainsBonus;
+    }
+}
+
+int Simulation::WorkDays(int attribute) {
+    return std::max(kWorkDays[kWorkDevelop] - (attribute - 75) / 2, 1);
+}
+
+std::string Simulation::StartTimedWork(int id, int work) {
+    General* g = w_.FindGeneral(id);
+    if (!g) return Text("IDS_STR_NOGS");
+    if (g->daysLeft > 0) return Name(*g) + Text("IDS_STR_DOING");
+    Town* t = w_.FindTown(g->townId);
+    if (!t) return Text("IDS_STR_NOTN");
+    if ((work == kWorkFindMan || work == kWorkFindTreasure) && !w_.FindKing(g->kingId))
+        return Text("IDS_STR_NOKG");
+    if (t->money < kWorkMoney[work]) return Name(*t) + Text("IDS_STR_NOMONEY");
+    t->money -= kWorkMoney[work];
+    g->work = work;
+    g->daysLeft = WorkDays(WorkAttribute(*g, work));
+    g->workParam = g->workParam2 = 0;
+    return Name(*g) + Text("IDS_STR_BEGIN") + Text(WorkLabel(work));
+}
+
+std::string Simulation::StartConscription(int id, int kind, int count) {
+    General* g = w_.FindGeneral(id);
+    if (!g) return Text("IDS_STR_NOGS");
+    if (g->daysLeft > 0) return Name(*g) + Text("IDS_STR_DOING");
+    const SoldierKind* k = w_.FindSoldierKind(kind);
+    if (!k || kind < 1 || kind > 8) return Text("IDS_STR_NOSR");
+    Town* t = w_.FindTown(g->townId);
+    if (!t) return Text("IDS_STR_NOTN");
+    if (!w_.FindKing(g->kingId)) return Text("IDS_STR_NOKG");
+    if (count <= 0) return Text("IDS_STR_NULITY");
+    int64_t cost = int64_t{count} * k->values[kSoldierPrice];
+    if (t->money < cost) return Name(*t) + Text("IDS_STR_NOMONEY");
+    int reserve = 0;
+    for (int r : t->reserve) reserve += r;
+    if (t->reserveCapacity < reserve + count) return Name(*t) + Text("IDS_STR_NORESERVE");
+    t->money -= static_cast<int>(cost);
+    g->work = kWorkConscript;
+    g->workParam = kind;
+    g->workParam2 = count;
+    g->daysLeft = std::max(kConscriptDays[kind - 1], 1);
+    t->pending[kind - 1] += count;
+    return Name(*g) + Text("IDS_STR_BEGIN") + Text(WorkLabel(kWorkConscript));
+}
+
+std::string Simulation::StartPersuasion(int id, int prisonerId) {
+    General* g = w_.FindGeneral(id);
+    General* p = w_.FindGeneral(prisonerId);
+    if (!p) return Text("IDS_STR_NOPR");
+    if (!g) return Text("IDS_STR_NOGS");
+    if (g->daysLeft > 0) return Name(*g) + Text("IDS_STR_DOING");
+    if (g->stamina < 5) return Name(*g) + Text("IDS_STR_NOPOWER");
+    Town* t = w_.FindTown(g->townId);
+    if (!t) return Text("IDS_STR_NOTN");
+    for (int i = 0; i < std::min(t->generalCount, kTownGeneralSlots); ++i) {
+        const General* o = w_.FindGeneral(t->generals[i]);
+        if (o && o->id != g->id && o->work == kWorkPersuade && o->workParam == prisonerId)
+            return Name(*o) + Text("IDS_STR_PRTALK") + Name(*p);
+    }
+    if (t->money < kWorkMoney[kWorkPersuade]) return Name(*t) + Text("IDS_STR_NOMONEY");
+    if (!w_.FindKing(g->kingId)) return Text("IDS_STR_NOKG");
+    t->money -= kWorkMoney[kWorkPersuade];
+    g->work = kWorkPersuade;
+    g->workParam = prisonerId;
+    g->workParam2 = 0;
+    g->daysLeft = WorkDays(WorkAttribute(*g, kWorkPersuade));
+    return Name(*g) + Text("IDS_STR_BEGIN") + Text(WorkLabel(kWorkPersuade));
+}
+
+void Simulation::AdvanceWork(General& g) {
+    if (g.work == kWorkRest || g.work == kWorkInCorps || g.work == kWorkWait) {
+        g.daysLeft = -1;
+        return;
+    }
+    if (!w_.FindTown(g.townId)) return;
+    const int s = g.work >= 0 && g.work < kWorkCodeCount ? kWorkStamina[g.work] : 5;
+    if (g.daysLeft >= 1) {
+        if (g.stamina > s) {
+            g.stamina -= s;
+            --g.daysLeft;
+        }
+        return;
+    }
+    if (g.daysLeft == 0) CompleteWork(g);
+}
+
+void Simulation::CompleteWork(General& g) {
+    Town* t = w_.FindTown(g.townId);
+    if (!t) return;
+    const Tuning& tu = Tune();
+    const int a = WorkAttribute(g, g.work);
+    int experience = 0;
+    bool done = true;
+    switch (g.work) {
+        case kWorkDevelop:
+        case kWorkWater:
+        case kWorkWalls:
+        case kWorkTraining: {
+            int gain = a / tu.g_workeffect;
+            int32_t* v = g.work == kWorkDevelop ? &t->development
+                         : g.work == kWorkWater ? &t->water
+                         : g.work == kWorkWalls ? &t->defence
+                                                : &g.training;
+            *v = std::min(*v + gain, 100);
+            std::string label = Text(WorkLabel(g.work));
+            Report(Name(*t) + Name(g) + label + Text("IDS_STR_FINISH") + "," + label +
+                   Text("IDS_STR_DEGREE") + Text("IDS_STR_UP") + Num(gain));
+            experience = kFinishedExperience;
+            break;
+        }
+        case kWorkFindMan: {
+            int r = Roll(a);
+            bool found = false;
+            if (t->freeCount > 0 && r >= 20 && t->generalCount <= 75) {
+                General* m = w_.FindGeneral(t->freeMen[Roll(t->freeCount)]);
+                if (m && m->status == kStatusFree) {
+                    m->status = kStatusServing;
+                    m->work = kWorkRest;
+                    m->daysLeft = -1;
+                    m->kingId = g.kingId;
+                    m->flagColour = g.flagColour;
+                    m->loyalty = 50;
+                    m->morale = 50;
+                    m->training = 0;
+                    w_.RecomputeTown(t->id);
+                    w_.RecomputeKing(g.kingId);
+                    Report(Name(*t) + Name(g) + Text("IDS_STR_FIND") + Name(*m));
+                    found = true;
+                }
+            }
+            if (!found) Report(Name(*t) + Name(g) + Text("IDS_STR_FINDNOTHING"));
+            experience = found ? kFinishedExperience : kFailedExperience;
+            break;
+        }
+        case kWorkFindTreasure: {
+            int r = Roll(a);
+            bool found = false;
+            if (t->hiddenCount > 0 && r >= 20 && t->treasureCount <= 15) {
+                int i = Roll(t->hiddenCount);
+                int id = t->hiddenTreasures[i];
+                t->hiddenCount = RemoveAt(t->hiddenTreasures, t->hiddenCount, i);
+                if (t->treasureCount < kTownTreasureSlots) t->treasures[t->treasureCount++] = id;
+                const Treasure* tr = w_.FindTreasure(id);
+                Report(Name(*t) + Name(g) + Text("IDS_STR_FIND") + (tr ? Field(tr->name) : ""));
+                found = true;
+            }
+            if (!found) Report(Name(*t) + Name(g) + Text("IDS_STR_FINDNOTHING"));
+            experience = found ? kFinishedExperience : kFailedExperience;
+            break;
+        }
+        case kWorkConscript: {
+            int kind = g.workParam;
+            if (kind >= 1 && kind <= 8 && g.workParam2 > 0) {
+                ++t->reserve[kind - 1];
+                ++t->reserveTotal;
+                t->pending[kind - 1] = std::max(t->pending[kind - 1] - 1, 0);
+                --g.workParam2;
+                experience = kConscriptExperience[kind - 1];
+                if (g.workParam2 <= 0) {
+                    Report(Name(*t) + Name(g) + Text("IDS_STR_CONSCRIPT") + Text("IDS_STR_FINISH"));
+                } else {
+                    g.daysLeft = std::max(kConscriptDays[kind - 1], 1);
+                    done = false;
+                }
+            }
+            break;
+        }
+        case kWorkPersuade: {
+            General* p = w_.FindGeneral(g.workParam);
+            King* k = w_.FindKing(g.kingId);
+            if (!p || t->prisonerCount == 0 || p->status != kStatusPrisoner || p->townId != t->id ||
+                !k) {
+                experience = kFailedExperience;
+                break;
+            }
+            p->loyalty = std::max(p->loyalty - a * k->repute / 500, 0);
+            bool gives = p->loyalty == 0 || (p->loyalty < 40 && Roll(p->loyalty) < 10);
+            if (gives && t->generalCount <= 75) {
+                int oldKing = p->kingId;
+                p->status = kStatusServing;
+                p->work = kWorkRest;
+                p->daysLeft = -1;
+                p->kingId = g.kingId;
+                p->flagColour = g.flagColour;
+                p->loyalty = 70;
+                p->morale = 0;
+                p->training = 0;
+                w_.RecomputeTown(t->id);
+                if (oldKing != g.kingId) w_.RecomputeKing(oldKing);
+                w_.RecomputeKing(g.kingId);
+                Report(Name(*t) + Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) +
+                       Text("IDS_STR_YESADMISSION"));
+                experience = kFinishedExperience;
+            } else {
+                Report(Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) +
+                       Text("IDS_STR_NOADMISSION"));
+                experience = kFailedExperience;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    if (done) {
+        g.daysLeft = -1;
+        g.work = kWorkRest;
+        g.workParam = g.workParam2 = 0;
+    }
+    if (experience > 0) {
+        g.experience += experience;
+        CatchUpLevel(g);
+    }
+}
+
+std::string Simulation::Banquet(int id, int level) {
+    General* g = w_.FindGeneral(id);
+    if (!g) return Text("IDS_STR_NOGS");
+    Town* t = w_.FindTown(g->townId);
+    if (!t) return Text("IDS_STR_NOTN");
+    int i = Clamp(level, 1, 3) - 1;
+    if (t->money < kBanquetMoney[i]) return Name(*t) + Text("IDS_STR_NOMONEY");
+    if (t->food < kBanquetFood[i]) return Name(*t) + Text("IDS_STR_NOFOOD");
+    t->money -= kBanquetMoney[i];
+    t->food -= kBanquetFood[i];
+    g->stamina = std::min(g->stamina + kBanquetStamina[i], g->staminaMax);
+    return Name(*g) + Text("IDS_STR_POWER") + Text("IDS_STR_UP") + Num(kBanquetStamina[i]);
+}
+
+int Simulation::TreasureLoyalty(const Treasure& t) {
+    const int v = t.value, type = t.type;
+    if ((type >= 1 && type <= 4) || type == 109 || type == 110) return Roll(5) + 2 * v + 10;
+    if (type == 101 || type == 102 || type == 107 || type == 108) return Roll(5) + 1;
+    if (type == 103 || type == 104 || (type >= 116 && type <= 120)) return Roll(5) + 20;
+    if (type == 105) return Roll(10) + 2 * v;
+    if (type == 106) return v;
+    if (type >= 111 && type <= 115) return Roll(5) + 2 * v;
+    if (type == 201) return 100;
+    if (type >= 211 && type <= 214) return Roll(10) + 40;
+    if (type == 251 || type == 252) return Roll(10) + 20;
+    return 0;
+}
+
+bool Simulation::ApplyTreasureEffect(General& g, const Treasure& t, std::string* refusal) {
+    const int v = t.value, type = t.type;
+    const bool kept = (type >= 1 && type <= 4) || type == 201 || (type >= 211 && type <= 214) ||
+                      type == 251 || type == 252;
+    if (kept && g.treasureCount >= 8) {
+        if (refusal) *refusal = Text("IDS_STR_OBJECTOVER");
+        return false;
+    }
+    auto learn = [&](int32_t* list, int32_t* count, const char* full, const char* known) {
+        for (int i = 0; i < 8; ++i)
+            if (list[i] == v) {
+                if (refusal) *refusal = Text(known);
+                return false;
+            }
+        if (*count >= 8) {
+            if (refusal) *refusal = Text(full);
+            return false;
+        }
+        list[(*count)++] = v;
+        return true;
+    };
+    switch (type) {
+        case 101:
+            g.stamina = std::min(g.stamina + v, g.staminaMax);
+            break;
+        case 102:
+            g.mp = std::min(g.mp + v, g.mpMax);
+            break;
+        case 103:
+            if (!learn(g.topSkills, &g.topSkillCount, "IDS_STR_NOMORETOPSKILL",
+                       "IDS_STR_KNOWTOPSKILL"))
+                return false;
+            break;
+        case 104:
+            // A ninth formation is refused like a ninth top skill.
+            if (!learn(g.lineups, &g.lineupCount, "IDS_STR_NOMORETOPSKILL", "IDS_STR_KNOWLINEUP"))
+                return false;
+            break;
+        case 105:
+            g.lifespan += v;
+            break;
+        case 106:
+            g.loyalty = std::min(g.loyalty + v, 100);
+            break;
+        case 107:
+            g.morale = std::min(g.morale + v, 100);
+            break;
+        case 108:
+            g.training = std::min(g.training + v, 100);
+            break;
+        case 109:
+            g.staminaMax += v;
+            break;
+        case 110:
+            g.mpMax += v;
+            break;
+        default:
+            if (type >= 111 && type <= 115) {
+                g.soldiers[type - 111].limit += v;
+            } else if (type >= 116 && type <= 120) {
+                int k = type - 116;
+                g.soldiers[k].limit = std::min(g.soldiers[k].limit + v,
+                                               std::max(g.soldiers[k].limit, kSoldierLimitCap[k]));
+            } else if (type == 201 && g.kingId == g.id) {
+                if (King* k = w_.FindKing(g.kingId)) k->repute = std::min(k->repute + v, 100);
+            }
+            break;
+    }
+    if (kept) g.treasures[g.treasureCount++] = t.id;
+    w_.RecomputeGeneral(g.id);
+    return true;
+}
+
+std::string Simulation::GiveTreasure(int id, int treasureId, int index) {
+    General* g = w_.FindGeneral(id);
+    const Treasure* tr = w_.FindTreasure(treasureId);
+    Town* t = g ? w_.FindTown(g->townId) : nullptr;
+    if (!g || g->status != kStatusServing || !t || !w_.FindKing(g->kingId) || !tr || index < 0 ||
+        index >= std::min(t->treasureCount, kTownTreasureSlots))
+        return Text("IDS_STR_NULITY");
+    std::string refusal;
+    if (!ApplyTreasureEffect(*g, *tr, &refusal)) return refusal;
+    t->treasureCount = RemoveAt(t->treasures, t->treasureCount, index);
+    int up = TreasureLoyalty(*tr);
+    if (g->kingId == g->id) {
+        g->loyalty = 100;
+        up = 0;
+    } else {
+        g->loyalty = std::min(g->loyalty + up, 100);
+    }
+    return Text("IDS_STR_LOYALTY") + Text("IDS_STR_UP") + Num(up);
+}
+
+std::string Simulation::TakeTreasure(int id, int treasureId, int index) {
+    General* g = w_.FindGeneral(id);
+    Town* t = g ? w_.FindTown(g->townId) : nullptr;
+    if (!g || g->status != kStatusServing || !t || !w_.FindKing(g->kingId) || index < 0 ||
+        index >= std::min(g->treasureCount, 8) || g->treasures[index] != treasureId)
+        return Text("IDS_STR_NULITY");
+    if (t->treasureCount >= kTownTreasureSlots) return Text("IDS_STR_NULITY");
+    const Treasure* tr = w_.FindTreasure(treasureId);
+    g->treasureCount = RemoveAt(g->treasures, g->treasureCount, index);
+    t->treasures[t->treasureCount++] = treasureId;
+    int down = 0;
+    if (tr) {
+        if (tr->type == 201 && g->kingId == g->id)
+            if (King* k = w_.FindKing(g->kingId)) k->repute = std::max(k->repute - tr->value, 0);
+        down = TreasureLoyalty(*tr);
+    }
+    w_.RecomputeGeneral(g->id);
+    if (g->kingId == g->id) {
+        g->loyalty = 100;
+        down = 0;
+    } else {
+        g->loyalty = std::max(g->loyalty - down, 0);
+    }
+    return Text("IDS_STR_LOYALTY") + Text("IDS_STR_DOWN") + Num(down);
+}
+
+void Simulation::CancelWork(int id) {
+    General* g = w_.FindGeneral(id);
+    if (!g || g->status != kStatusServing) return;
+    Town* t = w_.FindTown(g->townId);
+    if (t && g->daysLeft >= 0) {
+        if (g->work == kWorkConscript) {
+            int kind = g->workParam;
+            const SoldierKind* k = w_.FindSoldierKind(kind);
+            if (k && kind >= 1 && kind <= 8 && g->workParam2 > 0) {
+                t->money = std::min(t->money + g->workParam2 * k->values[kSoldierPrice], 999999);
+                t->pending[kind - 1] = std::max(t->pending[kind - 1] - g->workParam2, 0);
+            }
+        } else if (g->work >= 0 && g->work < kWorkCodeCount) {
+            t->money = std::min(t->money + kWorkMoney[g->work], 999999);
+        }
+    }
+    g->work = kWorkRest;
+    g->workParam = g->workParam2 = 0;
+    g->daysLeft = -1;
+}
+
+int Simulation::RemainingDays(int id) const {
+    const General* g = w_.FindGeneral(id);
+    if (!g) return 0;
+    if (g->work == kWorkConscript) {
+        int kind = g->workParam;
+        int per = kind >= 1 && kind <= 8 ? kConscriptDays[kind - 1] : 0;
+        return std::max(per * (g->workParam2 - 1) + g->daysLeft, 0);
+    }
+    switch (g->work) {
+        case kWorkDevelop:
+        case kWorkFindMan:
+        case kWorkFindTreasure:
+        case kWorkWater:
+        case kWorkWalls:
+        case kWorkTraining:
+        case kWorkPersuade:
+            return std::max(g->daysLeft, 0);
+        default:
+            return 0;
+    }
+}
+
+// raised[0..4] attack, defence, brains, staminaMax, mpMax; raised[5..9] soldier limits of 1..5.
+void Simulation::LevelUp(General& g, int raised[10]) {
+    const int d = g.level % 10;
+    ++g.level;
+    auto limit = [&](int kind, int hi) {
+        SoldierSlot& s = g.soldiers[kind - 1];
+        if (s.limit >= 1 && s.limit <= hi) {
+            ++s.limit;
+            ++raised[4 + kind];
+            return true;
+        }
+        return false;
+    };
+    bool done = true;
+    switch (d) {
+        case 1:
+            ++g.attack;
+            ++raised[0];
+            break;
+        case 3:
+            ++g.defence;
+            ++raised[1];
+            break;
+        case 5:
+            ++g.brains;
+            ++raised[2];
+            break;
+        case 7:
+            ++g.staminaMax;
+            ++raised[3];
+            break;
+        case 9:
+            ++g.mpMax;
+            ++raised[4];
+            break;
+        case 2:
+            done = limit(2, 24);
+            break;
+        case 4:
+            done = limit(3, 34);
+            break;
+        case 6:
+            done = limit(4, 4);
+            break;
+        case 8:
+            done = limit(5, 4);
+            break;
+        default:
+            done = limit(1, 29);
+            break;
+    }
+    if (done) return;
+    int total = 0;
+    for (int k = 0; k < 5; ++k)
+        if (g.soldiers[k].limit > 0 && g.soldiers[k].limit < kSoldierLimitCap[k])
+            total += kLevelUpWeight[k];
+    if (total > 0) {
+        int r = Roll(total);
+        for (int k = 0; k < 5; ++k) {
+            if (!(g.soldiers[k].limit > 0 && g.soldiers[k].limit < kSoldierLimitCap[k])) continue;
+            if (r < kLevelUpWeight[k]) {
+                ++g.soldiers[k].limit;
+                ++raised[5 + k];
+                return;
+            }
+            r -= kLevelUpWeight[k];
+        }
+        return;
+    }
+    int32_t* attributes[5] = {&g.attack, &g.defence, &g.brains, &g.staminaMax, &g.mpMax};
+    int which = Roll(5);
+    ++*attributes[which];
+    ++raised[which];
+}
+
+void Simulation::CatchUpLevel(General& g) {
+    int raised[10] = {};
+    const int target = LevelFromExperience(g.experience);
+    while (g.level < target && g.level < 100) LevelUp(g, raised);
+}
+
+std::string Simulation::GainExperience(int id, int amount) {
+    General* g = w_.FindGeneral(id);
+    if (!g) return {};
+    g->experience += amount;
+    const int before = g->level;
+    int raised[10] = {};
+    const int target = LevelFromExperience(g->experience);
+    while (g->level < target && g->level < 100) LevelUp(*g, raised);
+    std::string out = "@Lib(sgheader.glb)@dx(20)@img(" + Field(g->portraitKey) +
+                      ")@Lib(sgicon.glb)@r" + Name(*g) + Text("IDS_STR_GET") + Num(amount) +
+                      Text("IDS_STR_EXPERIENCE") + "@r";
+    if (g->level > before)
+        out += Text("IDS_STR_LEVEL") + Text("IDS_STR_UPTO") + Num(g->level) + "@r";
+    static const char* const kLabels[5] = {"IDS_STR_ATTACKPOWER", "IDS_STR_DEFENCEPOWER",
+                                           "IDS_STR_BRAINS", "IDS_STR_POWER", "IDS_STR_MP"};
+    static const char* const kIcons[5] = {"@img(IDG_攻)", "@img(IDG_防)", "@img(IDG_智)",
+                                          "@img(IDG_命)", "@img(IDG_气)"};
+    static const char* const kKindIcons[5] = {"@img(IDG_刀)", "@img(IDG_枪)", "@img(IDG_弓)",
+                                              "@img(IDG_投石)", "@img(IDG_弩)"};
+    for (int i = 0; i < 5; ++i) {
+        if (!raised[i]) continue;
+        std::string label = Text(kLabels[i]) + Utf8ToGbk(kIcons[i]);
+        if (i >= 3) label += Text("IDS_STR_UPLIMIT");
+        out += label + "+" + Num(raised[i]) + "@r";
+    }
+    for (int k = 0; k < 5; ++k) {
+        if (!raised[5 + k]) continue;
+        const SoldierKind* kind = w_.FindSoldierKind(k + 1);
+        out += (kind ? Field(kind->name) : "") + Utf8ToGbk(kKindIcons[k]) +
+               Text("IDS_STR_UPLIMIT") + "+" + Num(raised[5 + k]) + "@r";
+    }
+    w_.RecomputeGeneral(g->id);
+    return out;
+}
+
+}  // namespace velmora
