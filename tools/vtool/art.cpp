@@ -663,7 +663,7 @@ std::vector<GlbImage> PublicLibrary(Fonts& fonts) {
     }
 
     // Standard buttons.
-    struct Spec {
+    struct ButtonLook {
         const char* name;
         int w, h;
         const char* caption;
@@ -675,7 +675,7 @@ std::vector<GlbImage> PublicLibrary(Fonts& fonts) {
         {"IDG_BTNRIGHT", 22, 22, "", 0, 2},      {"IDG_BTNUP", 22, 22, "", 0, 3},
         {"IDG_BTNDOWN", 22, 22, "", 0, 4},       {"IDG_BTNCLOSE", 24, 24, "", 0, 5},
     };
-    for (const Spec& b : buttons) {
+    for (const ButtonLook& b : buttons) {
         images.push_back(
             MakeImage(b.name, b.w, b.h, ButtonFrames(fonts, b.w, b.h, b.caption, b.size, b.arrow)));
     }
@@ -714,7 +714,7 @@ std::vector<GlbImage> MessageLibrary(Fonts& fonts) {
     images.push_back(MakeImage("IDG_MSGSHADOWR0", 16, 16, {ShadowPiece(16, 16, 12)}));
     images.push_back(MakeImage("IDG_MSGSHADOWR", 16, 8, {ShadowPiece(16, 8, 13)}));
 
-    struct CellSpec {
+    struct CellLook {
         const char* name;
         int w, h;
     } cells[] = {{"IDG_TABLETOWNBK", 68, 68},
@@ -722,7 +722,7 @@ std::vector<GlbImage> MessageLibrary(Fonts& fonts) {
                  {"IDG_TABLE64BK", 68, 84},
                  {"IDG_TABLE64BKGS", 68, 84},
                  {"IDG_TABLEDATEBK", 124, 120}};
-    for (const CellSpec& c : cells) {
+    for (const CellLook& c : cells) {
         images.push_back(MakeImage(c.name, c.w, c.h, CellFrames(c.w, c.h, 16)));
     }
 

@@ -181,14 +181,14 @@ class Face {
     ~Face() {
         if (face_) FT_Done_Face(face_);
     }
-    bool Open(FT_Library library, const std::string& spec) {
-        std::string path = spec;
+    bool Open(FT_Library library, const std::string& fontName) {
+        std::string path = fontName;
         long index = 0;
-        const size_t colon = spec.rfind(':');
-        if (colon != std::string::npos && colon + 1 < spec.size() &&
-            spec.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
-            path = spec.substr(0, colon);
-            index = std::stol(spec.substr(colon + 1));
+        const size_t colon = fontName.rfind(':');
+        if (colon != std::string::npos && colon + 1 < fontName.size() &&
+            fontName.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+            path = fontName.substr(0, colon);
+            index = std::stol(fontName.substr(colon + 1));
         }
         return FT_New_Face(library, path.c_str(), index, &face_) == 0;
     }
