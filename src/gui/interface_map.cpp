@@ -28,8 +28,17 @@ int64_t SizeOf(int64_t a, int64_t b, int64_t c = 1) {
     return abc > kMaxPixelBytes ? -1 : abc;
 }
 
+// No packed field unpacks to more than this many bytes a packed byte (LZW of one repeated byte
+// comes closest, far below it).
+constexpr int64_t kMaxUnpackRatio = 4096;
+
 // Reads a buffer of pixels: a data field, or else a packed field (LZW or JPEG) of the same key.
+// The buffer must be stored whole: a size the field cannot hold is damage, found before anything
+// is allocated.
 bool ReadPixels(ByteSource& in, const char* key, int64_t bytes, std::vector<uint16_t>* pixels) {
+    bool packed = false;
+    const int64_t stored = PeekTaggedLength(in, key, &packed);
+    if (stored < 0 || bytes > (packed ? stored * kMaxUnpackRatio : stored)) return false;
     pixels->assign(static_cast<size_t>((bytes + 1) / 2), 0);
     if (ReadTaggedData(in, key, pixels->data(), static_cast<size_t>(bytes))) return true;
     size_t produced = 0;
@@ -41,8 +50,10 @@ bool ReadText(ByteSource& in, const char* key, int32_t length, std::string* text
         text->clear();
         return true;
     }
-    if (length > kMaxPixelBytes) return false;
-    std::string buffer(static_cast<size_t>(length), '\0');
+    // The text is what the field stores, up to its first zero and at most length bytes.
+    const int64_t stored = PeekTaggedLength(in, key);
+    if (stored < 0) return false;
+    std::string buffer(static_cast<size_t>(std::min<int64_t>(length, stored)), '\0');
     if (!ReadTaggedData(in, key, buffer.data(), buffer.size())) return false;
     // The stored text ends at its first zero.
     buffer.resize(std::strlen(buffer.c_str()));
@@ -201,8 +212,10 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
             !ReadTaggedInt(in, "m_BkImgLineByte", &bkLineBytes)) {
             return false;
         }
+        // The rows must hold the picture's width; a negative width or height is damage.
         int64_t bytes = SizeOf(bkLineBytes, bkHeight);
-        if (bytes < 0 || bytes < SizeOf(bkWidth, bkHeight, 2)) return false;
+        int64_t picture = SizeOf(bkWidth, bkHeight, 2);
+        if (bytes < 0 || picture < 0 || bytes < picture) return false;
         if (!ReadPixels(in, "m_BkImgPtr", bytes, &background)) return false;
     }
 
@@ -221,8 +234,8 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
             page.record.pixelPointer = 0;
             const MapTilePage& r = page.record;
             int64_t need = SizeOf(r.tileCount, r.tileHeight, r.rowBytes);
-            if (r.dataSize < 0 || need < 0 || need > r.dataSize || r.rowBytes < r.tileWidth * 2 ||
-                r.tileWidth < 0) {
+            if (r.dataSize < 0 || need < 0 || need > r.dataSize || r.tileWidth < 0 ||
+                r.rowBytes < int64_t{r.tileWidth} * 2) {
                 return false;
             }
             if (!ReadPixels(in, "m_DataImgPtr", r.dataSize, &page.pixels)) return false;
@@ -231,12 +244,16 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
         if (!ReadTaggedData(in, "BLOCKDATATYPE", &tileGrid, sizeof(tileGrid))) return false;
         tileGrid.idPointer = 0;
         int64_t cells = SizeOf(tileGrid.columns, tileGrid.rows, 4);
-        if (cells < 0 || tileGrid.idSize < 0 || tileGrid.idSize > kMaxPixelBytes) return false;
+        if (cells < 0 || cells > in.Remaining() || tileGrid.idSize < 0 ||
+            tileGrid.idSize > in.Remaining()) {
+            return false;
+        }
         // The grid holds what the record says; missing entries stay 0.
         tileIds.assign(static_cast<size_t>(cells / 4), 0);
         std::vector<uint8_t> ids(static_cast<size_t>(tileGrid.idSize));
         if (!ReadTaggedData(in, "m_DataIdPtr", ids.data(), ids.size())) return false;
-        std::memcpy(tileIds.data(), ids.data(), std::min(ids.size(), tileIds.size() * 4));
+        const size_t copy = std::min(ids.size(), tileIds.size() * 4);
+        if (copy > 0) std::memcpy(tileIds.data(), ids.data(), copy);
     }
 
     // Block kinds: optional, and a record that does not match is passed over.
@@ -263,7 +280,7 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
         image.record.pixelPointer = 0;
         const MapSubImage& r = image.record;
         int64_t bytes = SizeOf(r.frames, r.rowBytes, r.height);
-        if (bytes < 0 || r.width < 0 || r.rowBytes < r.width * 2) return false;
+        if (bytes < 0 || r.width < 0 || r.rowBytes < int64_t{r.width} * 2) return false;
         if (!ReadPixels(in, "ImgData", bytes, &image.pixels)) return false;
         subImages.push_back(std::move(image));
     }
@@ -306,7 +323,7 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
         return false;
     }
     int64_t meshBytes = SizeOf(meshColumns, meshRows);
-    if (meshBytes < 0) {
+    if (meshBytes < 0 || meshBytes > in.Remaining()) {
         meshColumns = meshRows = 0;
         return false;
     }

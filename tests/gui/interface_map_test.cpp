@@ -215,11 +215,23 @@ TEST_F(InterfaceMapTest, DamagedFilesStopWithoutHarm) {
         size_t offset;    // of the number after the tag (data fields: after their length)
         int32_t value;
     } cases[] = {
-        {"im_BkImgLineByte=", 0, -128},       {"dSUBIMGTYPE=", 4 + 16, 0x7FFFFFFF},  // frames
+        {"im_BkImgLineByte=", 0, -128},
+        {"dSUBIMGTYPE=", 4 + 16, 0x7FFFFFFF},  // frames
         {"dSUBIMGTYPE=", 4 + 12, 2},           // a row shorter than the width
         {"dBLOCKIMGPAGETYPE=", 4 + 16, 1000},  // more tiles than the page holds
-        {"im_MeshXNum=", 0, 1 << 30},         {"im_SubAniNum=", 0, -1},
+        {"im_MeshXNum=", 0, 1 << 30},
+        {"im_SubAniNum=", 0, -1},
         {"im_SubImgNum=", 0, 1 << 24},
+        // Sizes the file cannot hold: refused before the buffer is made, not zero-filled.
+        {"im_BkImgHeight=", 0, 1 << 20},
+        {"dSUBIMGTYPE=", 4 + 8, 100000},       // height
+        {"dBLOCKDATATYPE=", 4 + 16, 1 << 20},  // tile grid columns
+        {"im_MeshYNum=", 0, 1 << 20},
+        // A picture wider than its rows, so wide that its size is beyond all reason.
+        {"im_BkImgWidth=", 0, 8847384},
+        // Widths whose doubling does not fit in 32 bits.
+        {"dBLOCKIMGPAGETYPE=", 4 + 4, -1543503864},
+        {"dSUBIMGTYPE=", 4 + 4, 0x40000001},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
@@ -242,6 +254,22 @@ TEST_F(InterfaceMapTest, DamagedFilesStopWithoutHarm) {
     ByteReader in(bytes.data(), bytes.size());
     InterfaceMap m;
     EXPECT_FALSE(m.LoadFrom(in));
+}
+
+TEST_F(InterfaceMapTest, TilesWithAnEmptyGridReadBack) {
+    InterfaceMap source;
+    Fill(source);
+    source.tileGrid.columns = 0;
+    source.tileIds.clear();
+    std::vector<uint8_t> bytes = Bytes(source);
+    ByteReader in(bytes.data(), bytes.size());
+    InterfaceMap m;
+    bool complete = false;
+    EXPECT_TRUE(m.LoadFrom(in, &complete));
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(m.tilePages.size(), 4u);
+    EXPECT_TRUE(m.tileIds.empty());
+    EXPECT_EQ(m.subRects.size(), 3u);
 }
 
 TEST_F(InterfaceMapTest, QueriesFindPositionsPicturesAndTiles) {
