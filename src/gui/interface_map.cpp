@@ -17,6 +17,9 @@ namespace {
 // and they keep a bad count from asking for gigabytes.
 constexpr int32_t kMaxCount = 65536;
 constexpr int64_t kMaxPixelBytes = int64_t{1} << 28;
+// The largest map side and mesh or tile cell, in pixels: far beyond any map, and small enough that
+// the view's arithmetic on positions cannot overflow.
+constexpr int32_t kMaxMapSide = 1 << 20;
 
 // A product of file values as a byte size, or -1 when negative or too large.
 int64_t SizeOf(int64_t a, int64_t b, int64_t c = 1) {
@@ -190,6 +193,12 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
     if (!ReadTaggedInt(in, "m_Width", &width) || !ReadTaggedInt(in, "m_Height", &height)) {
         return false;
     }
+    // The view scrolls over width x height pixels and works out positions in them.
+    if (width < 0 || height < 0 || width > kMaxMapSide || height > kMaxMapSide) {
+        width = std::clamp(width, 0, kMaxMapSide);
+        height = std::clamp(height, 0, kMaxMapSide);
+        return false;
+    }
     if (version == 100) {
         if (!ReadTaggedInt(in, "m_BkImgQuality", &value)) return false;
         quality = value & 0xFF;
@@ -243,6 +252,11 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
         }
         if (!ReadTaggedData(in, "BLOCKDATATYPE", &tileGrid, sizeof(tileGrid))) return false;
         tileGrid.idPointer = 0;
+        if (tileGrid.cellWidth < 0 || tileGrid.cellHeight < 0 || tileGrid.cellWidth > kMaxMapSide ||
+            tileGrid.cellHeight > kMaxMapSide) {
+            tileGrid = MapTileGrid{};
+            return false;
+        }
         int64_t cells = SizeOf(tileGrid.columns, tileGrid.rows, 4);
         if (cells < 0 || cells > in.Remaining() || tileGrid.idSize < 0 ||
             tileGrid.idSize > in.Remaining()) {
@@ -323,8 +337,9 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
         return false;
     }
     int64_t meshBytes = SizeOf(meshColumns, meshRows);
-    if (meshBytes < 0 || meshBytes > in.Remaining()) {
-        meshColumns = meshRows = 0;
+    if (meshBytes < 0 || meshBytes > in.Remaining() || meshCellWidth < 0 || meshCellHeight < 0 ||
+        meshCellWidth > kMaxMapSide || meshCellHeight > kMaxMapSide) {
+        meshColumns = meshRows = meshCellWidth = meshCellHeight = 0;
         return false;
     }
     mesh.assign(static_cast<size_t>(meshBytes), 0);

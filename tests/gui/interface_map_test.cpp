@@ -229,6 +229,9 @@ TEST_F(InterfaceMapTest, DamagedFilesStopWithoutHarm) {
         {"im_MeshYNum=", 0, 1 << 20},
         // A picture wider than its rows, so wide that its size is beyond all reason.
         {"im_BkImgWidth=", 0, 8847384},
+        // Cells so large that drawing the mesh or the tiles would never end.
+        {"im_MeshIconHeight=", 0, 1 << 30},
+        {"dBLOCKDATATYPE=", 4 + 8, 0x7FFFFFFF},
         // Widths whose doubling does not fit in 32 bits.
         {"dBLOCKIMGPAGETYPE=", 4 + 4, -1543503864},
         {"dSUBIMGTYPE=", 4 + 4, 0x40000001},
@@ -246,6 +249,18 @@ TEST_F(InterfaceMapTest, DamagedFilesStopWithoutHarm) {
         EXPECT_FALSE(m.LoadFrom(in, &complete));
         EXPECT_FALSE(complete) << c.tag << " " << c.offset;
         EXPECT_EQ(m.width, 64);
+    }
+    // A map size the view cannot scroll over is refused and kept within range.
+    for (int32_t side : {-5, INT32_MIN, INT32_MAX}) {
+        std::vector<uint8_t> bytes = good;
+        std::string tag = "im_Width=";
+        auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+        std::memcpy(&*(at + tag.size()), &side, 4);
+        ByteReader in(bytes.data(), bytes.size());
+        InterfaceMap m;
+        EXPECT_FALSE(m.LoadFrom(in)) << side;
+        EXPECT_GE(m.width, 0);
+        EXPECT_LE(m.width, 1 << 20);
     }
     // A version above 100 is not read at all.
     InterfaceMap future;
