@@ -7,7 +7,8 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 set(fuzz_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-foreach(lib velmora_platform velmora_data velmora_graphics)
+foreach(lib velmora_platform velmora_data velmora_graphics velmora_text velmora_shell velmora_gui
+    velmora_media velmora_world)
   target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${fuzz_flags})
 endforeach()
 # Everything that links those libraries needs the sanitizer runtimes: the programs made before
@@ -27,3 +28,7 @@ foreach(src ${fuzz_srcs})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer ${fuzz_flags})
   target_link_libraries(${name} PRIVATE velmora_app)
 endforeach()
+
+# The generator of the world target's seeds (saves made by the World from a small world).
+add_executable(world_seeds ${CMAKE_SOURCE_DIR}/fuzz/world_seeds.cpp)
+target_link_libraries(world_seeds PRIVATE velmora_app)

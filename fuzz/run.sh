@@ -9,13 +9,15 @@ GENERATOR=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
 
 cmake -S . -B "$BUILD" $GENERATOR -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$BUILD" -j 2 --target vtool fuzz_tagged fuzz_gda fuzz_glb
+TARGETS="tagged gda glb map world wav mixcc"
+cmake --build "$BUILD" -j 2 --target vtool world_seeds $(printf 'fuzz_%s ' $TARGETS)
 cmake --build "$BUILD" -j 2 --target data
 
 VTOOL="$BUILD/vtool"
 CORPUS="$BUILD/fuzz-corpus"
 rm -rf "$CORPUS"
-mkdir -p "$CORPUS/gda" "$CORPUS/tagged" "$CORPUS/glb"
+for target in $TARGETS; do mkdir -p "$CORPUS/$target"; done
+DATA="$BUILD/data"
 
 # Tables: the game's own, and small ones made from source text.
 cp "$BUILD"/data/User/*.gda "$CORPUS/gda/"
@@ -47,11 +49,64 @@ printf 'image IDG_T\n fill 16 8 0 0 255\n storage tiled\nimage IDG_N\n nodata\n 
 "$VTOOL" glb "$CORPUS/tiled.txt" "$CORPUS/glb/tiled.glb"
 printf 'image IDG_J\n fill 8 8 100 50 0\n frames 2\n storage jpeg 50\n' > "$CORPUS/jpeg.txt"
 "$VTOOL" glb "$CORPUS/jpeg.txt" "$CORPUS/glb/jpeg.glb"
+
+# Interface maps: small ones of every kind of background and storage, made from a source with
+# pictures, and the start of the game's own (the fuzzer reads at most 64 KB of an input).
+MAPSRC="$CORPUS/mapsrc"
+mkdir -p "$MAPSRC"
+cat > "$MAPSRC/small.txt" <<'MAP'
+map 40 30
+fill 10 20 30
+explanation Small map
+background bg.png 2 3
+image Btn img.png frames=2 hot=1,1
+anim Btn 5 6 mode=1 layer=1 animated=1 ticks=2 text=BtnA,Tips=hello
+anim Btn 20 10 mode=8 param=3 text=Town
+mesh 8 8 5 4 grid
+#.1..
+.....
+A#B#.
+.....
+rect 1 2 3 4 use text
+pos Home 7 8
+MAP
+if command -v convert >/dev/null 2>&1; then
+  convert -size 24x16 gradient:red-blue "$MAPSRC/bg.png"
+  convert -size 32x16 gradient:green-yellow "$MAPSRC/tiles.png"
+  convert -size 12x6 xc:'rgba(255,0,0,255)' -fill 'rgba(0,0,0,0)' -draw 'point 1,1' \
+    "$MAPSRC/img.png"
+  "$VTOOL" map "$MAPSRC/small.txt" "$CORPUS/map/picture.map"
+  # Tiles, with the rectangle texts inside the records (version 3).
+  sed -e 's/^background.*/tiles tiles.png 8 8 2/' -e 's/^map 40 30/map 40 30\nversion 3/' \
+    "$MAPSRC/small.txt" > "$MAPSRC/tiles.txt"
+  "$VTOOL" map "$MAPSRC/tiles.txt" "$CORPUS/map/tiles.map"
+  # A plain fill colour and LZW-packed sub-images.
+  sed -e 's/^background.*/storage lzw/' "$MAPSRC/small.txt" > "$MAPSRC/fill.txt"
+  "$VTOOL" map "$MAPSRC/fill.txt" "$CORPUS/map/fill.map"
+fi
+rm -rf "$MAPSRC"
+for map in "$DATA"/Graphics/*.map; do head -c 65536 "$map" > "$CORPUS/map/head-$(basename "$map")"; done
+
+# World data: the small world, its source and two saves made from it by the World; and the start
+# of the game's world file and source. The first byte tells the target what follows.
+"$BUILD/world_seeds" "$CORPUS/world"
+{ printf '\000'; head -c 65000 "$DATA/User/gamedata.dat"; } > "$CORPUS/world/gamedata.bin"
+{ printf '\002'; head -c 65000 "$DATA/User/gamedata.txt"; } > "$CORPUS/world/gamedata-source.bin"
+
+# Sounds: the start of a few of the game's (the reader then finds the data chunk cut short).
+for wav in Btn BMan1 Bow1; do head -c 4096 "$DATA/Audio/$wav.wav" > "$CORPUS/wav/$wav.wav"; done
+
+# Fonts: the smallest cells (the glyph table of the game's fonts is far above 64 KB), one with an
+# extra character.
+"$VTOOL" mixcc "$CORPUS/mixcc/f2x2.mix" 2 2 >/dev/null
+printf '\345\240\203 text\n' > "$CORPUS/ext.txt"
+"$VTOOL" mixcc "$CORPUS/mixcc/f4x3.mix" 4 3 "$CORPUS/ext.txt" >/dev/null
+
 rm -f "$CORPUS"/*.txt
 rm -f "$CORPUS/noise.bin" "$CORPUS/numbers.txt" "$CORPUS"/*.jpg
 
 status=0
-for target in tagged gda glb; do
+for target in $TARGETS; do
   echo "== fuzz_$target for ${SECONDS_EACH}s"
   mkdir -p "$BUILD/fuzz-artifacts/$target"
   if ! "$BUILD/fuzz_$target" "$CORPUS/$target" -max_total_time="$SECONDS_EACH" -max_len=65536 \

@@ -229,6 +229,24 @@ bool ReadTaggedDataVector(ByteSource& in, std::string_view key, std::vector<uint
     return true;
 }
 
+int64_t PeekTaggedLength(ByteSource& in, std::string_view key, bool* packed) {
+    const int64_t start = in.Tell();
+    int64_t length = -1;
+    int32_t stored = 0;
+    uint8_t method = 0, parameter = 0;
+    if (MatchTag(in, "d", key)) {
+        if (in.ReadI32(&stored) && stored >= 0) length = stored;
+        if (packed) *packed = false;
+    } else if (MatchTag(in, "pk", key)) {
+        if (in.ReadU8(&method) && in.ReadU8(&parameter) && in.ReadI32(&stored) && stored >= 0) {
+            length = stored;
+        }
+        if (packed) *packed = true;
+    }
+    in.Seek(start);
+    return length;
+}
+
 bool UnpackField(int method, int parameter, const uint8_t* packed, size_t length, void* output,
                  size_t expectedSize, size_t* produced, std::string* error) {
     size_t made = 0;

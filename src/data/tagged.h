@@ -81,6 +81,12 @@ bool ReadTaggedDataVector(ByteSource& in, std::string_view key, std::vector<uint
 bool ReadTaggedPacked(ByteSource& in, std::string_view key, void* output, size_t expectedSize,
                       size_t* produced = nullptr);
 
+// The length of the block stored by the data or packed field of this key at the reading position,
+// or -1 when no such field starts there; the position is kept. *packed (if given) tells which of
+// the two it is. Lets a reader check a size it was told against what the file really holds before
+// it allocates anything.
+int64_t PeekTaggedLength(ByteSource& in, std::string_view key, bool* packed = nullptr);
+
 // The memory side, under the names the file formats use.
 inline bool ReadTaggedIntAt(ByteReader& cursor, std::string_view key, int32_t* value) {
     return ReadTaggedInt(cursor, key, value);

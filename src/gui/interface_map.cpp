@@ -17,6 +17,9 @@ namespace {
 // and they keep a bad count from asking for gigabytes.
 constexpr int32_t kMaxCount = 65536;
 constexpr int64_t kMaxPixelBytes = int64_t{1} << 28;
+// The largest map side and mesh or tile cell, in pixels: far beyond any map, and small enough that
+// the view's arithmetic on positions cannot overflow.
+constexpr int32_t kMaxMapSide = 1 << 20;
 
 // A product of file values as a byte size, or -1 when negative or too large.
 int64_t SizeOf(int64_t a, int64_t b, int64_t c = 1) {
@@ -28,8 +31,17 @@ int64_t SizeOf(int64_t a, int64_t b, int64_t c = 1) {
     return abc > kMaxPixelBytes ? -1 : abc;
 }
 
+// No packed field unpacks to more than this many bytes a packed byte (LZW of one repeated byte
+// comes closest, far below it).
+constexpr int64_t kMaxUnpackRatio = 4096;
+
 // Reads a buffer of pixels: a data field, or else a packed field (LZW or JPEG) of the same key.
+// The buffer must be stored whole: a size the field cannot hold is damage, found before anything
+// is allocated.
 bool ReadPixels(ByteSource& in, const char* key, int64_t bytes, std::vector<uint16_t>* pixels) {
+    bool packed = false;
+    const int64_t stored = PeekTaggedLength(in, key, &packed);
+    if (stored < 0 || bytes > (packed ? stored * kMaxUnpackRatio : stored)) return false;
     pixels->assign(static_cast<size_t>((bytes + 1) / 2), 0);
     if (ReadTaggedData(in, key, pixels->data(), static_cast<size_t>(bytes))) return true;
     size_t produced = 0;
@@ -41,8 +53,10 @@ bool ReadText(ByteSource& in, const char* key, int32_t length, std::string* text
         text->clear();
         return true;
     }
-    if (length > kMaxPixelBytes) return false;
-    std::string buffer(static_cast<size_t>(length), '\0');
+    // The text is what the field stores, up to its first zero and at most length bytes.
+    const int64_t stored = PeekTaggedLength(in, key);
+    if (stored < 0) return false;
+    std::string buffer(static_cast<size_t>(std::min<int64_t>(length, stored)), '\0');
     if (!ReadTaggedData(in, key, buffer.data(), buffer.size())) return false;
     // The stored text ends at its first zero.
     buffer.resize(std::strlen(buffer.c_str()));
@@ -179,6 +193,12 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
     if (!ReadTaggedInt(in, "m_Width", &width) || !ReadTaggedInt(in, "m_Height", &height)) {
         return false;
     }
+    // The view scrolls over width x height pixels and works out positions in them.
+    if (width < 0 || height < 0 || width > kMaxMapSide || height > kMaxMapSide) {
+        width = std::clamp(width, 0, kMaxMapSide);
+        height = std::clamp(height, 0, kMaxMapSide);
+        return false;
+    }
     if (version == 100) {
         if (!ReadTaggedInt(in, "m_BkImgQuality", &value)) return false;
         quality = value & 0xFF;
@@ -201,8 +221,10 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
             !ReadTaggedInt(in, "m_BkImgLineByte", &bkLineBytes)) {
             return false;
         }
+        // The rows must hold the picture's width; a negative width or height is damage.
         int64_t bytes = SizeOf(bkLineBytes, bkHeight);
-        if (bytes < 0 || bytes < SizeOf(bkWidth, bkHeight, 2)) return false;
+        int64_t picture = SizeOf(bkWidth, bkHeight, 2);
+        if (bytes < 0 || picture < 0 || bytes < picture) return false;
         if (!ReadPixels(in, "m_BkImgPtr", bytes, &background)) return false;
     }
 
@@ -221,8 +243,8 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
             page.record.pixelPointer = 0;
             const MapTilePage& r = page.record;
             int64_t need = SizeOf(r.tileCount, r.tileHeight, r.rowBytes);
-            if (r.dataSize < 0 || need < 0 || need > r.dataSize || r.rowBytes < r.tileWidth * 2 ||
-                r.tileWidth < 0) {
+            if (r.dataSize < 0 || need < 0 || need > r.dataSize || r.tileWidth < 0 ||
+                r.rowBytes < int64_t{r.tileWidth} * 2) {
                 return false;
             }
             if (!ReadPixels(in, "m_DataImgPtr", r.dataSize, &page.pixels)) return false;
@@ -230,13 +252,22 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
         }
         if (!ReadTaggedData(in, "BLOCKDATATYPE", &tileGrid, sizeof(tileGrid))) return false;
         tileGrid.idPointer = 0;
+        if (tileGrid.cellWidth < 0 || tileGrid.cellHeight < 0 || tileGrid.cellWidth > kMaxMapSide ||
+            tileGrid.cellHeight > kMaxMapSide) {
+            tileGrid = MapTileGrid{};
+            return false;
+        }
         int64_t cells = SizeOf(tileGrid.columns, tileGrid.rows, 4);
-        if (cells < 0 || tileGrid.idSize < 0 || tileGrid.idSize > kMaxPixelBytes) return false;
+        if (cells < 0 || cells > in.Remaining() || tileGrid.idSize < 0 ||
+            tileGrid.idSize > in.Remaining()) {
+            return false;
+        }
         // The grid holds what the record says; missing entries stay 0.
         tileIds.assign(static_cast<size_t>(cells / 4), 0);
         std::vector<uint8_t> ids(static_cast<size_t>(tileGrid.idSize));
         if (!ReadTaggedData(in, "m_DataIdPtr", ids.data(), ids.size())) return false;
-        std::memcpy(tileIds.data(), ids.data(), std::min(ids.size(), tileIds.size() * 4));
+        const size_t copy = std::min(ids.size(), tileIds.size() * 4);
+        if (copy > 0) std::memcpy(tileIds.data(), ids.data(), copy);
     }
 
     // Block kinds: optional, and a record that does not match is passed over.
@@ -263,7 +294,7 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
         image.record.pixelPointer = 0;
         const MapSubImage& r = image.record;
         int64_t bytes = SizeOf(r.frames, r.rowBytes, r.height);
-        if (bytes < 0 || r.width < 0 || r.rowBytes < r.width * 2) return false;
+        if (bytes < 0 || r.width < 0 || r.rowBytes < int64_t{r.width} * 2) return false;
         if (!ReadPixels(in, "ImgData", bytes, &image.pixels)) return false;
         subImages.push_back(std::move(image));
     }
@@ -306,8 +337,9 @@ bool InterfaceMap::ReadFields(ByteSource& in) {
         return false;
     }
     int64_t meshBytes = SizeOf(meshColumns, meshRows);
-    if (meshBytes < 0) {
-        meshColumns = meshRows = 0;
+    if (meshBytes < 0 || meshBytes > in.Remaining() || meshCellWidth < 0 || meshCellHeight < 0 ||
+        meshCellWidth > kMaxMapSide || meshCellHeight > kMaxMapSide) {
+        meshColumns = meshRows = meshCellWidth = meshCellHeight = 0;
         return false;
     }
     mesh.assign(static_cast<size_t>(meshBytes), 0);

@@ -211,7 +211,11 @@ bool MapView::AddSprite(int mode, int parameter, int layer, int x, int y,
 
 void MapView::DrawMeshCell(Canvas& canvas, int left, int top, int right, int bottom, int code) {
     if (code != 0) {
-        for (int y = top; y <= bottom - 2; y += 2) canvas.HLine(left, right - 1, y, 0x12FF);
+        // Every other line of the cell, only those within the window.
+        int first = top;
+        if (first < 0) first += (-first) / 2 * 2;
+        const int last = std::min(bottom - 2, windowHeight_);
+        for (int y = first; y <= last; y += 2) canvas.HLine(left, right - 1, y, 0x12FF);
     }
     canvas.PutPixel(left, top, 0xFFFF);
 }

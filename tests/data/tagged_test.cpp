@@ -210,6 +210,35 @@ TEST(TaggedPacked, FailuresLeaveTheStreamUsable) {
     EXPECT_TRUE(ReadTaggedInt(in, "After", &after));
 }
 
+TEST(TaggedPeek, TellsTheStoredLengthAndKeepsThePosition) {
+    std::vector<uint8_t> data(300, 'z');
+    std::vector<uint8_t> packed = LzwPack(data);
+    ByteWriter out;
+    WriteTaggedData(&out, "D", data.data(), 7);
+    WriteTaggedPacked(&out, "P", 1, 8, packed.data(), packed.size());
+    WriteTaggedInt(&out, "I", 5);
+    ByteReader in(out.Bytes());
+    bool packedField = true;
+    EXPECT_EQ(PeekTaggedLength(in, "D", &packedField), 7);
+    EXPECT_FALSE(packedField);
+    EXPECT_EQ(PeekTaggedLength(in, "P"), -1);  // another key
+    EXPECT_EQ(in.Tell(), 0);
+    std::vector<uint8_t> buffer(7);
+    ASSERT_TRUE(ReadTaggedData(in, "D", buffer.data(), buffer.size()));
+    EXPECT_EQ(PeekTaggedLength(in, "P", &packedField), static_cast<int64_t>(packed.size()));
+    EXPECT_TRUE(packedField);
+    std::vector<uint8_t> unpacked(300);
+    ASSERT_TRUE(ReadTaggedPacked(in, "P", unpacked.data(), unpacked.size()));
+    EXPECT_EQ(PeekTaggedLength(in, "I"), -1);  // an integer stores no block
+    // A header cut short or with a negative length names no block.
+    ByteReader cut(out.Bytes().data(), 4);
+    EXPECT_EQ(PeekTaggedLength(cut, "D"), -1);
+    std::string negative = "dD=" + Le32(-3);
+    ByteReader bad(reinterpret_cast<const uint8_t*>(negative.data()), negative.size());
+    EXPECT_EQ(PeekTaggedLength(bad, "D"), -1);
+    EXPECT_EQ(bad.Tell(), 0);
+}
+
 TEST(TaggedPacked, JpegFieldUnpacksTo555Pixels) {
     const int w = 16, h = 8;
     std::vector<uint16_t> pixels(w * h);

@@ -215,11 +215,26 @@ TEST_F(InterfaceMapTest, DamagedFilesStopWithoutHarm) {
         size_t offset;    // of the number after the tag (data fields: after their length)
         int32_t value;
     } cases[] = {
-        {"im_BkImgLineByte=", 0, -128},       {"dSUBIMGTYPE=", 4 + 16, 0x7FFFFFFF},  // frames
+        {"im_BkImgLineByte=", 0, -128},
+        {"dSUBIMGTYPE=", 4 + 16, 0x7FFFFFFF},  // frames
         {"dSUBIMGTYPE=", 4 + 12, 2},           // a row shorter than the width
         {"dBLOCKIMGPAGETYPE=", 4 + 16, 1000},  // more tiles than the page holds
-        {"im_MeshXNum=", 0, 1 << 30},         {"im_SubAniNum=", 0, -1},
+        {"im_MeshXNum=", 0, 1 << 30},
+        {"im_SubAniNum=", 0, -1},
         {"im_SubImgNum=", 0, 1 << 24},
+        // Sizes the file cannot hold: refused before the buffer is made, not zero-filled.
+        {"im_BkImgHeight=", 0, 1 << 20},
+        {"dSUBIMGTYPE=", 4 + 8, 100000},       // height
+        {"dBLOCKDATATYPE=", 4 + 16, 1 << 20},  // tile grid columns
+        {"im_MeshYNum=", 0, 1 << 20},
+        // A picture wider than its rows, so wide that its size is beyond all reason.
+        {"im_BkImgWidth=", 0, 8847384},
+        // Cells so large that drawing the mesh or the tiles would never end.
+        {"im_MeshIconHeight=", 0, 1 << 30},
+        {"dBLOCKDATATYPE=", 4 + 8, 0x7FFFFFFF},
+        // Widths whose doubling does not fit in 32 bits.
+        {"dBLOCKIMGPAGETYPE=", 4 + 4, -1543503864},
+        {"dSUBIMGTYPE=", 4 + 4, 0x40000001},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
@@ -235,6 +250,18 @@ TEST_F(InterfaceMapTest, DamagedFilesStopWithoutHarm) {
         EXPECT_FALSE(complete) << c.tag << " " << c.offset;
         EXPECT_EQ(m.width, 64);
     }
+    // A map size the view cannot scroll over is refused and kept within range.
+    for (int32_t side : {-5, INT32_MIN, INT32_MAX}) {
+        std::vector<uint8_t> bytes = good;
+        std::string tag = "im_Width=";
+        auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+        std::memcpy(&*(at + tag.size()), &side, 4);
+        ByteReader in(bytes.data(), bytes.size());
+        InterfaceMap m;
+        EXPECT_FALSE(m.LoadFrom(in)) << side;
+        EXPECT_GE(m.width, 0);
+        EXPECT_LE(m.width, 1 << 20);
+    }
     // A version above 100 is not read at all.
     InterfaceMap future;
     Fill(future, 101);
@@ -242,6 +269,22 @@ TEST_F(InterfaceMapTest, DamagedFilesStopWithoutHarm) {
     ByteReader in(bytes.data(), bytes.size());
     InterfaceMap m;
     EXPECT_FALSE(m.LoadFrom(in));
+}
+
+TEST_F(InterfaceMapTest, TilesWithAnEmptyGridReadBack) {
+    InterfaceMap source;
+    Fill(source);
+    source.tileGrid.columns = 0;
+    source.tileIds.clear();
+    std::vector<uint8_t> bytes = Bytes(source);
+    ByteReader in(bytes.data(), bytes.size());
+    InterfaceMap m;
+    bool complete = false;
+    EXPECT_TRUE(m.LoadFrom(in, &complete));
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(m.tilePages.size(), 4u);
+    EXPECT_TRUE(m.tileIds.empty());
+    EXPECT_EQ(m.subRects.size(), 3u);
 }
 
 TEST_F(InterfaceMapTest, QueriesFindPositionsPicturesAndTiles) {
