@@ -120,7 +120,8 @@ class ItemGrid : public Widget {
 
     ItemGrid();
     ~ItemGrid() override;
-    bool Create(Screen* owner, int x, int y, int columns, int rows, int cellWidth, int cellHeight);
+    bool Create(Screen* owner, int x, int y, int columns, int rows, int cellWidth,
+                int cellHeight) override;
     using Widget::Create;
     void SetGap(int gap);
     bool AddPage(int key, const std::string& name, int value);
