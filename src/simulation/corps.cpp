@@ -706,12 +706,12 @@ void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
         int cx = town ? town->x : loserX, cy = town ? town->y : loserY;
         int nc = CreateCorps(cx, cy, 0, 0, alive.front());
         for (size_t i = 1; i < alive.size() && nc > 0; ++i) AddGeneralToCorps(nc, alive[i]);
-        int retreat =
-            nc > 0 ? SelectRetreatTown(
-                         nc, winnerId > 0
-                                 ? w_.FindCorps(winnerId) ? w_.FindCorps(winnerId)->homeTownId : 0
-                                 : 0)
-                   : 0;
+        // When the player won, the escapees head for the town chosen before the escapes (the
+        // new corps has no home town of its own to search from); a beaten player picks now.
+        int retreat = retreatBefore;
+        if (nc > 0 && retreat <= 0)
+            retreat = SelectRetreatTown(
+                nc, w_.FindCorps(winnerId) ? w_.FindCorps(winnerId)->homeTownId : 0);
         if (nc > 0 && RetreatCorps(nc, retreat, 50)) {
             w_.FindCorps(nc)->travelled = 10;
         }

@@ -83,7 +83,10 @@ std::string ListText(const std::vector<int>& ids) {
     return out;
 }
 
-// Soldier limits per kind by the general's arm of service.
+// Soldier limits per kind by the general's arm of service and his fame: the great commanders of the
+// era lead full armies (the caps), ordinary officers a few companies. The steep curve makes towns
+// held by famous men much stronger than their neighbours, which is what moves the computer rulers
+// to attack.
 void Limits(const GeneralInfo& g, int limits[5]) {
     static const std::map<char, std::array<int, 5>> kBase = {{'W', {28, 16, 10, 2, 1}},
                                                              {'C', {14, 25, 10, 1, 2}},
@@ -93,10 +96,13 @@ void Limits(const GeneralInfo& g, int limits[5]) {
     auto it = kBase.find(g.role);
     const std::array<int, 5> base =
         it == kBase.end() ? std::array<int, 5>{10, 10, 10, 1, 1} : it->second;
-    int skill = std::max(g.attack, g.brains);
+    // fame = 2 * ((skill - 30) / 65)^3: 60 -> 0.2, 70 -> 0.47, 80 -> 0.91, 90 -> 1.57, 95 -> 2.
+    const int skill = std::max(g.attack, g.brains);
+    const double x = std::max(skill - 30, 0) / 65.0;
+    const double fame = 2.0 * x * x * x;
     for (int k = 0; k < 5; ++k)
-        limits[k] =
-            std::clamp(base[static_cast<size_t>(k)] * (40 + skill) / 130, 1, kSoldierLimitCap[k]);
+        limits[k] = std::clamp(static_cast<int>(base[static_cast<size_t>(k)] * fame + 0.5), 1,
+                               kSoldierLimitCap[k]);
 }
 
 std::vector<int> LineupsOf(const GeneralInfo& g) {

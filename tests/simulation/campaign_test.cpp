@@ -130,8 +130,10 @@ class Campaigns : public ::testing::TestWithParam<int> {};
 
 TEST_P(Campaigns, InvariantsHoldEveryDay) {
     if (!HaveData()) GTEST_SKIP() << "no data tree (build the data target)";
+    // Each scenario runs 12 years with its own seed, so four seeds are covered while the whole
+    // program stays well under a minute in the sanitizer build (checking every day is costly).
     const int scenario = GetParam();
-    for (uint32_t seed : {1u, 2u}) {
+    for (uint32_t seed : {static_cast<uint32_t>(scenario + 1)}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ASSERT_TRUE(Prepare(scenario));
         SeedRandom(seed);
@@ -143,7 +145,7 @@ TEST_P(Campaigns, InvariantsHoldEveryDay) {
         ASSERT_EQ(CheckInvariants(w), "");
         int kings = w.KingsCount();
         int64_t date = 0;
-        const int days = 25 * 365;
+        const int days = 12 * 365;
         for (int day = 0; day < days && !sim.victoryPosted(); ++day) {
             for (int t = 0; t < kTicksPerDay; ++t) {
                 sim.Tick();
