@@ -257,6 +257,8 @@ class World {
   protected:
     void CommonFinish();
     void Report(const std::string& text);
+    bool ReadForLoad(const std::string& path, const char* message, std::vector<uint8_t>* bytes);
+    bool FinishLoad(bool loaded, const std::string& why);
 
     WorldState s_;
     std::string dateText_;

@@ -466,46 +466,43 @@ bool World::LoadGameBytes(const std::vector<uint8_t>& save, const std::vector<ui
     return true;
 }
 
+// Reads a file the load needs; on failure the player is told with the given message.
+bool World::ReadForLoad(const std::string& path, const char* message, std::vector<uint8_t>* bytes) {
+    if (ReadWholeFile(path, bytes, size_t{64} << 20)) return true;
+    lastError_ = message;
+    ShowBox(lastError_);
+    return false;
+}
+
+// Ends a load: a damaged file is reported to the player, the reason kept for tools and tests.
+bool World::FinishLoad(bool loaded, const std::string& why) {
+    if (loaded) {
+        lastError_.clear();
+        return true;
+    }
+    lastError_ = "Load data err!";
+    ShowBox(lastError_);
+    lastError_ += " (" + why + ")";
+    return false;
+}
+
 bool World::LoadScenario(int s) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(UserFile("gamedata.dat"), &bytes, size_t{64} << 20)) {
-        lastError_ = "Open file failed!";
-        ShowBox(lastError_);
-        return false;
-    }
+    if (!ReadForLoad(UserFile("gamedata.dat"), "Open file failed!", &bytes)) return false;
     std::string why;
-    if (!LoadScenarioBytes(s, bytes, &why)) {
-        lastError_ = "Load data err!";
-        ShowBox(lastError_);
-        lastError_ += " (" + why + ")";
-        return false;
-    }
-    lastError_.clear();
-    return true;
+    bool loaded = LoadScenarioBytes(s, bytes, &why);
+    return FinishLoad(loaded, why);
 }
 
 bool World::LoadGame(int slot) {
-    std::vector<uint8_t> save;
-    if (!ReadWholeFile(UserDirectory() + SaveFileName(slot), &save, size_t{64} << 20)) {
-        lastError_ = "Open data file failed!";
-        ShowBox(lastError_);
-        return false;
-    }
-    std::vector<uint8_t> worldFile;
-    if (!ReadWholeFile(UserFile("gamedata.dat"), &worldFile, size_t{64} << 20)) {
-        lastError_ = "Open file failed!";
-        ShowBox(lastError_);
+    std::vector<uint8_t> save, worldFile;
+    if (!ReadForLoad(UserDirectory() + SaveFileName(slot), "Open data file failed!", &save) ||
+        !ReadForLoad(UserFile("gamedata.dat"), "Open file failed!", &worldFile)) {
         return false;
     }
     std::string why;
-    if (!LoadGameBytes(save, worldFile, &why)) {
-        lastError_ = "Load data err!";
-        ShowBox(lastError_);
-        lastError_ += " (" + why + ")";
-        return false;
-    }
-    lastError_.clear();
-    return true;
+    bool loaded = LoadGameBytes(save, worldFile, &why);
+    return FinishLoad(loaded, why);
 }
 
 bool World::SaveGame(int slot) {
