@@ -127,6 +127,34 @@ class Simulation {
     void ComputerTownMonth(Town& t);
     void LevelCatchUp();
 
+    // --- test operations of the debug panel (test_operations.cpp). Each returns whether it did
+    // anything; soldier totals of towns, Kings and corps are kept in step.
+    // Full soldiers, stamina and mp; loyalty, training and morale 100.
+    bool FillGeneral(int general);
+    // Fills every general of the town and brings its water, development and defence to 100.
+    bool FillTown(int town);
+    bool FillCorps(int corps);
+    // No soldiers, stamina, mp, training or morale.
+    bool EmptyGeneral(int general);
+    bool EmptyTown(int town);
+    bool EmptyCorps(int corps);
+    // Prisoners of a town of the player's King join his service; returns how many.
+    int FreeTownPrisoners(int town);
+    // 10000 money and 10000 food more, each capped at kTestStoreCap.
+    bool EnrichTown(int town);
+    static constexpr int kTestStoreCap = 999999;
+    // Appends a treasure to the town's list; refused when the list is full.
+    bool PutTreasureInTown(int town, int treasure);
+    // Exactly one level's worth of experience (below level 99) and the level-up report; empty
+    // when refused.
+    std::string GrantOneLevel(int general);
+    // Runs the wandering-general rule once; returns whether a wanderer appeared.
+    bool CreateWanderer();
+    // A strong general for the King of the town (a random town with a King when town is 0 or
+    // unknown). Refused when the town holds 40 generals or 239 generals exist. Returns the new
+    // general's id, or 0.
+    int CreateModelGeneral(int town);
+
     // --- helpers shared by the rule files
     bool IsPlayerKing(int kingId) const { return kingId != 0 && kingId == w_.PlayerKingId(); }
     int Roll(int n);  // rand() % n, 0 when n is not positive
