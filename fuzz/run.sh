@@ -109,7 +109,7 @@ status=0
 for target in $TARGETS; do
   echo "== fuzz_$target for ${SECONDS_EACH}s"
   mkdir -p "$BUILD/fuzz-artifacts/$target"
-  if ! "$BUILD/fuzz_$target" "$CORPUS/$target" -max_total_time="$SECONDS_EACH" -max_len=65536 \
+  if ! "$BUILD/fuzz_$target" "$CORPUS/$target" -max_total_time="$SECONDS_EACH" -seed=1 -max_len=65536 \
       -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$BUILD/fuzz-artifacts/$target/" 2>"$BUILD/fuzz-$target.log"; then
     status=1

@@ -558,7 +558,13 @@ const uint16_t* InterfaceMap::TilePixels(uint32_t entry) const {
 void InterfaceMap::SetObjectGrid(int cellWidth, int cellHeight) {
     if (cellWidth <= 0) cellWidth = meshCellWidth;
     if (cellHeight <= 0) cellHeight = meshCellHeight;
-    if (cellWidth <= 0 || cellHeight <= 0 || width < 0 || height < 0) {
+    // Tiny cells over a huge map would ask for billions of cells: such a grid is not made (the
+    // war maps use cells of several pixels over a few thousand pixels).
+    constexpr int64_t kMaxObjectCells = int64_t{1} << 22;
+    const bool tooLarge =
+        cellWidth > 0 && cellHeight > 0 &&
+        (int64_t{width} / cellWidth + 1) * (int64_t{height} / cellHeight + 1) > kMaxObjectCells;
+    if (cellWidth <= 0 || cellHeight <= 0 || width < 0 || height < 0 || tooLarge) {
         objectGrid_.clear();
         objectCellWidth_ = objectCellHeight_ = objectColumns_ = objectRows_ = 0;
         return;

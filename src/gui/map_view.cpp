@@ -168,10 +168,13 @@ void MapView::DrawTiles(Canvas& canvas, int x, int y, int w, int h) {
 bool MapView::AddSpritePixels(int mode, int parameter, int layer, int x, int y, int hotX, int hotY,
                               int w, int h, int rowBytes, const uint16_t* pixels,
                               uint16_t colourKey) {
-    if (spriteCount_ >= kMaxSprites || !pixels || w <= 0 || h <= 0 || rowBytes < w * 2) {
+    if (spriteCount_ >= kMaxSprites || !pixels || w <= 0 || h <= 0 ||
+        int64_t{rowBytes} < int64_t{w} * 2) {
         return false;
     }
-    int left = x - hotX, top = y - hotY;
+    // Positions come from map files: worked out wide, so that far-off values cannot overflow. A
+    // picture that meets the view has a corner within a picture's size of it.
+    const int64_t left = int64_t{x} - hotX, top = int64_t{y} - hotY;
     if (left >= cullRight_ || top >= cullBottom_ || left + w <= cullLeft_ || top + h <= cullTop_) {
         return false;
     }
@@ -179,8 +182,8 @@ bool MapView::AddSpritePixels(int mode, int parameter, int layer, int x, int y, 
     s.mode = mode;
     s.parameter = parameter;
     s.layer = layer;
-    s.left = left;
-    s.top = top;
+    s.left = static_cast<int>(left);
+    s.top = static_cast<int>(top);
     s.width = w;
     s.height = h;
     s.rowBytes = rowBytes;
