@@ -1,6 +1,7 @@
 // Map sources: every field kind built from text and pictures, written back and built again to
 // the same bytes; the checks of what the game relies on.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -15,9 +16,10 @@ class MapSourceTest : public ::testing::Test {
   protected:
     void SetUp() override {
         graphics::ResetGraphicsState();
+        // One folder per test and process: ctest runs the tests of this file side by side.
         dir = std::filesystem::temp_directory_path() /
-              ("velmora_map_source_" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+              ("velmora_map_source_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
         RgbaPicture p;
         p.width = 8;  // two frames of 4 x 4
@@ -40,7 +42,10 @@ class MapSourceTest : public ::testing::Test {
         }
         ASSERT_TRUE(WritePngFile((dir / "tiles.png").string(), p));
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
 
     std::vector<uint8_t> Bytes(const InterfaceMap& map, InterfaceMap::Storage s) {
         ByteWriter out;

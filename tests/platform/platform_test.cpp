@@ -1,6 +1,7 @@
 // The message queue and timers under the virtual clock, scripts, settings, texts and the random
 // generator.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -109,7 +110,7 @@ TEST(Script, InputStepsWaitForAFrameAndFailuresSetTheExitStatus) {
 }
 
 TEST(Settings, RoundTripThroughTheFileAndAtomicWrites) {
-    std::string dir = ::testing::TempDir() + "/velmora-settings";
+    std::string dir = ::testing::TempDir() + "/velmora-settings-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::string path = dir + "/sub/settings.ini";
     {
