@@ -12,7 +12,8 @@ GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # Debian packages the build, the data tools and the tests need.
 PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
     libsdl2-dev libpng-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev libbenchmark-dev \
-    libmpg123-dev lame libcairo2-dev libfreetype-dev fonts-wqy-zenhei unifont imagemagick xvfb xauth
+    libmpg123-dev lame libcairo2-dev libfreetype-dev fonts-wqy-zenhei fonts-dejavu-core unifont \
+    imagemagick xvfb xauth
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
