@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include "data/paths.h"
 #include "platform/random.h"
@@ -31,10 +33,22 @@ bool Prepare(int scenario) {
     return ok;
 }
 
-// Every check of one day; returns the first fault found, empty when all hold.
+// Every check of one day; returns the first fault found, empty when all hold. One pass over each
+// table, so fifty years of daily checks stay affordable under the sanitizers.
 std::string CheckInvariants(World& w) {
-    std::map<int, int> places;  // general id -> number of lists he is in
+    std::vector<int> places(kGeneralIdLimit, 0);  // general id -> number of lists he is in
     auto fault = [](const std::string& what, int id) { return what + " " + std::to_string(id); };
+    // Serving generals of each town's owner, counted from the generals' side.
+    std::map<int, int> servingIn;
+    for (int j = 0; j < w.GeneralsCount(); ++j) {
+        const General* g = w.GetGeneral(j);
+        if (g->status != kStatusServing || g->townId == 0) continue;
+        if (const Town* t = w.FindTown(g->townId); t && t->kingId && g->kingId == t->kingId)
+            ++servingIn[t->id];
+    }
+    auto count = [&](int id) {
+        if (id > 0 && id < kGeneralIdLimit) ++places[static_cast<size_t>(id)];
+    };
     for (int i = 0; i < w.TownsCount(); ++i) {
         const Town* t = w.GetTown(i);
         if (t->kingId && !w.FindKing(t->kingId)) return fault("town with a missing King", t->id);
@@ -52,31 +66,24 @@ std::string CheckInvariants(World& w) {
             for (int j = 0; j < t->generalCount; ++j) found |= t->generals[j] == t->governorId;
             if (!found) return fault("governor not of the town", t->id);
         }
-        int serving = 0;
-        for (int j = 0; j < w.GeneralsCount(); ++j) {
-            const General* g = w.GetGeneral(j);
-            if (g->townId == t->id && g->status == kStatusServing && g->kingId == t->kingId &&
-                t->kingId)
-                ++serving;
-        }
-        if (serving != t->generalCount) return fault("town general count stale", t->id);
+        if (servingIn[t->id] != t->generalCount) return fault("town general count stale", t->id);
         for (int j = 0; j < t->generalCount; ++j) {
             const General* g = w.FindGeneral(t->generals[j]);
             if (!g || g->status != kStatusServing || g->townId != t->id)
                 return fault("town lists a general who is elsewhere", t->id);
-            ++places[g->id];
+            count(g->id);
         }
         for (int j = 0; j < t->prisonerCount; ++j) {
             const General* g = w.FindGeneral(t->prisoners[j]);
             if (!g || g->status != kStatusPrisoner || g->townId != t->id)
                 return fault("town lists a wrong prisoner", t->id);
-            ++places[g->id];
+            count(g->id);
         }
         for (int j = 0; j < t->freeCount; ++j) {
             const General* g = w.FindGeneral(t->freeMen[j]);
             if (!g || g->status != kStatusFree || g->townId != t->id)
                 return fault("town lists a wrong free man", t->id);
-            ++places[g->id];
+            count(g->id);
         }
     }
     for (int i = 0; i < kMaxCorps; ++i) {
@@ -91,20 +98,21 @@ std::string CheckInvariants(World& w) {
             const General* g = w.FindGeneral(c->generals[j]);
             if (!g || g->status != kStatusServing || g->townId != 0 || g->kingId != c->kingId)
                 return fault("corps lists a wrong general", c->id);
-            ++places[g->id];
+            count(g->id);
         }
         for (int j = 0; j < c->prisonerCount; ++j) {
             const General* g = w.FindGeneral(c->prisoners[j]);
             if (!g || g->status != kStatusPrisoner || g->townId != 0)
                 return fault("corps lists a wrong prisoner", c->id);
-            ++places[g->id];
+            count(g->id);
         }
     }
     for (int i = 0; i < w.GeneralsCount(); ++i) {
         const General* g = w.GetGeneral(i);
         if (g->id <= 0 || g->id >= kGeneralIdLimit) return fault("general id out of range", g->id);
         int expected = g->status == kStatusGone ? 0 : 1;
-        if (places[g->id] != expected) return fault("general not in exactly one place", g->id);
+        if (places[static_cast<size_t>(g->id)] != expected)
+            return fault("general not in exactly one place", g->id);
         if (g->status == kStatusServing && !w.FindKing(g->kingId))
             return fault("serving a missing King", g->id);
         if (g->loyalty < 0 || g->loyalty > 100 || g->training < 0 || g->training > 100 ||
@@ -126,15 +134,15 @@ std::string CheckInvariants(World& w) {
     return {};
 }
 
-class Campaigns : public ::testing::TestWithParam<int> {};
+// (scenario, seed)
+class Campaigns : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(Campaigns, InvariantsHoldEveryDay) {
     if (!HaveData()) GTEST_SKIP() << "no data tree (build the data target)";
-    // Each scenario runs 12 years with its own seed, so four seeds are covered while the whole
-    // program stays well under a minute in the sanitizer build (checking every day is costly).
-    const int scenario = GetParam();
-    for (uint32_t seed : {static_cast<uint32_t>(scenario + 1)}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    // Fifty game years per scenario and seed, every day checked.
+    const auto [scenario, seedValue] = GetParam();
+    {
+        const auto seed = static_cast<uint32_t>(seedValue);
         ASSERT_TRUE(Prepare(scenario));
         SeedRandom(seed);
         World& w = TheWorld();
@@ -145,7 +153,7 @@ TEST_P(Campaigns, InvariantsHoldEveryDay) {
         ASSERT_EQ(CheckInvariants(w), "");
         int kings = w.KingsCount();
         int64_t date = 0;
-        const int days = 12 * 365;
+        const int days = 50 * 365;
         for (int day = 0; day < days && !sim.victoryPosted(); ++day) {
             for (int t = 0; t < kTicksPerDay; ++t) {
                 sim.Tick();
@@ -165,7 +173,9 @@ TEST_P(Campaigns, InvariantsHoldEveryDay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllScenarios, Campaigns, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(AllScenarios, Campaigns,
+                         ::testing::Combine(::testing::Values(0, 1, 2, 3),
+                                            ::testing::Values(1, 2, 3)));
 
 TEST(CampaignSaves, TheSameSeedGivesTheSameAutomaticSaves) {
     if (!HaveData()) GTEST_SKIP() << "no data tree (build the data target)";
