@@ -49,6 +49,7 @@ std::vector<KingLine> KingLines(World& w) {
 struct Front {
     int towns = 0;    // computer towns with one to three foreign neighbours and two generals
     int ready = 0;    // of those, the ones strong enough
+    int empty = 0;    // of those, the ones facing only unowned towns
     double best = 0;  // the highest share of the strength needed
 };
 
@@ -72,6 +73,7 @@ Front MeasureFront(const World& w) {
         const int64_t own = w.TownStrength(*t, true);
         ++front.towns;
         if (own > need) ++front.ready;
+        if (need == 0) ++front.empty;
         if (need > 0)
             front.best = std::max(front.best, static_cast<double>(own) / static_cast<double>(need));
     }
@@ -197,9 +199,10 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
                      w.KingsCount());
         const Front front = MeasureFront(w);
         std::fprintf(out,
-                     "front: %d of %d border towns strong enough to attack alone; the strongest "
-                     "has %d%% of the strength it needs\n",
-                     front.ready, front.towns, static_cast<int>(front.best * 100));
+                     "front: %d of %d border towns strong enough to attack alone (%d facing only "
+                     "unowned towns); against a ruler the strongest has %d%% of the strength it "
+                     "needs\n",
+                     front.ready, front.towns, front.empty, static_cast<int>(front.best * 100));
     }
     if (csv) std::fclose(csv);
     return 0;
