@@ -12,8 +12,6 @@ namespace velmora {
 
 using namespace rules;
 
-namespace {
-
 const char* WorkLabel(int work) {
     static const char* const kLabels[kWorkCodeCount] = {
         "IDS_STR_REST",      "IDS_STR_DEVELOPER", "IDS_STR_MAKECROPS", "IDS_STR_WAIT",
@@ -22,6 +20,8 @@ const char* WorkLabel(int work) {
         "IDS_STR_ADMISSION", "IDS_STR_EAT"};
     return work >= 0 && work < kWorkCodeCount ? kLabels[work] : "IDS_STR_REST";
 }
+
+namespace {
 
 std::string Num(int v) {
     return std::to_string(v);

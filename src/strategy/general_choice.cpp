@@ -1,0 +1,350 @@
+#include "strategy/general_choice.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "graphics/canvas.h"
+#include "graphics/image_library.h"
+#include "gui/controls.h"
+#include "gui/item_list.h"
+#include "gui/message_box.h"
+#include "gui/shared_parts.h"
+#include "platform/gbk.h"
+#include "platform/platform.h"
+#include "shell/main_window.h"
+#include "simulation/simulation.h"
+#include "text/font_library.h"
+#include "text/rich_text.h"
+#include "world/world.h"
+
+namespace velmora::strategy {
+
+namespace {
+
+constexpr int kDefaultWidth = 600, kDefaultHeight = 460, kMinWidth = 320;
+constexpr int kVisibleCells = 7, kCellSize = 64;
+constexpr int kGridX = 45, kGridY = 68;
+constexpr int kLabelX = 20;
+constexpr int kValueRowsY[kSortKeys] = {155, 172, 189, 206, 223, 240, 257, 274, 291, 308};
+constexpr int kKindRowsY[5] = {328, 345, 362, 379, 396};
+
+const char* const kSortLabels[kSortKeys] = {"状态", "级别", "体力",   "气值", "攻击",
+                                            "防御", "智力", "训练度", "士气", "忠诚度"};
+const char* const kKindLabels[5] = {"刀兵", "枪兵", "弓箭兵", "投石车", "弩车"};
+
+const char* TitleImage(int mode) {
+    switch (mode) {
+        case kChooseRuler:
+            return "IDG_TITEL_选择君主";
+        case kChooseExpedition:
+            return "IDG_TITEL_选择出征将领";
+        case kChooseCorpsLeader:
+            return "IDG_TITEL_选择军团主将";
+        case kChooseGovernor:
+            return "IDG_TITEL_选择太守";
+        case kChoosePrisoner:
+            return "IDG_TITEL_招降俘虏";
+        case kChooseWorker:
+            return "IDG_TITEL_选择工作将领";
+        default:
+            return "IDG_TITEL_选择当前将领";
+    }
+}
+
+bool Works(const General& g) {
+    return g.work != kWorkRest && g.work != kWorkWait;
+}
+
+// A value with its bonus: "80+5", or "80" when there is no bonus.
+std::string WithBonus(int value, int bonus) {
+    return bonus >= 1 ? std::to_string(value) + "+" + std::to_string(bonus) : std::to_string(value);
+}
+
+// A label that sorts: its icon from the icon library and its text.
+class SortLabel : public gui::Button {
+  public:
+    void Make(Screen* owner, int x, int y, int id, const char* utf8) {
+        text_ = Gbk(utf8);
+        icons_ = graphics::FindLibrary(World::kIconLibrary);
+        icon_ = icons_ ? icons_->IndexOf(std::string("IDG_") + text_) : -1;
+        int tw = 0, th = 0;
+        text::MeasureText(text::GetDefaultFonts().tooltip, &tw, &th, text_.c_str());
+        CreateText(owner, x, y, 18 + tw, 16, id, "", "");
+    }
+    void DrawNormal(graphics::Canvas& canvas) override { Paint(canvas, 0); }
+    void DrawHover(graphics::Canvas& canvas) override { Paint(canvas, 1); }
+    void DrawPressed(graphics::Canvas& canvas) override { Paint(canvas, 2); }
+    void DrawDisabled(graphics::Canvas& canvas) override { Paint(canvas, 0); }
+
+  private:
+    void Paint(graphics::Canvas& canvas, int look) {
+        if (icons_ && icon_ >= 0) icons_->DrawKeyed(canvas, left, top, icon_, 0);
+        const graphics::Pixel ink =
+            look ? canvas.MakeColour(254, 254, 0) : canvas.MakeColour(255, 255, 255);
+        text::DrawText(canvas, text::GetDefaultFonts().tooltip, left + 18 + (look == 2),
+                       top + (look == 2), text_.c_str(), ink);
+    }
+    std::string text_;
+    graphics::ImageLibrary* icons_ = nullptr;
+    int icon_ = -1;
+};
+
+}  // namespace
+
+int SortValue(const General& g, int key) {
+    switch (key) {
+        case 0:
+            return g.work;
+        case 1:
+            return g.level;
+        case 2:
+            return g.stamina;
+        case 3:
+            return g.mp;
+        case 4:
+            return g.attack + g.attackBonus;
+        case 5:
+            return g.defence + g.defenceBonus;
+        case 6:
+            return g.brains + g.brainsBonus;
+        case 7:
+            return g.training;
+        case 8:
+            return g.morale;
+        case 9:
+            return g.loyalty;
+        default:
+            return 0;
+    }
+}
+
+void SortGenerals(std::vector<const General*>* generals, int key, int direction) {
+    // Ties go by id the same way, so the order is total and the same on every run.
+    std::sort(generals->begin(), generals->end(),
+              [key, direction](const General* a, const General* b) {
+                  const int va = SortValue(*a, key), vb = SortValue(*b, key);
+                  if (va != vb) return direction < 0 ? va > vb : va < vb;
+                  return direction < 0 ? a->id > b->id : a->id < b->id;
+              });
+}
+
+SortOrder& CurrentSortOrder() {
+    static SortOrder order;
+    return order;
+}
+
+GeneralChoice::GeneralChoice(std::vector<int> ids, int mode, int preselect, Simulation* sim)
+    : ids_(std::move(ids)), mode_(mode), chosen_(preselect), sim_(sim) {}
+
+void GeneralChoice::Open(MainWindow* window) {
+    Dialog::Open(window);
+    generals_.clear();
+    for (int id : ids_)
+        if (const General* g = TheWorld().FindGeneral(id)) generals_.push_back(g);
+    if (!TheWorld().FindGeneral(chosen_) ||
+        std::find(ids_.begin(), ids_.end(), chosen_) == ids_.end())
+        chosen_ = 0;
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    int w = kDefaultWidth, h = kDefaultHeight;
+    if (const graphics::ImageRecord* r =
+            craf ? craf->Record(craf->IndexOf("IDG_GSSEL")) : nullptr) {
+        w = r->width;
+        h = r->height;
+        picture_ = true;
+    }
+    const int count = static_cast<int>(generals_.size());
+    if (count < kVisibleCells) w = std::max(kMinWidth, w - 70 * (kVisibleCells - count));
+    const int cw = window && window->GetCanvas() ? window->GetCanvas()->Width() : 640;
+    const int ch = window && window->GetCanvas() ? window->GetCanvas()->Height() : 480;
+    SetRect((cw - w) / 2, (ch - h) / 2, w, h);
+
+    gui::SharedLibrary(gui::kMessageLibraryName);
+    if (mode_ == kChooseRuler) {
+        gui::CreateStandardButton(this, w - 70, h - 45, 2);
+    } else {
+        gui::CreateStandardButton(this, w - 130, h - 45, 2);
+        gui::CreateStandardButton(this, w - 70, h - 45, 3);
+    }
+    cancelWork_ = new gui::PixelButton();
+    graphics::ImageLibrary* buttons = craf ? craf : gui::SharedLibrary(gui::kPublicLibraryName);
+    int image = craf ? craf->IndexOf("IDG_BTNCANCELWORK") : -1;
+    if (image < 0) image = 10;
+    cancelWork_->CreatePicture(this, w - 200, h - 45, kCancelWorkId, buttons, image, "");
+    cancelWork_->disabled = true;
+
+    grid_ = new gui::ItemList();
+    grid_->Create(this, kGridX, kGridY, std::min(std::max(count, 1), kVisibleCells), 1, kCellSize,
+                  kCellSize, false, 0);
+    grid_->kind = -1;
+    grid_->id = kGeneralGridId;
+    grid_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLE64BKGS");
+    auto* leftArrow = gui::CreateStandardButton(this, grid_->left - 26, grid_->top + 24, 5);
+    auto* rightArrow = gui::CreateStandardButton(this, grid_->right + 10, grid_->top + 24, 6);
+    grid_->SetScrollButtons(nullptr, nullptr, leftArrow, rightArrow);
+    SortAndShow();
+
+    for (int k = 0; k < kSortKeys; ++k)
+        (new SortLabel())->Make(this, kLabelX, kValueRowsY[k], kFirstLabelId + k, kSortLabels[k]);
+    for (int k = 0; k < 5; ++k)
+        (new SortLabel())
+            ->Make(this, kLabelX, kKindRowsY[k], kFirstLabelId + kSortKeys + k, kKindLabels[k]);
+}
+
+void GeneralChoice::SortAndShow() {
+    const SortOrder& order = CurrentSortOrder();
+    SortGenerals(&generals_, order.key, order.direction);
+    if (!grid_) return;
+    grid_->ClearItems();
+    graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
+    for (const General* g : generals_)
+        grid_->AddItem(header && g->portraitImage >= 0 ? header : nullptr, g->portraitImage, g->id,
+                       gui::Item::kHasCaption,
+                       std::string(g->name, strnlen(g->name, sizeof(g->name))).c_str());
+    const int index = grid_->FindItem(chosen_);
+    if (index >= 0) grid_->Select(index);
+    Choose(chosen_);
+}
+
+void GeneralChoice::Choose(int id) {
+    chosen_ = id;
+    const General* g = TheWorld().FindGeneral(id);
+    if (cancelWork_) cancelWork_->disabled = !(g && Works(*g));
+}
+
+const General* GeneralChoice::PersuaderOf(int id) const {
+    const World& w = TheWorld();
+    for (int i = 0; i < w.GeneralsCount(); ++i)
+        if (const General* o = w.GetGeneral(i); o && o->id != id && o->status == kStatusServing &&
+                                                o->work == kWorkPersuade && o->workParam == id)
+            return o;
+    return nullptr;
+}
+
+void GeneralChoice::DrawBackground(graphics::Canvas& canvas, int, int) {
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    if (picture_ && craf) {
+        craf->Draw(canvas, 0, 0, craf->IndexOf("IDG_GSSEL"), 0);
+    } else {
+        gui::DrawDialogBackground(canvas, 0, 0, Width(), Height(), 0);
+    }
+    gui::DrawTitleImage(canvas, 0, Width(), gui::kMessageLibraryName, Gbk(TitleImage(mode_)));
+    DrawValues(canvas);
+}
+
+// The values of every shown general, one row per value under his portrait.
+void GeneralChoice::DrawValues(graphics::Canvas& canvas) {
+    if (!grid_) return;
+    graphics::ImageLibrary* icons = graphics::FindLibrary(World::kIconLibrary);
+    const graphics::ImageRecord* rowBack = icons ? icons->Record(0) : nullptr;
+    const int font = text::GetDefaultFonts().tooltip;
+    const graphics::Pixel white = canvas.MakeColour(255, 255, 255);
+    const graphics::Pixel red = canvas.MakeColour(254, 0, 0);
+    const graphics::Pixel yellow = canvas.MakeColour(254, 254, 0);
+    for (int c = 0; c < grid_->columns; ++c) {
+        const int index = grid_->First() + c;
+        const gui::Item* item = grid_->GetItem(index);
+        const General* g = item ? TheWorld().FindGeneral(item->data) : nullptr;
+        if (!g) continue;
+        const int columnLeft = grid_->left + c * (grid_->cellWidth + grid_->hGap);
+        const int centre = columnLeft + grid_->cellWidth / 2;
+        auto row = [&](int y, const std::string& textGbk, graphics::Pixel ink) {
+            if (rowBack) icons->Draw(canvas, centre - rowBack->width / 2, y - 1, 0, 0);
+            int tw = 0, th = 0;
+            text::MeasureText(font, &tw, &th, textGbk.c_str());
+            text::DrawText(canvas, font, centre - tw / 2, y, textGbk.c_str(), ink);
+        };
+        const bool busy = Works(*g) || PersuaderOf(g->id);
+        row(kValueRowsY[0], InterfaceText(WorkLabel(g->work)), busy ? red : white);
+        const graphics::Pixel ink = g->id == chosen_ ? yellow : white;
+        row(kValueRowsY[1], std::to_string(g->level), ink);
+        row(kValueRowsY[2], std::to_string(g->stamina) + "/" + std::to_string(g->staminaMax), ink);
+        row(kValueRowsY[3], std::to_string(g->mp) + "/" + std::to_string(g->mpMax), ink);
+        row(kValueRowsY[4], WithBonus(g->attack, g->attackBonus), ink);
+        row(kValueRowsY[5], WithBonus(g->defence, g->defenceBonus), ink);
+        row(kValueRowsY[6], WithBonus(g->brains, g->brainsBonus), ink);
+        row(kValueRowsY[7], std::to_string(g->training), ink);
+        row(kValueRowsY[8], std::to_string(g->morale), ink);
+        row(kValueRowsY[9], std::to_string(g->loyalty), ink);
+        for (int k = 0; k < 5; ++k) {
+            const SoldierSlot& s = g->soldiers[k];
+            row(kKindRowsY[k],
+                s.limit == 0 ? "---" : std::to_string(s.count) + "/" + std::to_string(s.limit),
+                ink);
+        }
+    }
+}
+
+void GeneralChoice::ConfirmChoice() {
+    if (chosen_ > 0 && TheWorld().FindGeneral(chosen_)) {
+        EndModal(chosen_);
+    } else {
+        gui::MessageBoxF(1, "%s", Gbk("没选择将?"));
+    }
+}
+
+void GeneralChoice::CancelWork() {
+    General* g = TheWorld().FindGeneral(chosen_);
+    if (!g) return;
+    if (Works(*g)) {
+        if (gui::MessageBoxF(2, "%s", Gbk("取消当前工作么?")) != 1) return;
+        if (sim_) sim_->CancelWork(g->id);
+    } else {
+        const General* persuader = PersuaderOf(g->id);
+        if (!persuader) {
+            gui::MessageBoxF(1, "%s", Gbk("没有工作"));
+            return;
+        }
+        if (gui::MessageBoxF(2, "%s", Gbk("取消别人招降么?")) != 1) return;
+        if (sim_) sim_->CancelWork(persuader->id);
+    }
+    if (cancelWork_) cancelWork_->disabled = true;
+}
+
+void GeneralChoice::OnEvent(int type, int value, intptr_t data) {
+    const auto* item = reinterpret_cast<const gui::Item*>(data);
+    if (type == -1 && value == kGeneralGridId) {
+        if (item) Choose(item->data);
+    } else if (type == gui::kEventDoubleClick && value == kGeneralGridId) {
+        if (item) Choose(item->data);
+        ConfirmChoice();
+    } else if (type == gui::kEventButton) {
+        if (value == 1) {
+            ConfirmChoice();
+        } else if (value == 2) {
+            EndModal(0);
+        } else if (value == kCancelWorkId) {
+            CancelWork();
+        } else if (value >= kFirstLabelId && value < kFirstLabelId + kSortKeys) {
+            SortOrder& order = CurrentSortOrder();
+            const int key = value - kFirstLabelId;
+            if (order.key == key) {
+                order.direction = -order.direction;
+            } else {
+                order.key = key;
+                order.direction = -1;
+            }
+            SortAndShow();
+        }
+    }
+}
+
+void GeneralChoice::OnKeyPress(int key, int, uint32_t) {
+    if (key == platform::kKeyEscape) EndModal(0);
+}
+
+int ChooseGeneral(const int* ids, int count, int mode, int preselect, Simulation* sim) {
+    if (!ids || count <= 0) return 0;
+    std::vector<int> known;
+    for (int i = 0; i < count; ++i)
+        if (TheWorld().FindGeneral(ids[i])) known.push_back(ids[i]);
+    if (known.empty()) return 0;
+    MainWindow* window = MainWindow::Get();
+    if (!window || !window->FocusScreen()) return 0;
+    GeneralChoice dialog(std::move(known), mode, preselect, sim);
+    return dialog.DoModal(window->FocusScreen(), false);
+}
+
+}  // namespace velmora::strategy

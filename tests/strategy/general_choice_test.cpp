@@ -1,0 +1,120 @@
+// The general choice dialog on a headless main window with the small test world.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../shell/shell_fixture.h"
+#include "../world/world_test_util.h"
+#include "gui/controls.h"
+#include "gui/item_list.h"
+#include "strategy/general_choice.h"
+#include "world/world.h"
+
+namespace velmora::strategy {
+namespace {
+
+using velmora::testing::RecordingScreen;
+using velmora::testing::ShellTest;
+
+class GeneralChoiceTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ResetPaths();
+        std::filesystem::create_directories(dir_.Path() + "/User");
+        SetupPaths("VelmoraChoiceTest", dir_.Path());
+        dir_.Write("User/gamedata.dat", test::CompileSmall(6));
+        ResetWorld();
+        ASSERT_TRUE(TheWorld().LoadScenario(0)) << TheWorld().LastError();
+        CurrentSortOrder() = SortOrder{};
+        screen_ = &Make<RecordingScreen>();
+        Start(screen_);
+        screen_->SetRect(0, 0, 640, 480);
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        ResetPaths();
+    }
+    General& G(int id) { return *TheWorld().FindGeneral(id); }
+    std::vector<int> Order(const GeneralChoice& d) {
+        std::vector<int> out;
+        for (const General* g : d.Shown()) out.push_back(g->id);
+        return out;
+    }
+    test::TempDir dir_;
+    RecordingScreen* screen_ = nullptr;
+};
+
+TEST_F(GeneralChoiceTest, LabelsSortBothWaysTiesGoByIdAndTheOrderIsKept) {
+    for (int id = 1; id <= 4; ++id) {
+        G(id).attack = 50;
+        G(id).attackBonus = 0;
+        G(id).stamina = 10 * id;
+    }
+    G(2).attack = 45;
+    G(2).attackBonus = 10;  // 55 with the bonus
+    {
+        GeneralChoice d({1, 2, 3, 4}, kChooseExpedition, 0, nullptr);
+        d.DoModal(screen_, true);
+        d.OnEvent(gui::kEventButton, kFirstLabelId + 4, 0);  // attack, greatest first
+        EXPECT_EQ(Order(d), (std::vector<int>{2, 4, 3, 1}));
+        d.OnEvent(gui::kEventButton, kFirstLabelId + 4, 0);  // again: the other way round
+        EXPECT_EQ(Order(d), (std::vector<int>{1, 3, 4, 2}));
+        d.OnEvent(gui::kEventButton, kFirstLabelId + 2, 0);  // stamina, greatest first
+        EXPECT_EQ(Order(d), (std::vector<int>{4, 3, 2, 1}));
+        d.OnEvent(gui::kEventButton, kFirstLabelId + 12, 0);  // a soldier kind does not sort
+        EXPECT_EQ(Order(d), (std::vector<int>{4, 3, 2, 1}));
+        d.EndModal(0);
+    }
+    GeneralChoice next({1, 2, 3, 4}, kChooseExpedition, 0, nullptr);
+    next.DoModal(screen_, true);
+    EXPECT_EQ(Order(next), (std::vector<int>{4, 3, 2, 1}));  // the stamina order of last time
+    next.EndModal(0);
+}
+
+TEST_F(GeneralChoiceTest, WidthShrinksWithFewCandidatesButNotBelow320) {
+    struct Case {
+        std::vector<int> ids;
+        int width;
+    } cases[] = {{{1, 2, 3, 4, 5, 6}, 530}, {{1, 2, 3}, 320}, {{1, 2}, 320}, {{1, 99}, 320}};
+    for (const Case& c : cases) {
+        GeneralChoice d(c.ids, kChooseExpedition, 0, nullptr);
+        d.DoModal(screen_, true);
+        EXPECT_EQ(d.Width(), c.width) << c.ids.size();
+        d.EndModal(0);
+    }
+}
+
+TEST_F(GeneralChoiceTest, ChoosingEnablesCancelWorkOnlyForAWorkingGeneral) {
+    G(1).work = kWorkDevelop;
+    G(2).work = kWorkWait;  // waiting is no work
+    GeneralChoice d({1, 2}, kChooseCurrent, 2, nullptr);
+    d.DoModal(screen_, true);
+    EXPECT_EQ(d.Chosen(), 2);
+    ASSERT_NE(d.CancelWorkButton(), nullptr);
+    EXPECT_TRUE(d.CancelWorkButton()->disabled);
+    const int index = d.Grid()->FindItem(1);
+    d.OnEvent(-1, kGeneralGridId, reinterpret_cast<intptr_t>(d.Grid()->GetItem(index)));
+    EXPECT_EQ(d.Chosen(), 1);
+    EXPECT_FALSE(d.CancelWorkButton()->disabled);
+    d.OnEvent(gui::kEventButton, 1, 0);
+    EXPECT_EQ(d.Result(), 1);
+    EXPECT_EQ(screen_->ChildCount(), 0);
+}
+
+TEST_F(GeneralChoiceTest, APersuaderIsFoundAndUnknownIdsOpenNothing) {
+    G(3).work = kWorkPersuade;
+    G(3).workParam = 4;
+    GeneralChoice d({4}, kChoosePrisoner, 0, nullptr);
+    d.DoModal(screen_, true);
+    ASSERT_NE(d.PersuaderOf(4), nullptr);
+    EXPECT_EQ(d.PersuaderOf(4)->id, 3);
+    EXPECT_EQ(d.PersuaderOf(1), nullptr);
+    d.OnKeyPress(platform::kKeyEscape, 0, 0);
+    EXPECT_EQ(d.Result(), 0);
+    const int none[] = {98, 99};
+    EXPECT_EQ(ChooseGeneral(none, 2, kChooseCurrent, 0), 0);
+}
+
+}  // namespace
+}  // namespace velmora::strategy
