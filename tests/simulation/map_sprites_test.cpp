@@ -2,9 +2,12 @@
 // picture recoloured when the owner changes, and the flag colour tables.
 #include <gtest/gtest.h>
 
+#include "graphics/canvas.h"
 #include "graphics/colour_table.h"
 #include "graphics/graphics_state.h"
+#include "graphics/image_library.h"
 #include "gui/interface_map.h"
+#include "gui/map_view.h"
 #include "sim_test_util.h"
 #include "world/map_sprites.h"
 
@@ -162,6 +165,74 @@ TEST_F(MapSpritesTest, OwnerChangeRecoloursTheTownPictureOnce) {
     auto* t = dynamic_cast<TownSprite*>(list.Find(1001));
     EXPECT_EQ(t->kingName, "G3");
     EXPECT_EQ(t->lastOwner, 3);
+}
+
+// The sprites on a map view: the corps figure is frame step + 12 x direction, remapped through the
+// table of its King's colour, with the ring under it while selected; only owned towns fly a flag.
+// Each picture frame is one pixel of cloth blue whose red channel tells the frame apart.
+TEST_F(MapSpritesTest, SpritesGoToTheViewInTheKingsColour) {
+    graphics::ResetGraphicsState();
+    BuildFlagColourTables();
+    auto frames = [](const char* name, int count) {
+        graphics::GlbImage image;
+        image.name = name;
+        image.width = image.height = 1;
+        image.framesFirst = count;
+        image.colourKey = 0x7C1F;
+        for (int f = 0; f < count; ++f)
+            image.pixels.push_back(static_cast<uint16_t>(((f % 4) << 10) | (2 << 5) | 31));
+        return image;
+    };
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(graphics::WriteGlb(
+        {frames("IDG_CROPSANI", 144), frames("IDG_RING", 1), frames("IDG_FLAG0", 21)}, &bytes));
+    auto library = std::make_unique<graphics::ImageLibrary>(World::kCrafLibrary, bytes);
+    ASSERT_TRUE(library->Ok());
+
+    const int corps = MakeCorps();
+    Corps* c = W().FindCorps(corps);
+    c->x = 120;
+    c->y = 50;
+    c->direction = 5;
+    W().FindTown(1)->kingId = 1;  // town 1 at (100, 100) owned, town 2 at (300, 100) not
+    W().CreateMapSprites();
+    MapView view;
+    view.width = 1000;
+    view.height = 400;
+    view.SetWindow(0, 0, 640, 330);
+    view.collectAnimations = view.drawMesh = false;
+    W().AttachMapSprites(&view);
+    W().SelectCorpsSprite(corps);
+    auto* sprite = dynamic_cast<CorpsSprite*>(W().MapSprites().Find(corps));
+    sprite->frame = 7;
+    graphics::Canvas555 canvas;
+    ASSERT_TRUE(canvas.Create(640, 480));
+    view.DrawBackground(canvas);
+    W().DrawMapSprites();
+    ASSERT_EQ(view.SpriteCount(), 4);  // flags of towns 1 and 3, ring, corps
+    EXPECT_EQ(view.SpriteAt(0).placeX, 100);
+    EXPECT_EQ(view.SpriteAt(0).parameter, 1);  // town 1's owner, King 1
+    EXPECT_EQ(view.SpriteAt(1).parameter, 3);  // town 3's owner, King 3
+    EXPECT_EQ(view.SpriteAt(2).mode, 1);
+    EXPECT_EQ(view.SpriteAt(2).pixels, library->FramePixels(1, 0));
+    EXPECT_EQ(view.SpriteAt(3).mode, 8);
+    EXPECT_EQ(view.SpriteAt(3).parameter, 1);  // King 1's flag colour
+    EXPECT_EQ(view.SpriteAt(3).pixels, library->FramePixels(0, 7 + 12 * 5));
+    // Drawn, the cloth shows the King's red.
+    view.DrawForeground(canvas);
+    const graphics::Pixel drawn = canvas.GetPixel(120, 50);
+    EXPECT_GT((drawn >> 10) & 31, 12);
+    EXPECT_LT(drawn & 31, 4);
+    // Eleven pixels left of the view the corps is culled, ring and all; town 3 stays.
+    view.JumpTo(120 + 11, 0);
+    view.DrawBackground(canvas);
+    W().DrawMapSprites();
+    ASSERT_EQ(view.SpriteCount(), 1);
+    EXPECT_EQ(view.SpriteAt(0).placeX, 500);
+    W().DetachMapSprites();
+    W().MapSprites().Clear();
+    library.reset();
+    graphics::ResetGraphicsState();
 }
 
 }  // namespace
