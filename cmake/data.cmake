@@ -135,8 +135,9 @@ set_tests_properties(vtool.map_round_trip PROPERTIES FIXTURES_REQUIRED data_tree
 # The strategic map's library: the mini-map picture IDG_MAP painted with craf.map, the marching
 # corps, the town flag and the status bars, drawn by vtool crafart.
 velmora_add_data(OUTPUT Graphics/sgcraf.glb
-  COMMAND $<TARGET_FILE:vtool> crafart ${VELMORA_MAPS_DIR}/craf_minimap.png ${VELMORA_DATA_DIR}/Graphics/sgcraf.glb
-  DEPENDS vtool ${VELMORA_MAPS_DIR}/craf_minimap.png)
+  COMMAND $<TARGET_FILE:vtool> crafart ${VELMORA_MAPS_DIR}/craf_minimap.png
+          ${VELMORA_DATA_DIR}/Font/S12.mix ${VELMORA_DATA_DIR}/Graphics/sgcraf.glb
+  DEPENDS vtool ${VELMORA_MAPS_DIR}/craf_minimap.png ${VELMORA_DATA_DIR}/Font/S12.mix)
 
 # The shared interface pictures, drawn by vtool art.
 foreach(lib NNel2Public.GLB SgMsgBK.GLB SgAtom.GLB)

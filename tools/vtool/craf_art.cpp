@@ -1,6 +1,6 @@
 // The strategic map's library "sgcraf.glb", drawn by our own code:
 //
-//   vtool crafart MINIMAP.png OUT.glb
+//   vtool crafart MINIMAP.png FONT.mix OUT.glb   (the labels of the bars are written in FONT)
 //
 //   IDG_MAP            the mini-map picture (painted with the map, read from MINIMAP.png)
 //   IDG_CROPSANI       a marching soldier with a banner, 12 steps x 12 directions (frame = step +
@@ -28,6 +28,7 @@
 #include "simulation/world_panels.h"
 #include "text/canvas_text.h"
 #include "text/font_library.h"
+#include "text/rich_text.h"
 #include "vtool.h"
 
 namespace velmora::vtool {
@@ -243,9 +244,11 @@ void Parchment(graphics::Canvas555& c) {
     c.VLine(1, b - 1, 1, light);
 }
 
+// Labels are written in the game's small font, loaded into this slot.
+constexpr int kLabelSlot = 0;
+
 void Label(graphics::Canvas555& c, int x, int y, const char* utf8) {
-    text::SetTextColour(c, c.MakeColour(120, 40, 30), 0, 0);
-    text::DrawSystemText(c, x, y, Utf8ToGbk(utf8).c_str());
+    text::DrawText(c, kLabelSlot, x, y, Utf8ToGbk(utf8).c_str(), c.MakeColour(130, 36, 26));
 }
 
 std::vector<Pixel> TopDown(const graphics::Canvas555& c) {
@@ -279,7 +282,7 @@ bool SmallBar(const char* name, const std::array<const char*, 5>& labels,
     c.HLine(l - 1, l + 36, t - 1 < 0 ? 0 : t - 1, frame);
     c.HLine(l - 1, l + 36, t + 34, frame);
     c.HLine(4, panels::kBarWidth - 5, panels::kBarNameY + 13, frame);
-    for (size_t i = 0; i < labels.size(); ++i) Label(c, 1, panels::kBarRowY[i] - 1, labels[i]);
+    for (size_t i = 0; i < labels.size(); ++i) Label(c, 3, panels::kBarRowY[i], labels[i]);
     images->push_back(CanvasImage(name, c));
     return true;
 }
@@ -292,7 +295,7 @@ bool KingHeader(std::vector<GlbImage>* images) {
     const char* labels[8] = {"年龄", "城市", "武将", "兵力", "人口", "资金", "智力", "等级"};
     for (int i = 0; i < 8; ++i)
         Label(c, panels::kKingHeaderLabelX[static_cast<size_t>(i / 4)],
-              panels::kKingHeaderRowY[static_cast<size_t>(i % 4)] - 1, labels[i]);
+              panels::kKingHeaderRowY[static_cast<size_t>(i % 4)], labels[i]);
     images->push_back(CanvasImage("IDG_BARKING", c));
     return true;
 }
@@ -305,12 +308,12 @@ bool SoldierBar(std::vector<GlbImage>* images) {
     const char* left[4] = {"士兵", "预备", "粮草", "资金"};
     const char* right[4] = {"生命", "攻击", "防御", "速度"};
     for (size_t i = 0; i < 4; ++i) {
-        Label(c, panels::kSoldierBarLabelX[0], panels::kSoldierBarRowY[i] - 1, left[i]);
-        Label(c, panels::kSoldierBarLabelX[1], panels::kSoldierBarRowY[i] - 1, right[i]);
+        Label(c, panels::kSoldierBarLabelX[0], panels::kSoldierBarRowY[i], left[i]);
+        Label(c, panels::kSoldierBarLabelX[1], panels::kSoldierBarRowY[i], right[i]);
     }
     const char* bottom[3] = {"视", "射", "价"};
     for (size_t i = 0; i < 3; ++i)
-        Label(c, panels::kSoldierBarBottomLabelX[i], panels::kSoldierBarBottomY - 1, bottom[i]);
+        Label(c, panels::kSoldierBarBottomLabelX[i], panels::kSoldierBarBottomY, bottom[i]);
     images->push_back(CanvasImage("IDG_BARSOLDIER", c));
     return true;
 }
@@ -329,8 +332,7 @@ bool TownBar(std::vector<GlbImage>* images) {
     const char* sheet[12] = {"守", "将", "兵", "备", "民", "金",
                              "粮", "俘", "防", "开", "水", "野"};
     for (size_t i = 0; i < 12; ++i)
-        Label(c, kSheetLeft + panels::kSheetColumnX[i / 4], panels::kSheetRowY[i % 4] - 1,
-              sheet[i]);
+        Label(c, kSheetLeft + panels::kSheetColumnX[i / 4], panels::kSheetRowY[i % 4], sheet[i]);
     const char* line[6] = {"经", "智", "体", "训", "忠", "兵"};
     for (size_t i = 0; i < 6; ++i)
         Label(c, kSheetLeft + panels::kGeneralLineX[i], kLineTop + panels::kGeneralLineLabelY,
@@ -358,7 +360,9 @@ GlbImage SpriteImage(const char* name, int w, int h, int frames, int hotX, int h
 }
 
 int RunCrafArt(const Args& args) {
-    if (args.size() != 2) return Fail("usage: vtool crafart MINIMAP.png OUT.glb");
+    if (args.size() != 3) return Fail("usage: vtool crafart MINIMAP.png FONT.mix OUT.glb");
+    std::vector<uint8_t> font;
+    if (!ReadFile(args[1], &font)) return Fail("cannot read " + args[1]);
     std::vector<GlbImage> images;
     GlbImage map;
     map.name = "IDG_MAP";
@@ -376,6 +380,12 @@ int RunCrafArt(const Args& args) {
     images.push_back(SpriteImage("IDG_FLAG0", kFlagW, kFlagH, 21, kPoleX, kFlagH - 2, DrawFlag));
 
     text::InstallCanvasFontHooks();
+    // Fonts live while some canvas does: this one keeps the label font for every bar.
+    graphics::Canvas555 keeper;
+    if (!keeper.Create(1, 1)) return Fail("out of memory");
+    if (!text::LoadFontFromMemory(kLabelSlot, font.data(), font.size()) ||
+        !text::FontLoaded(kLabelSlot))
+        return Fail(args[1] + ": not a valid MIXCC font");
     if (!SmallBar("IDG_BARTOWNINFO", {"守", "将", "金", "民", "兵"}, &images) ||
         !SmallBar("IDG_BARCROPSINFO", {"将", "兵", "金", "粮", "俘"}, &images) ||
         !SmallBar("IDG_BARKINGINFO", {"城", "将", "金", "民", "兵"}, &images) ||
@@ -386,7 +396,8 @@ int RunCrafArt(const Args& args) {
     if (!graphics::WriteGlb(images, &out, &error)) return Fail(error);
     graphics::ImageLibrary check("sgcraf.glb", out);
     if (!check.Ok()) return Fail("the built library does not read back: " + check.Error());
-    if (!WriteFile(args[1], out)) return Fail("cannot write " + args[1]);
+    text::FreeFont(kLabelSlot);
+    if (!WriteFile(args[2], out)) return Fail("cannot write " + args[2]);
     std::cout << "sgcraf: " << images.size() << " pictures\n";
     return 0;
 }
@@ -454,7 +465,7 @@ void CheckNamedPictures(CheckReport& report) {
 
 VTOOL_DATA_CHECK(craf_pictures, "map sprite and panel pictures", CheckNamedPictures);
 
-VTOOL_COMMAND(crafart, "crafart", "MINIMAP.png OUT.glb",
+VTOOL_COMMAND(crafart, "crafart", "MINIMAP.png FONT.mix OUT.glb",
               "draws the strategic map's library: mini-map, corps, flags and status bars",
               RunCrafArt);
 
