@@ -201,6 +201,9 @@ void MapSpriteList::Create(World& world) {
 
 void MapSpriteList::AddCorps(World& world, int corpsId) {
     if (!world.FindCorps(corpsId)) return;
+    // Corps come and go also while no screen updates the list (the campaign runner): finished
+    // sprites leave here too, so the list never outgrows the corps and towns there are.
+    DropFinished();
     sprites_.push_back(std::make_unique<CorpsSprite>(world, corpsId));
 }
 
@@ -226,8 +229,12 @@ void MapSpriteList::SelectTown(int id) {
             t->selected = t->Id() == kTownSpriteBase + id;
 }
 
-void MapSpriteList::Update(World& world, InterfaceMap* map) {
+void MapSpriteList::DropFinished() {
     std::erase_if(sprites_, [](const std::unique_ptr<MapSprite>& s) { return s->finished; });
+}
+
+void MapSpriteList::Update(World& world, InterfaceMap* map) {
+    DropFinished();
     for (auto& s : sprites_) s->Update(world, map);
 }
 

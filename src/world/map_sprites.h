@@ -127,6 +127,8 @@ class MapSpriteList {
     int flagImage = -1;   // "IDG_FLAG0"
 
   private:
+    void DropFinished();
+
     std::vector<std::unique_ptr<MapSprite>> sprites_;
 };
 

@@ -83,6 +83,13 @@ TEST_F(MapSpritesTest, NewCorpsGetASpriteAndRemovedCorpsLoseIt) {
     W().UpdateMapSprites();
     EXPECT_EQ(Sprites().Count(), 3);
     EXPECT_EQ(Sprites().Find(corps), nullptr);
+    // Without updates (the campaign runner) the list still does not grow with every corps made.
+    for (int i = 0; i < 5; ++i) {
+        const int again = MakeCorps();
+        ASSERT_GT(again, 0);
+        ASSERT_TRUE(W().RemoveCorps(again));
+    }
+    EXPECT_LE(Sprites().Count(), 4);
 }
 
 TEST_F(MapSpritesTest, SelectionMarksOnlyTheNamedSpriteOfItsKind) {
