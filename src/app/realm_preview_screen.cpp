@@ -8,6 +8,7 @@
 #include "graphics/image_library.h"
 #include "gui/effects.h"
 #include "gui/map_view.h"
+#include "gui/mini_map.h"
 #include "gui/shared_parts.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
@@ -105,6 +106,14 @@ void RealmPreviewScreen::Open(MainWindow* window) {
     int x = 0, y = 0;
     view_->GetTarget(&x, &y);
     view_->JumpTo(x, y);
+    // The mini-map widget of the strategic screen, its dots drawn by the World's panels.
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    miniMap_ = new MiniMap(this, 8, kMapBottom + 10, 216, 125, 1, craf,
+                           craf ? craf->IndexOf("IDG_MAP") : -1);
+    miniMap_->LinkView(view_.get());
+    miniMap_->SetDrawCallback([this](Canvas& canvas, int scaleX, int scaleY) {
+        panels::DrawMiniMapDots(canvas, TheWorld(), scaleX, scaleY, false, frame_ / 8);
+    });
     // Reports as the World gives them: each falls as a notice with its sound.
     gui::SetNoticeArea(400, 40, 0, kMapBottom - 8);
     w.PostMessage({kMsgReport, 0, 0, 0, 0, Gbk("曹操军团出征")});
@@ -118,6 +127,7 @@ void RealmPreviewScreen::OnClose() {
     w.ReportList().Clear();
     w.MapSprites().Clear();
     PreviewSimulation().reset();
+    miniMap_ = nullptr;  // deleted with the screen's widgets
     view_.reset();
 }
 
@@ -158,16 +168,7 @@ void RealmPreviewScreen::DrawMapPage(Canvas& canvas) {
     // The info window of the selected town over the map, on the left.
     if (const Town* t = w.FindTown(selectedTown_))
         DrawInfoWindow(canvas, font, 6, 6, 150, TownText(w, *t));
-    // The bottom: the mini-map with its dots, then the three bars and the King header.
-    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
-    const int mapX = 8, mapY = kMapBottom + 10;
-    if (craf) craf->DrawByName(canvas, mapX, mapY, "IDG_MAP", 0);
-    canvas.PushClip();
-    canvas.SetClip(mapX, mapY, mapX + 216, mapY + 125);
-    const int sx = view_->width / 216 > 0 ? view_->width / 216 : 1;
-    const int sy = view_->height / 125 > 0 ? view_->height / 125 : 1;
-    panels::DrawMiniMapDots(canvas, w, sx, sy, false, frame_ / 8);
-    canvas.PopClip();
+    // The bottom: the mini-map (a widget) on the left, then the three bars.
     int x = 232;
     if (const Town* t = w.FindTown(selectedTown_))
         panels::DrawTownBar(canvas, font, x, kMapBottom + 12, w, *t);
@@ -212,6 +213,7 @@ void RealmPreviewScreen::DrawForeground(Canvas& canvas, int, int) {
 
 void RealmPreviewScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == kKeyM) page_ = 1 - page_;
+    if (miniMap_) miniMap_->hidden = page_ != 0;
     if (key == platform::kKeyEscape && MainWindow::Get())
         MainWindow::Get()->SetCurrentScreen(&GalleryScreen::Instance());
 }

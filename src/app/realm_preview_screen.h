@@ -12,6 +12,7 @@
 namespace velmora {
 
 class MapView;
+class MiniMap;
 
 class RealmPreviewScreen : public Screen {
   public:
@@ -32,6 +33,7 @@ class RealmPreviewScreen : public Screen {
     void DrawPanelPage(graphics::Canvas& canvas);
 
     std::unique_ptr<MapView> view_;
+    MiniMap* miniMap_ = nullptr;
     bool loaded_ = false;
     int page_ = 0;
     int frame_ = 0;
