@@ -132,14 +132,12 @@ add_test(NAME vtool.map_round_trip
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(vtool.map_round_trip PROPERTIES FIXTURES_REQUIRED data_tree)
 
-# The strategic map's library: for now the mini-map picture IDG_MAP, painted with craf.map.
-add_custom_command(OUTPUT ${VELMORA_MAPS_DIR}/sgcraf_glb.txt
-  COMMAND ${CMAKE_COMMAND} -E echo "image IDG_MAP" > ${VELMORA_MAPS_DIR}/sgcraf_glb.txt
-  COMMAND ${CMAKE_COMMAND} -E echo "  png craf_minimap.png" >> ${VELMORA_MAPS_DIR}/sgcraf_glb.txt
-  DEPENDS ${VELMORA_MAPS_DIR}/craf_minimap.png VERBATIM)
+# The strategic map's library: the mini-map picture IDG_MAP painted with craf.map, the marching
+# corps, the town flag and the status bars, drawn by vtool crafart.
 velmora_add_data(OUTPUT Graphics/sgcraf.glb
-  COMMAND $<TARGET_FILE:vtool> glb ${VELMORA_MAPS_DIR}/sgcraf_glb.txt ${VELMORA_DATA_DIR}/Graphics/sgcraf.glb
-  DEPENDS vtool ${VELMORA_MAPS_DIR}/sgcraf_glb.txt ${VELMORA_MAPS_DIR}/craf_minimap.png)
+  COMMAND $<TARGET_FILE:vtool> crafart ${VELMORA_MAPS_DIR}/craf_minimap.png
+          ${VELMORA_DATA_DIR}/Font/S12.mix ${VELMORA_DATA_DIR}/Graphics/sgcraf.glb
+  DEPENDS vtool ${VELMORA_MAPS_DIR}/craf_minimap.png ${VELMORA_DATA_DIR}/Font/S12.mix)
 
 # The shared interface pictures, drawn by vtool art.
 foreach(lib NNel2Public.GLB SgMsgBK.GLB SgAtom.GLB)

@@ -1,5 +1,7 @@
 #include "app/gallery_screen.h"
 
+#include "app/realm_preview_screen.h"
+
 #include <sstream>
 
 #include "graphics/canvas.h"
@@ -281,6 +283,9 @@ void GalleryScreen::OnEvent(int type, int value, intptr_t data) {
 
 void GalleryScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape && platform::Installed()) platform::Get().PostQuit(0);
+    // M: the World's map sprites and panels.
+    if (key == 'M' && MainWindow::Get())
+        MainWindow::Get()->SetCurrentScreen(&RealmPreviewScreen::Instance());
 }
 
 std::string GalleryScreen::Describe() const {

@@ -7,6 +7,7 @@
 #include "app/demo_screen.h"
 #include "app/gallery_screen.h"
 #include "app/markup_images.h"
+#include "app/realm_preview_screen.h"
 #include "app/screenshot.h"
 #include "data/byte_io.h"
 #include "data/fatal.h"
@@ -68,6 +69,8 @@ std::string DescribeScreens() {
     }
     out << " message-result=" << gui::LastMessageBoxResult();
     if (current == &GalleryScreen::Instance()) out << " " << GalleryScreen::Instance().Describe();
+    if (current == &RealmPreviewScreen::Instance())
+        out << " " << RealmPreviewScreen::Instance().Describe();
     // In headless runs: every sound started so far, once each, in order.
     if (auto* audio = dynamic_cast<platform::HeadlessAudio*>(&platform::Audio())) {
         std::vector<std::string> names;

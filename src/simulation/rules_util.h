@@ -35,6 +35,15 @@ inline int AddCapped(int v, int add, int cap) {
 inline int SubFloor(int v, int sub, int floor = 0) {
     return std::max(v - sub, floor);
 }
+// The label key of a work code.
+inline const char* WorkLabel(int work) {
+    static const char* const kLabels[kWorkCodeCount] = {
+        "IDS_STR_REST",      "IDS_STR_DEVELOPER", "IDS_STR_MAKECROPS", "IDS_STR_WAIT",
+        "IDS_STR_FINDMAN",   "IDS_STR_FINDOBJ",   "IDS_STR_WATER",     "IDS_STR_TOWNDEFENCE",
+        "IDS_STR_BUY",       "IDS_STR_SELL",      "IDS_STR_TRAINING",  "IDS_STR_CONSCRIPT",
+        "IDS_STR_ADMISSION", "IDS_STR_EAT"};
+    return work >= 0 && work < kWorkCodeCount ? kLabels[work] : "IDS_STR_REST";
+}
 // Removes entry i of a list of n ids and closes it up; returns the new count.
 inline int RemoveAt(int32_t* list, int n, int i) {
     if (i < 0 || i >= n) return n;

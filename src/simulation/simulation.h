@@ -46,9 +46,6 @@ enum DisasterKind {
     kRebel = 20
 };
 
-// The key of the label the screens show for a work code ("IDS_STR_REST" for unknown codes).
-const char* WorkLabel(int work);
-
 class Simulation {
   public:
     Simulation(World& world, WorldUi& ui, SimulationOptions options = {});

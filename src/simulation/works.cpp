@@ -12,15 +12,6 @@ namespace velmora {
 
 using namespace rules;
 
-const char* WorkLabel(int work) {
-    static const char* const kLabels[kWorkCodeCount] = {
-        "IDS_STR_REST",      "IDS_STR_DEVELOPER", "IDS_STR_MAKECROPS", "IDS_STR_WAIT",
-        "IDS_STR_FINDMAN",   "IDS_STR_FINDOBJ",   "IDS_STR_WATER",     "IDS_STR_TOWNDEFENCE",
-        "IDS_STR_BUY",       "IDS_STR_SELL",      "IDS_STR_TRAINING",  "IDS_STR_CONSCRIPT",
-        "IDS_STR_ADMISSION", "IDS_STR_EAT"};
-    return work >= 0 && work < kWorkCodeCount ? kLabels[work] : "IDS_STR_REST";
-}
-
 namespace {
 
 std::string Num(int v) {

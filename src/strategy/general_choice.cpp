@@ -15,6 +15,7 @@
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
+#include "simulation/rules_util.h"
 #include "simulation/simulation.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
@@ -257,7 +258,7 @@ void GeneralChoice::DrawValues(graphics::Canvas& canvas) {
             text::DrawText(canvas, font, centre - tw / 2, y, textGbk.c_str(), ink);
         };
         const bool busy = Works(*g) || PersuaderOf(g->id);
-        row(kValueRowsY[0], InterfaceText(WorkLabel(g->work)), busy ? red : white);
+        row(kValueRowsY[0], InterfaceText(rules::WorkLabel(g->work)), busy ? red : white);
         const graphics::Pixel ink = g->id == chosen_ ? yellow : white;
         row(kValueRowsY[1], std::to_string(g->level), ink);
         row(kValueRowsY[2], std::to_string(g->stamina) + "/" + std::to_string(g->staminaMax), ink);

@@ -186,8 +186,27 @@ World::World() {
 
 World::~World() = default;
 
-void World::RemoveMapSprite(int) {}
-void World::CreateMapSprites() {}
+void World::RemoveMapSprite(int id) {
+    mapSprites_.Remove(id);
+}
+
+void World::CreateMapSprites() {
+    mapSprites_.Create(*this);
+}
+
+void World::UpdateMapSprites() {
+    mapSprites_.Update(*this, mapView_);
+    reportList_.UpdateAll();
+}
+
+void World::DrawMapSprites() {
+    if (mapView_) mapSprites_.Draw(*this, *mapView_);
+}
+
+void World::DrawMapSpriteLabels(graphics::Canvas& canvas, int font) {
+    if (mapView_) mapSprites_.DrawLabels(*this, *mapView_, canvas, font);
+}
+
 // Image indices of the records, looked up by key in the world's libraries: portraits, town pictures
 // and soldier kinds in "sgheader.glb", treasures in "SgObject.glb". A library that is not open
 // (tools, tests) or a key it lacks gives -1, which draws nothing.

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "gui/effects.h"
 #include "world/howgo.h"
+#include "world/map_sprites.h"
 #include "world/records.h"
 
 namespace velmora {
@@ -125,12 +127,31 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // --- map hooks, filled in by the strategic map layer
+    // --- map sprites (map_sprites.h): one per town and corps, drawn on the strategic map
     virtual void RemoveMapSprite(int id);
     virtual void CreateMapSprites();
     virtual void BindImages();
-    // Opens the four libraries of the world (a missing one is the usual fatal error). BindImages
-    // uses whichever of them are open.
+    void AddCorpsSprite(int corpsId) { mapSprites_.AddCorps(*this, corpsId); }
+    void SelectCorpsSprite(int id) { mapSprites_.SelectCorps(id); }
+    void SelectTownSprite(int id) { mapSprites_.SelectTown(id); }
+    MapSpriteList& MapSprites() { return mapSprites_; }
+    // The strategic map's view: town pictures on it are recoloured when their owner changes, and
+    // the sprites are drawn into it. The view must stay alive until it is detached.
+    void AttachMapSprites(MapView* view) { mapView_ = view; }
+    void DetachMapSprites() { mapView_ = nullptr; }
+    MapView* AttachedMapView() const { return mapView_; }
+    // Once per animation step: finished sprites leave the list, the others move on; the report
+    // list's notices move too.
+    void UpdateMapSprites();
+    // Between the view's background and foreground: the sprites' pictures go to the view.
+    void DrawMapSprites();
+    // After the view's foreground: the names of corps and towns, in the given font slot.
+    void DrawMapSpriteLabels(graphics::Canvas& canvas, int font);
+    // The strategic map's report list: one falling notice per report line. Every load empties it.
+    gui::EffectList& ReportList() { return reportList_; }
+    // Opens the four libraries of the world (a missing one is the usual fatal error); libraries
+    // already open are kept, so calling it again does nothing more. BindImages uses whichever of
+    // them are open.
     static void OpenImageLibraries();
     static constexpr const char* kCrafLibrary = "sgcraf.glb";
     static constexpr const char* kHeaderLibrary = "sgheader.glb";
@@ -268,6 +289,9 @@ class World {
     std::unique_ptr<Howgo> howgo_;
     std::vector<MapPlace> places_;
     std::string lastError_;
+    MapSpriteList mapSprites_;
+    MapView* mapView_ = nullptr;
+    gui::EffectList reportList_;
 };
 
 // Levels from experience, with the tuning in force.

@@ -430,6 +430,10 @@ void World::CommonFinish() {
     dateText_ = DateText(s_.year, s_.month, s_.day);
     ClearMessages();
     reports_.clear();
+    reportList_.Clear();
+    // While the strategic map shows, it gets the sprites of the records just read: those of the
+    // old ones would point at nothing.
+    if (mapView_) CreateMapSprites();
 }
 
 bool World::LoadScenarioBytes(int s, const std::vector<uint8_t>& worldFile, std::string* error) {

@@ -14,20 +14,8 @@
 
 namespace velmora::vtool {
 
-namespace {
-
-using graphics::GlbImage;
-using graphics::ImageLibrary;
-using graphics::ImageRecord;
-using graphics::Pixel;
-
-Pixel To555(int r, int g, int b) {
-    return static_cast<Pixel>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
-}
-
-// Reads a PNG as 5-5-5 pixels, top row first; pixels that are mostly transparent become the key.
-bool ReadPng(const std::string& path, Pixel key, std::vector<Pixel>* pixels, int* width,
-             int* height, std::string* error) {
+bool ReadPng(const std::string& path, graphics::Pixel key, std::vector<graphics::Pixel>* pixels,
+             int* width, int* height, std::string* error) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) {
@@ -50,9 +38,23 @@ bool ReadPng(const std::string& path, Pixel key, std::vector<Pixel>* pixels, int
     pixels->resize(static_cast<size_t>(*width) * *height);
     for (size_t i = 0; i < pixels->size(); ++i) {
         const uint8_t* p = &rgba[i * 4];
-        (*pixels)[i] = p[3] < 128 ? key : To555(p[0], p[1], p[2]);
+        (*pixels)[i] =
+            p[3] < 128
+                ? key
+                : static_cast<graphics::Pixel>((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
     }
     return true;
+}
+
+namespace {
+
+using graphics::GlbImage;
+using graphics::ImageLibrary;
+using graphics::ImageRecord;
+using graphics::Pixel;
+
+Pixel To555(int r, int g, int b) {
+    return static_cast<Pixel>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
 }
 
 std::string Trim(const std::string& s) {

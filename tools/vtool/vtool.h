@@ -12,6 +12,10 @@ namespace velmora::vtool {
 
 using Args = std::vector<std::string>;
 
+// Reads a PNG as 5-5-5 pixels, top row first; pixels that are mostly transparent become the key.
+bool ReadPng(const std::string& path, uint16_t key, std::vector<uint16_t>* pixels, int* width,
+             int* height, std::string* error);
+
 // --- subcommands: `vtool NAME ARGS...`; run returns the exit status.
 struct Command {
     const char* name;

@@ -1,0 +1,42 @@
+// The World's four image libraries: opened once however often a screen asks, and the sprite list
+// finds the corps and flag pictures in the strategic map's library.
+#include <gtest/gtest.h>
+
+#include "graphics/image_library.h"
+#include "world_test_util.h"
+
+namespace velmora::test {
+namespace {
+
+TEST_F(WorldFiles, OpeningTheLibrariesTwiceKeepsOneOfEach) {
+    std::filesystem::create_directories(dir.Path() + "/Graphics");
+    for (const char* name : {World::kCrafLibrary, World::kHeaderLibrary, World::kObjectLibrary,
+                             World::kIconLibrary}) {
+        std::vector<graphics::GlbImage> images(2);
+        images[0].name = "IDG_FLAG0";
+        images[1].name = "IDG_CROPSANI";
+        for (graphics::GlbImage& image : images) {
+            image.width = image.height = 1;
+            image.pixels = {0x1234};
+        }
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(graphics::WriteGlb(images, &bytes));
+        dir.Write(std::string("Graphics/") + name, bytes);
+    }
+    graphics::FreeProgramLibraries();
+    const size_t before = graphics::Libraries().size();
+    World::OpenImageLibraries();
+    World::OpenImageLibraries();
+    EXPECT_EQ(graphics::Libraries().size(), before + 4);
+    EXPECT_TRUE(boxes.empty());
+    TheWorld().CreateMapSprites();
+    EXPECT_EQ(TheWorld().MapSprites().corpsImage, 1);
+    EXPECT_EQ(TheWorld().MapSprites().flagImage, 0);
+    graphics::FreeProgramLibraries();
+    TheWorld().CreateMapSprites();
+    EXPECT_EQ(TheWorld().MapSprites().library, nullptr);
+    EXPECT_EQ(TheWorld().MapSprites().corpsImage, -1);
+}
+
+}  // namespace
+}  // namespace velmora::test
