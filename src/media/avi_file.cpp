@@ -1,6 +1,7 @@
 #include "media/avi_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "media/riff_bytes.h"
@@ -132,7 +133,7 @@ int AviFile::FramesPerSecond() const {
     // Below one frame a second the whole-number rate would be 0; one frame a second is the
     // slowest the player keeps time with.
     if (video_.scale == 0) return 1;
-    return static_cast<int>(std::max<uint32_t>(1, video_.rate / video_.scale));
+    return static_cast<int>(std::clamp<uint32_t>(video_.rate / video_.scale, 1, INT32_MAX));
 }
 
 int AviFile::FramePitch() const {

@@ -180,6 +180,15 @@ TEST(AviFile, CountsAndIndexThatDisagreeWithTheChunks) {
         EXPECT_EQ(file.GetFrame(3), nullptr);
     }
     {
+        // A rate beyond what a frame count can hold still gives a positive number of frames a
+        // second.
+        std::vector<uint8_t> b = good;
+        Put32(b, strh + 24, 0xFFFFFFFF);
+        AviFile file;
+        ASSERT_TRUE(file.OpenBytes(b)) << file.Error();
+        EXPECT_EQ(file.FramesPerSecond(), INT32_MAX);
+    }
+    {
         // An index entry pointing outside the file: the movi list is walked instead.
         std::vector<uint8_t> b = good;
         Put32(b, Find(b, "idx1") + 8 + 16 + 8, 0x7FFFFFF0);
