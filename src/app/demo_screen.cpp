@@ -251,8 +251,8 @@ void DemoScreen::OnEvent(int type, int value, intptr_t) {
 
 void DemoScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape || key == 'Q') AskToQuit();
-    // V opens the video viewer, which comes back here.
-    if (key == 'V') SwitchTo(&VideoViewerScreen::Instance(), this);
+    // F2 opens the video viewer, which comes back here.
+    if (key == platform::kKeyF1 + 1) SwitchTo(&VideoViewerScreen::Instance(), this);
 }
 
 void DemoScreen::AskToQuit() {
