@@ -101,6 +101,7 @@ bool GameMainWindow::StartGame() {
     if (!CreateDisplay()) return false;
     platform::Get().ShowCursor(false);
     // The logo videos, each to its end or until the player skips it; missing ones are passed by.
+    // The gallery, a tool for developers, starts without them.
     if (intro && !gallery) {
         media::PlayVideo(*this, "kxLogo.avi");
         media::PlayVideo(*this, "welcome.avi");
