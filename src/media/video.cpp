@@ -158,33 +158,33 @@ bool VideoClip::Open(const std::string& name) {
     if (path.empty()) return false;
     auto file = std::make_unique<AviFile>();
     if (!file->Open(path)) return false;
-    info = file->Video();
-    frameCount = file->FrameCount();
-    currentFrame = 0;
+    info_ = file->Video();
+    frameCount_ = file->FrameCount();
+    currentFrame_ = 0;
     file_ = std::move(file);
     return true;
 }
 
 void VideoClip::SetMode(int newMode, int newStep) {
-    mode = newMode;
-    step = newStep;
+    mode_ = newMode;
+    step_ = newStep;
 }
 
 void VideoClip::DrawFrame(graphics::Canvas& canvas, int frame, int x, int y) {
     if (!file_) return;
     uint8_t* data = file_->GetFrame(frame);
     if (!data) return;
-    const int w = info.width, h = info.height;
-    if (info.bitCount == 24) {
-        if (mode != kNormal && mode != kLineDoubled) return;
-        canvas.BlitRGB24(x, y, data, w, h, AviRowBytes(w, 24), mode == kLineDoubled ? 2 : 1);
+    const int w = info_.width, h = info_.height;
+    if (info_.bitCount == 24) {
+        if (mode_ != kNormal && mode_ != kLineDoubled) return;
+        canvas.BlitRGB24(x, y, data, w, h, AviRowBytes(w, 24), mode_ == kLineDoubled ? 2 : 1);
         return;
     }
     // The frame is 5-5-5; registering it converts it to the display's format for the blit.
     auto* pixels = reinterpret_cast<graphics::Pixel*>(data);
     const size_t bytes = static_cast<size_t>(w) * h * 2;
     if (!graphics::RegisterPixels(pixels, bytes, graphics::kFormat555)) return;
-    if (mode == kAdditive) {
+    if (mode_ == kAdditive) {
         canvas.BlitAdditive(x, y, pixels, w, h);
     } else {
         canvas.Blit(x, y, pixels, w, h);
@@ -193,19 +193,19 @@ void VideoClip::DrawFrame(graphics::Canvas& canvas, int frame, int x, int y) {
 }
 
 void VideoClip::DrawNext(graphics::Canvas& canvas, int x, int y) {
-    DrawFrame(canvas, currentFrame, x, y);
-    if (frameCount > 0) currentFrame = (currentFrame + step) % frameCount;
+    DrawFrame(canvas, currentFrame_, x, y);
+    if (frameCount_ > 0) currentFrame_ = (currentFrame_ + step_) % frameCount_;
 }
 
 void VideoClip::GetSize(int* width, int* height) const {
-    *width = file_ ? info.width : 0;
-    *height = file_ ? (mode == kLineDoubled ? info.height * 2 : info.height) : 0;
+    *width = file_ ? info_.width : 0;
+    *height = file_ ? (mode_ == kLineDoubled ? info_.height * 2 : info_.height) : 0;
 }
 
 void VideoClip::Close() {
     file_.reset();
-    info = {};
-    currentFrame = frameCount = 0;
+    info_ = {};
+    currentFrame_ = frameCount_ = 0;
 }
 
 }  // namespace velmora::media

@@ -73,17 +73,16 @@ class VideoClip {
     void Close();
 
     bool IsOpen() const { return file_ != nullptr; }
-    int CurrentFrame() const { return currentFrame; }
-    int FrameCount() const { return frameCount; }
-    int Mode() const { return mode; }
+    int CurrentFrame() const { return currentFrame_; }
+    int FrameCount() const { return frameCount_; }
 
   private:
     std::unique_ptr<AviFile> file_;
-    AviVideoInfo info;
-    int currentFrame = 0;
-    int frameCount = 0;
-    int step = 1;
-    int mode = kNormal;
+    AviVideoInfo info_;
+    int currentFrame_ = 0;
+    int frameCount_ = 0;
+    int step_ = 1;
+    int mode_ = kNormal;
 };
 
 }  // namespace velmora::media
