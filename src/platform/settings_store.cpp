@@ -40,6 +40,15 @@ bool SettingsStore::Load() {
         std::error_code ec;
         return !std::filesystem::exists(path_, ec);
     }
+    std::ostringstream text;
+    text << in.rdbuf();
+    ParseText(text.str());
+    return true;
+}
+
+void SettingsStore::ParseText(const std::string& text) {
+    sections_.clear();
+    std::istringstream in(text);
     std::string line, section;
     while (std::getline(in, line)) {
         std::string t = Trim(line);
@@ -52,19 +61,22 @@ bool SettingsStore::Load() {
         if (eq == std::string::npos) continue;
         sections_[section][Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
     }
-    return true;
 }
 
 bool SettingsStore::Save() const {
     if (path_.empty()) return false;
+    std::string text = ToText();
+    return WriteFileAtomically(path_, text.data(), text.size());
+}
+
+std::string SettingsStore::ToText() const {
     std::ostringstream out;
     out << "; Velmora settings\n";
     for (const auto& [name, values] : sections_) {
         out << '[' << name << "]\n";
         for (const auto& [key, value] : values) out << key << " = " << value << '\n';
     }
-    std::string text = out.str();
-    return WriteFileAtomically(path_, text.data(), text.size());
+    return out.str();
 }
 
 bool SettingsStore::GetString(const std::string& section, const std::string& key,

@@ -24,6 +24,10 @@ class SettingsStore {
     // Writes every value to Path(), creating its directory. False when it cannot be written.
     bool Save() const;
 
+    // The file's text, read and written: the lines of Load and Save without the file.
+    void ParseText(const std::string& text);
+    std::string ToText() const;
+
     bool GetString(const std::string& section, const std::string& key, std::string* out) const;
     void SetString(const std::string& section, const std::string& key, const std::string& value);
     // An integer value; false when the key is missing or is not a number.

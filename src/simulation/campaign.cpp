@@ -1,5 +1,7 @@
 #include "simulation/campaign.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -38,6 +40,44 @@ std::vector<KingLine> KingLines(World& w) {
         out.push_back(line);
     }
     return out;
+}
+
+// How close the computer towns are to attacking alone: a town with one or two foreign neighbours
+// needs a bare strength above their full strengths plus the weakest one's again, with three it
+// needs more than their sum; four or more may only take unowned towns. Towns with one general
+// never attack. Explains a campaign that has come to a standstill.
+struct Front {
+    int towns = 0;    // computer towns with one to three foreign neighbours and two generals
+    int ready = 0;    // of those, the ones strong enough
+    int empty = 0;    // of those, the ones facing only unowned towns
+    double best = 0;  // the highest share of the strength needed
+};
+
+Front MeasureFront(const World& w) {
+    Front front;
+    for (int i = 0; i < w.TownsCount(); ++i) {
+        const Town* t = w.GetTown(i);
+        if (!t || t->kingId == 0 || t->generalCount < 2) continue;
+        int foreign = 0;
+        int64_t total = 0, weakest = INT64_MAX;
+        for (int j = 0; j < std::min(t->neighbourCount, kMaxNeighbours); ++j) {
+            const Town* n = w.FindTown(t->neighbours[j]);
+            if (!n || n->kingId == t->kingId) continue;
+            ++foreign;
+            const int64_t s = w.TownStrength(*n, false);
+            total += s;
+            weakest = std::min(weakest, s);
+        }
+        if (foreign == 0 || foreign > 3) continue;
+        const int64_t need = foreign == 3 ? total : total + weakest;
+        const int64_t own = w.TownStrength(*t, true);
+        ++front.towns;
+        if (own > need) ++front.ready;
+        if (need == 0) ++front.empty;
+        if (need > 0)
+            front.best = std::max(front.best, static_cast<double>(own) / static_cast<double>(need));
+    }
+    return front;
 }
 
 int64_t DateKey(const World& w) {
@@ -157,6 +197,12 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
     } else {
         std::fprintf(out, "no winner after %d years: %d rulers remain\n", options.years,
                      w.KingsCount());
+        const Front front = MeasureFront(w);
+        std::fprintf(out,
+                     "front: %d of %d border towns strong enough to attack alone (%d facing only "
+                     "unowned towns); against a ruler the strongest has %d%% of the strength it "
+                     "needs\n",
+                     front.ready, front.towns, front.empty, static_cast<int>(front.best * 100));
     }
     if (csv) std::fclose(csv);
     return 0;

@@ -1,0 +1,192 @@
+#include "dialogs/choice_dialogs.h"
+
+#include <cstring>
+#include <utility>
+
+#include "graphics/canvas.h"
+#include "graphics/image_library.h"
+#include "gui/controls.h"
+#include "gui/item_list.h"
+#include "gui/message_box.h"
+#include "gui/shared_parts.h"
+#include "platform/gbk.h"
+#include "platform/platform.h"
+#include "shell/main_window.h"
+#include "world/world.h"
+
+namespace velmora::dialogs {
+
+const char* const kScenarioChoiceNames[kScenarioChoices] = {"董卓弄权", "曹操崛起", "赤壁之战",
+                                                            "三国鼎立"};
+
+namespace {
+
+// The size of a background picture of the craf library, or the plain frame's size without it.
+bool BackgroundSize(const char* imageName, int* width, int* height) {
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    const graphics::ImageRecord* record = craf ? craf->Record(craf->IndexOf(imageName)) : nullptr;
+    if (!record) return false;
+    *width = record->width;
+    *height = record->height;
+    return true;
+}
+
+void DrawBackgroundPicture(graphics::Canvas& canvas, bool picture, const char* imageName, int width,
+                           int height) {
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    if (picture && craf) {
+        craf->Draw(canvas, 0, 0, craf->IndexOf(imageName), 0);
+    } else {
+        gui::DrawDialogBackground(canvas, 0, 0, width, height, 0);
+    }
+}
+
+// Centres a dialog of this size on the window's canvas.
+void Centre(Screen* dialog, MainWindow* window, int width, int height) {
+    const int cw = window && window->GetCanvas() ? window->GetCanvas()->Width() : 640;
+    const int ch = window && window->GetCanvas() ? window->GetCanvas()->Height() : 480;
+    dialog->SetRect((cw - width) / 2, (ch - height) / 2, width, height);
+}
+
+const gui::Item* SelectedItem(gui::ItemList* list) {
+    if (!list) return nullptr;
+    for (int i = 0; i < list->Count(); ++i)
+        if (const gui::Item* item = list->GetItem(i); item && item->selected) return item;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- start era
+
+void StartEraDialog::Open(MainWindow* window) {
+    Dialog::Open(window);
+    int w = 345, h = 400;
+    picture_ = BackgroundSize("IDG_DATEBK", &w, &h);
+    Centre(this, window, w, h);
+    gui::SharedLibrary(gui::kMessageLibraryName);
+    gui::CreateStandardButton(this, w - 130, h - 45, 2);
+    gui::CreateStandardButton(this, w - 70, h - 45, 3);
+    list_ = new gui::ItemList();
+    list_->Create(this, 45, 80, 2, 2, 120, 90, false, 0);
+    list_->SetSpacing(10, 10, 26);
+    list_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLEDATEBK");
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    const int firstImage = craf ? craf->IndexOf("IDG_DATE1") : -1;
+    for (int i = 0; i < kScenarioChoices; ++i)
+        list_->AddItem(firstImage >= 0 ? craf : nullptr, firstImage >= 0 ? firstImage + i : -1,
+                       i + 1, gui::Item::kHasCaption, Gbk(kScenarioChoiceNames[i]));
+    list_->Select(0);
+}
+
+void StartEraDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
+    DrawBackgroundPicture(canvas, picture_, "IDG_DATEBK", Width(), Height());
+    gui::DrawTitleImage(canvas, 0, Width(), gui::kMessageLibraryName, Gbk("IDG_TITEL_起始年代"));
+}
+
+int StartEraDialog::Selected() const {
+    const gui::Item* item = SelectedItem(list_);
+    return item ? item->data : 0;
+}
+
+void StartEraDialog::OnEvent(int type, int value, intptr_t) {
+    if (type == gui::kEventDoubleClick || (type == gui::kEventButton && value == 1)) {
+        EndModal(Selected());
+    } else if (type == gui::kEventButton && value == 2) {
+        EndModal(0);
+    }
+}
+
+void StartEraDialog::OnKeyPress(int key, int, uint32_t) {
+    if (key == platform::kKeyEscape) EndModal(0);
+}
+
+int ChooseStartEra() {
+    MainWindow* window = MainWindow::Get();
+    if (!window || !window->FocusScreen()) return 0;
+    StartEraDialog dialog;
+    return dialog.DoModal(window->FocusScreen(), false);
+}
+
+// ---------------------------------------------------------------- town choice
+
+TownChoiceDialog::TownChoiceDialog(std::vector<int> townIds, bool forced)
+    : townIds_(std::move(townIds)), forced_(forced) {}
+
+void TownChoiceDialog::Open(MainWindow* window) {
+    Dialog::Open(window);
+    int w = 440, h = 270;
+    picture_ = BackgroundSize("IDG_TOWNBK", &w, &h);
+    Centre(this, window, w, h);
+    gui::SharedLibrary(gui::kMessageLibraryName);
+    if (forced_) {
+        gui::CreateStandardButton(this, w - 70, h - 45, 2);
+    } else {
+        gui::CreateStandardButton(this, w - 130, h - 45, 2);
+        gui::CreateStandardButton(this, w - 70, h - 45, 3);
+    }
+    list_ = new gui::ItemList();
+    list_->Create(this, 40, 80, 5, 1, 64, 48, false, 0);
+    list_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLETOWNBK");
+    auto* leftArrow = gui::CreateStandardButton(this, list_->left - 26, list_->top + 24, 5);
+    auto* rightArrow = gui::CreateStandardButton(this, list_->right + 10, list_->top + 24, 6);
+    list_->SetScrollButtons(nullptr, nullptr, leftArrow, rightArrow);
+    graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
+    for (int id : townIds_) {
+        const Town* town = TheWorld().FindTown(id);
+        if (!town) continue;
+        list_->AddItem(header && town->townImage >= 0 ? header : nullptr, town->townImage, id,
+                       gui::Item::kHasCaption,
+                       std::string(town->name, strnlen(town->name, sizeof(town->name))).c_str());
+    }
+    chosen_ = 0;
+    if (list_->Count() > 0) {
+        list_->Select(0);
+        chosen_ = list_->GetItem(0)->data;
+    }
+}
+
+void TownChoiceDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
+    DrawBackgroundPicture(canvas, picture_, "IDG_TOWNBK", Width(), Height());
+    gui::DrawTitleImage(canvas, 0, Width(), gui::kMessageLibraryName,
+                        Gbk("IDG_TITEL_选择逃跑城市"));
+}
+
+void TownChoiceDialog::Confirm() {
+    if (chosen_ > 0) {
+        EndModal(chosen_);
+    } else {
+        gui::MessageBoxF(1, "%s", Gbk("没选择城?"));
+    }
+}
+
+void TownChoiceDialog::OnEvent(int type, int value, intptr_t data) {
+    if (type == gui::kEventListClick || type == gui::kEventDoubleClick) {
+        if (const auto* item = reinterpret_cast<const gui::Item*>(data)) chosen_ = item->data;
+        if (type == gui::kEventDoubleClick) Confirm();
+    } else if (type == gui::kEventButton && value == 1) {
+        Confirm();
+    } else if (type == gui::kEventButton && value == 2 && !forced_) {
+        EndModal(0);
+    }
+}
+
+void TownChoiceDialog::OnKeyPress(int key, int, uint32_t) {
+    if (key == platform::kKeyEscape && !forced_) EndModal(0);
+}
+
+int ChooseTown(const int* townIds, int count, bool forced) {
+    if (!townIds || count <= 0) return 0;
+    // Ids that name no town are left out; with none left the dialog would have nothing to choose
+    // and, when forced, no way out, so it is not opened.
+    std::vector<int> towns;
+    for (int i = 0; i < count; ++i)
+        if (TheWorld().FindTown(townIds[i])) towns.push_back(townIds[i]);
+    if (towns.empty()) return 0;
+    MainWindow* window = MainWindow::Get();
+    if (!window || !window->FocusScreen()) return 0;
+    TownChoiceDialog dialog(std::move(towns), forced);
+    return dialog.DoModal(window->FocusScreen(), false);
+}
+
+}  // namespace velmora::dialogs

@@ -1,0 +1,285 @@
+#include "dialogs/save_load.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/byte_io.h"
+#include "data/paths.h"
+#include "data/tagged.h"
+#include "graphics/canvas.h"
+#include "graphics/colour_table.h"
+#include "graphics/image_library.h"
+#include "gui/controls.h"
+#include "gui/interface_sound.h"
+#include "gui/message_box.h"
+#include "gui/shared_parts.h"
+#include "platform/gbk.h"
+#include "platform/platform.h"
+#include "shell/main_window.h"
+#include "text/font_library.h"
+#include "text/rich_text.h"
+#include "world/world.h"
+#include "world/world_file.h"
+
+namespace velmora::dialogs {
+
+namespace {
+
+constexpr int kListX = 30, kListY = 100, kRowWidth = 355, kRowHeight = 20, kVisibleRows = 8;
+constexpr int kDefaultWidth = 435, kDefaultHeight = 420;
+
+std::string SlotPath(int slot) {
+    return UserDirectory() + SaveFileName(slot);
+}
+
+std::string Question(const char* verbKey) {
+    return InterfaceText("IDS_STR_OK") + InterfaceText(verbKey) + "?";
+}
+
+}  // namespace
+
+bool ReadSlotDescription(const std::string& path, std::string* description) {
+    DataFile file;
+    if (!file.Open(path, OpenMode::kRead)) return false;
+    int32_t version = 0;
+    if (!ReadTaggedInt(file, "GAMEDATAVER", &version) || version != kSaveVersion) return false;
+    char title[kSaveTitleSize + 1] = {};
+    if (!ReadTaggedData(file, "m_Date", title, kSaveTitleSize)) return false;
+    *description = std::string(title, strnlen(title, kSaveTitleSize));
+    return true;
+}
+
+SlotListing ListSaveSlots(bool saveMode) {
+    SlotListing out;
+    std::string autoSave;
+    bool haveAuto = false;
+    for (int slot = saveMode ? 1 : 0; slot < kSaveSlots; ++slot) {
+        const std::string path = SlotPath(slot);
+        DataFile probe;
+        if (!probe.Open(path, OpenMode::kRead)) {
+            if (out.firstFree < 0) out.firstFree = slot;
+            continue;
+        }
+        probe.Close();
+        std::string description;
+        if (!ReadSlotDescription(path, &description)) continue;
+        if (slot == 0) {
+            haveAuto = true;
+            autoSave = description;
+        } else {
+            out.rows.push_back({description, slot});
+        }
+    }
+    if (saveMode) {
+        // With every slot taken there is no empty row; the first save is offered for overwriting.
+        if (out.firstFree > 0) {
+            out.rows.push_back({Gbk("空余"), out.firstFree});
+            out.selected = static_cast<int>(out.rows.size()) - 1;
+        } else if (!out.rows.empty()) {
+            out.selected = 0;
+        }
+    } else if (haveAuto) {
+        out.rows.push_back({std::string(Gbk("自动∶")) + autoSave, 0});
+        out.selected = static_cast<int>(out.rows.size()) - 1;
+    } else if (!out.rows.empty()) {
+        // Without an automatic save the first row is selected, so the selection is always a row.
+        out.selected = 0;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- the list of rows
+
+class SaveLoadScreen::RowList : public Widget {
+  public:
+    explicit RowList(SaveLoadScreen* screen) : screen_(screen) {}
+
+    int first = 0;
+    Widget* up = nullptr;
+    Widget* down = nullptr;
+
+    int RowAt(int x, int y) const {
+        if (!HitTest(x, y)) return -1;
+        const int row = first + (y - top) / kRowHeight;
+        return row < static_cast<int>(screen_->Listing().rows.size()) ? row : -1;
+    }
+    void Scroll(int delta) {
+        const int count = static_cast<int>(screen_->Listing().rows.size());
+        first = std::clamp(first + delta, 0, std::max(0, count - kVisibleRows));
+        UpdateButtons();
+    }
+    void ShowRow(int row) {
+        if (row < first) first = row;
+        if (row >= first + kVisibleRows) first = row - kVisibleRows + 1;
+        Scroll(0);
+    }
+    void UpdateButtons() {
+        const int count = static_cast<int>(screen_->Listing().rows.size());
+        if (up) up->disabled = first <= 0;
+        if (down) down->disabled = first + kVisibleRows >= count;
+    }
+
+    void Draw(graphics::Canvas& canvas, int mouseX, int mouseY) override {
+        const auto& rows = screen_->Listing().rows;
+        const int font = text::GetDefaultFonts().large;
+        const int hovered = RowAt(mouseX, mouseY);
+        for (int i = 0; i < kVisibleRows; ++i) {
+            const int row = first + i;
+            if (row >= static_cast<int>(rows.size())) break;
+            const int t = top + i * kRowHeight;
+            const bool selected = row == screen_->Selected();
+            const auto& colours = graphics::InterfaceColours();
+            canvas.FillRect(left, t, right - 1, t + kRowHeight - 2,
+                            selected ? canvas.MakeColour(150, 28, 30) : colours.base);
+            canvas.DrawRaisedFrame(left, t, right - 1, t + kRowHeight - 2, 1);
+            int tw = 0, th = 0;
+            text::MeasureText(font, &tw, &th, rows[row].text.c_str());
+            const int x = left + (kRowWidth - tw) / 2, y = t + (kRowHeight - 1 - th) / 2;
+            const graphics::Pixel ink =
+                selected ? canvas.MakeColour(255, 240, 200) : canvas.MakeColour(30, 20, 10);
+            // The hovered row has a shadow one pixel away, the pressed one two.
+            const int shadow = row == hovered ? (pressed_ ? 2 : 1) : 0;
+            if (shadow)
+                text::DrawText(canvas, font, x + shadow, y + shadow, rows[row].text.c_str(),
+                               canvas.MakeColour(0, 0, 0));
+            text::DrawText(canvas, font, x, y, rows[row].text.c_str(), ink);
+        }
+    }
+    void OnLButtonDown(uint32_t, int, int) override { pressed_ = true; }
+    void OnLButtonUp(uint32_t, int x, int y) override {
+        const bool was = pressed_;
+        pressed_ = false;
+        const int row = RowAt(x, y);
+        if (!was || row < 0) return;
+        screen_->Select(row);
+        gui::PlayClick();
+    }
+    void OnLButtonDblClk(uint32_t, int x, int y) override {
+        const int row = RowAt(x, y);
+        if (row < 0) return;
+        screen_->Select(row);
+        screen_->Confirm();
+    }
+
+  private:
+    SaveLoadScreen* screen_;
+    bool pressed_ = false;
+};
+
+// ---------------------------------------------------------------- the screen
+
+void SaveLoadScreen::Open(MainWindow* window) {
+    Dialog::Open(window);
+    int w = kDefaultWidth, h = kDefaultHeight;
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    if (const graphics::ImageRecord* r = craf ? craf->Record(craf->IndexOf("IDG_SAVE")) : nullptr) {
+        w = r->width;
+        h = r->height;
+        picture_ = true;
+    }
+    const int cw = window && window->GetCanvas() ? window->GetCanvas()->Width() : 640;
+    const int ch = window && window->GetCanvas() ? window->GetCanvas()->Height() : 480;
+    SetRect((cw - w) / 2, (ch - h) / 2, w, h);
+    gui::SharedLibrary(gui::kMessageLibraryName);
+    gui::CreateStandardButton(this, w - 130, h - 45, 2);
+    gui::CreateStandardButton(this, w - 70, h - 45, 3);
+    listing_ = ListSaveSlots(saveMode_);
+    list_ = new RowList(this);
+    list_->Create(this, kListX, kListY, kRowWidth, kVisibleRows * kRowHeight, 1, 0);
+    // The scroll buttons send their own values (7 up, 8 down) to this screen.
+    list_->up = gui::CreateStandardButton(this, list_->right + 10, list_->top + 10, 7);
+    list_->down = gui::CreateStandardButton(this, list_->right + 10, list_->bottom - 36, 8);
+    if (listing_.selected >= 0) list_->ShowRow(listing_.selected);
+    list_->UpdateButtons();
+}
+
+int SaveLoadScreen::Selected() const {
+    return listing_.selected;
+}
+
+void SaveLoadScreen::Select(int row) {
+    if (row < 0 || row >= static_cast<int>(listing_.rows.size())) return;
+    listing_.selected = row;
+    if (list_) list_->ShowRow(row);
+}
+
+void SaveLoadScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    if (picture_ && craf) {
+        craf->Draw(canvas, 0, 0, craf->IndexOf("IDG_SAVE"), 0);
+    } else {
+        gui::DrawDialogBackground(canvas, 0, 0, Width(), Height(), 0);
+    }
+    gui::DrawTitleImage(canvas, 0, Width(), gui::kMessageLibraryName,
+                        Gbk(saveMode_ ? "IDG_TITEL_存储进度" : "IDG_TITEL_调入进度"));
+    std::string header;
+    if (saveMode_) {
+        header = TheWorld().DateTextNow();
+        if (const King* k = TheWorld().PlayerKing())
+            header += std::string(k->name, strnlen(k->name, sizeof(k->name)));
+    } else if (listing_.selected >= 0 &&
+               listing_.selected < static_cast<int>(listing_.rows.size())) {
+        header = listing_.rows[static_cast<size_t>(listing_.selected)].text;
+    }
+    const int font = text::GetDefaultFonts().large;
+    int tw = 0, th = 0;
+    text::MeasureText(font, &tw, &th, header.c_str());
+    text::DrawText(canvas, font, (kDefaultWidth - tw) / 2, 75, header.c_str(),
+                   canvas.MakeColour(255, 255, 255));
+}
+
+void SaveLoadScreen::Confirm() {
+    const bool haveRow =
+        listing_.selected >= 0 && listing_.selected < static_cast<int>(listing_.rows.size());
+    if (!saveMode_ && listing_.rows.empty()) {
+        EndModal(0);
+        return;
+    }
+    if (!haveRow) return;
+    if (gui::MessageBoxF(2, "%s", Question(saveMode_ ? "IDS_STR_SAVE" : "IDS_STR_LOAD").c_str()) !=
+        1)
+        return;
+    const int slot = listing_.rows[static_cast<size_t>(listing_.selected)].slot;
+    if (!saveMode_) {
+        EndModal(slot + 1);
+        return;
+    }
+    if (!TheWorld().SaveGame(slot)) return;
+    gui::MessageBoxF(1, "%s%s!", InterfaceText("IDS_STR_SAVE").c_str(),
+                     InterfaceText("IDS_STR_FINISH").c_str());
+    EndModal(0);
+}
+
+void SaveLoadScreen::OnEvent(int type, int value, intptr_t) {
+    if (type != gui::kEventButton) return;
+    switch (value) {
+        case 1:
+            Confirm();
+            break;
+        case 2:
+            EndModal(0);
+            break;
+        case 7:
+            if (list_) list_->Scroll(-1);
+            break;
+        case 8:
+            if (list_) list_->Scroll(1);
+            break;
+        default:
+            break;
+    }
+}
+
+void SaveLoadScreen::OnKeyPress(int key, int, uint32_t) {
+    if (key == platform::kKeyEscape) EndModal(0);
+    if (key == platform::kKeyReturn) Confirm();
+}
+
+int OpenSaveLoad(bool saveMode) {
+    MainWindow* window = MainWindow::Get();
+    if (!window || !window->FocusScreen()) return 0;
+    SaveLoadScreen screen(saveMode);
+    return screen.DoModal(window->FocusScreen(), false);
+}
+
+}  // namespace velmora::dialogs

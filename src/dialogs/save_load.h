@@ -1,0 +1,59 @@
+// The save and load screen: lists the save slots of the user folder with their descriptions.
+// Saving writes the chosen slot itself; loading returns the chosen slot for the caller to load.
+// Slot 0 is the automatic save, slots 1..39 the player's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/screen.h"
+
+namespace velmora::dialogs {
+
+inline constexpr int kSaveSlots = 40;
+
+struct SlotRow {
+    std::string text;  // GBK
+    int slot = 0;
+};
+
+struct SlotListing {
+    std::vector<SlotRow> rows;
+    int selected = -1;   // index into rows, -1 for none
+    int firstFree = -1;  // the first slot whose file does not open, -1 when every one does
+};
+
+// The description of a save file when it is a valid save (opens, "GAMEDATAVER" 2, a readable
+// "m_Date"); false otherwise.
+bool ReadSlotDescription(const std::string& path, std::string* description);
+
+// The rows of the screen, from the save files in the user folder.
+SlotListing ListSaveSlots(bool saveMode);
+
+class SaveLoadScreen : public Dialog {
+  public:
+    explicit SaveLoadScreen(bool saveMode) : saveMode_(saveMode) {}
+    const char* Name() const override { return "SaveLoadScreen"; }
+    void Open(MainWindow* window) override;
+    void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
+    void OnEvent(int type, int value, intptr_t data) override;
+    void OnKeyPress(int key, int repeat, uint32_t flags) override;
+
+    const SlotListing& Listing() const { return listing_; }
+    int Selected() const;
+    void Select(int row);
+    // OK, Enter or a double click on a row.
+    void Confirm();
+
+  private:
+    class RowList;
+    bool saveMode_ = false;
+    bool picture_ = false;
+    SlotListing listing_;
+    RowList* list_ = nullptr;
+};
+
+// Modal. Load mode: the chosen slot + 1, or 0 when cancelled; save mode: always 0.
+int OpenSaveLoad(bool saveMode);
+
+}  // namespace velmora::dialogs

@@ -1,0 +1,154 @@
+// The start-era, town-choice and save/load dialogs on a headless main window, with save files in
+// a scratch user folder and the small test world.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../shell/shell_fixture.h"
+#include "../world/world_test_util.h"
+#include "data/byte_io.h"
+#include "data/tagged.h"
+#include "dialogs/choice_dialogs.h"
+#include "dialogs/save_load.h"
+#include "gui/controls.h"
+#include "gui/item_list.h"
+#include "platform/gbk.h"
+#include "world/world.h"
+#include "world/world_file.h"
+
+namespace velmora::dialogs {
+namespace {
+
+using velmora::testing::RecordingScreen;
+using velmora::testing::ShellTest;
+
+class DialogTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ResetPaths();
+        std::filesystem::create_directories(dir_.Path() + "/User");
+        SetupPaths("VelmoraDialogTest", dir_.Path());
+        dir_.Write("User/gamedata.dat", test::CompileSmall());
+        ResetWorld();
+        ASSERT_TRUE(TheWorld().LoadScenario(0)) << TheWorld().LastError();
+        screen_ = &Make<RecordingScreen>();
+        Start(screen_);
+        screen_->SetRect(0, 0, 640, 480);
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        ResetPaths();
+    }
+    // Driven modeless, a dialog is open while it is its parent's child.
+    bool IsOpen() const { return screen_->ChildCount() > 0; }
+    // A save file of this version with this description.
+    void WriteSlot(int slot, int version, const std::string& description) {
+        DataFile f;
+        ASSERT_TRUE(f.Open(UserDirectory() + SaveFileName(slot), OpenMode::kWrite));
+        WriteTaggedInt(&f, "GAMEDATAVER", version);
+        WriteTaggedData(&f, "m_Date", description.data(), description.size());
+    }
+    std::vector<int> Slots(const SlotListing& l) {
+        std::vector<int> out;
+        for (const SlotRow& r : l.rows) out.push_back(r.slot);
+        return out;
+    }
+    test::TempDir dir_;
+    RecordingScreen* screen_ = nullptr;
+};
+
+TEST_F(DialogTest, SaveModeListsTheSavesAndOffersTheFirstFreeSlot) {
+    WriteSlot(0, 2, "auto");
+    WriteSlot(1, 2, "one");
+    WriteSlot(2, 2, "two");
+    WriteSlot(5, 2, "five");
+    WriteSlot(3, 1, "an older kind of save");  // opens, so it is not free, and is not listed
+    SlotListing save = ListSaveSlots(true);
+    EXPECT_EQ(Slots(save), (std::vector<int>{1, 2, 5, 4}));
+    EXPECT_EQ(save.rows.back().text, Gbk("空余"));
+    EXPECT_EQ(save.selected, 3);
+    EXPECT_EQ(save.firstFree, 4);
+
+    SlotListing load = ListSaveSlots(false);
+    EXPECT_EQ(Slots(load), (std::vector<int>{1, 2, 5, 0}));
+    EXPECT_EQ(load.rows.back().text, std::string(Gbk("自动∶")) + "auto");
+    EXPECT_EQ(load.selected, 3);
+}
+
+TEST_F(DialogTest, DamagedOrMissingSavesAndFullSlots) {
+    // A file that is no save at all opens but is not listed; a description is cut to its size.
+    dir_.Write("User/" + SaveFileName(1), std::string("not a save"));
+    WriteSlot(2, 2, std::string(400, 'x'));
+    SlotListing load = ListSaveSlots(false);
+    ASSERT_EQ(Slots(load), (std::vector<int>{2}));
+    EXPECT_EQ(load.rows[0].text.size(), kSaveTitleSize);
+    EXPECT_EQ(load.selected, 0);  // no automatic save: the first row
+
+    for (int slot = 1; slot < kSaveSlots; ++slot) WriteSlot(slot, 2, "s" + std::to_string(slot));
+    SlotListing full = ListSaveSlots(true);
+    EXPECT_EQ(full.rows.size(), 39u);  // no empty row when every slot is taken
+    EXPECT_EQ(full.firstFree, -1);
+    EXPECT_EQ(full.selected, 0);
+}
+
+TEST_F(DialogTest, StartEraClosesWithTheChosenScenario) {
+    struct Case {
+        const char* what;
+        int cell;  // -1: none clicked
+        int type, value, key;
+        int result;
+    } cases[] = {
+        {"OK on the first", -1, gui::kEventButton, 1, 0, 1},
+        {"double click on the third", 2, gui::kEventDoubleClick, 0, 0, 3},
+        {"Cancel", 1, gui::kEventButton, 2, 0, 0},
+        {"Escape", 1, 0, 0, platform::kKeyEscape, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartEraDialog dialog;
+        dialog.DoModal(screen_, true);
+        ASSERT_TRUE(IsOpen());
+        ASSERT_EQ(dialog.List()->Count(), 4);
+        EXPECT_EQ(dialog.Selected(), 1);
+        if (c.cell >= 0) dialog.List()->Select(c.cell);
+        if (c.key) {
+            dialog.OnKeyPress(c.key, 0, 0);
+        } else {
+            dialog.OnEvent(c.type, c.value,
+                           reinterpret_cast<intptr_t>(dialog.List()->GetItem(std::max(c.cell, 0))));
+        }
+        EXPECT_FALSE(IsOpen());
+        EXPECT_EQ(dialog.Result(), c.result);
+    }
+}
+
+TEST_F(DialogTest, TownChoiceSkipsUnknownTownsAndAForcedOneCannotBeLeftEmptyHanded) {
+    TownChoiceDialog forced({99, 2, 1}, true);
+    forced.DoModal(screen_, true);
+    ASSERT_EQ(forced.List()->Count(), 2);  // 99 names no town
+    EXPECT_EQ(forced.Chosen(), 2);         // the first town is chosen when it opens
+    forced.OnKeyPress(platform::kKeyEscape, 0, 0);
+    forced.OnEvent(gui::kEventButton, 2, 0);  // no Cancel in forced mode
+    EXPECT_TRUE(IsOpen());
+    forced.OnEvent(gui::kEventListClick, 0, reinterpret_cast<intptr_t>(forced.List()->GetItem(1)));
+    EXPECT_EQ(forced.Chosen(), 1);
+    forced.OnEvent(gui::kEventButton, 1, 0);
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(forced.Result(), 1);
+
+    TownChoiceDialog free({1}, false);
+    free.DoModal(screen_, true);
+    free.OnKeyPress(platform::kKeyEscape, 0, 0);
+    EXPECT_EQ(free.Result(), 0);
+    EXPECT_FALSE(IsOpen());
+
+    // Without a single existing town there is nothing to choose: no dialog, no choice.
+    const int none[] = {77, 78};
+    EXPECT_EQ(ChooseTown(none, 2, true), 0);
+    EXPECT_EQ(ChooseTown(nullptr, 0, true), 0);
+}
+
+}  // namespace
+}  // namespace velmora::dialogs
