@@ -145,3 +145,16 @@ foreach(lib NNel2Public.GLB SgMsgBK.GLB SgAtom.GLB)
     COMMAND $<TARGET_FILE:vtool> art ${VELMORA_DATA_DIR}/Graphics ${lib}
     DEPENDS vtool)
 endforeach()
+
+# The videos, drawn by vtool video: the start-up logo and title (with sound), the end scenes and
+# the battle's top-skill flash.
+foreach(video kxLogo welcome win over T_1)
+  velmora_add_data(OUTPUT Movies/${video}.avi
+    COMMAND $<TARGET_FILE:vtool> video ${video} ${VELMORA_DATA_DIR}/Movies/${video}.avi
+    DEPENDS vtool)
+endforeach()
+add_test(NAME vtool.video_info
+  COMMAND sh -c "\"$0\" info \"$1/Movies/kxLogo.avi\" | grep -q 'AVI video 320 x 240, 24-bit, 24 frames at 10/1' && \
+      \"$0\" info --json \"$1/Movies/T_1.avi\" | grep -q '\"ok\":true,\"width\":160,\"height\":120,\"bits\":16'"
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR})
+set_tests_properties(vtool.video_info PROPERTIES FIXTURES_REQUIRED data_tree)

@@ -20,6 +20,7 @@
 #include "gui/message_box.h"
 #include "media/music_player.h"
 #include "media/sound_manager.h"
+#include "media/video.h"
 #include "mp3/mp3.h"
 #include "platform/audio.h"
 #include "platform/headless/headless_audio.h"
@@ -101,6 +102,13 @@ bool GameMainWindow::StartGame() {
     // The first canvas (the display) loads the system fonts, the last one frees every font.
     text::InstallCanvasFontHooks();
     if (!CreateDisplay()) return false;
+    platform::Get().ShowCursor(false);
+    // The logo videos, each to its end or until the player skips it; missing ones are passed by.
+    // The gallery, a tool for developers, starts without them.
+    if (intro && !gallery) {
+        media::PlayVideo(*this, "kxLogo.avi");
+        media::PlayVideo(*this, "welcome.avi");
+    }
     const GameSettings& settings = GetGameSettings();
     if (!text::LoadGameFonts(settings.smallFont, settings.middleFont, settings.largeFont,
                              settings.hugeFont)) {
@@ -178,6 +186,7 @@ bool GameApp::InitInstance() {
     UseStrategicMapTownPositions();
     mainWindow_ = std::make_unique<GameMainWindow>();
     mainWindow_->gallery = options_.gallery;
+    mainWindow_->intro = options_.intro;
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
     platform::Platform& p = platform::Get();
     p.ShowCursor(false);

@@ -28,6 +28,8 @@ struct LaunchOptions {
     uint32_t timeoutSeconds = 120;
     // Start on the gallery of interface controls instead of the game.
     bool gallery = false;
+    // Play the logo videos at start-up (scripted runs usually start without them).
+    bool intro = true;
     // The campaign runner: a scenario (0..3) played by computer rulers alone, no display.
     int simulateScenario = -1;
     uint32_t simulateYears = 30;
@@ -39,6 +41,7 @@ class GameMainWindow : public MainWindow {
     bool StartGame() override;
     bool OnHotKey(int key) override;
     bool gallery = false;
+    bool intro = true;
 };
 
 class GameApp {

@@ -86,9 +86,15 @@ int HeadlessPlatform::MessageBox(const std::string& textGbk, const std::string& 
     return answer;
 }
 
-bool HeadlessPlatform::PickFile(const std::string&, const std::string&, const std::string&, bool,
-                                std::string*) {
-    return false;
+bool HeadlessPlatform::PickFile(const std::string&, const std::string&, const std::string& titleGbk,
+                                bool, std::string* path) {
+    if (picks_.empty()) return false;
+    *path = picks_.front();
+    picks_.erase(picks_.begin());
+    if (!options_.quiet) {
+        std::fprintf(stderr, "[pick] %s: %s\n", GbkToUtf8(titleGbk).c_str(), path->c_str());
+    }
+    return true;
 }
 
 void HeadlessPlatform::PostInput(MessageKind kind, int param, int x, int y, uint32_t flags) {
@@ -176,6 +182,9 @@ bool HeadlessPlatform::RunStep(const ScriptStep& step) {
             break;
         case StepKind::kAnswer:
             answers_.push_back(step.a);
+            return true;
+        case StepKind::kPick:
+            picks_.push_back(step.text);
             return true;
         case StepKind::kShot: {
             if (lastFrame_.empty()) {

@@ -92,6 +92,7 @@ class HeadlessPlatform : public Platform {
     bool cursorShown_ = true;
     int cursorId_ = 0;
     std::vector<int> answers_;
+    std::vector<std::string> picks_;
     std::vector<std::string> boxLog_;
     size_t boxesChecked_ = 0;
 };

@@ -137,6 +137,10 @@ bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std:
                      : a == "CANCEL" ? kAnswerCancel
                                      : 0;
             if (step.a == 0) return fail("answer takes yes, no, ok or cancel");
+        } else if (cmd == "pick") {
+            step.kind = StepKind::kPick;
+            if (rest.empty()) return fail("pick takes a path");
+            step.text = rest;
         } else if (cmd == "shot" || cmd == "dump") {
             step.kind = cmd == "shot" ? StepKind::kShot : StepKind::kDump;
             if (args.size() != 1) return fail(cmd + " takes a file name");

@@ -9,6 +9,7 @@
 //   press X Y / release X Y   one half of a left click
 //   move X Y           put the cursor at (X, Y) without a click
 //   answer yes|no|ok|cancel   the answer to the next message box
+//   pick PATH          the file the next file dialog chooses (without one, dialogs are cancelled)
 //   shot FILE          save the last picture shown as a PNG file (below --shots)
 //   dump FILE          write the game's state description to FILE (below --shots)
 //   expect TEXT        the state description contains TEXT
@@ -41,6 +42,7 @@ enum class StepKind {
     kRelease,
     kMove,
     kAnswer,
+    kPick,
     kShot,
     kDump,
     kExpect,

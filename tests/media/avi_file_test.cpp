@@ -1,0 +1,227 @@
+#include "media/avi_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "../data/test_util.h"
+
+namespace velmora::media {
+namespace {
+
+// A small video: every frame filled with bytes that tell the frame, the row and the column.
+AviContent MakeContent(int bits, int width, int height, int frames, bool audio, bool index) {
+    AviContent c;
+    c.video.bitCount = bits;
+    c.video.width = width;
+    c.video.height = height;
+    c.video.rate = 15;
+    c.video.scale = 1;
+    const size_t pitch = bits == 16 ? width * 2 : AviRowBytes(width, 24);
+    for (int f = 0; f < frames; ++f) {
+        std::vector<uint8_t> frame(pitch * height);
+        for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(f * 37 + i * 7);
+        c.frames.push_back(frame);
+    }
+    if (audio) {
+        c.hasAudio = true;
+        c.wave = {1, 2, 11025, 44100, 4, 16};
+        for (int i = 0; i < 5000; ++i) c.pcm.push_back(static_cast<uint8_t>(i * 13));
+    }
+    c.writeIndex = index;
+    return c;
+}
+
+size_t Find(const std::vector<uint8_t>& bytes, const char* id, size_t from = 0) {
+    for (size_t i = from; i + 4 <= bytes.size(); ++i) {
+        if (std::memcmp(bytes.data() + i, id, 4) == 0) return i;
+    }
+    ADD_FAILURE() << "no " << id;
+    return 0;
+}
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+TEST(AviFile, RoundTripThroughTheWriter) {
+    struct Case {
+        const char* name;
+        int bits, width, height, frames;
+        bool audio, index;
+    };
+    const Case cases[] = {
+        {"16-bit with sound and index", 16, 6, 4, 5, true, true},
+        {"16-bit odd width (padded rows), no index", 16, 5, 3, 3, false, false},
+        {"24-bit odd width (padded rows)", 24, 5, 3, 4, true, true},
+        {"24-bit without index", 24, 8, 2, 2, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        AviContent content = MakeContent(k.bits, k.width, k.height, k.frames, k.audio, k.index);
+        std::vector<uint8_t> bytes = EncodeAvi(content);
+        ASSERT_FALSE(bytes.empty());
+        AviFile file;
+        ASSERT_TRUE(file.OpenBytes(bytes)) << file.Error();
+        EXPECT_EQ(file.Video().width, k.width);
+        EXPECT_EQ(file.Video().height, k.height);
+        EXPECT_EQ(file.Video().bitCount, k.bits);
+        EXPECT_EQ(file.FramesPerSecond(), 15);
+        ASSERT_EQ(file.FrameCount(), k.frames);
+        // Backwards, so the index is really used for seeking.
+        for (int f = k.frames - 1; f >= 0; --f) {
+            const uint8_t* got = file.GetFrame(f);
+            ASSERT_NE(got, nullptr) << file.Error();
+            EXPECT_EQ(std::vector<uint8_t>(got, got + content.frames[f].size()), content.frames[f]);
+        }
+        EXPECT_EQ(file.GetFrame(k.frames), nullptr);
+        ASSERT_EQ(file.HasAudio(), k.audio);
+        if (k.audio) {
+            EXPECT_EQ(file.AudioSampleSize(), 4u);
+            EXPECT_EQ(file.AudioSamples(), 1250u);
+            std::vector<uint8_t> pcm(file.AudioBytes());
+            ASSERT_EQ(file.ReadAudio(0, pcm.data(), pcm.size()), content.pcm.size());
+            EXPECT_EQ(pcm, content.pcm);
+            // A read from the middle crosses chunk borders.
+            uint8_t part[300];
+            ASSERT_EQ(file.ReadAudio(1000, part, sizeof(part)), sizeof(part));
+            EXPECT_EQ(0, std::memcmp(part, content.pcm.data() + 1000, sizeof(part)));
+        }
+    }
+}
+
+TEST(AviFile, OpensFromDiskAndNamesWhatIsMissing) {
+    test::TempDir dir;
+    AviFile file;
+    EXPECT_FALSE(file.Open(dir / "none.avi"));
+    EXPECT_NE(file.Error().find("cannot open"), std::string::npos);
+    std::string path = dir.Write("clip.avi", EncodeAvi(MakeContent(16, 4, 4, 3, false, true)));
+    ASSERT_TRUE(file.Open(path)) << file.Error();
+    EXPECT_NE(file.GetFrame(2), nullptr);
+}
+
+// Damaged headers: each mutation of a good file must give a clear error, never a crash.
+TEST(AviFile, DamagedHeadersAreRefused) {
+    const std::vector<uint8_t> good = EncodeAvi(MakeContent(16, 4, 4, 3, true, true));
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* error;
+    };
+    auto strh = [](std::vector<uint8_t>& b) { return Find(b, "strh") + 8; };
+    auto strf = [](std::vector<uint8_t>& b) { return Find(b, "strf") + 8; };
+    const Case cases[] = {
+        {"not RIFF", [](auto& b) { b[0] = 'X'; }, "not a RIFF AVI"},
+        {"a wave file", [](auto& b) { std::memcpy(b.data() + 8, "WAVE", 4); }, "not a RIFF AVI"},
+        {"zero rate", [&](auto& b) { Put32(b, strh(b) + 24, 0); }, "frame rate is zero"},
+        {"zero scale", [&](auto& b) { Put32(b, strh(b) + 20, 0); }, "frame rate is zero"},
+        {"absurd width", [&](auto& b) { Put32(b, strf(b) + 4, 100000); }, "frame size"},
+        {"negative height", [&](auto& b) { Put32(b, strf(b) + 8, 0xFFFFFFFC); }, "frame size"},
+        {"8-bit frames", [&](auto& b) { b[strf(b) + 14] = 8; }, "8 bits"},
+        {"compressed", [&](auto& b) { std::memcpy(b.data() + strf(b) + 16, "MJPG", 4); },
+         "compressed"},
+        {"strf past its list", [&](auto& b) { Put32(b, strf(b) - 4, 0xFFFFFFF0); }, "runs past"},
+        {"hdrl past the file", [](auto& b) { Put32(b, Find(b, "LIST") + 4, 0x7FFFFFF0); },
+         "runs past the end"},
+        {"no strh", [](auto& b) { std::memcpy(b.data() + Find(b, "strh"), "JUNK", 4); },
+         "(strh) is too short"},
+        {"no movi", [](auto& b) { std::memcpy(b.data() + Find(b, "movi"), "junk", 4); }, "no movi"},
+        {"no video stream", [](auto& b) { std::memcpy(b.data() + Find(b, "vids"), "txts", 4); },
+         "no video stream"},
+        {"no main header", [](auto& b) { std::memcpy(b.data() + Find(b, "avih"), "JUNK", 4); },
+         "avih"},
+        {"stream claims no frame", [&](auto& b) { Put32(b, strh(b) + 32, 0); }, "no video frames"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<uint8_t> bytes = good;
+        k.damage(bytes);
+        AviFile file;
+        EXPECT_FALSE(file.OpenBytes(bytes));
+        EXPECT_NE(file.Error().find(k.error), std::string::npos) << file.Error();
+        EXPECT_EQ(file.GetFrame(0), nullptr);
+    }
+}
+
+// A file cut at any byte opens with the frames that are whole, or not at all.
+TEST(AviFile, CutAtEveryByte) {
+    for (bool index : {true, false}) {
+        const AviContent content = MakeContent(24, 2, 2, 4, true, index);
+        const std::vector<uint8_t> good = EncodeAvi(content);
+        for (size_t cut = 0; cut < good.size(); ++cut) {
+            AviFile file;
+            if (!file.OpenBytes(std::vector<uint8_t>(good.begin(), good.begin() + cut))) {
+                EXPECT_FALSE(file.Error().empty());
+                continue;
+            }
+            ASSERT_LE(file.FrameCount(), 4) << cut;
+            for (int f = 0; f < file.FrameCount(); ++f) {
+                const uint8_t* got = file.GetFrame(f);
+                ASSERT_NE(got, nullptr) << "cut " << cut << ": " << file.Error();
+                EXPECT_EQ(0, std::memcmp(got, content.frames[f].data(), content.frames[f].size()));
+            }
+            std::vector<uint8_t> pcm(file.AudioBytes());
+            EXPECT_EQ(file.ReadAudio(0, pcm.data(), pcm.size()), pcm.size());
+        }
+    }
+}
+
+TEST(AviFile, CountsAndIndexThatDisagreeWithTheChunks) {
+    const AviContent content = MakeContent(16, 4, 2, 3, false, true);
+    const std::vector<uint8_t> good = EncodeAvi(content);
+    const size_t strh = Find(good, "strh") + 8;
+    {
+        // A stream that claims four billion frames has the three that are there.
+        std::vector<uint8_t> b = good;
+        Put32(b, strh + 32, 0xFFFFFFFF);
+        AviFile file;
+        ASSERT_TRUE(file.OpenBytes(b)) << file.Error();
+        EXPECT_EQ(file.FrameCount(), 3);
+        EXPECT_EQ(file.GetFrame(3), nullptr);
+    }
+    {
+        // A rate beyond what a frame count can hold still gives a positive number of frames a
+        // second.
+        std::vector<uint8_t> b = good;
+        Put32(b, strh + 24, 0xFFFFFFFF);
+        AviFile file;
+        ASSERT_TRUE(file.OpenBytes(b)) << file.Error();
+        EXPECT_EQ(file.FramesPerSecond(), INT32_MAX);
+    }
+    {
+        // An index entry pointing outside the file: the movi list is walked instead.
+        std::vector<uint8_t> b = good;
+        Put32(b, Find(b, "idx1") + 8 + 16 + 8, 0x7FFFFFF0);
+        AviFile file;
+        ASSERT_TRUE(file.OpenBytes(b)) << file.Error();
+        ASSERT_EQ(file.FrameCount(), 3);
+        const uint8_t* last = file.GetFrame(2);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(0, std::memcmp(last, content.frames[2].data(), content.frames[2].size()));
+    }
+    {
+        // A frame chunk shorter than a frame: that frame fails, the others are fine.
+        std::vector<uint8_t> b = good;
+        Put32(b, Find(b, "idx1") + 8 + 16 + 12, 4);             // index entry of frame 1
+        Put32(b, Find(b, "00db", Find(b, "00db") + 4) + 4, 4);  // the chunk itself
+        AviFile file;
+        ASSERT_TRUE(file.OpenBytes(b)) << file.Error();
+        EXPECT_NE(file.GetFrame(0), nullptr);
+        EXPECT_EQ(file.GetFrame(1), nullptr);
+        EXPECT_NE(file.Error().find("holds 4 bytes"), std::string::npos) << file.Error();
+    }
+}
+
+TEST(AviFile, WriterRefusesWhatItCannotWrite) {
+    AviContent c = MakeContent(16, 4, 4, 2, false, true);
+    c.frames[1].pop_back();
+    EXPECT_TRUE(EncodeAvi(c).empty());
+    c = MakeContent(16, 4, 4, 0, false, true);
+    EXPECT_TRUE(EncodeAvi(c).empty());
+    c = MakeContent(16, 4, 4, 1, false, true);
+    c.video.rate = 0;
+    EXPECT_TRUE(EncodeAvi(c).empty());
+}
+
+}  // namespace
+}  // namespace velmora::media
