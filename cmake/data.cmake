@@ -147,3 +147,8 @@ foreach(lib NNel2Public.GLB SgMsgBK.GLB SgAtom.GLB)
     COMMAND $<TARGET_FILE:vtool> art ${VELMORA_DATA_DIR}/Graphics ${lib}
     DEPENDS vtool)
 endforeach()
+
+# The staff screen's library: its background and the pictures of the slide show, drawn with Cairo.
+velmora_add_data(OUTPUT Graphics/sgLogo.glb
+  COMMAND $<TARGET_FILE:vtool> staff-art ${VELMORA_DATA_DIR}/Graphics/sgLogo.glb
+  DEPENDS vtool)

@@ -26,6 +26,7 @@ const char kUsage[] =
     "  --data DIR            one more folder to look for the game's data in\n"
     "  --seed N              seed of the random generator (default: the clock)\n"
     "  --gallery             show the gallery of interface controls instead of the game\n"
+    "  --demo                show the demonstration screen of the shell instead of the game\n"
     "  --headless            run without a display, driven by a script:\n"
     "    --script FILE       the script (see docs/architecture.md)\n"
     "    --shots DIR         where pictures and state dumps of the script go\n"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
             options.haveSeed = true;
         } else if (arg == "--gallery") {
             options.gallery = true;
+        } else if (arg == "--demo") {
+            options.demo = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--script") {

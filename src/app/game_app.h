@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ struct LaunchOptions {
     uint32_t timeoutSeconds = 120;
     // Start on the gallery of interface controls instead of the game.
     bool gallery = false;
+    // Start on the demonstration screen of the shell (a dialog, a panel, a key word).
+    bool demo = false;
     // The campaign runner: a scenario (0..3) played by computer rulers alone, no display.
     int simulateScenario = -1;
     uint32_t simulateYears = 30;
@@ -38,7 +41,11 @@ class GameMainWindow : public MainWindow {
   public:
     bool StartGame() override;
     bool OnHotKey(int key) override;
-    bool gallery = false;
+
+    enum class FirstScreen { kMainMenu, kGallery, kDemo };
+    FirstScreen firstScreen = FirstScreen::kMainMenu;
+    // Opens the sound device; called once the display is there.
+    std::function<void()> startSound;
 };
 
 class GameApp {
