@@ -2,6 +2,8 @@
 // scene with a red seal band, one button per menu entry with its own emblem: a six-frame rising
 // sun, two three-frame plates and a four-frame pulsing gate; and three small single-frame plates
 // for the developers' corner) and copies the map source next to them, ready for `vtool map`.
+#include <cairo.h>
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -35,6 +37,44 @@ uint32_t Mix32(uint32_t h) {
     return h ^ (h >> 13);
 }
 
+// The game's name in gold on the seal band, written with Cairo and laid over the picture.
+void DrawTitle(RgbaPicture* p) {
+    const int left = 174, top = 64, w = 292, h = 82;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    auto centred = [&](const char* utf8, double size, double baseline) {
+        cairo_select_font_face(cr, "WenQuanYi Zen Hei", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, size);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, utf8, &e);
+        cairo_move_to(cr, (w - e.x_advance) / 2, baseline);
+        cairo_show_text(cr, utf8);
+    };
+    cairo_set_source_rgb(cr, 250 / 255.0, 224 / 255.0, 130 / 255.0);
+    centred("三 国", 40, 44);
+    cairo_set_source_rgb(cr, 226 / 255.0, 186 / 255.0, 96 / 255.0);
+    centred("V E L M O R A", 16, 70);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // Premultiplied: colour + (1 - alpha) * what is there.
+            uint32_t c = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+            int a = static_cast<int>(c >> 24);
+            uint8_t* px =
+                p->rgba.data() + ((static_cast<size_t>(top + y) * p->width) + left + x) * 4;
+            for (int k = 0; k < 3; ++k) {
+                int src = static_cast<int>((c >> (16 - 8 * k)) & 255);
+                px[k] = static_cast<uint8_t>(src + px[k] * (255 - a) / 255);
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+}
+
 RgbaPicture Background() {
     RgbaPicture p = Blank(640, 480);
     for (int y = 0; y < 480; ++y) {
@@ -55,6 +95,7 @@ RgbaPicture Background() {
             }
         }
     }
+    DrawTitle(&p);
     return p;
 }
 
@@ -69,9 +110,9 @@ struct ButtonFrame {
 // The three frames of a plain button: normal, under the cursor, pressed.
 const std::vector<ButtonFrame> kPlainFrames = {{120, false, 14}, {150, false, 14}, {95, true, 14}};
 // An animated button brightens over six frames while its sun's rays grow.
-const std::vector<ButtonFrame> kRisingFrames = {{120, false, 11}, {126, false, 12},
-                                                {132, false, 13}, {138, false, 14},
-                                                {144, false, 15}, {150, false, 16}};
+const std::vector<ButtonFrame> kRisingFrames = {{120, false, 14}, {126, false, 14},
+                                                {132, false, 15}, {138, false, 15},
+                                                {144, false, 16}, {150, false, 17}};
 // A looping button pulses.
 const std::vector<ButtonFrame> kPulseFrames = {
     {120, false, 14}, {135, false, 14}, {150, false, 14}, {135, false, 14}};
