@@ -81,6 +81,13 @@ class StaffScreen : public Screen {
     int EdgeDrops() const { return edgeDrops_; }
     int DropTimer() const { return dropTimer_; }
     const Ripple* Water() const { return ripple_.get(); }
+    // The picture under the water (200 x 160).
+    const graphics::Canvas* WaterPicture() const { return water_.get(); }
+    // Chooses how the next picture comes in, in place of the random choice (for tests).
+    void SetTransition(int type, int edgeDrops) {
+        transition_ = type;
+        edgeDrops_ = edgeDrops;
+    }
 
   private:
     // A drop where the player holds the left button inside the picture.

@@ -117,7 +117,7 @@ class StaffScreenTest : public testing::ShellTest {
             images.push_back(image);
         };
         add("IDG_BACK", 64, 48, 0x0001);
-        for (int i = 0; i < 3; ++i) add("IDG_PHOTO" + std::to_string(i), 200, 160, 0x0100 + i);
+        for (int i = 0; i < 3; ++i) add("IDG_PHOTO" + std::to_string(i), 200, 160, kPhoto[i]);
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(graphics::WriteGlb(images, &bytes));
         library_ = std::make_unique<graphics::ImageLibrary>("sgLogo.glb", bytes);
@@ -133,6 +133,7 @@ class StaffScreenTest : public testing::ShellTest {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) staff_->Update();
     }
+    static constexpr graphics::Pixel kPhoto[3] = {0x7C00, 0x03E0, 0x001F};
     std::unique_ptr<graphics::ImageLibrary> library_;
     StaffScreen* staff_ = nullptr;
 };
@@ -161,6 +162,50 @@ TEST_F(StaffScreenTest, NextPhotoAtPhase198AndARightClickBringsItTwoFramesLater)
     Send(platform::kMsgRButtonDown, 0, 100, 100);
     Frames(2);
     EXPECT_EQ(staff_->CurrentPhoto(), 0);  // after the last comes the first
+}
+
+TEST_F(StaffScreenTest, EachTransitionBringsThePictureInFromItsSide) {
+    // Where the new picture has got to at phase 215: sliding types by their formulas (x = -97
+    // from the left, 97 from the right, y = -78 from the top, 78 from the bottom); the blending
+    // types have drawn a mix of the two pictures at level 14 on phase 214.
+    struct Case {
+        int type;
+        int newX, newY;  // a point of the water picture already showing the new photo
+        int oldX, oldY;  // a point still showing the old one
+    } cases[] = {
+        {0, 102, 80, 103, 80},
+        {1, 97, 80, 96, 80},
+        {2, 100, 81, 100, 82},
+        {3, 100, 78, 100, 77},
+    };
+    auto pixel = [&](int x, int y) { return staff_->WaterPicture()->GetPixel(x, y); };
+    for (const Case& c : cases) {
+        Send(platform::kMsgRButtonDown, 0, 10, 10);
+        Frames(2);  // phase 198: the next photo
+        staff_->SetTransition(c.type, 2);
+        const graphics::Pixel now = kPhoto[staff_->CurrentPhoto()];
+        const graphics::Pixel before = kPhoto[(staff_->CurrentPhoto() + 2) % 3];
+        Frames(17);
+        EXPECT_EQ(pixel(c.newX, c.newY), now) << c.type;
+        EXPECT_EQ(pixel(c.oldX, c.oldY), before) << c.type;
+        Frames(14);  // phase 229: in place
+        EXPECT_EQ(pixel(0, 0), now) << c.type;
+        EXPECT_EQ(pixel(199, 159), now) << c.type;
+    }
+    for (int type : {4, 5, 6}) {
+        Send(platform::kMsgRButtonDown, 0, 10, 10);
+        Frames(2);
+        staff_->SetTransition(type, 2);
+        const graphics::Pixel now = kPhoto[staff_->CurrentPhoto()];
+        Frames(2);
+        const graphics::Pixel before = pixel(50, 50);
+        Frames(1);  // phase 201 is odd: nothing drawn
+        EXPECT_EQ(pixel(50, 50), before) << type;
+        Frames(14);
+        EXPECT_NE(pixel(50, 50), before) << type;
+        EXPECT_NE(pixel(50, 50), now) << type;
+        Frames(14);
+    }
 }
 
 TEST_F(StaffScreenTest, HeldButtonDropsInsideThePictureOnlyAndTheTimerDropsAgain) {
