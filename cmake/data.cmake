@@ -158,3 +158,7 @@ add_test(NAME vtool.video_info
       \"$0\" info --json \"$1/Movies/T_1.avi\" | grep -q '\"ok\":true,\"width\":160,\"height\":120,\"bits\":16'"
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR})
 set_tests_properties(vtool.video_info PROPERTIES FIXTURES_REQUIRED data_tree)
+# The staff screen's library: its background and the pictures of the slide show, drawn with Cairo.
+velmora_add_data(OUTPUT Graphics/sgLogo.glb
+  COMMAND $<TARGET_FILE:vtool> staff-art ${VELMORA_DATA_DIR}/Graphics/sgLogo.glb
+  DEPENDS vtool)

@@ -27,6 +27,7 @@ const char kUsage[] =
     "  --seed N              seed of the random generator (default: the clock)\n"
     "  --gallery             show the gallery of interface controls instead of the game\n"
     "  --no-intro            start without the logo videos (--intro plays them, the default)\n"
+    "  --demo                show the demonstration screen of the shell instead of the game\n"
     "  --headless            run without a display, driven by a script:\n"
     "    --script FILE       the script (see docs/architecture.md)\n"
     "    --shots DIR         where pictures and state dumps of the script go\n"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
             options.gallery = true;
         } else if (arg == "--intro" || arg == "--no-intro") {
             options.intro = arg == "--intro";
+        } else if (arg == "--demo") {
+            options.demo = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--script") {

@@ -1,6 +1,5 @@
 #include "app/demo_screen.h"
 
-#include "app/video_viewer_screen.h"
 #include "data/game_settings.h"
 #include "graphics/canvas.h"
 #include "media/music_player.h"
@@ -251,8 +250,6 @@ void DemoScreen::OnEvent(int type, int value, intptr_t) {
 
 void DemoScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape || key == 'Q') AskToQuit();
-    // F2 opens the video viewer, which comes back here.
-    if (key == platform::kKeyF1 + 1) SwitchTo(&VideoViewerScreen::Instance(), this);
 }
 
 void DemoScreen::AskToQuit() {

@@ -6,6 +6,7 @@
 
 #include "app/demo_screen.h"
 #include "app/gallery_screen.h"
+#include "app/main_menu.h"
 #include "app/markup_images.h"
 #include "app/realm_preview_screen.h"
 #include "app/screenshot.h"
@@ -23,12 +24,14 @@
 #include "media/video.h"
 #include "mp3/mp3.h"
 #include "platform/audio.h"
+#include "platform/gbk.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/multimedia.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/settings_store.h"
 #include "shell/screen.h"
+#include "shell/widget.h"
 #include "text/font_library.h"
 #include "world/strategic_map.h"
 
@@ -67,6 +70,11 @@ std::string DescribeScreens() {
     out << " dialog-result=" << DemoScreen::Instance().LastDialogResult();
     if (gui::MessageBox* box = gui::CurrentMessageBox()) {
         out << " message-box=" << box->Buttons() << " unroll=" << box->Unroll();
+        out << " box-text=" << GbkToUtf8(box->Text());
+    }
+    // The tip shown on the current screen this frame.
+    if (current && current->TooltipWidget()) {
+        out << " tip=" << GbkToUtf8(current->TooltipWidget()->Tip());
     }
     out << " message-result=" << gui::LastMessageBoxResult();
     if (current == &GalleryScreen::Instance()) out << " " << GalleryScreen::Instance().Describe();
@@ -102,26 +110,31 @@ bool GameMainWindow::StartGame() {
     // The first canvas (the display) loads the system fonts, the last one frees every font.
     text::InstallCanvasFontHooks();
     if (!CreateDisplay()) return false;
-    platform::Get().ShowCursor(false);
+    platform::Platform& p = platform::Get();
+    p.ShowCursor(false);
     // The logo videos, each to its end or until the player skips it; missing ones are passed by.
-    // The gallery, a tool for developers, starts without them.
-    if (intro && !gallery) {
+    // The gallery and the demonstration, tools for developers, start without them.
+    if (intro && firstScreen == FirstScreen::kMainMenu) {
         media::PlayVideo(*this, "kxLogo.avi");
         media::PlayVideo(*this, "welcome.avi");
     }
+    if (startSound) startSound();
     const GameSettings& settings = GetGameSettings();
+    // Fonts into slots 2 to 5; the tooltip, large and huge roles become slots 2, 4 and 5.
     if (!text::LoadGameFonts(settings.smallFont, settings.middleFont, settings.largeFont,
                              settings.hugeFont)) {
         return false;
     }
     SetScreenshotDirectory(UserDirectory());
     SetScreenCursor(platform::kCursorScreen);
-    if (gallery) {
+    if (firstScreen == FirstScreen::kGallery) {
         SetCurrentScreen(&GalleryScreen::Instance());
-    } else {
+    } else if (firstScreen == FirstScreen::kDemo) {
         SetCurrentScreen(&DemoScreen::Instance());
+    } else {
+        SetCurrentScreen(&MainMenuScreen::Instance());
     }
-    platform::Get().ShowCursor(true);
+    p.ShowCursor(true);
     return true;
 }
 
@@ -180,13 +193,15 @@ bool GameApp::InitInstance() {
     store.Load();
     SetupPathsFromWorkingDirectory();
     if (!options_.dataDir.empty()) AddDataRoots(options_.dataDir);
-    StartSound();
     InstallMarkupImages();
     // The world compiler takes the towns' places from the strategic map.
     UseStrategicMapTownPositions();
     mainWindow_ = std::make_unique<GameMainWindow>();
-    mainWindow_->gallery = options_.gallery;
     mainWindow_->intro = options_.intro;
+    mainWindow_->firstScreen = options_.gallery ? GameMainWindow::FirstScreen::kGallery
+                               : options_.demo  ? GameMainWindow::FirstScreen::kDemo
+                                                : GameMainWindow::FirstScreen::kMainMenu;
+    mainWindow_->startSound = [this] { StartSound(); };
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
     platform::Platform& p = platform::Get();
     p.ShowCursor(false);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ struct LaunchOptions {
     bool gallery = false;
     // Play the logo videos at start-up (scripted runs usually start without them).
     bool intro = true;
+    // Start on the demonstration screen of the shell (a dialog, a panel, a key word).
+    bool demo = false;
     // The campaign runner: a scenario (0..3) played by computer rulers alone, no display.
     int simulateScenario = -1;
     uint32_t simulateYears = 30;
@@ -40,8 +43,13 @@ class GameMainWindow : public MainWindow {
   public:
     bool StartGame() override;
     bool OnHotKey(int key) override;
-    bool gallery = false;
+    // Play the logo videos before the main menu.
     bool intro = true;
+
+    enum class FirstScreen { kMainMenu, kGallery, kDemo };
+    FirstScreen firstScreen = FirstScreen::kMainMenu;
+    // Opens the sound device; called once the display is there.
+    std::function<void()> startSound;
 };
 
 class GameApp {

@@ -1,9 +1,13 @@
 // `vtool paint-menu SOURCE.txt OUT_DIR` paints the pictures of the main menu map (a parchment
-// scene with a red seal band, and one three-frame button per menu entry with its own emblem) and
-// copies the map source next to them, ready for `vtool map`.
+// scene with a red seal band, one button per menu entry with its own emblem: a six-frame rising
+// sun, two three-frame plates and a four-frame pulsing gate; and three small single-frame plates
+// for the developers' corner) and copies the map source next to them, ready for `vtool map`.
+#include <cairo.h>
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "gui/map_source.h"
 #include "vtool.h"
@@ -33,6 +37,44 @@ uint32_t Mix32(uint32_t h) {
     return h ^ (h >> 13);
 }
 
+// The game's name in gold on the seal band, written with Cairo and laid over the picture.
+void DrawTitle(RgbaPicture* p) {
+    const int left = 174, top = 64, w = 292, h = 82;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    auto centred = [&](const char* utf8, double size, double baseline) {
+        cairo_select_font_face(cr, "WenQuanYi Zen Hei", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, size);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, utf8, &e);
+        cairo_move_to(cr, (w - e.x_advance) / 2, baseline);
+        cairo_show_text(cr, utf8);
+    };
+    cairo_set_source_rgb(cr, 250 / 255.0, 224 / 255.0, 130 / 255.0);
+    centred("三 国", 40, 44);
+    cairo_set_source_rgb(cr, 226 / 255.0, 186 / 255.0, 96 / 255.0);
+    centred("V E L M O R A", 16, 70);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // Premultiplied: colour + (1 - alpha) * what is there.
+            uint32_t c = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+            int a = static_cast<int>(c >> 24);
+            uint8_t* px =
+                p->rgba.data() + ((static_cast<size_t>(top + y) * p->width) + left + x) * 4;
+            for (int k = 0; k < 3; ++k) {
+                int src = static_cast<int>((c >> (16 - 8 * k)) & 255);
+                px[k] = static_cast<uint8_t>(src + px[k] * (255 - a) / 255);
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+}
+
 RgbaPicture Background() {
     RgbaPicture p = Blank(640, 480);
     for (int y = 0; y < 480; ++y) {
@@ -53,13 +95,35 @@ RgbaPicture Background() {
             }
         }
     }
+    DrawTitle(&p);
     return p;
 }
 
-// One button of 180 x 44 in three frames; emblem 0 a sun, 1 a scroll, 2 three figures, 3 a gate.
-RgbaPicture Button(int emblem) {
-    RgbaPicture p = Blank(540, 44);
-    for (int f = 0; f < 3; ++f) {
+// How one frame of a menu button looks: the plate's brightness, whether it is pressed (shaded
+// the other way, emblem one pixel lower) and how far the emblem's rays reach.
+struct ButtonFrame {
+    int base;
+    bool pressed;
+    int reach;
+};
+
+// The three frames of a plain button: normal, under the cursor, pressed.
+const std::vector<ButtonFrame> kPlainFrames = {{120, false, 14}, {150, false, 14}, {95, true, 14}};
+// An animated button brightens over six frames while its sun's rays grow.
+const std::vector<ButtonFrame> kRisingFrames = {{120, false, 14}, {126, false, 14},
+                                                {132, false, 15}, {138, false, 15},
+                                                {144, false, 16}, {150, false, 17}};
+// A looping button pulses.
+const std::vector<ButtonFrame> kPulseFrames = {
+    {120, false, 14}, {135, false, 14}, {150, false, 14}, {135, false, 14}};
+
+// One button of 180 x 44 a frame, the frames side by side; emblem 0 a sun, 1 a scroll, 2 three
+// figures, 3 a gate.
+RgbaPicture Button(int emblem, const std::vector<ButtonFrame>& frames) {
+    const int count = static_cast<int>(frames.size());
+    RgbaPicture p = Blank(180 * count, 44);
+    for (int f = 0; f < count; ++f) {
+        const ButtonFrame& look = frames[static_cast<size_t>(f)];
         for (int y = 0; y < 44; ++y) {
             for (int x = 0; x < 180; ++x) {
                 int X = f * 180 + x;
@@ -70,9 +134,8 @@ RgbaPicture Button(int emblem) {
                     Put(&p, X, y, 255, 0, 255);
                     continue;
                 }
-                int base = f == 0 ? 120 : f == 1 ? 150 : 95;
                 bool rim = cx * cx + cy * cy > 30 || x < 2 || y < 2 || x > 177 || y > 41;
-                int shade = base + (f == 2 ? y / 3 : -y / 3);
+                int shade = look.base + (look.pressed ? y / 3 : -y / 3);
                 if (rim)
                     Put(&p, X, y, 60, 36, 24);
                 else
@@ -83,14 +146,14 @@ RgbaPicture Button(int emblem) {
             for (int yy = -r; yy <= r; ++yy)
                 for (int xx = -r; xx <= r; ++xx)
                     if (xx * xx + yy * yy <= r * r)
-                        Put(&p, f * 180 + x + xx, y + yy + (f == 2), 240, 214, 150);
+                        Put(&p, f * 180 + x + xx, y + yy + look.pressed, 240, 214, 150);
         };
         switch (emblem) {
             case 0:
                 dot(90, 22, 9);
                 for (int k = 0; k < 8; ++k)
-                    dot(90 + static_cast<int>(14 * std::cos(k * 0.785)),
-                        22 + static_cast<int>(14 * std::sin(k * 0.785)), 2);
+                    dot(90 + static_cast<int>(look.reach * std::cos(k * 0.785)),
+                        22 + static_cast<int>(look.reach * std::sin(k * 0.785)), 2);
                 break;
             case 1:
                 for (int x = 68; x <= 112; ++x) dot(x, 22, 5);
@@ -115,15 +178,65 @@ RgbaPicture Button(int emblem) {
     return p;
 }
 
+// A small single-frame plate of 56 x 20 for the developers' corner (the game lightens it under
+// the cursor and darkens it while pressed); emblem 0 crossed swords, 1 a wheel, 2 a film strip.
+RgbaPicture SmallButton(int emblem) {
+    RgbaPicture p = Blank(56, 20);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 56; ++x) {
+            bool rim = x == 0 || y == 0 || x == 55 || y == 19;
+            int shade = 70 - y;
+            if (rim)
+                Put(&p, x, y, 140, 110, 60);
+            else
+                Put(&p, x, y, shade, shade * 3 / 4, shade / 2);
+        }
+    }
+    auto gold = [&](int x, int y) { Put(&p, x, y, 226, 186, 96); };
+    switch (emblem) {
+        case 0:
+            for (int i = 0; i < 13; ++i) {
+                gold(22 + i, 4 + i);
+                gold(34 - i, 4 + i);
+            }
+            break;
+        case 1:
+            for (int k = 0; k < 24; ++k) {
+                gold(28 + static_cast<int>(std::lround(6 * std::cos(k * 0.2618))),
+                     10 + static_cast<int>(std::lround(6 * std::sin(k * 0.2618))));
+            }
+            for (int i = -3; i <= 3; ++i) {
+                gold(28 + i, 10);
+                gold(28, 10 + i);
+            }
+            break;
+        default:
+            for (int x = 18; x <= 38; ++x) {
+                gold(x, 4);
+                gold(x, 15);
+                if (x % 4 == 0) {
+                    gold(x, 6);
+                    gold(x, 13);
+                }
+            }
+            break;
+    }
+    return p;
+}
+
 int PaintMenu(const Args& args) {
     if (args.size() != 2) return Fail("usage: vtool paint-menu SOURCE.txt OUT_DIR");
     std::vector<uint8_t> source;
     if (!ReadFile(args[0], &source)) return Fail("cannot read " + args[0]);
     const std::string& out = args[1];
-    const char* names[4] = {"new", "load", "staff", "exit"};
-    bool ok = WritePngFile(out + "/menu_background.png", Background());
-    for (int i = 0; i < 4; ++i) {
-        ok = ok && WritePngFile(out + "/menu_" + names[i] + ".png", Button(i));
+    bool ok = WritePngFile(out + "/menu_background.png", Background()) &&
+              WritePngFile(out + "/menu_new.png", Button(0, kRisingFrames)) &&
+              WritePngFile(out + "/menu_load.png", Button(1, kPlainFrames)) &&
+              WritePngFile(out + "/menu_staff.png", Button(2, kPlainFrames)) &&
+              WritePngFile(out + "/menu_exit.png", Button(3, kPulseFrames));
+    const char* small[3] = {"war", "compile", "video"};
+    for (int i = 0; i < 3; ++i) {
+        ok = ok && WritePngFile(out + "/menu_" + small[i] + ".png", SmallButton(i));
     }
     ok = ok && WriteFile(out + "/mainface.txt", source);
     return ok ? 0 : Fail("cannot write the menu pictures in " + out);

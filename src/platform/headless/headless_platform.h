@@ -56,6 +56,7 @@ class HeadlessPlatform : public Platform {
     int LastFrameFormat() const { return lastFormat_; }
     bool ScriptDone() const { return next_ >= options_.script.size(); }
     int CursorId() const { return cursorId_; }
+    bool CursorShown() const { return cursorShown_; }
     void QueueAnswer(int answer) { answers_.push_back(answer); }
     void SetCursorPos(int x, int y) { mouseX_ = x, mouseY_ = y; }
 

@@ -1,0 +1,105 @@
+#include "app/main_menu.h"
+
+#include <string>
+
+#include "app/staff_screen.h"
+#include "app/video_viewer_screen.h"
+#include "data/game_settings.h"
+#include "gui/message_box.h"
+#include "gui/script_map.h"
+#include "media/music_player.h"
+#include "platform/gbk.h"
+#include "platform/platform.h"
+#include "world/world.h"
+
+namespace velmora {
+
+MainMenuScreen& MainMenuScreen::Instance() {
+    static MainMenuScreen screen;
+    return screen;
+}
+
+void MainMenuScreen::Open(MainWindow* window) {
+    Screen::Open(window);
+    SetRect(0, 0, 640, 480);
+    media::MusicPlayer::Get().SetPlaylist(GetGameSettings().menuPlaylist.c_str());
+    AddKeyWord("mild", kEndScreenWord);
+    AddKeyWord("bead", kLineupEditorWord);
+    // Owned by the screen, which deletes its widgets when it closes.
+    new gui::ScriptMapWidget(this, 0, 0, 640, 480, kMapWidgetId, "mainface.map");
+    StartFadeIn(1);
+}
+
+void MainMenuScreen::OnClose() {
+    media::MusicPlayer::Get().Stop();
+}
+
+void MainMenuScreen::OnKeyPress(int key, int, uint32_t) {
+    if (key == platform::kKeyEscape || key == 'Q') PostEvent(1, kExit, 0);
+}
+
+// Buttons and key words alike: only the value matters.
+void MainMenuScreen::OnEvent(int, int value, intptr_t) {
+    switch (value) {
+        case kNewCampaign:
+            StartNewCampaign();
+            break;
+        case kLoadGame:
+            LoadSavedGame();
+            break;
+        case kStaff:
+            SwitchTo(&StaffScreen::Instance(), this);
+            break;
+        case kExit:
+            AskToExit();
+            break;
+        case kEndScreenWord:
+            ShowEndScreen();
+            break;
+        case kLineupEditorWord:
+            OpenLineupEditor();
+            break;
+        case kTestWar:
+            StartTestWar();
+            break;
+        case kCompileWorld:
+            CompileWorld();
+            break;
+        case kVideoViewer:
+            OpenVideoViewer();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainMenuScreen::AskToExit() {
+    std::string question = InterfaceText("IDS_STR_OK") + InterfaceText("IDS_STR_EXIT") + "?";
+    if (gui::MessageBoxF(2, "%s", question.c_str()) == 1) Close(0);
+}
+
+void MainMenuScreen::CompileWorld() {
+    if (TheWorld().CompileWorldSource()) gui::MessageBoxF(1, "%s", Gbk("存盘完成!"));
+}
+
+// Start-era dialog, ruler choice, then the strategic map.
+void MainMenuScreen::StartNewCampaign() {}
+
+// The load screen, then the strategic map.
+void MainMenuScreen::LoadSavedGame() {}
+
+// The campaign end screen with "over.avi" and "OverLost.wav", back to this menu.
+void MainMenuScreen::ShowEndScreen() {}
+
+// The lineup editor, back to this menu.
+void MainMenuScreen::OpenLineupEditor() {}
+
+// A battle with no corps on either side and no map, the player defending.
+void MainMenuScreen::StartTestWar() {}
+
+// The video viewer, back to this menu.
+void MainMenuScreen::OpenVideoViewer() {
+    SwitchTo(&VideoViewerScreen::Instance(), this);
+}
+
+}  // namespace velmora

@@ -1,0 +1,43 @@
+// The main menu: the scene "mainface.map" whose buttons start a campaign, load a saved game, show
+// the staff screen or leave the game. It is the root of the screens: closing it ends the program.
+#pragma once
+
+#include "shell/screen.h"
+
+namespace velmora {
+
+class MainMenuScreen : public Screen {
+  public:
+    // The menu's values: from the map's buttons, and from the key words typed on the menu.
+    static constexpr int kNewCampaign = 1;
+    static constexpr int kLoadGame = 2;
+    static constexpr int kStaff = 4;
+    static constexpr int kExit = 5;
+    static constexpr int kEndScreenWord = 444;
+    static constexpr int kLineupEditorWord = 999;
+    static constexpr int kTestWar = 1000;
+    static constexpr int kCompileWorld = 1001;
+    static constexpr int kVideoViewer = 2001;
+    static constexpr int kMapWidgetId = 60;
+
+    static MainMenuScreen& Instance();
+
+    const char* Name() const override { return "MainMenu"; }
+    void Open(MainWindow* window) override;
+    void OnClose() override;
+    void OnEvent(int type, int value, intptr_t data) override;
+    void OnKeyPress(int key, int repeat, uint32_t flags) override;
+
+  private:
+    void AskToExit();
+    void CompileWorld();
+    // The screens these lead to are not part of the game yet; each handler is where they go.
+    void StartNewCampaign();
+    void LoadSavedGame();
+    void ShowEndScreen();
+    void OpenLineupEditor();
+    void StartTestWar();
+    void OpenVideoViewer();
+};
+
+}  // namespace velmora

@@ -1,0 +1,83 @@
+// The start-up of the game's main window on the built data tree: options from the settings,
+// the display before the sound, the fonts' roles, the main menu with the screen cursor.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/game_app.h"
+#include "app/main_menu.h"
+#include "data/game_settings.h"
+#include "data/paths.h"
+#include "data/registry.h"
+#include "graphics/graphics_state.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/settings_store.h"
+#include "text/font_library.h"
+
+namespace velmora {
+namespace {
+
+class StartGameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string data = std::string(VELMORA_BINARY_DIR) + "/data";
+        if (!std::filesystem::exists(data + "/Graphics/mainface.map")) {
+            GTEST_SKIP() << "the data tree is not built";
+        }
+        graphics::ResetGraphicsState();
+        ResetPaths();
+        ResetGameSettings();
+        platform::SettingsStore::Reset();
+        SetupPaths("Velmora", data);
+        platform::HeadlessOptions options;
+        options.quitWhenScriptEnds = false;
+        options.quiet = true;
+        auto headless = std::make_unique<platform::HeadlessPlatform>(options);
+        platform_ = headless.get();
+        platform::Install(std::move(headless));
+    }
+    void TearDown() override {
+        if (!platform_) return;
+        platform::Uninstall();
+        ResetPaths();
+        ResetGameSettings();
+        platform::SettingsStore::Reset();
+    }
+    platform::HeadlessPlatform* platform_ = nullptr;
+};
+
+TEST_F(StartGameTest, SpeedOutsideOneToFiveStartsAtThreeAndTheMenuComesLast) {
+    struct Case {
+        int stored;
+        int speed;
+    } cases[] = {{0, 3}, {9, 3}, {1, 1}, {5, 5}};
+    for (const Case& c : cases) {
+        WriteRegInt("GameAgv", "GameSpeed", c.stored);
+        WriteRegInt("GameAgv", "UseLBtn", 0);
+        GameMainWindow window;
+        bool soundStarted = false;
+        window.startSound = [&] {
+            soundStarted = true;
+            // The display is there and the cursor hidden; the menu is not open yet.
+            EXPECT_NE(window.GetCanvas(), nullptr);
+            EXPECT_FALSE(platform_->CursorShown());
+            EXPECT_EQ(window.CurrentScreen(), nullptr);
+        };
+        ASSERT_TRUE(window.StartGame());
+        EXPECT_TRUE(soundStarted);
+        EXPECT_EQ(Options().gameSpeed, c.speed) << c.stored;
+        EXPECT_EQ(Options().useLBtn, 0);
+        EXPECT_EQ(window.CurrentScreen(), &MainMenuScreen::Instance());
+        EXPECT_EQ(ScreenCursor(), platform::kCursorScreen);
+        EXPECT_TRUE(platform_->CursorShown());
+        const text::DefaultFonts& fonts = text::GetDefaultFonts();
+        EXPECT_EQ(fonts.tooltip, 2);
+        EXPECT_EQ(fonts.large, 4);
+        EXPECT_EQ(fonts.huge, 5);
+    }
+}
+
+}  // namespace
+}  // namespace velmora
