@@ -1,0 +1,9 @@
+#include "dialogs/options_panel.h"
+
+namespace velmora::dialogs {
+
+int OpenOptions() {
+    return kOptionsClosed;
+}
+
+}  // namespace velmora::dialogs
