@@ -1,9 +1,159 @@
 #include "strategy/king_choice.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "graphics/canvas.h"
+#include "graphics/image_library.h"
+#include "gui/controls.h"
+#include "gui/item_list.h"
+#include "gui/shared_parts.h"
+#include "platform/gbk.h"
+#include "platform/platform.h"
+#include "shell/main_window.h"
+#include "simulation/world_panels.h"
+#include "text/font_library.h"
+#include "world/map_sprites.h"
+#include "world/world.h"
+
 namespace velmora::strategy {
 
-int ChooseKing(bool) {
-    return 0;
+namespace {
+
+constexpr int kDefaultWidth = 620, kDefaultHeight = 460;
+constexpr int kGridX = 30, kGridY = 80;
+// The realm map and the area its town dots are clipped to.
+constexpr int kRealmX = 203, kRealmY = 100, kRealmRight = 573, kRealmBottom = 313;
+constexpr int kDotOffset = 7;
+constexpr int kPanelX = 220, kPanelFromBottom = 126;
+
+}  // namespace
+
+void KingChoice::Open(MainWindow* window) {
+    Dialog::Open(window);
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    int w = kDefaultWidth, h = kDefaultHeight;
+    if (const graphics::ImageRecord* r =
+            craf ? craf->Record(craf->IndexOf("IDG_KINGSEL")) : nullptr) {
+        w = r->width;
+        h = r->height;
+        picture_ = true;
+    }
+    const int cw = window && window->GetCanvas() ? window->GetCanvas()->Width() : 640;
+    const int ch = window && window->GetCanvas() ? window->GetCanvas()->Height() : 480;
+    SetRect((cw - w) / 2, (ch - h) / 2, w, h);
+    gui::SharedLibrary(gui::kMessageLibraryName);
+    if (closeBoxOnly_) {
+        gui::CreateStandardButton(this, w - 70, h - 48, 9);
+    } else {
+        gui::CreateStandardButton(this, w - 130, h - 45, 2);
+        gui::CreateStandardButton(this, w - 70, h - 45, 3);
+    }
+    grid_ = new gui::ItemList();
+    grid_->Create(this, kGridX, kGridY, 2, 4, 64, 64, false, 0);
+    grid_->kind = -1;
+    grid_->id = kKingGridId;
+    grid_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLE64BK");
+    auto* up = gui::CreateStandardButton(this, grid_->left + 22, grid_->bottom + 5, 7);
+    auto* down = gui::CreateStandardButton(this, grid_->right - 44, grid_->bottom + 5, 8);
+    grid_->SetScrollButtons(nullptr, nullptr, up, down);
+    graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
+    const World& world = TheWorld();
+    for (int i = 0; i < kMaxKings; ++i) {
+        const King* k = world.GetKing(i);
+        if (!k) continue;
+        const General* ruler = world.FindGeneral(k->id);
+        const int portrait = ruler ? ruler->portraitImage : -1;
+        grid_->AddItem(header && portrait >= 0 ? header : nullptr, portrait, k->id,
+                       gui::Item::kHasCaption,
+                       std::string(k->name, strnlen(k->name, sizeof(k->name))).c_str());
+    }
+    chosen_ = 0;
+    if (grid_->Count() > 0) {
+        grid_->Select(0);
+        chosen_ = grid_->GetItem(0)->data;
+    }
+    SetBlendIn(true, 12);
+}
+
+void KingChoice::DrawBackground(graphics::Canvas& canvas, int, int) {
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    if (picture_ && craf) {
+        craf->Draw(canvas, 0, 0, craf->IndexOf("IDG_KINGSEL"), 0);
+    } else {
+        gui::DrawDialogBackground(canvas, 0, 0, Width(), Height(), 0);
+    }
+    gui::DrawTitleImage(canvas, 0, Width(), gui::kMessageLibraryName, Gbk("IDG_TITEL_选择君主"));
+    if (const King* k = TheWorld().FindKing(chosen_))
+        panels::DrawKingHeader(canvas, text::GetDefaultFonts().tooltip, kPanelX,
+                               Height() - kPanelFromBottom, TheWorld(), *k);
+    DrawRealm(canvas);
+}
+
+// The realm map with every town as a dot of its owner's colour; the chosen King's towns framed.
+void KingChoice::DrawRealm(graphics::Canvas& canvas) {
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    if (craf) {
+        const int map = craf->IndexOf("IDG_MAPM");
+        if (map >= 0) craf->DrawKeyed(canvas, kRealmX, kRealmY, map, 0);
+    }
+    const World& world = TheWorld();
+    // The scale fits the towns into the area.
+    int mapWidth = 1, mapHeight = 1;
+    for (int i = 0; i < world.TownsCount(); ++i)
+        if (const Town* t = world.GetTown(i)) {
+            mapWidth = std::max(mapWidth, t->x + 1);
+            mapHeight = std::max(mapHeight, t->y + 1);
+        }
+    const int areaWidth = kRealmRight - kRealmX - 2 * kDotOffset;
+    const int areaHeight = kRealmBottom - kRealmY - 2 * kDotOffset;
+    const int sx = std::max(1, (mapWidth + areaWidth - 1) / areaWidth);
+    const int sy = std::max(1, (mapHeight + areaHeight - 1) / areaHeight);
+    canvas.PushClip();
+    canvas.SetClip(kRealmX, kRealmY, kRealmRight, kRealmBottom);
+    const graphics::Pixel white = canvas.MakeColour(255, 255, 255);
+    for (int i = 0; i < world.TownsCount(); ++i) {
+        const Town* t = world.GetTown(i);
+        if (!t) continue;
+        const King* owner = world.FindKing(t->kingId);
+        const FlagRgb c = owner ? FlagColour(owner->flagColour) : kFlagColourTable[0];
+        const int x = kDotOffset + t->x / sx, y = kDotOffset + t->y / sy;
+        canvas.FillRect(x - 2, y - 2, x + 2, y + 2, canvas.MakeColour(c.r, c.g, c.b));
+        if (t->kingId == chosen_ && chosen_ > 0) {
+            canvas.pen = white;
+            canvas.FrameRect(x - 4, y - 4, x + 4, y + 4);
+        }
+    }
+    canvas.PopClip();
+}
+
+void KingChoice::Finish() {
+    if (TheWorld().FindKing(chosen_)) EndModal(chosen_);
+}
+
+void KingChoice::OnEvent(int type, int value, intptr_t data) {
+    const auto* item = reinterpret_cast<const gui::Item*>(data);
+    if (type == -1 && value == kKingGridId) {
+        if (item) chosen_ = item->data;
+    } else if (type == gui::kEventDoubleClick && value == kKingGridId) {
+        if (item) chosen_ = item->data;
+        Finish();
+    } else if (type == gui::kEventButton) {
+        if (value == 1) Finish();
+        if (value == 2 || value == 4) EndModal(0);
+    }
+}
+
+void KingChoice::OnKeyPress(int key, int, uint32_t) {
+    if (key == platform::kKeyEscape) EndModal(0);
+}
+
+int ChooseKing(bool closeBoxOnly) {
+    MainWindow* window = MainWindow::Get();
+    if (!window || !window->FocusScreen()) return 0;
+    KingChoice dialog(closeBoxOnly);
+    return dialog.DoModal(window->FocusScreen(), false);
 }
 
 }  // namespace velmora::strategy

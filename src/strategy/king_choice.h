@@ -4,7 +4,34 @@
 
 #include "shell/screen.h"
 
+namespace velmora::gui {
+class ItemList;
+}
+
 namespace velmora::strategy {
+
+inline constexpr int kKingGridId = 800;
+
+class KingChoice : public Dialog {
+  public:
+    explicit KingChoice(bool closeBoxOnly) : closeBoxOnly_(closeBoxOnly) {}
+    const char* Name() const override { return "KingChoice"; }
+    void Open(MainWindow* window) override;
+    void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
+    void OnEvent(int type, int value, intptr_t data) override;
+    void OnKeyPress(int key, int repeat, uint32_t flags) override;
+
+    int Chosen() const { return chosen_; }
+    gui::ItemList* Grid() const { return grid_; }
+
+  private:
+    void Finish();
+    void DrawRealm(graphics::Canvas& canvas);
+    bool closeBoxOnly_ = false;
+    bool picture_ = false;
+    int chosen_ = 0;
+    gui::ItemList* grid_ = nullptr;
+};
 
 // Modal over the main window's focus screen: the chosen King's id (his ruling general's id), or
 // 0 when closed or cancelled. closeBoxOnly: only a close box, no OK or Cancel.

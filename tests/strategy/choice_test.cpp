@@ -1,4 +1,4 @@
-// The general choice dialog on a headless main window with the small test world.
+// The general and ruler choice dialogs on a headless main window with the small test world.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "gui/controls.h"
 #include "gui/item_list.h"
 #include "strategy/general_choice.h"
+#include "strategy/king_choice.h"
 #include "world/world.h"
 
 namespace velmora::strategy {
@@ -114,6 +115,39 @@ TEST_F(GeneralChoiceTest, APersuaderIsFoundAndUnknownIdsOpenNothing) {
     EXPECT_EQ(d.Result(), 0);
     const int none[] = {98, 99};
     EXPECT_EQ(ChooseGeneral(none, 2, kChooseCurrent, 0), 0);
+}
+
+TEST_F(GeneralChoiceTest, RulerChoiceListsEveryKingAndEndsWithTheChosenOne) {
+    struct Case {
+        const char* what;
+        bool closeBoxOnly;
+        int pick;  // grid index clicked first, -1 for none
+        int type, value, key;
+        int result;
+    } cases[] = {
+        {"OK on the first", false, -1, gui::kEventButton, 1, 0, 1},
+        {"double click on the second", false, 1, gui::kEventDoubleClick, kKingGridId, 0, 3},
+        {"click then OK", false, 1, gui::kEventButton, 1, 0, 3},
+        {"Cancel", false, 1, gui::kEventButton, 2, 0, 0},
+        {"close box", true, 1, gui::kEventButton, 4, 0, 0},
+        {"Escape", true, 0, 0, 0, platform::kKeyEscape, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KingChoice d(c.closeBoxOnly);
+        d.DoModal(screen_, true);
+        ASSERT_EQ(d.Grid()->Count(), 2);  // the small world's two Kings
+        EXPECT_EQ(d.Chosen(), 1);
+        const gui::Item* item = d.Grid()->GetItem(std::max(c.pick, 0));
+        if (c.pick >= 0) d.OnEvent(-1, kKingGridId, reinterpret_cast<intptr_t>(item));
+        if (c.key) {
+            d.OnKeyPress(c.key, 0, 0);
+        } else {
+            d.OnEvent(c.type, c.value, reinterpret_cast<intptr_t>(item));
+        }
+        EXPECT_EQ(d.Result(), c.result);
+        EXPECT_EQ(screen_->ChildCount(), 0);
+    }
 }
 
 }  // namespace
