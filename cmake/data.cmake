@@ -140,7 +140,7 @@ velmora_add_data(OUTPUT Graphics/sgcraf.glb
   DEPENDS vtool ${VELMORA_MAPS_DIR}/craf_minimap.png ${VELMORA_DATA_DIR}/Font/S12.mix)
 
 # The shared interface pictures, drawn by vtool art.
-foreach(lib NNel2Public.GLB SgMsgBK.GLB SgAtom.GLB)
+foreach(lib NNel2Public.GLB SgMsgBK.GLB SgAtom.GLB SgOption.GLB)
   velmora_add_data(OUTPUT Graphics/${lib}
     COMMAND $<TARGET_FILE:vtool> art ${VELMORA_DATA_DIR}/Graphics ${lib}
     DEPENDS vtool)

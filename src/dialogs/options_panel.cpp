@@ -1,9 +1,191 @@
 #include "dialogs/options_panel.h"
 
+#include <algorithm>
+
+#include "data/paths.h"
+#include "graphics/canvas.h"
+#include "graphics/colour_table.h"
+#include "graphics/image_library.h"
+#include "gui/controls.h"
+#include "gui/message_box.h"
+#include "gui/shared_parts.h"
+#include "media/music_player.h"
+#include "media/sound_manager.h"
+#include "platform/gbk.h"
+#include "platform/platform.h"
+#include "shell/main_window.h"
+#include "text/font_library.h"
+#include "text/rich_text.h"
+
 namespace velmora::dialogs {
 
+namespace {
+
+constexpr char kOptionLibrary[] = "SgOption.GLB";
+constexpr int kControlX = 44;
+enum Ids {
+    kSaveButton = 1101,
+    kLoadButton,
+    kSingleKey,
+    kSound,
+    kVolume,
+    kMusic,
+    kSpare,
+    kSpeed,
+    kLeave,
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- level bar
+
+bool LevelBar::Create(Screen* ownerScreen, int x, int y, int positions, int idValue, int start) {
+    positions_ = std::max(1, positions);
+    position_ = std::clamp(start, 0, positions_ - 1);
+    return Widget::Create(ownerScreen, x, y, positions_ * kSegmentWidth, kHeight, 1, idValue);
+}
+
+int LevelBar::PositionAt(int x) const {
+    return std::clamp((x - left) / kSegmentWidth, 0, positions_ - 1);
+}
+
+void LevelBar::SetPosition(int position) {
+    position = std::clamp(position, 0, positions_ - 1);
+    if (position == position_) return;
+    position_ = position;
+    Notify(kind, id, position_);
+}
+
+void LevelBar::OnLButtonDown(uint32_t, int x, int) {
+    dragging_ = true;
+    SetPosition(PositionAt(x));
+}
+
+void LevelBar::OnLButtonUp(uint32_t, int x, int) {
+    if (dragging_) SetPosition(PositionAt(x));
+    dragging_ = false;
+}
+
+void LevelBar::Update() {
+    Widget::Update();
+    if (!dragging_ || !owner) return;
+    int x = 0, y = 0;
+    platform::Get().GetCursorPos(&x, &y);
+    SetPosition(PositionAt(x - owner->X()));
+}
+
+void LevelBar::Draw(graphics::Canvas& canvas, int, int) {
+    const graphics::Pixel lit = canvas.MakeColour(214, 160, 40);
+    const graphics::Pixel dark = canvas.MakeColour(70, 50, 30);
+    for (int i = 0; i < positions_; ++i) {
+        const int l = left + i * kSegmentWidth;
+        // Segments grow taller toward the right, like a volume scale.
+        const int h = 5 + (kHeight - 5) * (i + 1) / positions_;
+        canvas.FillRect(l + 1, bottom - h, l + kSegmentWidth - 3, bottom - 1,
+                        i <= position_ ? lit : dark);
+    }
+}
+
+// ---------------------------------------------------------------- panel
+
+void OptionsPanel::Open(MainWindow* window) {
+    Dialog::Open(window);
+    SetRect(kLeft, kStartY, kWidth, kHeight);
+    closing_ = false;
+    closeResult_ = 0;
+    auto* save = new gui::Button();
+    save->CreateText(this, kControlX, 50, 0, 0, kSaveButton, Gbk("存储进度"), "");
+    auto* load = new gui::Button();
+    load->CreateText(this, kControlX, 76, 0, 0, kLoadButton, Gbk("调入进度"), "");
+    media::SoundManager& sounds = media::SoundManager::Get();
+    auto* singleKey = new gui::CheckBox();
+    singleKey->Create(this, kControlX, 102, 0, 0, kSingleKey, Gbk("单键风格"));
+    singleKey->bound = &Options().useLBtn;
+    auto* sound = new gui::CheckBox();
+    sound->Create(this, kControlX, 128, 0, 0, kSound, Gbk("音效"));
+    sound->bound = &sounds.soundOn;
+    volume_ = new LevelBar();
+    volume_->Create(this, 30, 154, 10, kVolume, (sounds.volume - 10) / 100);
+    auto* music = new gui::CheckBox();
+    music->Create(this, kControlX, 180, 0, 0, kMusic, Gbk("CD音乐"));
+    music->bound = &media::MusicPlayer::Get().musicOn;
+    (new LevelBar())->Create(this, 30, 206, 10, kSpare, 5);
+    speed_ = new LevelBar();
+    speed_->Create(this, 92, 232, 5, kSpeed, 5 - Options().gameSpeed);
+    auto* leave = new gui::Button();
+    leave->CreateText(this, kControlX, 258, 0, 0, kLeave, Gbk("退出游戏"), "");
+    gui::SharedLibrary(gui::kPublicLibraryName);
+    gui::CreateStandardButton(this, 140, 252, 9);
+    // The panel's picture; without it a plain frame is drawn.
+    if (!graphics::FindLibrary(kOptionLibrary) &&
+        !FindDataFile(kDataGraphics, kOptionLibrary).empty())
+        graphics::UseLibrary(kOptionLibrary);
+}
+
+void OptionsPanel::DrawBackground(graphics::Canvas& canvas, int, int) {
+    graphics::ImageLibrary* library = graphics::FindLibrary(kOptionLibrary);
+    if (library && library->Record(0)) {
+        library->Draw(canvas, 0, 0, 0, 0);
+    } else {
+        gui::DrawDialogBackground(canvas, 0, 0, kWidth, kHeight, 0);
+    }
+    text::DrawText(canvas, text::GetDefaultFonts().tooltip, 44, 232, Gbk("速度"),
+                   canvas.MakeColour(255, 255, 255));
+}
+
+void OptionsPanel::OnUpdate() {
+    if (closing_) {
+        SetRect(X(), Y() - kStep, kWidth, kHeight);
+        if (Y() + kHeight <= 0) EndModal(closeResult_);
+        return;
+    }
+    if (Y() <= 4) SetRect(X(), std::min(Y() + kStep, kRestY), kWidth, kHeight);
+}
+
+void OptionsPanel::Close(int result) {
+    if (closing_) return;
+    closing_ = true;
+    closeResult_ = result;
+}
+
+void OptionsPanel::OnEvent(int type, int value, intptr_t data) {
+    if (closing_) return;
+    if (type == 1 && value == kVolume) {
+        media::SoundManager& sounds = media::SoundManager::Get();
+        sounds.volume = static_cast<int>(data) * 100 + 100;
+        sounds.PlaySound("Sword4.wav", 127, 320, 240, 3);
+    } else if (type == 1 && value == kSpeed) {
+        Options().gameSpeed = 5 - static_cast<int>(data);
+    } else if (type == gui::kEventButton) {
+        switch (value) {
+            case kSaveButton:
+                Close(kOptionsSave);
+                break;
+            case kLoadButton:
+                Close(kOptionsLoad);
+                break;
+            case kLeave:
+                if (gui::MessageBoxF(2, "%s", Gbk("确定退出游戏么？")) == 1)
+                    EndModal(kOptionsLeaveGame);
+                break;
+            case 4:  // the close button
+                Close(kOptionsClosed);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void OptionsPanel::OnKeyPress(int key, int, uint32_t) {
+    if (key == platform::kKeyEscape) Close(kOptionsClosed);
+}
+
 int OpenOptions() {
-    return kOptionsClosed;
+    MainWindow* window = MainWindow::Get();
+    if (!window || !window->FocusScreen()) return kOptionsClosed;
+    OptionsPanel panel;
+    return panel.DoModal(window->FocusScreen(), false);
 }
 
 }  // namespace velmora::dialogs

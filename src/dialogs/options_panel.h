@@ -2,6 +2,9 @@
 // load, mouse style, sound, music, volume, game speed and leaving the game.
 #pragma once
 
+#include "shell/screen.h"
+#include "shell/widget.h"
+
 namespace velmora::dialogs {
 
 enum OptionsResult {
@@ -9,6 +12,53 @@ enum OptionsResult {
     kOptionsLeaveGame = 1,
     kOptionsSave = 2,
     kOptionsLoad = 3
+};
+
+// A row of segments with one position lit up to; a click or a drag moves the position.
+class LevelBar : public Widget {
+  public:
+    static constexpr int kSegmentWidth = 16;
+    static constexpr int kHeight = 14;
+    bool Create(Screen* owner, int x, int y, int positions, int id, int start);
+    using Widget::Create;
+    void Draw(graphics::Canvas& canvas, int mouseX, int mouseY) override;
+    void OnLButtonDown(uint32_t flags, int x, int y) override;
+    void OnLButtonUp(uint32_t flags, int x, int y) override;
+    void Update() override;
+    void SetPosition(int position);
+    int Position() const { return position_; }
+    int Positions() const { return positions_; }
+
+  private:
+    int PositionAt(int x) const;
+    int positions_ = 1;
+    int position_ = 0;
+    bool dragging_ = false;
+};
+
+class OptionsPanel : public Dialog {
+  public:
+    static constexpr int kWidth = 216, kHeight = 316, kLeft = 424;
+    static constexpr int kStartY = -300, kRestY = 10, kStep = 30;
+
+    const char* Name() const override { return "OptionsPanel"; }
+    void Open(MainWindow* window) override;
+    void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
+    void OnUpdate() override;
+    void OnEvent(int type, int value, intptr_t data) override;
+    void OnKeyPress(int key, int repeat, uint32_t flags) override;
+    // Slides up and closes with the result (leaving the game closes at once).
+    void Close(int result) override;
+
+    LevelBar* Volume() const { return volume_; }
+    LevelBar* Speed() const { return speed_; }
+    bool Closing() const { return closing_; }
+
+  private:
+    LevelBar* volume_ = nullptr;
+    LevelBar* speed_ = nullptr;
+    bool closing_ = false;
+    int closeResult_ = 0;
 };
 
 // Modal; what the player chose (the caller acts on it).

@@ -10,10 +10,13 @@
 #include "data/byte_io.h"
 #include "data/tagged.h"
 #include "dialogs/choice_dialogs.h"
+#include "dialogs/options_panel.h"
 #include "dialogs/save_load.h"
 #include "gui/controls.h"
 #include "gui/item_list.h"
+#include "media/sound_manager.h"
 #include "platform/gbk.h"
+#include "shell/main_window.h"
 #include "world/world.h"
 #include "world/world_file.h"
 
@@ -148,6 +151,49 @@ TEST_F(DialogTest, TownChoiceSkipsUnknownTownsAndAForcedOneCannotBeLeftEmptyHand
     const int none[] = {77, 78};
     EXPECT_EQ(ChooseTown(none, 2, true), 0);
     EXPECT_EQ(ChooseTown(nullptr, 0, true), 0);
+}
+
+TEST_F(DialogTest, OptionsPanelSlidesDownSetsVolumeAndSpeedAndSlidesUpToClose) {
+    media::SoundManager& sounds = media::SoundManager::Get();
+    sounds.volume = 100;
+    Options().gameSpeed = 3;
+    OptionsPanel panel;
+    panel.DoModal(screen_, true);
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(panel.Y(), -300);
+    std::vector<int> ys;
+    for (int i = 0; i < 12; ++i) {
+        panel.OnUpdate();
+        ys.push_back(panel.Y());
+    }
+    EXPECT_EQ(ys, (std::vector<int>{-270, -240, -210, -180, -150, -120, -90, -60, -30, 0, 10, 10}));
+
+    ASSERT_NE(panel.Volume(), nullptr);
+    EXPECT_EQ(panel.Volume()->Position(), 0);  // volume 100
+    panel.Volume()->SetPosition(9);
+    panel.DispatchEvents();
+    EXPECT_EQ(sounds.volume, 1000);
+    EXPECT_EQ(panel.Speed()->Position(), 2);  // speed 3
+    panel.Speed()->SetPosition(0);
+    panel.DispatchEvents();
+    EXPECT_EQ(Options().gameSpeed, 5);
+
+    panel.OnEvent(gui::kEventButton, 4, 0);  // the close button: up 30 a frame, then closed
+    int frames = 0;
+    while (IsOpen() && frames < 100) {
+        panel.OnUpdate();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 11);  // from y 10 until the bottom edge (y + 316) is at or above 0
+    EXPECT_EQ(panel.Result(), kOptionsClosed);
+
+    OptionsPanel again;
+    again.DoModal(screen_, true);
+    sounds.volume = 1000;
+    again.OnKeyPress(platform::kKeyEscape, 0, 0);
+    EXPECT_TRUE(again.Closing());
+    EXPECT_TRUE(IsOpen());  // still sliding away
+    again.EndModal(0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // vtool art: draws the shared interface pictures (lacquer red, ink black, gold on parchment) and
-// writes them as the three libraries NNel2Public.GLB, SgMsgBK.GLB and SgAtom.GLB. Everything is
-// computed here, from shapes, a fixed noise and text rendered with FreeType, so the output is the
-// same on every run.
+// writes them as the libraries NNel2Public.GLB, SgMsgBK.GLB, SgAtom.GLB and SgOption.GLB.
+// Everything is computed here, from shapes, a fixed noise and text rendered with FreeType, so the
+// output is the same on every run.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -752,6 +752,38 @@ std::vector<GlbImage> MessageLibrary(Fonts& fonts) {
     return images;
 }
 
+// --- SgOption.GLB: the options panel, a lacquered board with a parchment face, the word 选项 at
+// the top and recessed grooves behind the three level bars (at y 154, 206 and 232).
+
+std::vector<GlbImage> OptionLibrary(Fonts& fonts) {
+    constexpr int w = 216, h = 316;
+    Canvas24 c(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int d = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
+            Rgb px = d < 2 ? kInk
+                     : d < 8
+                         ? Shade(Mix(kLacquerLight, kLacquerDark, std::abs((d - 2) / 5.0 - 0.3)),
+                                 static_cast<int>((Noise(x, y, 7) - 0.5) * 10))
+                     : d == 8 ? kGoldLight
+                     : d == 9 ? kGoldDark
+                              : ParchmentAt(x, y);
+            c.Set(x, y, px);
+        }
+    }
+    int mw = 0, mh = 0;
+    std::vector<uint8_t> mask = fonts.Render("选项", 24, &mw, &mh);
+    DrawLabel(c, mask, mw, mh, (w - mw) / 2, 14, kGoldLight, kGold, kLacquerDark, true);
+    const struct { int x, y, width; } grooves[] = {{28, 152, 164}, {28, 204, 164}, {90, 230, 84}};
+    for (const auto& g : grooves) {
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < g.width; ++x)
+                c.Set(g.x + x, g.y + y,
+                      y == 0 || x == 0 ? kParchmentDark : Shade(ParchmentAt(x, y), -24));
+    }
+    return {MakeImage("IDG_OPTIONBK", w, h, {c})};
+}
+
 bool Write(const std::vector<GlbImage>& images, const std::filesystem::path& path) {
     std::vector<uint8_t> bytes;
     std::string error;
@@ -779,12 +811,14 @@ int RunArt(const Args& args) {
         return 1;
     if (wanted("SgMsgBK.GLB") && !Write(MessageLibrary(fonts), dir / "SgMsgBK.GLB")) return 1;
     if (wanted("SgAtom.GLB") && !Write(AtomLibrary(), dir / "SgAtom.GLB")) return 1;
+    if (wanted("SgOption.GLB") && !Write(OptionLibrary(fonts), dir / "SgOption.GLB")) return 1;
     return 0;
 }
 
-VTOOL_COMMAND(art, "art", "OUTDIR [LIBRARY]",
-              "draws the interface pictures into NNel2Public.GLB, SgMsgBK.GLB and SgAtom.GLB",
-              RunArt);
+VTOOL_COMMAND(
+    art, "art", "OUTDIR [LIBRARY]",
+    "draws the interface pictures into NNel2Public.GLB, SgMsgBK.GLB, SgAtom.GLB and SgOption.GLB",
+    RunArt);
 
 }  // namespace
 
