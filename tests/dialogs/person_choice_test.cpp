@@ -7,11 +7,11 @@
 #include "../world/world_test_util.h"
 #include "gui/controls.h"
 #include "gui/item_list.h"
-#include "strategy/general_choice.h"
-#include "strategy/king_choice.h"
+#include "dialogs/general_choice.h"
+#include "dialogs/king_choice.h"
 #include "world/world.h"
 
-namespace velmora::strategy {
+namespace velmora::dialogs {
 namespace {
 
 using velmora::testing::RecordingScreen;
@@ -151,4 +151,4 @@ TEST_F(GeneralChoiceTest, RulerChoiceListsEveryKingAndEndsWithTheChosenOne) {
 }
 
 }  // namespace
-}  // namespace velmora::strategy
+}  // namespace velmora::dialogs

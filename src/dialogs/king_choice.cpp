@@ -1,4 +1,4 @@
-#include "strategy/king_choice.h"
+#include "dialogs/king_choice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +17,7 @@
 #include "world/map_sprites.h"
 #include "world/world.h"
 
-namespace velmora::strategy {
+namespace velmora::dialogs {
 
 namespace {
 
@@ -156,4 +156,4 @@ int ChooseKing(bool closeBoxOnly) {
     return dialog.DoModal(window->FocusScreen(), false);
 }
 
-}  // namespace velmora::strategy
+}  // namespace velmora::dialogs

@@ -16,7 +16,7 @@ class ItemList;
 class PixelButton;
 }  // namespace velmora::gui
 
-namespace velmora::strategy {
+namespace velmora::dialogs {
 
 // What the choice is for; it selects the title and the buttons.
 enum GeneralChoiceMode {
@@ -86,4 +86,4 @@ class GeneralChoice : public Dialog {
 // cancelled or when no id names a general.
 int ChooseGeneral(const int* ids, int count, int mode, int preselect, Simulation* sim = nullptr);
 
-}  // namespace velmora::strategy
+}  // namespace velmora::dialogs

@@ -1,4 +1,4 @@
-#include "strategy/general_choice.h"
+#include "dialogs/general_choice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +21,7 @@
 #include "text/rich_text.h"
 #include "world/world.h"
 
-namespace velmora::strategy {
+namespace velmora::dialogs {
 
 namespace {
 
@@ -348,4 +348,4 @@ int ChooseGeneral(const int* ids, int count, int mode, int preselect, Simulation
     return dialog.DoModal(window->FocusScreen(), false);
 }
 
-}  // namespace velmora::strategy
+}  // namespace velmora::dialogs

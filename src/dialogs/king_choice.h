@@ -8,7 +8,7 @@ namespace velmora::gui {
 class ItemList;
 }
 
-namespace velmora::strategy {
+namespace velmora::dialogs {
 
 inline constexpr int kKingGridId = 800;
 
@@ -37,4 +37,4 @@ class KingChoice : public Dialog {
 // 0 when closed or cancelled. closeBoxOnly: only a close box, no OK or Cancel.
 int ChooseKing(bool closeBoxOnly);
 
-}  // namespace velmora::strategy
+}  // namespace velmora::dialogs
