@@ -158,6 +158,11 @@ add_test(NAME vtool.video_info
       \"$0\" info --json \"$1/Movies/T_1.avi\" | grep -q '\"ok\":true,\"width\":160,\"height\":120,\"bits\":16'"
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR})
 set_tests_properties(vtool.video_info PROPERTIES FIXTURES_REQUIRED data_tree)
+# The pictures at the top of message boxes and dialogs, drawn by vtool bkart.
+velmora_add_data(OUTPUT Graphics/sgbk.glb
+  COMMAND $<TARGET_FILE:vtool> bkart ${VELMORA_DATA_DIR}/Graphics/sgbk.glb
+  DEPENDS vtool)
+
 # The staff screen's library: its background and the pictures of the slide show, drawn with Cairo.
 velmora_add_data(OUTPUT Graphics/sgLogo.glb
   COMMAND $<TARGET_FILE:vtool> staff-art ${VELMORA_DATA_DIR}/Graphics/sgLogo.glb
