@@ -54,7 +54,7 @@ bool AmountControl::Create(Screen* ownerScreen, int x, int y, int width, int hei
     }
     if (flags_ & kMaxButton) {
         maxButton_ = CommandButton(ownerScreen, x + kButtonX, y + kButtonY, kMaxButtonId,
-                                   World::kCrafLibrary, maxButton, -1, "MAX");
+                                   World::kCrafLibrary, maxButton, "MAX");
         maxButton_->notifyTarget = this;
     }
     return true;
@@ -88,7 +88,10 @@ void AmountControl::Draw(graphics::Canvas& canvas, int, int) {
         gui::DrawControlBox(canvas, gui::kBoxRaised, left, top, right, bottom, 1);
     }
     const int font = text::GetDefaultFonts().tooltip;
-    const graphics::Pixel ink = canvas.MakeColour(255, 255, 255);
+    // Light letters on the painted background, dark ones on the plain frame.
+    const bool picture = craf && background_ >= 0;
+    const graphics::Pixel ink =
+        picture ? canvas.MakeColour(255, 255, 255) : canvas.MakeColour(40, 30, 20);
     auto number = [&](int x, int y, long long v) {
         char buffer[24];
         std::snprintf(buffer, sizeof(buffer), "%lld", v);

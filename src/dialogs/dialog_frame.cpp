@@ -46,13 +46,11 @@ const gui::Item* SelectedItem(gui::ItemList* list) {
 }
 
 gui::Button* CommandButton(Screen* owner, int x, int y, int id, const char* libraryName,
-                           const std::string& imageName, int fallbackIndex,
-                           const std::string& caption) {
+                           const std::string& imageName, const std::string& caption) {
     auto* button = new gui::Button();
     graphics::ImageLibrary* library = graphics::FindLibrary(libraryName);
     if (library) {
-        int image = library->IndexOf(imageName);
-        if (!library->Record(image)) image = fallbackIndex;
+        const int image = library->IndexOf(imageName);
         if (library->Record(image)) {
             button->CreatePicture(owner, x, y, id, library, image, caption);
             return button;

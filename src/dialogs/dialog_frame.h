@@ -26,11 +26,11 @@ void DrawBackgroundPicture(graphics::Canvas& canvas, bool picture, const char* i
 // Centres a dialog of this size on the window's canvas.
 void Centre(Screen* dialog, MainWindow* window, int width, int height);
 const gui::Item* SelectedItem(gui::ItemList* list);
-// A picture button of a library: the named picture, else the picture of the fallback index, else
-// (no library or no picture at all) a text button with the caption (GBK).
+// A picture button of a library, or a text button with the caption (GBK) when the library or the
+// picture is missing. (Our libraries hold other pictures at the places of the numbered stand-ins
+// the old ones had, so a missing picture is never replaced by a number.)
 gui::Button* CommandButton(Screen* owner, int x, int y, int id, const char* libraryName,
-                           const std::string& imageName, int fallbackIndex,
-                           const std::string& caption);
+                           const std::string& imageName, const std::string& caption);
 // The standard big OK at (w - 130, h - 45) and Cancel at (w - 70, h - 45); without Cancel the OK
 // takes its place.
 void CreateOkCancel(Screen* dialog, int width, int height, bool withCancel);

@@ -289,7 +289,8 @@ void ExpeditionDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
     DrawBackgroundPicture(canvas, picture_, "IDG_BKCRACROP", Width(), Height());
     DrawDialogTitle(canvas, Width(), "IDG_TITEL_选择出征将领");
     const int font = text::GetDefaultFonts().tooltip;
-    const graphics::Pixel ink = canvas.MakeColour(255, 255, 255);
+    const graphics::Pixel ink =
+        picture_ ? canvas.MakeColour(255, 255, 255) : canvas.MakeColour(40, 30, 20);
     if (const General* g = TheWorld().FindGeneral(shown_))
         panels::DrawGeneralLine(canvas, font, 40, 250, *g);
     if (!prisoners_ || prisoners_->Count() == 0)

@@ -184,7 +184,7 @@ void BanquetDialog::Open(MainWindow* window) {
         {"IDG_BTNEATS", 5, "小宴"}, {"IDG_BTNEATM", 3, "中宴"}, {"IDG_BTNEATL", 3, "大宴"}};
     for (int i = 0; i < 3; ++i)
         CommandButton(this, w - 80, 100 + 60 * i, kFirstLevelId + i, World::kCrafLibrary,
-                      levels[i].image, levels[i].fallback, Gbk(levels[i].caption));
+                      levels[i].image, Gbk(levels[i].caption));
 }
 
 void BanquetDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
@@ -221,9 +221,8 @@ void TradeDialog::Open(MainWindow* window) {
     Dialog::Open(window);
     SetRect(160, 130, 320, 220);
     gui::CreateStandardButton(this, 250, 175, 3);
-    CommandButton(this, 80, 100, kTradeBuyId, World::kCrafLibrary, "IDG_BTNFOODBUY", 5,
-                  Gbk("买粮"));
-    CommandButton(this, 180, 100, kTradeSellId, World::kCrafLibrary, "IDG_BTNFOODSELL", 3,
+    CommandButton(this, 80, 100, kTradeBuyId, World::kCrafLibrary, "IDG_BTNFOODBUY", Gbk("买粮"));
+    CommandButton(this, 180, 100, kTradeSellId, World::kCrafLibrary, "IDG_BTNFOODSELL",
                   Gbk("卖粮"));
 }
 

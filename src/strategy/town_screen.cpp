@@ -80,6 +80,20 @@ class SoldierCells : public gui::ItemList {
     int shift_ = 0;
 };
 
+// A button of "sgcraf.glb", or the shared standard button of that kind while the library lacks
+// the picture.
+Widget* CrafOrStandardButton(Screen* screen, int x, int y, int id, const char* image,
+                             int standardKind, const char* caption) {
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    if (!craf || craf->IndexOf(image) < 0) {
+        if (Widget* button = gui::CreateStandardButton(screen, x, y, standardKind)) {
+            button->id = id;
+            return button;
+        }
+    }
+    return dialogs::CommandButton(screen, x, y, id, World::kCrafLibrary, image, caption);
+}
+
 // The works that take days, each with its picture in "sgbk.glb", the indent of its question and
 // the question.
 struct TimedWorkCommand {
@@ -185,12 +199,12 @@ void TownScreen::Open(MainWindow* window) {
                                       rules::Field(town_->townMapName));
     if (scene_->GetMap()) scene_->GetMap()->ScrollTo(0, kScrollY);
     platform::Get().SetTimer(kReportTimer, 50);
+    gui::SetNoticeArea(400, 0, 0, 480 - barHeight_);
 
     if (craf && craf->IndexOf("IDG_BTNMENU") > 0)
         dialogs::CommandButton(this, kMenuX, kMenuY, kTownMenuId, World::kCrafLibrary,
-                               "IDG_BTNMENU", -1, "Menu");
-    dialogs::CommandButton(this, kExitX, kExitY, kTownExitId, World::kCrafLibrary, "IDG_BTNEXIT", 5,
-                           "Exit");
+                               "IDG_BTNMENU", "Menu");
+    CrafOrStandardButton(this, kExitX, kExitY, kTownExitId, "IDG_BTNEXIT", 4, "Exit");
 
     reserveList_ = new SoldierCells();
     reserveList_->Create(this, 314, 340, 5, 1, 48, 35, false, 0);
@@ -211,12 +225,10 @@ void TownScreen::Open(MainWindow* window) {
     generalList_->id = kTownGeneralListId;
     generalList_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLECROPSBK");
     generalList_->font = text::kFontSlotM;
-    auto* left =
-        dialogs::CommandButton(this, 260, 459, 400, World::kCrafLibrary, "IDG_BTNLEFTTOWN", 5, "<");
-    auto* right = dialogs::CommandButton(this, 287, 459, 401, World::kCrafLibrary,
-                                         "IDG_BTNRIGHTTOWN", 5, ">");
+    auto* left = CrafOrStandardButton(this, 260, 459, 400, "IDG_BTNLEFTTOWN", 5, "<");
+    auto* right = CrafOrStandardButton(this, 287, 459, 401, "IDG_BTNRIGHTTOWN", 6, ">");
     generalList_->SetScrollButtons(nullptr, nullptr, left, right);
-    dialogs::CommandButton(this, 264, 344, kTownButtonId, World::kCrafLibrary, "IDG_BTNTOWN", 21,
+    dialogs::CommandButton(this, 264, 344, kTownButtonId, World::kCrafLibrary, "IDG_BTNTOWN",
                            rules::Name(*town_));
     FillLists();
 
@@ -365,7 +377,6 @@ bool TownScreen::FreeForWork(General& g) {
 void TownScreen::Exit() {
     MainWindow* window = MainWindow::Get();
     Deactivate();
-    OnClose();
     if (window) window->SetScreenDirect(returnTo_);
 }
 
@@ -386,7 +397,6 @@ void TownScreen::Options() {
     switch (dialogs::OpenOptions()) {
         case dialogs::kOptionsLeaveGame:
             Deactivate();
-            OnClose();
             if (onLeaveGame) onLeaveGame();
             break;
         case dialogs::kOptionsSave:
@@ -395,7 +405,6 @@ void TownScreen::Options() {
         case dialogs::kOptionsLoad:
             if (dialogs::OpenSaveLoad(false) > 0) {
                 Deactivate();
-                OnClose();
                 if (onGameLoaded) onGameLoaded();
             }
             break;
@@ -502,9 +511,9 @@ void GovernorOffice::Open(MainWindow* window) {
     picture_ = dialogs::BackgroundSize("IDG_GSSEL", &w, &h);
     dialogs::Centre(this, window, w, h);
     gui::CreateStandardButton(this, w - 70, h - 48, 9);
-    dialogs::CommandButton(this, w - 160, 100, kRewardId, World::kCrafLibrary, "IDG_BTNMONEY", -1,
+    dialogs::CommandButton(this, w - 160, 100, kRewardId, World::kCrafLibrary, "IDG_BTNMONEY",
                            Gbk("赏赐"));
-    dialogs::CommandButton(this, w - 90, 100, kGovernorId, World::kCrafLibrary, "IDG_BTNMASTER", -1,
+    dialogs::CommandButton(this, w - 90, 100, kGovernorId, World::kCrafLibrary, "IDG_BTNMASTER",
                            Gbk("更换太守"));
     townTreasures_ = new gui::ItemList();
     townTreasures_->Create(this, 90, 185, 6, 1, 48, 48, false, 0);
