@@ -206,7 +206,7 @@ void ExpeditionDialog::Toggle(gui::ItemList* table, int index) {
 void ExpeditionDialog::AfterToggle(gui::ItemList* table, int index) {
     const gui::Item* item = table->GetItem(index);
     if (!item) return;
-    if (table == generals_) shown_ = item->data;
+    shown_ = item->data;
     const General* g = TheWorld().FindGeneral(item->data);
     if (item->selected && g) {
         const General* worker = nullptr;
@@ -323,7 +323,10 @@ void ExpeditionDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
 }
 
 int OpenExpedition(int townId, bool forced) {
-    if (!TheWorld().FindTown(townId)) return 0;
+    const Town* town = TheWorld().FindTown(townId);
+    if (!town) return 0;
+    // A forced dialog closes only with a corps; a town without a general could never form one.
+    if (forced && town->generalCount <= 0) return 0;
     MainWindow* window = MainWindow::Get();
     if (!window || !window->FocusScreen()) return 0;
     ExpeditionDialog dialog(townId, forced);

@@ -84,7 +84,8 @@ class ExpeditionDialog : public Dialog {
     AmountControl* food_ = nullptr;
 };
 
-// Modal. The id of the new corps, or 0 (cancelled, or no such town).
+// Modal. The id of the new corps, or 0 (cancelled, or no such town; forced, a town without
+// generals opens nothing).
 int OpenExpedition(int townId, bool forced);
 
 }  // namespace velmora::dialogs

@@ -168,6 +168,10 @@ TEST_F(TownDialogTest, AForcedExpeditionCannotBeEscapedAndOkNeedsAGeneral) {
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(free.Result(), 0);
     EXPECT_EQ(OpenExpedition(99, false), 0);
+    // Forced with nobody to lead: no dialog that could never be closed.
+    T(3).generalCount = 0;
+    EXPECT_EQ(OpenExpedition(3, true), 0);
+    EXPECT_FALSE(IsOpen());
 }
 
 TEST_F(TownDialogTest, TheReportTellsWhatTheCorpsCarries) {
