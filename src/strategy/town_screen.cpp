@@ -533,10 +533,15 @@ void GovernorOffice::FillTreasures() {
     auto fill = [&](gui::ItemList* list, const int32_t* ids, int count, int slots) {
         if (!list) return;
         list->ClearItems();
-        for (int i = 0; i < std::clamp(count, 0, slots); ++i)
-            if (const Treasure* tr = TheWorld().FindTreasure(ids[i]))
+        // Each item keeps its place in the record's list: the treasure rules take that place.
+        for (int i = 0; i < std::clamp(count, 0, slots); ++i) {
+            const Treasure* tr = TheWorld().FindTreasure(ids[i]);
+            if (!tr) continue;
+            const int index =
                 list->AddItem(icons && tr->image >= 0 ? icons : nullptr, tr->image, tr->id,
                               gui::Item::kHasCaption, rules::Field(tr->name).c_str());
+            if (gui::Item* item = list->GetItem(index)) item->reserved = i;
+        }
     };
     if (t) fill(townTreasures_, t->treasures, t->treasureCount, kTownTreasureSlots);
     if (g) fill(generalTreasures_, g->treasures, g->treasureCount, 8);
@@ -604,35 +609,35 @@ void GovernorOffice::ChangeGovernor() {
     Tell(std::string(Gbk("@LIB(sgbk.glb)@img(IDG_太守)@r@dx(50)太守更换为")) + rules::Name(*g));
 }
 
-void GovernorOffice::GiveFromTown(int index) {
+void GovernorOffice::GiveFromTown(int slot) {
+    const Town* t = TheWorld().FindTown(townId_);
     const General* g = TheWorld().FindGeneral(generalId_);
-    const gui::Item* item = townTreasures_ ? townTreasures_->GetItem(index) : nullptr;
-    if (!g || !item) return;
+    if (!t || !g || slot < 0 || slot >= std::min(t->treasureCount, kTownTreasureSlots)) return;
     if (g->treasureCount >= 8) {
         Tell(Gbk("将领已经不能携带更多宝物!"));
         return;
     }
-    Tell(TheSimulation().GiveTreasure(generalId_, item->data, index));
+    Tell(TheSimulation().GiveTreasure(generalId_, t->treasures[slot], slot));
     FillTreasures();
 }
 
-void GovernorOffice::TakeFromGeneral(int index) {
+void GovernorOffice::TakeFromGeneral(int slot) {
     const Town* t = TheWorld().FindTown(townId_);
-    const gui::Item* item = generalTreasures_ ? generalTreasures_->GetItem(index) : nullptr;
-    if (!t || !item) return;
+    const General* g = TheWorld().FindGeneral(generalId_);
+    if (!t || !g || slot < 0 || slot >= std::min(g->treasureCount, 8)) return;
     if (t->treasureCount >= kTownTreasureSlots) {
         Tell(Gbk("城内已经不能容纳更多宝物!"));
         return;
     }
-    Tell(TheSimulation().TakeTreasure(generalId_, item->data, index));
+    Tell(TheSimulation().TakeTreasure(generalId_, g->treasures[slot], slot));
     FillTreasures();
 }
 
 void GovernorOffice::OnEvent(int type, int value, intptr_t data) {
     if (type == gui::kEventDoubleClick && data) {
         const auto* item = reinterpret_cast<const gui::Item*>(data);
-        if (value == kTownTreasuresId) GiveFromTown(townTreasures_->FindItem(item->data));
-        if (value == kGeneralTreasuresId) TakeFromGeneral(generalTreasures_->FindItem(item->data));
+        if (value == kTownTreasuresId) GiveFromTown(item->reserved);
+        if (value == kGeneralTreasuresId) TakeFromGeneral(item->reserved);
         return;
     }
     if (type != gui::kEventButton) return;

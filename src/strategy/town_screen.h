@@ -124,8 +124,9 @@ class GovernorOffice : public Dialog {
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
     void Reward();
     void ChangeGovernor();
-    void GiveFromTown(int index);
-    void TakeFromGeneral(int index);
+    // By the treasure's place in the town's or the general's list.
+    void GiveFromTown(int slot);
+    void TakeFromGeneral(int slot);
     gui::ItemList* TownTreasures() const { return townTreasures_; }
     gui::ItemList* GeneralTreasures() const { return generalTreasures_; }
 

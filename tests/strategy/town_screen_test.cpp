@@ -191,5 +191,48 @@ TEST_F(TownScreenTest, RewardsNeedFiftyAndOfferAtMostFiveThousand) {
     EXPECT_EQ(TheWorld().FindKing(1)->moneyTotal, kingMoney - 750);
 }
 
+TEST_F(TownScreenTest, TreasuresChangeHandsUntilTheListsAreFull) {
+    Town& t = T(1);
+    t.treasureCount = 3;
+    t.treasures[0] = 2;
+    t.treasures[1] = 77;  // no such treasure: not listed, but it keeps its place
+    t.treasures[2] = 3;
+    G(2).treasureCount = 0;
+    GovernorOffice office(1, 2);
+    office.DoModal(&town(), true);
+    ASSERT_EQ(office.TownTreasures()->Count(), 2);
+    // A double click on the second item gives the treasure of the town's third place.
+    const gui::Item* item = office.TownTreasures()->GetItem(1);
+    office.OnEvent(gui::kEventDoubleClick, GovernorOffice::kTownTreasuresId,
+                   reinterpret_cast<intptr_t>(item));
+    ASSERT_EQ(G(2).treasureCount, 1);
+    EXPECT_EQ(G(2).treasures[0], 3);
+    EXPECT_EQ(t.treasureCount, 2);
+    EXPECT_EQ(office.GeneralTreasures()->Count(), 1);
+
+    G(2).treasureCount = 8;  // full hands
+    told_.clear();
+    office.GiveFromTown(0);
+    EXPECT_EQ(told_, std::vector<std::string>{Gbk("将领已经不能携带更多宝物!")});
+    EXPECT_EQ(t.treasureCount, 2);
+    G(2).treasureCount = 1;
+    t.treasureCount = kTownTreasureSlots;  // a full town
+    told_.clear();
+    office.TakeFromGeneral(0);
+    EXPECT_EQ(told_, std::vector<std::string>{Gbk("城内已经不能容纳更多宝物!")});
+    EXPECT_EQ(G(2).treasureCount, 1);
+    office.EndModal(0);
+}
+
+TEST_F(TownScreenTest, CellTextsShowSoldiersBeingRaised) {
+    T(1).reserve[1] = 12;
+    T(1).pending[1] = 3;
+    EXPECT_EQ(ReserveCellText(T(1), 2), Gbk("12←3"));
+    EXPECT_EQ(ReserveCellText(T(1), 1), "30");
+    G(1).soldiers[1] = {4, 10};
+    EXPECT_EQ(SoldierCellText(G(1), 2), Gbk("4／10"));
+    EXPECT_EQ(SoldierCellText(G(1), 9), "");
+}
+
 }  // namespace
 }  // namespace velmora::strategy
