@@ -43,7 +43,12 @@ class MarkedTable : public gui::ItemList {
         if (!item || !busy || !busy(item->data)) return;
         graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
         const int image = craf ? craf->IndexOf("IDG_BTNWORKING") : -1;
-        if (image >= 0) craf->Draw(canvas, l, t, image, 0);
+        if (image >= 0) {
+            craf->Draw(canvas, l, t, image, 0);
+        } else {
+            // Without the picture a red corner still tells who is busy.
+            canvas.FillRect(l + 2, t + 2, l + 11, t + 11, canvas.MakeColour(200, 40, 30));
+        }
     }
 };
 

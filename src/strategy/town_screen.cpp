@@ -553,7 +553,8 @@ void GovernorOffice::DrawBackground(graphics::Canvas& canvas, int mouseX, int mo
     const Town* t = TheWorld().FindTown(townId_);
     const General* g = TheWorld().FindGeneral(generalId_);
     if (!t || !g) return;
-    const graphics::Pixel ink = canvas.MakeColour(255, 255, 255);
+    const graphics::Pixel ink =
+        picture_ ? canvas.MakeColour(255, 255, 255) : canvas.MakeColour(40, 30, 20);
     const General* governor = TheWorld().FindGeneral(t->governorId);
     char line[96];
     if (governor) {
