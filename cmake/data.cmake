@@ -127,6 +127,17 @@ add_custom_command(OUTPUT ${VELMORA_MAPS_DIR}/mainface.txt
 velmora_add_data(OUTPUT Graphics/mainface.map
   COMMAND $<TARGET_FILE:vtool> map ${VELMORA_MAPS_DIR}/mainface.txt ${VELMORA_DATA_DIR}/Graphics/mainface.map
   DEPENDS vtool ${VELMORA_MAPS_DIR}/mainface.txt)
+# The town scene: one source for every town's scene map (the towns name town1.map to town5.map).
+add_custom_command(OUTPUT ${VELMORA_MAPS_DIR}/town.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_MAPS_DIR}
+  COMMAND $<TARGET_FILE:vtool> paint-town ${CMAKE_SOURCE_DIR}/content/maps/town.txt ${VELMORA_MAPS_DIR}
+  DEPENDS vtool ${CMAKE_SOURCE_DIR}/content/maps/town.txt
+  COMMENT "Painting the town scene" VERBATIM)
+foreach(n 1 2 3 4 5)
+  velmora_add_data(OUTPUT Graphics/town${n}.map
+    COMMAND $<TARGET_FILE:vtool> map ${VELMORA_MAPS_DIR}/town.txt ${VELMORA_DATA_DIR}/Graphics/town${n}.map
+    DEPENDS vtool ${VELMORA_MAPS_DIR}/town.txt)
+endforeach()
 add_test(NAME vtool.map_round_trip
   COMMAND sh -c "\"$0\" map-source \"$1/Graphics/mainface.map\" \"$2\" rt_mainface && \"$0\" map \"$2/rt_mainface.txt\" \"$2/rt_mainface.map\" && cmp \"$1/Graphics/mainface.map\" \"$2/rt_mainface.map\" && \"$0\" info --json \"$1/Graphics/craf.map\" > /dev/null"
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})

@@ -16,6 +16,7 @@
 #include "simulation/info_texts.h"
 #include "simulation/simulation.h"
 #include "simulation/world_panels.h"
+#include "strategy/town_screen.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
 #include "world/strategic_map.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int kMapBottom = 330;
 constexpr int kKeyM = 'M';
+constexpr int kKeyT = 'T';
 
 CountingWorldUi& PreviewUi() {
     static CountingWorldUi ui;
@@ -213,6 +215,13 @@ void RealmPreviewScreen::DrawForeground(Canvas& canvas, int, int) {
 
 void RealmPreviewScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == kKeyM) page_ = 1 - page_;
+    // T: the town screen of the player's first town, over this screen as over the strategic map.
+    const King* player = TheWorld().PlayerKing();
+    if (key == kKeyT && player && player->townCount > 0 &&
+        strategy::TownScreen::Instance().SetTown(player->towns[0])) {
+        strategy::TownScreen::Instance().OpenOver(this);
+        return;
+    }
     if (miniMap_) miniMap_->hidden = page_ != 0;
     if (key == platform::kKeyEscape && MainWindow::Get())
         MainWindow::Get()->SetCurrentScreen(&GalleryScreen::Instance());

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "dialogs/dialog_frame.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/controls.h"
@@ -19,44 +20,6 @@ namespace velmora::dialogs {
 const char* const kScenarioChoiceNames[kScenarioChoices] = {"董卓弄权", "曹操崛起", "赤壁之战",
                                                             "三国鼎立"};
 
-namespace {
-
-// The size of a background picture of the craf library, or the plain frame's size without it.
-bool BackgroundSize(const char* imageName, int* width, int* height) {
-    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
-    const graphics::ImageRecord* record = craf ? craf->Record(craf->IndexOf(imageName)) : nullptr;
-    if (!record) return false;
-    *width = record->width;
-    *height = record->height;
-    return true;
-}
-
-void DrawBackgroundPicture(graphics::Canvas& canvas, bool picture, const char* imageName, int width,
-                           int height) {
-    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
-    if (picture && craf) {
-        craf->Draw(canvas, 0, 0, craf->IndexOf(imageName), 0);
-    } else {
-        gui::DrawDialogBackground(canvas, 0, 0, width, height, 0);
-    }
-}
-
-// Centres a dialog of this size on the window's canvas.
-void Centre(Screen* dialog, MainWindow* window, int width, int height) {
-    const int cw = window && window->GetCanvas() ? window->GetCanvas()->Width() : 640;
-    const int ch = window && window->GetCanvas() ? window->GetCanvas()->Height() : 480;
-    dialog->SetRect((cw - width) / 2, (ch - height) / 2, width, height);
-}
-
-const gui::Item* SelectedItem(gui::ItemList* list) {
-    if (!list) return nullptr;
-    for (int i = 0; i < list->Count(); ++i)
-        if (const gui::Item* item = list->GetItem(i); item && item->selected) return item;
-    return nullptr;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- start era
 
 void StartEraDialog::Open(MainWindow* window) {
@@ -64,9 +27,7 @@ void StartEraDialog::Open(MainWindow* window) {
     int w = 345, h = 400;
     picture_ = BackgroundSize("IDG_DATEBK", &w, &h);
     Centre(this, window, w, h);
-    gui::SharedLibrary(gui::kMessageLibraryName);
-    gui::CreateStandardButton(this, w - 130, h - 45, 2);
-    gui::CreateStandardButton(this, w - 70, h - 45, 3);
+    CreateOkCancel(this, w, h, true);
     list_ = new gui::ItemList();
     list_->Create(this, 45, 80, 2, 2, 120, 90, false, 0);
     list_->SetSpacing(10, 10, 26);
@@ -118,13 +79,7 @@ void TownChoiceDialog::Open(MainWindow* window) {
     int w = 440, h = 270;
     picture_ = BackgroundSize("IDG_TOWNBK", &w, &h);
     Centre(this, window, w, h);
-    gui::SharedLibrary(gui::kMessageLibraryName);
-    if (forced_) {
-        gui::CreateStandardButton(this, w - 70, h - 45, 2);
-    } else {
-        gui::CreateStandardButton(this, w - 130, h - 45, 2);
-        gui::CreateStandardButton(this, w - 70, h - 45, 3);
-    }
+    CreateOkCancel(this, w, h, !forced_);
     list_ = new gui::ItemList();
     list_->Create(this, 40, 80, 5, 1, 64, 48, false, 0);
     list_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLETOWNBK");

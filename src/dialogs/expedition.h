@@ -3,9 +3,89 @@
 // the town against an enemy at its gates.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/screen.h"
+
+namespace velmora {
+struct General;
+struct Town;
+}  // namespace velmora
+namespace velmora::gui {
+class ItemList;
+}
+
 namespace velmora::dialogs {
 
-// Modal. The id of the new corps, or 0 (cancelled, or no such town).
+class AmountControl;
+
+inline constexpr int kExpeditionGeneralsId = 800;
+inline constexpr int kExpeditionPrisonersId = 801;
+inline constexpr int kExpeditionMoneyId = 810;
+inline constexpr int kExpeditionFoodId = 811;
+
+// What the summary shows: for the corps what is marked or taken, for the town what stays.
+struct ExpeditionSummary {
+    int generals = 0, prisoners = 0, money = 0, food = 0;
+    int generalsLeft = 0, prisonersLeft = 0, moneyLeft = 0, foodLeft = 0;
+};
+
+// The report of a corps that marched out (GBK): town and leader, generals, what it carries, the
+// prisoners it takes and how long its food lasts.
+std::string ExpeditionReport(const std::string& townName, const std::string& corpsName,
+                             int generals, int money, int food, int prisoners, int foodDays);
+
+// The general of a town who is persuading this prisoner, or null.
+const General* PersuaderOf(const Town& town, int prisonerId);
+
+class ExpeditionDialog : public Dialog {
+  public:
+    ExpeditionDialog(int townId, bool forced) : townId_(townId), forced_(forced) {}
+    const char* Name() const override { return "ExpeditionDialog"; }
+    void Open(MainWindow* window) override;
+    void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
+    void OnEvent(int type, int value, intptr_t data) override;
+    void OnKeyPress(int key, int repeat, uint32_t flags) override;
+
+    // Marks or unmarks a general or prisoner (its index in the table) as a click does, with the
+    // question about his work.
+    void Toggle(gui::ItemList* table, int index);
+    // The OK steps; the dialog stays open when one of them fails.
+    void Confirm();
+    void Cancel();
+
+    const ExpeditionSummary& Summary() const { return summary_; }
+    gui::ItemList* Generals() const { return generals_; }
+    gui::ItemList* Prisoners() const { return prisoners_; }
+    AmountControl* Money() const { return money_; }
+    AmountControl* Food() const { return food_; }
+    int ShownGeneral() const { return shown_; }
+    std::vector<int> MarkedGenerals() const;
+    std::vector<int> MarkedPrisoners() const;
+
+    // Picks the corps leader among the marked generals (0: cancelled). The general choice dialog
+    // by default; tests put their own choice here.
+    std::function<int(const std::vector<int>&)> chooseLeader;
+
+  private:
+    void Recount();
+    void AfterToggle(gui::ItemList* table, int index);
+    bool ConfirmBusy(const General& worker, const General& shown);
+    int townId_ = 0;
+    bool forced_ = false;
+    bool picture_ = false;
+    int shown_ = 0;
+    ExpeditionSummary summary_;
+    gui::ItemList* generals_ = nullptr;
+    gui::ItemList* prisoners_ = nullptr;
+    AmountControl* money_ = nullptr;
+    AmountControl* food_ = nullptr;
+};
+
+// Modal. The id of the new corps, or 0 (cancelled, or no such town; forced, a town without
+// generals opens nothing).
 int OpenExpedition(int townId, bool forced);
 
 }  // namespace velmora::dialogs

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../shell/shell_fixture.h"
-#include "../world/world_test_util.h"
 #include "data/byte_io.h"
 #include "data/tagged.h"
+#include "dialog_fixture.h"
 #include "dialogs/choice_dialogs.h"
 #include "dialogs/options_panel.h"
 #include "dialogs/save_load.h"
@@ -23,29 +22,8 @@
 namespace velmora::dialogs {
 namespace {
 
-using velmora::testing::RecordingScreen;
-using velmora::testing::ShellTest;
-
-class DialogTest : public ShellTest {
+class DialogTest : public velmora::testing::WorldDialogTest {
   protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ResetPaths();
-        std::filesystem::create_directories(dir_.Path() + "/User");
-        SetupPaths("VelmoraDialogTest", dir_.Path());
-        dir_.Write("User/gamedata.dat", test::CompileSmall());
-        ResetWorld();
-        ASSERT_TRUE(TheWorld().LoadScenario(0)) << TheWorld().LastError();
-        screen_ = &Make<RecordingScreen>();
-        Start(screen_);
-        screen_->SetRect(0, 0, 640, 480);
-    }
-    void TearDown() override {
-        ShellTest::TearDown();
-        ResetPaths();
-    }
-    // Driven modeless, a dialog is open while it is its parent's child.
-    bool IsOpen() const { return screen_->ChildCount() > 0; }
     // A save file of this version with this description.
     void WriteSlot(int slot, int version, const std::string& description) {
         DataFile f;
@@ -58,8 +36,6 @@ class DialogTest : public ShellTest {
         for (const SlotRow& r : l.rows) out.push_back(r.slot);
         return out;
     }
-    test::TempDir dir_;
-    RecordingScreen* screen_ = nullptr;
 };
 
 TEST_F(DialogTest, SaveModeListsTheSavesAndOffersTheFirstFreeSlot) {

@@ -1,0 +1,667 @@
+#include "strategy/town_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "dialogs/ask.h"
+#include "dialogs/choice_dialogs.h"
+#include "dialogs/dialog_frame.h"
+#include "dialogs/expedition.h"
+#include "dialogs/general_choice.h"
+#include "dialogs/options_panel.h"
+#include "dialogs/save_load.h"
+#include "dialogs/town_dialogs.h"
+#include "graphics/canvas.h"
+#include "graphics/image_library.h"
+#include "gui/controls.h"
+#include "gui/effects.h"
+#include "gui/item_list.h"
+#include "gui/script_map.h"
+#include "gui/shared_parts.h"
+#include "platform/gbk.h"
+#include "platform/platform.h"
+#include "shell/main_window.h"
+#include "simulation/game_simulation.h"
+#include "simulation/info_texts.h"
+#include "simulation/rules_util.h"
+#include "simulation/world_panels.h"
+#include "text/font_library.h"
+#include "text/rich_text.h"
+#include "world/world.h"
+
+namespace velmora::strategy {
+namespace {
+
+using dialogs::Ask;
+using dialogs::Tell;
+
+constexpr int kScrollY = 24;
+constexpr int kMenuX = 605, kMenuY = 5;
+constexpr int kExitX = 591, kExitY = 449;
+constexpr int kStatusX = 317, kStatusY = 459;
+
+bool IsBusy(const General& g) {
+    return g.work != kWorkRest && g.work != kWorkWait;
+}
+
+std::vector<int> ServingGenerals(const Town& town) {
+    std::vector<int> ids;
+    for (int i = 0; i < std::clamp(town.generalCount, 0, kTownGeneralSlots); ++i)
+        if (const General* g = TheWorld().FindGeneral(town.generals[i]);
+            g && g->status == kStatusServing)
+            ids.push_back(g->id);
+    return ids;
+}
+
+// The soldier cells: the kind's picture with its count written over it in the large font, black
+// over a white copy, shifted a pixel while pressed.
+class SoldierCells : public gui::ItemList {
+  public:
+    void DrawItem(gui::Canvas& canvas, int l, int t, int r, int b, gui::Item* item) override {
+        gui::ItemList::DrawItem(canvas, l, t, r, b, item);
+        if (!item) return;
+        const int font = text::GetDefaultFonts().large;
+        int tw = 0, th = 0;
+        text::MeasureText(font, &tw, &th, item->text.c_str());
+        const int x = l + (r - l - tw) / 2 + shift_, y = t + (b - t - th) / 2 + shift_;
+        text::DrawText(canvas, font, x + 1, y + 1, item->text.c_str(),
+                       canvas.MakeColour(255, 255, 255));
+        text::DrawText(canvas, font, x, y, item->text.c_str(), canvas.MakeColour(0, 0, 0));
+    }
+    void DrawPressedItem(gui::Canvas& canvas, int l, int t, int r, int b,
+                         gui::Item* item) override {
+        shift_ = 1;
+        gui::ItemList::DrawPressedItem(canvas, l, t, r, b, item);
+        shift_ = 0;
+    }
+
+  private:
+    int shift_ = 0;
+};
+
+// A button of "sgcraf.glb", or the shared standard button of that kind while the library lacks
+// the picture.
+Widget* CrafOrStandardButton(Screen* screen, int x, int y, int id, const char* image,
+                             int standardKind, const char* caption) {
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    if (!craf || craf->IndexOf(image) < 0) {
+        if (Widget* button = gui::CreateStandardButton(screen, x, y, standardKind)) {
+            button->id = id;
+            return button;
+        }
+    }
+    return dialogs::CommandButton(screen, x, y, id, World::kCrafLibrary, image, caption);
+}
+
+// The works that take days, each with its picture in "sgbk.glb", the indent of its question and
+// the question.
+struct TimedWorkCommand {
+    int id;
+    const char* picture;
+    int indent;
+    const char* question;
+    std::string (Simulation::*start)(int general);
+};
+constexpr TimedWorkCommand kTimedWorks[] = {
+    {1006, "搜寻宝物", 20, "搜寻宝物?(需1000金)", &Simulation::StartFindTreasure},
+    {1015, "搜寻宝物", 30, "搜寻宝物?(需1000金)", &Simulation::StartFindTreasure},
+    {1010, "搜寻人才", 20, "搜寻人才?(需1000金)", &Simulation::StartFindTalent},
+    {1011, "筑城", 40, "筑城么?(需1000金)", &Simulation::StartWalls},
+    {1012, "治水", 40, "治水么?(需1000金)", &Simulation::StartWater},
+    {1013, "开发", 40, "开发么?(需1000金)", &Simulation::StartDevelop},
+    {1014, "训练", 40, "训练么?(需1000金)", &Simulation::StartTraining},
+};
+
+// "@LIB(sgbk.glb)@img(IDG_picture)@r@dx(indent)" in GBK.
+std::string PictureHeader(const char* picture, int indent) {
+    return Utf8ToGbk(std::string("@LIB(sgbk.glb)@img(IDG_") + picture + ")@r@dx(" +
+                     std::to_string(indent) + ")");
+}
+
+}  // namespace
+
+std::string ReserveCellText(const Town& town, int kind) {
+    if (kind < 1 || kind > kMaxSoldierKinds) return std::string();
+    char buffer[32];
+    if (town.pending[kind - 1] > 0) {
+        std::snprintf(buffer, sizeof(buffer), Gbk("%d←%d"), town.reserve[kind - 1],
+                      town.pending[kind - 1]);
+    } else {
+        std::snprintf(buffer, sizeof(buffer), "%d", town.reserve[kind - 1]);
+    }
+    return buffer;
+}
+
+std::string SoldierCellText(const General& general, int kind) {
+    if (kind < 1 || kind > kMaxSoldierKinds) return std::string();
+    const SoldierSlot& slot = general.soldiers[kind - 1];
+    if (slot.limit == 0) return Gbk("×");
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), Gbk("%d／%d"), slot.count, slot.limit);
+    return buffer;
+}
+
+std::string RewardGeneral(int townId, int generalId, int amount) {
+    Town* t = TheWorld().FindTown(townId);
+    General* g = TheWorld().FindGeneral(generalId);
+    if (!t || !g || amount <= 0) return std::string();
+    amount = std::min(amount, t->money);
+    if (amount <= 0) return std::string();
+    t->money -= amount;
+    if (King* k = TheWorld().FindKing(t->kingId)) k->moneyTotal -= amount;
+    g->loyalty = std::min(g->loyalty + amount / 50, 100);
+    char buffer[160];
+    std::snprintf(buffer, sizeof(buffer),
+                  Gbk("@LIB(sgbk.glb)@img(IDG_赏赐)@r%s忠诚度提高了%d点，耗%d金"),
+                  rules::Name(*g).c_str(), amount / 50, amount);
+    return buffer;
+}
+
+// ---------------------------------------------------------------- the town screen
+
+TownScreen& TownScreen::Instance() {
+    static TownScreen screen;
+    return screen;
+}
+
+bool TownScreen::SetTown(int townId) {
+    Town* t = TheWorld().FindTown(townId);
+    King* k = t ? TheWorld().FindKing(t->kingId) : nullptr;
+    General* governor = t ? TheWorld().FindGeneral(t->governorId) : nullptr;
+    if (!t || !k || !governor) return false;
+    town_ = t;
+    king_ = k;
+    general_ = governor;
+    return true;
+}
+
+void TownScreen::OpenOver(Screen* returnTo) {
+    MainWindow* window = MainWindow::Get();
+    if (!window) return;
+    returnTo_ = returnTo;
+    Open(window);
+    window->SetScreenDirect(this);
+}
+
+void TownScreen::Open(MainWindow* window) {
+    Screen::Open(window);
+    SetRect(0, 0, 640, 480);
+    scene_ = nullptr;
+    reserveList_ = soldierList_ = generalList_ = nullptr;
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    barImage_ = craf ? std::max(craf->IndexOf("IDG_BARTOWN"), 0) : 0;
+    const graphics::ImageRecord* bar = craf ? craf->Record(barImage_) : nullptr;
+    barHeight_ = bar ? bar->height : 0;
+    if (!town_) return;
+
+    scene_ = new gui::ScriptMapWidget(this, 0, 0, 640, 480 - barHeight_, kTownSceneId,
+                                      rules::Field(town_->townMapName));
+    if (scene_->GetMap()) scene_->GetMap()->ScrollTo(0, kScrollY);
+    platform::Get().SetTimer(kReportTimer, 50);
+    gui::SetNoticeArea(400, 0, 0, 480 - barHeight_);
+
+    if (craf && craf->IndexOf("IDG_BTNMENU") > 0)
+        dialogs::CommandButton(this, kMenuX, kMenuY, kTownMenuId, World::kCrafLibrary,
+                               "IDG_BTNMENU", "Menu");
+    CrafOrStandardButton(this, kExitX, kExitY, kTownExitId, "IDG_BTNEXIT", 4, "Exit");
+
+    reserveList_ = new SoldierCells();
+    reserveList_->Create(this, 314, 340, 5, 1, 48, 35, false, 0);
+    reserveList_->id = kReserveListId;
+    soldierList_ = new SoldierCells();
+    soldierList_->Create(this, 314, 397, 5, 1, 48, 35, false, 0);
+    soldierList_->id = kSoldierListId;
+    graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
+    for (int kind = 1; kind <= kTownSoldierKinds; ++kind) {
+        const SoldierKind* k = TheWorld().FindSoldierKind(kind);
+        const int image = k ? k->image : -1;
+        reserveList_->AddItem(image >= 0 ? header : nullptr, image, kind, 0, "");
+        soldierList_->AddItem(image >= 0 ? header : nullptr, image, kind, 0, "");
+    }
+
+    generalList_ = new gui::ItemList();
+    generalList_->Create(this, 262, 394, 1, 1, 43, 43, false, 0);
+    generalList_->id = kTownGeneralListId;
+    generalList_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLECROPSBK");
+    generalList_->font = text::kFontSlotM;
+    auto* left = CrafOrStandardButton(this, 260, 459, 400, "IDG_BTNLEFTTOWN", 5, "<");
+    auto* right = CrafOrStandardButton(this, 287, 459, 401, "IDG_BTNRIGHTTOWN", 6, ">");
+    generalList_->SetScrollButtons(nullptr, nullptr, left, right);
+    dialogs::CommandButton(this, 264, 344, kTownButtonId, World::kCrafLibrary, "IDG_BTNTOWN",
+                           rules::Name(*town_));
+    FillLists();
+
+    AddKeyWord("plum Grove", kCheatRichesValue);
+    AddKeyWord("hop on", kCheatPrisonersValue);
+}
+
+void TownScreen::FillLists() {
+    if (!town_ || !generalList_) return;
+    generalList_->ClearItems();
+    graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
+    for (int id : ServingGenerals(*town_)) {
+        const General* g = TheWorld().FindGeneral(id);
+        generalList_->AddItem(header && g->portraitImage >= 0 ? header : nullptr, g->portraitImage,
+                              id, gui::Item::kHasCaption, rules::Name(*g).c_str());
+    }
+    if (general_) generalList_->Select(generalList_->FindItem(general_->id));
+    RefreshSoldierLists();
+}
+
+void TownScreen::RefreshSoldierLists() {
+    if (!town_ || !reserveList_ || !soldierList_) return;
+    for (int kind = 1; kind <= kTownSoldierKinds; ++kind) {
+        if (gui::Item* item = reserveList_->GetItem(kind - 1))
+            item->text = ReserveCellText(*town_, kind);
+        if (gui::Item* item = soldierList_->GetItem(kind - 1))
+            item->text = general_ ? SoldierCellText(*general_, kind) : std::string();
+    }
+}
+
+void TownScreen::Select(int generalId) {
+    General* g = TheWorld().FindGeneral(generalId);
+    if (!g || !town_ || g->townId != town_->id) return;
+    general_ = g;
+    if (generalList_) {
+        const int index = generalList_->FindItem(generalId);
+        const gui::Item* item = generalList_->GetItem(index);
+        if (item && !item->selected) generalList_->Select(index);
+    }
+    RefreshSoldierLists();
+}
+
+void TownScreen::OnClose() {
+    platform::Get().KillTimer(kReportTimer);
+}
+
+void TownScreen::OnTimer(int id) {
+    if (id != kReportTimer) return;
+    panels::ShowReports(TheWorld());
+    TheWorld().ReportList().UpdateAll();
+}
+
+void TownScreen::OnUpdate() {
+    if (!generalList_) return;
+    for (int i = 0; i < generalList_->Count(); ++i) {
+        const gui::Item* item = generalList_->GetItem(i);
+        if (item && item->selected && (!general_ || general_->id != item->data)) {
+            general_ = TheWorld().FindGeneral(item->data);
+            RefreshSoldierLists();
+        }
+    }
+}
+
+void TownScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    if (craf && barHeight_ > 0) craf->Draw(canvas, 0, 480 - barHeight_, barImage_, 0);
+    if (!town_) return;
+    const int font = text::GetDefaultFonts().tooltip;
+    panels::DrawTownSheet(canvas, font, 12, 340, TheWorld(), *town_);
+    if (!general_) return;
+    panels::DrawGeneralLine(canvas, font, 12, 430, *general_);
+    std::string status =
+        std::string(Gbk("当前状态：")) + InterfaceText(rules::WorkLabel(general_->work));
+    const int days = TheSimulation().RemainingDays(general_->id);
+    if (IsBusy(*general_) && days > 0) {
+        char buffer[96];
+        std::snprintf(buffer, sizeof(buffer), Gbk("%s中，还剩余 %d 天"),
+                      InterfaceText(rules::WorkLabel(general_->work)).c_str(), days);
+        status = std::string(Gbk("当前状态：")) + buffer;
+    }
+    text::DrawText(canvas, text::kFontSlotM, kStatusX, kStatusY, status.c_str(),
+                   canvas.MakeColour(255, 255, 255));
+}
+
+void TownScreen::DrawForeground(graphics::Canvas& canvas, int, int) {
+    text::DrawText(canvas, text::GetDefaultFonts().tooltip, 400, 8,
+                   TheWorld().DateTextNow().c_str(), canvas.MakeColour(255, 255, 255));
+    TheWorld().ReportList().DrawAll(canvas);
+}
+
+void TownScreen::OnKeyPress(int key, int, uint32_t) {
+    if (key == platform::kKeyEscape) {
+        OnEvent(gui::kEventButton, kTownExitId, 0);
+    } else if (key == platform::kKeySpace && TheWorld().ReportList().Count() > 0) {
+        TheWorld().ReportList().RemoveAt(0);
+    }
+}
+
+int TownScreen::MoveToGeneral(int kind, bool all) {
+    if (!town_ || !general_ || kind < 1 || kind > kTownSoldierKinds) return 0;
+    SoldierSlot& slot = general_->soldiers[kind - 1];
+    const int room = slot.limit - slot.count;
+    int n = all ? std::min(town_->reserve[kind - 1], room)
+                : (town_->reserve[kind - 1] >= 1 && room > 0 ? 1 : 0);
+    if (all && room <= 0)
+        gui::AddNotice(&TheWorld().ReportList(), Gbk("将领已经不能携带更多士兵!"));
+    n = std::max(n, 0);
+    if (n == 0) return 0;
+    town_->reserve[kind - 1] -= n;
+    town_->reserveTotal -= n;
+    slot.count += n;
+    general_->soldierTotal += n;
+    town_->soldierTotal += n;
+    if (king_) king_->soldierTotal += n;
+    RefreshSoldierLists();
+    return n;
+}
+
+int TownScreen::MoveToReserve(int kind, bool all) {
+    if (!town_ || !general_ || kind < 1 || kind > kTownSoldierKinds) return 0;
+    SoldierSlot& slot = general_->soldiers[kind - 1];
+    const int room = town_->reserveCapacity - town_->reserveTotal;
+    int n = all ? std::min(slot.count, room) : (slot.count >= 1 && room > 0 ? 1 : 0);
+    if (all && room <= 0)
+        gui::AddNotice(&TheWorld().ReportList(), Gbk("城内已经不能容纳更多士兵!"));
+    n = std::max(n, 0);
+    if (n == 0) return 0;
+    town_->reserve[kind - 1] += n;
+    town_->reserveTotal += n;
+    slot.count -= n;
+    general_->soldierTotal -= n;
+    town_->soldierTotal -= n;
+    if (king_) king_->soldierTotal -= n;
+    RefreshSoldierLists();
+    return n;
+}
+
+bool TownScreen::FreeForWork(General& g) {
+    if (!IsBusy(g)) return true;
+    Tell(rules::Name(g) + InterfaceText(rules::WorkLabel(g.work)) + Gbk("中"));
+    if (!Ask(2, Gbk("取消当前工作么?"))) return false;
+    TheSimulation().CancelWork(g.id);
+    return true;
+}
+
+void TownScreen::Exit() {
+    MainWindow* window = MainWindow::Get();
+    Deactivate();
+    if (window) window->SetScreenDirect(returnTo_);
+}
+
+// The timed works: the question with its price, the busy check, the work and its report.
+void TownScreen::TimedWork(int id) {
+    if (!general_) return;
+    for (const TimedWorkCommand& work : kTimedWorks) {
+        if (work.id != id) continue;
+        if (!Ask(2, PictureHeader(work.picture, work.indent) + Gbk(work.question)) ||
+            !FreeForWork(*general_))
+            return;
+        Tell(PictureHeader(work.picture, 50) + (TheSimulation().*work.start)(general_->id));
+        return;
+    }
+}
+
+void TownScreen::Options() {
+    switch (dialogs::OpenOptions()) {
+        case dialogs::kOptionsLeaveGame:
+            Deactivate();
+            if (onLeaveGame) onLeaveGame();
+            break;
+        case dialogs::kOptionsSave:
+            dialogs::OpenSaveLoad(true);
+            break;
+        case dialogs::kOptionsLoad:
+            if (dialogs::OpenSaveLoad(false) > 0) {
+                Deactivate();
+                if (onGameLoaded) onGameLoaded();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TownScreen::OnEvent(int type, int value, intptr_t data) {
+    if (!town_) return;
+    if (type == kEventKeyWord) {
+        if (value == kCheatRichesValue) {
+            TheSimulation().EnrichTown(town_->id);
+            char line[160];
+            std::snprintf(line, sizeof(line),
+                          Gbk("@RGB(250,100,100) 作弊:@RGB(50,160,250)%s+10000金钱+10000粮食"),
+                          rules::Name(*town_).c_str());
+            TheWorld().AddLogEntry(line);
+        } else if (value == kCheatPrisonersValue) {
+            TheSimulation().FreeTownPrisoners(town_->id);
+            char line[160];
+            std::snprintf(line, sizeof(line),
+                          Gbk("@RGB(250,100,100) 作弊:@RGB(50,160,250)%s招降了全部俘虏"),
+                          rules::Name(*town_).c_str());
+            TheWorld().AddLogEntry(line);
+            FillLists();
+        }
+        return;
+    }
+    const auto* item = reinterpret_cast<const gui::Item*>(data);
+    if (value == kReserveListId || value == kSoldierListId) {
+        if (!item || (type != gui::kEventDoubleClick && type != reserveList_->kind)) return;
+        const bool all = type == gui::kEventDoubleClick;
+        if (value == kReserveListId) {
+            MoveToGeneral(item->data, all);
+        } else {
+            MoveToReserve(item->data, all);
+        }
+        return;
+    }
+    if (value == kTownGeneralListId && type != gui::kEventDoubleClick) {
+        const std::vector<int> ids = ServingGenerals(*town_);
+        const int chosen = dialogs::ChooseGeneral(ids.data(), static_cast<int>(ids.size()),
+                                                  dialogs::kChooseCurrent,
+                                                  general_ ? general_->id : 0, &TheSimulation());
+        if (chosen > 0 && (!general_ || chosen != general_->id)) Select(chosen);
+        return;
+    }
+    if (value == kTownButtonId || value == 1100) {
+        if (type != gui::kEventDoubleClick || !king_) return;
+        const int town =
+            dialogs::ChooseTown(king_->towns, std::clamp(king_->townCount, 0, 80), false);
+        if (const Town* t = TheWorld().FindTown(town)) Tell(rules::Name(*t));
+        return;
+    }
+    if (type != gui::kEventButton) return;
+    if (value == kTownExitId) {
+        Exit();
+    } else if (value == kTownMenuId) {
+        Options();
+    } else if (value >= 1000 && value <= 1004) {
+        if (general_ && FreeForWork(*general_)) {
+            dialogs::OpenConscription(general_->id, value - 999);
+            RefreshSoldierLists();
+        }
+    } else if (value == 1005) {
+        if (dialogs::OpenExpedition(town_->id, false) > 0) {
+            TheSimulation().Report("", kMsgReportRefresh);
+            Exit();
+        }
+    } else if (value == 1007) {
+        if (general_) OpenGovernorOffice(town_->id, general_->id);
+        FillLists();
+    } else if (value == 1008) {
+        dialogs::OpenTrade(town_->id);
+    } else if (value == 1009) {
+        if (town_->prisonerCount <= 0) {
+            Tell(Gbk("没有俘虏"));
+            return;
+        }
+        const int prisoner = dialogs::ChooseGeneral(
+            town_->prisoners, std::clamp(town_->prisonerCount, 0, kTownPrisonerSlots),
+            dialogs::kChoosePrisoner, 0, &TheSimulation());
+        if (prisoner <= 0 || !general_ || !FreeForWork(*general_)) return;
+        Tell(std::string(Gbk("@LIB(sgbk.glb)@img(IDG_招降)@r@dx(50)")) +
+             TheSimulation().StartPersuasion(general_->id, prisoner));
+    } else if (value == 1006 || (value >= 1010 && value <= 1015)) {
+        TimedWork(value);
+    } else if (value == 1016) {
+        if (general_) dialogs::OpenBanquet(general_->id);
+    }
+}
+
+// ---------------------------------------------------------------- the governor's office
+
+bool GovernorOffice::Valid() const {
+    const Town* t = TheWorld().FindTown(townId_);
+    const General* g = TheWorld().FindGeneral(generalId_);
+    return t && g && g->townId == t->id && TheWorld().FindKing(t->kingId);
+}
+
+void GovernorOffice::Open(MainWindow* window) {
+    Dialog::Open(window);
+    int w = 530, h = 420;
+    picture_ = dialogs::BackgroundSize("IDG_GSSEL", &w, &h);
+    dialogs::Centre(this, window, w, h);
+    gui::CreateStandardButton(this, w - 70, h - 48, 9);
+    dialogs::CommandButton(this, w - 160, 100, kRewardId, World::kCrafLibrary, "IDG_BTNMONEY",
+                           Gbk("赏赐"));
+    dialogs::CommandButton(this, w - 90, 100, kGovernorId, World::kCrafLibrary, "IDG_BTNMASTER",
+                           Gbk("更换太守"));
+    townTreasures_ = new gui::ItemList();
+    townTreasures_->Create(this, 90, 185, 6, 1, 48, 48, false, 0);
+    townTreasures_->id = kTownTreasuresId;
+    townTreasures_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLE64BK");
+    generalTreasures_ = new gui::ItemList();
+    generalTreasures_->Create(this, 90, 275, 6, 1, 48, 48, false, 0);
+    generalTreasures_->id = kGeneralTreasuresId;
+    generalTreasures_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLE64BK");
+    FillTreasures();
+}
+
+void GovernorOffice::FillTreasures() {
+    const Town* t = TheWorld().FindTown(townId_);
+    const General* g = TheWorld().FindGeneral(generalId_);
+    graphics::ImageLibrary* icons = graphics::FindLibrary(World::kIconLibrary);
+    auto fill = [&](gui::ItemList* list, const int32_t* ids, int count, int slots) {
+        if (!list) return;
+        list->ClearItems();
+        // Each item keeps its place in the record's list: the treasure rules take that place.
+        for (int i = 0; i < std::clamp(count, 0, slots); ++i) {
+            const Treasure* tr = TheWorld().FindTreasure(ids[i]);
+            if (!tr) continue;
+            const int index =
+                list->AddItem(icons && tr->image >= 0 ? icons : nullptr, tr->image, tr->id,
+                              gui::Item::kHasCaption, rules::Field(tr->name).c_str());
+            if (gui::Item* item = list->GetItem(index)) item->reserved = i;
+        }
+    };
+    if (t) fill(townTreasures_, t->treasures, t->treasureCount, kTownTreasureSlots);
+    if (g) fill(generalTreasures_, g->treasures, g->treasureCount, 8);
+}
+
+void GovernorOffice::DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) {
+    dialogs::DrawBackgroundPicture(canvas, picture_, "IDG_GSSEL", Width(), Height());
+    dialogs::DrawDialogTitle(canvas, Width(), "IDG_TITEL_太守府");
+    const Town* t = TheWorld().FindTown(townId_);
+    const General* g = TheWorld().FindGeneral(generalId_);
+    if (!t || !g) return;
+    const graphics::Pixel ink =
+        picture_ ? canvas.MakeColour(255, 255, 255) : canvas.MakeColour(40, 30, 20);
+    const General* governor = TheWorld().FindGeneral(t->governorId);
+    char line[96];
+    if (governor) {
+        std::snprintf(line, sizeof(line), Gbk("当前太守：%s"), rules::Name(*governor).c_str());
+    } else {
+        std::snprintf(line, sizeof(line), "%s", Gbk("没有太守"));
+    }
+    text::DrawText(canvas, text::GetDefaultFonts().large, Width() - 160, 80, line, ink);
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    gui::DrawControlBox(canvas, gui::kBoxRaised, 29, 202, 74, 247, 1);
+    if (craf && craf->IndexOf("IDG_BTNTOWN") >= 0)
+        craf->Draw(canvas, 30, 203, craf->IndexOf("IDG_BTNTOWN"), 0);
+    gui::DrawControlBox(canvas, gui::kBoxRaised, 29, 292, 74, 337, 1);
+    graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
+    if (header && g->portraitImage >= 0)
+        header->DrawScaled(canvas, 30, 293, g->portraitImage, 0, 3);
+    panels::DrawGeneralLine(canvas, text::GetDefaultFonts().tooltip, 100, 80, *g);
+    for (gui::ItemList* list : {townTreasures_, generalTreasures_}) {
+        const int index = list ? list->ItemAt(mouseX, mouseY) : -1;
+        const gui::Item* item = index >= 0 ? list->GetItem(index) : nullptr;
+        const Treasure* tr = item ? TheWorld().FindTreasure(item->data) : nullptr;
+        if (!tr) continue;
+        const std::string text = rules::Field(tr->name) + Gbk("：") + TreasureText(TheWorld(), *tr);
+        text::DrawText(canvas, text::GetDefaultFonts().tooltip, 30, Height() - 40, text.c_str(),
+                       ink);
+    }
+}
+
+void GovernorOffice::Reward() {
+    const Town* t = TheWorld().FindTown(townId_);
+    if (!t) return;
+    if (t->money < dialogs::kLeastReward) {
+        Tell(Gbk("最少需50金"));
+        return;
+    }
+    const int maximum = std::min(t->money, 5000);
+    const int amount = askAmount ? askAmount(maximum, dialogs::kLeastReward)
+                                 : dialogs::AskAmount(dialogs::kAmountReward, false, maximum,
+                                                      dialogs::kLeastReward);
+    const std::string report = RewardGeneral(townId_, generalId_, std::min(amount, maximum));
+    if (!report.empty()) Tell(report);
+}
+
+void GovernorOffice::ChangeGovernor() {
+    Town* t = TheWorld().FindTown(townId_);
+    if (!t) return;
+    const std::vector<int> ids = ServingGenerals(*t);
+    const int chosen =
+        dialogs::ChooseGeneral(ids.data(), static_cast<int>(ids.size()), dialogs::kChooseGovernor,
+                               t->governorId, &TheSimulation());
+    const General* g = TheWorld().FindGeneral(chosen);
+    if (!g || chosen == t->governorId) return;
+    t->governorId = chosen;
+    Tell(std::string(Gbk("@LIB(sgbk.glb)@img(IDG_太守)@r@dx(50)太守更换为")) + rules::Name(*g));
+}
+
+void GovernorOffice::GiveFromTown(int slot) {
+    const Town* t = TheWorld().FindTown(townId_);
+    const General* g = TheWorld().FindGeneral(generalId_);
+    if (!t || !g || slot < 0 || slot >= std::min(t->treasureCount, kTownTreasureSlots)) return;
+    if (g->treasureCount >= 8) {
+        Tell(Gbk("将领已经不能携带更多宝物!"));
+        return;
+    }
+    Tell(TheSimulation().GiveTreasure(generalId_, t->treasures[slot], slot));
+    FillTreasures();
+}
+
+void GovernorOffice::TakeFromGeneral(int slot) {
+    const Town* t = TheWorld().FindTown(townId_);
+    const General* g = TheWorld().FindGeneral(generalId_);
+    if (!t || !g || slot < 0 || slot >= std::min(g->treasureCount, 8)) return;
+    if (t->treasureCount >= kTownTreasureSlots) {
+        Tell(Gbk("城内已经不能容纳更多宝物!"));
+        return;
+    }
+    Tell(TheSimulation().TakeTreasure(generalId_, g->treasures[slot], slot));
+    FillTreasures();
+}
+
+void GovernorOffice::OnEvent(int type, int value, intptr_t data) {
+    if (type == gui::kEventDoubleClick && data) {
+        const auto* item = reinterpret_cast<const gui::Item*>(data);
+        if (value == kTownTreasuresId) GiveFromTown(item->reserved);
+        if (value == kGeneralTreasuresId) TakeFromGeneral(item->reserved);
+        return;
+    }
+    if (type != gui::kEventButton) return;
+    if (value == kRewardId) {
+        Reward();
+    } else if (value == kGovernorId) {
+        ChangeGovernor();
+    } else if (value == gui::StandardButtonValue(9)) {
+        EndModal(0);
+    }
+}
+
+void GovernorOffice::OnKeyPress(int key, int, uint32_t) {
+    if (key == platform::kKeyEscape) EndModal(0);
+}
+
+void OpenGovernorOffice(int townId, int generalId) {
+    GovernorOffice office(townId, generalId);
+    MainWindow* window = MainWindow::Get();
+    if (!office.Valid() || !window || !window->FocusScreen()) return;
+    office.DoModal(window->FocusScreen(), false);
+}
+
+}  // namespace velmora::strategy

@@ -1,0 +1,148 @@
+// The town screen: the scene of one of the player's towns with its command buttons, a bar below
+// with the town's sheet, the selected general's line and work, the town's generals, the soldier
+// reserve and the general's soldiers; and the governor's office (rewards, treasures, the choice
+// of governor). Game time stands still while it is shown, because the strategic map underneath
+// no longer gets its timers.
+//
+// Opening it from the strategic map:
+//     if (TownScreen::Instance().SetTown(id)) TownScreen::Instance().OpenOver(mapScreen);
+// The exit button and Esc make the map the current and focus screen again.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "shell/screen.h"
+
+namespace velmora {
+struct General;
+struct King;
+struct Town;
+}  // namespace velmora
+namespace velmora::gui {
+class ItemList;
+class ScriptMapWidget;
+}  // namespace velmora::gui
+
+namespace velmora::strategy {
+
+// Widget and event ids of the town screen.
+inline constexpr int kTownExitId = 2;
+inline constexpr int kTownSceneId = 600;
+inline constexpr int kReserveListId = 800;
+inline constexpr int kSoldierListId = 801;
+inline constexpr int kTownGeneralListId = 802;
+inline constexpr int kTownButtonId = 803;
+inline constexpr int kTownMenuId = 900;
+inline constexpr int kReportTimer = 3;
+inline constexpr int kCheatRichesValue = 8888;
+inline constexpr int kCheatPrisonersValue = 7777;
+inline constexpr int kTownSoldierKinds = 5;
+
+// The texts of a reserve cell ("12" or "12←3" while 3 are being raised) and of a general's
+// soldier cell ("4／10", or "×" when he cannot lead the kind), GBK.
+std::string ReserveCellText(const Town& town, int kind);
+std::string SoldierCellText(const General& general, int kind);
+
+// The reward of the governor's office: the town and its King pay the amount, the general's
+// loyalty rises by amount / 50 (at most 100); the report text (GBK), empty when nothing was paid.
+std::string RewardGeneral(int townId, int generalId, int amount);
+
+class TownScreen : public Screen {
+  public:
+    static TownScreen& Instance();
+    const char* Name() const override { return "TownScreen"; }
+
+    // The town, its owner and its governor must exist; the governor becomes the selected general.
+    bool SetTown(int townId);
+    // Opens the screen and makes it the main window's current and focus screen; returnTo becomes
+    // current again on exit.
+    void OpenOver(Screen* returnTo);
+
+    void Open(MainWindow* window) override;
+    void OnClose() override;
+    void OnTimer(int id) override;
+    void OnUpdate() override;
+    void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
+    void DrawForeground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
+    void OnKeyPress(int key, int repeat, uint32_t flags) override;
+    void OnEvent(int type, int value, intptr_t data) override;
+
+    // Moves soldiers of kind 1..5 between the reserve and the selected general: one, or as many
+    // as fit. Returns how many moved.
+    int MoveToGeneral(int kind, bool all);
+    int MoveToReserve(int kind, bool all);
+    // The busy check before a command: true when the general is free (or his work was cancelled).
+    bool FreeForWork(General& general);
+    void Exit();
+
+    Town* GetTown() const { return town_; }
+    General* Selected() const { return general_; }
+    void Select(int generalId);
+    gui::ItemList* ReserveList() const { return reserveList_; }
+    gui::ItemList* SoldierList() const { return soldierList_; }
+    gui::ItemList* GeneralList() const { return generalList_; }
+    gui::ScriptMapWidget* Scene() const { return scene_; }
+
+    // What the options panel's choices lead to outside this screen: leaving the game (the main
+    // menu) and a loaded game (back to the strategic map). Set by the screen that opens this one.
+    std::function<void()> onLeaveGame;
+    std::function<void()> onGameLoaded;
+
+  private:
+    void FillLists();
+    void RefreshSoldierLists();
+    void TimedWork(int id);
+    void Options();
+    Town* town_ = nullptr;
+    King* king_ = nullptr;
+    General* general_ = nullptr;
+    Screen* returnTo_ = nullptr;
+    gui::ScriptMapWidget* scene_ = nullptr;
+    gui::ItemList* reserveList_ = nullptr;
+    gui::ItemList* soldierList_ = nullptr;
+    gui::ItemList* generalList_ = nullptr;
+    int barHeight_ = 0;
+    int barImage_ = 0;
+};
+
+// The governor's office of a town, for the general chosen on the town screen.
+class GovernorOffice : public Dialog {
+  public:
+    static constexpr int kRewardId = 900;
+    static constexpr int kGovernorId = 901;
+    static constexpr int kTownTreasuresId = 800;
+    static constexpr int kGeneralTreasuresId = 801;
+
+    GovernorOffice(int townId, int generalId) : townId_(townId), generalId_(generalId) {}
+    const char* Name() const override { return "GovernorOffice"; }
+    // False when the town, the general (in that town) or the town's owner is missing.
+    bool Valid() const;
+    void Open(MainWindow* window) override;
+    void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
+    void OnEvent(int type, int value, intptr_t data) override;
+    void OnKeyPress(int key, int repeat, uint32_t flags) override;
+    void Reward();
+    void ChangeGovernor();
+    // By the treasure's place in the town's or the general's list.
+    void GiveFromTown(int slot);
+    void TakeFromGeneral(int slot);
+    gui::ItemList* TownTreasures() const { return townTreasures_; }
+    gui::ItemList* GeneralTreasures() const { return generalTreasures_; }
+
+    // The amount the reward asks for (maximum, minimum); the amount dialog by default.
+    std::function<int(int maximum, int minimum)> askAmount;
+
+  private:
+    void FillTreasures();
+    int townId_ = 0;
+    int generalId_ = 0;
+    bool picture_ = false;
+    gui::ItemList* townTreasures_ = nullptr;
+    gui::ItemList* generalTreasures_ = nullptr;
+};
+
+// Modal over the focus screen; nothing happens when the office cannot be set up.
+void OpenGovernorOffice(int townId, int generalId);
+
+}  // namespace velmora::strategy

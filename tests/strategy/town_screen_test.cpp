@@ -1,0 +1,238 @@
+// The town screen and the governor's office on the small test world: town 1 (5000 money) of King
+// 1 with its governor G1 and G2; town 3 has no owner.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../dialogs/dialog_fixture.h"
+#include "gui/controls.h"
+#include "gui/item_list.h"
+#include "platform/gbk.h"
+#include "platform/platform.h"
+#include "shell/main_window.h"
+#include "strategy/town_screen.h"
+
+namespace velmora::strategy {
+namespace {
+
+class TownScreenTest : public velmora::testing::WorldDialogTest {
+  protected:
+    void SetUp() override {
+        WorldDialogTest::SetUp();
+        for (int id : {1, 2}) {
+            G(id).work = kWorkRest;
+            G(id).daysLeft = -1;
+            G(id).soldiers[0] = {0, 10};
+            G(id).soldiers[2] = {0, 0};  // cannot lead the third kind
+        }
+        Town& t = T(1);
+        t.reserveCapacity = 100;
+        t.reserve[0] = 30;
+        t.reserveTotal = 30;
+        ASSERT_TRUE(town().SetTown(1));
+        town().OpenOver(screen_);
+    }
+    void TearDown() override {
+        if (town().Active()) town().Deactivate();
+        WorldDialogTest::TearDown();
+    }
+    static TownScreen& town() { return TownScreen::Instance(); }
+    // A click (or double click) in a soldier list on kind 1.
+    void Cell(int listId, bool dbl) {
+        gui::ItemList* list =
+            listId == kReserveListId ? town().ReserveList() : town().SoldierList();
+        town().OnEvent(dbl ? gui::kEventDoubleClick : list->kind, listId,
+                       reinterpret_cast<intptr_t>(list->GetItem(0)));
+    }
+    // Reserve, general's count, town soldiers, King's soldiers of kind 1.
+    std::vector<int> Soldiers() {
+        return {T(1).reserve[0], G(1).soldiers[0].count, T(1).soldierTotal,
+                TheWorld().FindKing(1)->soldierTotal};
+    }
+};
+
+TEST_F(TownScreenTest, OpensOnlyForAnOwnedTownWithAGovernorAndLeavesBackToTheMap) {
+    EXPECT_FALSE(town().SetTown(3));  // no owner
+    EXPECT_FALSE(town().SetTown(42));
+    EXPECT_EQ(town().GetTown()->id, 1);
+    EXPECT_EQ(town().Selected()->id, 1);  // the governor
+    EXPECT_EQ(MainWindow::Get()->CurrentScreen(), &town());
+    EXPECT_EQ(town().GeneralList()->Count(), 2);
+    EXPECT_EQ(town().ReserveList()->GetItem(0)->text, "30");
+    EXPECT_EQ(town().SoldierList()->GetItem(0)->text, Gbk("0／10"));
+    EXPECT_EQ(town().SoldierList()->GetItem(2)->text, Gbk("×"));
+    town().OnKeyPress(platform::kKeyEscape, 0, 0);
+    EXPECT_FALSE(town().Active());
+    EXPECT_EQ(MainWindow::Get()->CurrentScreen(), screen_);
+    EXPECT_EQ(MainWindow::Get()->FocusScreen(), screen_);
+}
+
+TEST_F(TownScreenTest, SoldiersMoveOneByOneOrAsManyAsFit) {
+    const std::vector<int> before = Soldiers();
+    Cell(kReserveListId, false);
+    EXPECT_EQ(Soldiers(), (std::vector<int>{29, 1, before[2] + 1, before[3] + 1}));
+    Cell(kReserveListId, true);  // the rest of his limit of 10
+    EXPECT_EQ(Soldiers(), (std::vector<int>{20, 10, before[2] + 10, before[3] + 10}));
+    EXPECT_EQ(T(1).reserveTotal, 20);
+
+    // At his limit: the report line, nothing moves.
+    TheWorld().ReportList().Clear();
+    Cell(kReserveListId, true);
+    EXPECT_EQ(Soldiers()[0], 20);
+    EXPECT_EQ(TheWorld().ReportList().Count(), 1);
+    Cell(kReserveListId, false);
+    EXPECT_EQ(Soldiers()[1], 10);
+
+    // Back to a reserve with room for 3 only.
+    T(1).reserveCapacity = 23;
+    Cell(kSoldierListId, true);
+    EXPECT_EQ(Soldiers(), (std::vector<int>{23, 7, before[2] + 7, before[3] + 7}));
+    TheWorld().ReportList().Clear();
+    Cell(kSoldierListId, true);
+    EXPECT_EQ(TheWorld().ReportList().Count(), 1);
+    Cell(kSoldierListId, false);
+    EXPECT_EQ(Soldiers()[1], 7);
+}
+
+TEST_F(TownScreenTest, TimedWorksAskFirstAndABusyGeneralOnlyWithYes) {
+    struct Case {
+        int command;
+        int work;
+        const char* question;
+    } cases[] = {
+        {1013, kWorkDevelop, "@LIB(sgbk.glb)@img(IDG_开发)@r@dx(40)开发么?(需1000金)"},
+        {1011, kWorkWalls, "@LIB(sgbk.glb)@img(IDG_筑城)@r@dx(40)筑城么?(需1000金)"},
+        {1015, kWorkFindTreasure, "@LIB(sgbk.glb)@img(IDG_搜寻宝物)@r@dx(30)搜寻宝物?(需1000金)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        G(1).work = kWorkRest;
+        G(1).daysLeft = -1;
+        T(1).money = 5000;
+        told_.clear();
+        answers_ = {0};  // not now
+        town().OnEvent(gui::kEventButton, c.command, 0);
+        EXPECT_EQ(told_, std::vector<std::string>{Gbk(c.question)});
+        EXPECT_EQ(G(1).work, kWorkRest);
+        answers_ = {1};
+        town().OnEvent(gui::kEventButton, c.command, 0);
+        EXPECT_EQ(G(1).work, c.work);
+        EXPECT_LT(T(1).money, 5000);
+    }
+    // Busy with the treasure search: "no" to cancelling keeps it and starts nothing.
+    told_.clear();
+    answers_ = {1, 0};
+    town().OnEvent(gui::kEventButton, 1014, 0);
+    ASSERT_EQ(told_.size(), 3u);
+    EXPECT_EQ(told_[1], "G1" + InterfaceText("IDS_STR_FINDOBJ") + Gbk("中"));
+    EXPECT_EQ(told_[2], Gbk("取消当前工作么?"));
+    EXPECT_EQ(G(1).work, kWorkFindTreasure);
+    answers_ = {1, 1};
+    town().OnEvent(gui::kEventButton, 1014, 0);
+    EXPECT_EQ(G(1).work, kWorkTraining);
+
+    // Persuasion without prisoners.
+    told_.clear();
+    town().OnEvent(gui::kEventButton, 1009, 0);
+    EXPECT_EQ(told_, std::vector<std::string>{Gbk("没有俘虏")});
+}
+
+TEST_F(TownScreenTest, KeyWordsEnrichTheTownAndFreeItsPrisoners) {
+    Imprison(4, 1);
+    const size_t lines = TheWorld().EventLog().size();
+    town().OnEvent(kEventKeyWord, kCheatRichesValue, 0);
+    EXPECT_EQ(T(1).money, 15000);
+    EXPECT_EQ(T(1).food, 18000);
+    town().OnEvent(kEventKeyWord, kCheatPrisonersValue, 0);
+    EXPECT_EQ(T(1).prisonerCount, 0);
+    EXPECT_EQ(G(4).status, kStatusServing);
+    ASSERT_EQ(TheWorld().EventLog().size(), lines + 4);  // a date line before each
+    EXPECT_EQ(TheWorld().EventLog()[lines + 1],
+              "    " + std::string(Gbk("@RGB(250,100,100) 作弊:@RGB(50,160,250)")) + Gbk("洛阳") +
+                  Gbk("+10000金钱+10000粮食"));
+    EXPECT_EQ(town().GeneralList()->Count(), 3);
+}
+
+TEST_F(TownScreenTest, RewardsNeedFiftyAndOfferAtMostFiveThousand) {
+    struct Case {
+        int money;
+        int offered;  // the maximum the amount dialog gets, 0 when it does not open
+    } cases[] = {{49, 0}, {50, 50}, {9000, 5000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.money);
+        T(1).money = c.money;
+        told_.clear();
+        GovernorOffice office(1, 2);
+        ASSERT_TRUE(office.Valid());
+        office.DoModal(&town(), true);
+        int offered = 0;
+        office.askAmount = [&](int maximum, int minimum) {
+            offered = maximum;
+            EXPECT_EQ(minimum, 50);
+            return maximum;
+        };
+        office.Reward();
+        EXPECT_EQ(offered, c.offered);
+        if (c.offered == 0) {
+            EXPECT_EQ(told_, std::vector<std::string>{Gbk("最少需50金")});
+        }
+        office.EndModal(0);
+    }
+    EXPECT_FALSE(GovernorOffice(1, 3).Valid());  // G3 serves elsewhere
+
+    G(2).loyalty = 90;
+    const int kingMoney = TheWorld().FindKing(1)->moneyTotal;
+    T(1).money = 1000;
+    EXPECT_EQ(RewardGeneral(1, 2, 750), std::string(Gbk("@LIB(sgbk.glb)@img(IDG_赏赐)@r")) + "G2" +
+                                            Gbk("忠诚度提高了15点，耗750金"));
+    EXPECT_EQ(G(2).loyalty, 100);  // 90 + 15, held at 100
+    EXPECT_EQ(T(1).money, 250);
+    EXPECT_EQ(TheWorld().FindKing(1)->moneyTotal, kingMoney - 750);
+}
+
+TEST_F(TownScreenTest, TreasuresChangeHandsUntilTheListsAreFull) {
+    Town& t = T(1);
+    t.treasureCount = 3;
+    t.treasures[0] = 2;
+    t.treasures[1] = 77;  // no such treasure: not listed, but it keeps its place
+    t.treasures[2] = 3;
+    G(2).treasureCount = 0;
+    GovernorOffice office(1, 2);
+    office.DoModal(&town(), true);
+    ASSERT_EQ(office.TownTreasures()->Count(), 2);
+    // A double click on the second item gives the treasure of the town's third place.
+    const gui::Item* item = office.TownTreasures()->GetItem(1);
+    office.OnEvent(gui::kEventDoubleClick, GovernorOffice::kTownTreasuresId,
+                   reinterpret_cast<intptr_t>(item));
+    ASSERT_EQ(G(2).treasureCount, 1);
+    EXPECT_EQ(G(2).treasures[0], 3);
+    EXPECT_EQ(t.treasureCount, 2);
+    EXPECT_EQ(office.GeneralTreasures()->Count(), 1);
+
+    G(2).treasureCount = 8;  // full hands
+    told_.clear();
+    office.GiveFromTown(0);
+    EXPECT_EQ(told_, std::vector<std::string>{Gbk("将领已经不能携带更多宝物!")});
+    EXPECT_EQ(t.treasureCount, 2);
+    G(2).treasureCount = 1;
+    t.treasureCount = kTownTreasureSlots;  // a full town
+    told_.clear();
+    office.TakeFromGeneral(0);
+    EXPECT_EQ(told_, std::vector<std::string>{Gbk("城内已经不能容纳更多宝物!")});
+    EXPECT_EQ(G(2).treasureCount, 1);
+    office.EndModal(0);
+}
+
+TEST_F(TownScreenTest, CellTextsShowSoldiersBeingRaised) {
+    T(1).reserve[1] = 12;
+    T(1).pending[1] = 3;
+    EXPECT_EQ(ReserveCellText(T(1), 2), Gbk("12←3"));
+    EXPECT_EQ(ReserveCellText(T(1), 1), "30");
+    G(1).soldiers[1] = {4, 10};
+    EXPECT_EQ(SoldierCellText(G(1), 2), Gbk("4／10"));
+    EXPECT_EQ(SoldierCellText(G(1), 9), "");
+}
+
+}  // namespace
+}  // namespace velmora::strategy
