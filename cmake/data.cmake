@@ -50,6 +50,15 @@ foreach(src ${table_sources})
     DEPENDS vtool ${src})
 endforeach()
 
+# Lineups (formations): content/lineups/lineN.txt, a picture of each, -> User/lineN.dat.
+file(GLOB lineup_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/lineups/line*.txt)
+foreach(src ${lineup_sources})
+  get_filename_component(name ${src} NAME_WE)
+  velmora_add_data(OUTPUT User/${name}.dat
+    COMMAND $<TARGET_FILE:vtool> lineup ${src} ${VELMORA_DATA_DIR}/User/${name}.dat
+    DEPENDS vtool ${src})
+endforeach()
+
 # The data tree is checked as a test: it is built first (as a test fixture), then vtool looks for
 # everything the program names.
 add_test(NAME data.build

@@ -1,0 +1,261 @@
+// Units: walking, fighting, missiles, damage and death, and the bond of a general and its men.
+#include <gtest/gtest.h>
+
+#include "battle_test_util.h"
+
+namespace velmora::battle {
+namespace {
+
+using Combat = test::BattleTest;
+
+// Opens the walk internals to the tests.
+class OpenSoldier : public SoldierUnit {
+  public:
+    using Unit::BeginSegment;
+    using Unit::WalkStep;
+};
+
+TEST(HitDamage, FollowsTheDamageFormula) {
+    struct Case {
+        int defence, a, damage;
+    } cases[] = {{20, 10, 13}, {0, 0, 5}, {120, 50, 1}, {150, 10, 0}, {99, 100, 6}, {50, 33, 21}};
+    for (const Case& c : cases)
+        EXPECT_EQ(HitDamage(c.defence, c.a), c.damage) << c.defence << " " << c.a;
+}
+
+TEST_F(Combat, AWalkOfSixteenPixelsAtSpeedFiveTakesFourStepsAndOvershoots) {
+    auto* u = Place<OpenSoldier>(0, 1, 5, 5);
+    u->speed = 5;
+    const int x0 = u->X();
+    u->BeginSegment(x0 + 16, u->Y());
+    EXPECT_EQ(u->steps, 3);
+    std::vector<int> xs;
+    for (int i = 0; i < 4; ++i) {
+        u->WalkStep();
+        xs.push_back(u->X() - x0);
+    }
+    EXPECT_EQ(xs, (std::vector<int>{5, 10, 16, 21}));
+    // The ring is empty: the next step ends the walk.
+    u->WalkStep();
+    EXPECT_EQ(u->state, kStateIdle);
+    EXPECT_FALSE(u->IsMoving());
+}
+
+TEST_F(Combat, AWalkOrderArrivesAtTheCellCentreAndLeavesTheQueue) {
+    SoldierUnit* u = Place(0, 1, 2, 2);
+    u->speed = 4;
+    u->Receive(MakeOrder(kOrderWalk, 9 * 32 + 3, 6 * 32 + 30));
+    RunFrames(200);
+    // The last step carries the walker a step past the centre; the order is done all the same,
+    // because the walker's cell holds its target.
+    EXPECT_NEAR(u->X(), 9 * 32 + 16, 4);
+    EXPECT_NEAR(u->Y(), 6 * 32 + 16, 4);
+    EXPECT_EQ(u->QueuedCount(), 0);
+    EXPECT_EQ(u->state, kStateIdle);
+    EXPECT_EQ(u->cellCol, 9);
+    EXPECT_EQ(u->cellRow, 6);
+}
+
+TEST_F(Combat, AWalkerGoesAroundAWallAndAroundAStandingUnit) {
+    UseMap({"...............", "......#........", "......#........", "......#........",
+            "...............", "..............."});
+    SoldierUnit* u = Place(0, 1, 3, 2);
+    SoldierUnit* blocker = Place(0, 1, 10, 2);
+    u->Receive(MakeOrder(kOrderWalk, 12 * 32 + 16, 2 * 32 + 16));
+    RunFrames(400);
+    EXPECT_EQ(u->cellCol, 12);
+    EXPECT_EQ(u->cellRow, 2);
+    EXPECT_EQ(blocker->cellCol, 10);
+}
+
+TEST_F(Combat, AWalkOrderWithNowhereToGoIsDropped) {
+    UseMap({"#####", "##.##", "#####"});
+    SoldierUnit* u = Place(0, 1, 2, 1);
+    u->Receive(MakeOrder(kOrderWalk, 30, 400));
+    u->Receive(MakeOrder(kOrderWalk, 150, 20));
+    RunFrames(3);
+    EXPECT_EQ(u->QueuedCount(), 0);
+    EXPECT_EQ(u->state, kStateIdle);
+    EXPECT_EQ(u->cellCol, 2);
+    EXPECT_EQ(u->cellRow, 1);
+}
+
+TEST_F(Combat, MeleeHitsAtTheHitFrameThenCoolsDown) {
+    SoldierUnit* a = Place(0, 1, 5, 5);
+    SoldierUnit* b = Place(0, 2, 6, 5);
+    a->attack = 30;
+    a->attackBonus = 4;
+    a->life = 1000;
+    b->defence = 20;
+    b->defenceBonus = 5;
+    b->life = 1000;
+    a->scanPhase = b->scanPhase = 99;  // no search: the order alone starts the fight
+    a->Receive(Immediate(kOrderAttack, 0, 0, b->Id()));
+    ASSERT_EQ(a->state, kStateFighting);
+    EXPECT_EQ(a->facing, 0);
+    RunFrames(a->hitFrame);
+    EXPECT_EQ(b->life, 1000 - HitDamage(25, 34));
+    EXPECT_EQ(b->state, kStateFighting);  // struck while idle: it fights back
+    RunFrames(2 * a->fightFrames - 1 - a->hitFrame);
+    EXPECT_EQ(a->cooldown, 15);
+    EXPECT_EQ(a->fightCounter, 0);
+}
+
+TEST_F(Combat, AnAttackOutOfRangeWalksCloserFirst) {
+    // A neutral target stands still (a computer soldier without a general would come to meet a).
+    SoldierUnit* a = Place(0, 1, 2, 5);
+    SoldierUnit* b = Place(0, 0, 12, 5);
+    a->life = b->life = 1000;
+    a->scanPhase = b->scanPhase = 99;
+    a->Receive(MakeOrder(kOrderAttack, 0, 0, b->Id()));
+    RunFrames(1);
+    ASSERT_EQ(a->QueuedCount(), 2);
+    EXPECT_EQ(a->QueuedOrder(0).type, kOrderWalk);
+    EXPECT_EQ(a->QueuedOrder(1).type, kOrderAttack);
+    RunFrames(200);
+    EXPECT_LT(b->life, 1000);
+}
+
+TEST_F(Combat, UnitsFindEnemiesInSightByThemselves) {
+    SoldierUnit* a = Place(0, 1, 5, 5);
+    SoldierUnit* b = Place(0, 2, 7, 5);  // 64 pixels: in sight (120), out of reach (46)
+    a->life = b->life = 1000;
+    RunFrames(16);
+    EXPECT_TRUE(a->targetId == b->Id() || b->targetId == a->Id());
+}
+
+TEST_F(Combat, AnArrowHitsWhoeverStandsAtTheAimPointOnArrival) {
+    SoldierUnit* archer = Place(2, 1, 2, 5);
+    SoldierUnit* target = Place(0, 0, 9, 5);
+    target->life = 100;
+    archer->scanPhase = target->scanPhase = 99;
+    auto arrow = std::make_unique<Projectile>();
+    arrow->damage = 30;
+    Projectile* p = List().Add(std::move(arrow));
+    p->Launch(archer->X(), archer->Y(), target->X(), target->Y());
+    EXPECT_EQ(p->steps, 14);
+    EXPECT_EQ(p->stepIndex, 3);  // three steps along at once
+    // The target steps aside and a friend of the archer takes its place.
+    target->PlaceAt(target->X(), target->Y() + 64);
+    SoldierUnit* friendly = Place(0, 1, 9, 5);
+    friendly->life = 100;
+    friendly->scanPhase = 99;
+    RunFrames(20);
+    EXPECT_TRUE(p->Destroyed());
+    EXPECT_EQ(target->life, 100);
+    EXPECT_EQ(friendly->life, 100 - HitDamage(friendly->defence, 30));
+}
+
+TEST_F(Combat, AStoneHurtsByDistanceFromWhereItLands) {
+    struct Case {
+        int dx, damageTaken;
+    } cases[] = {
+        {0, HitDamage(20, 60)}, {20, HitDamage(20, 60)}, {30, HitDamage(20, 30)}, {40, 5}, {41, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        UseMap(test::OpenField(40, 30));
+        SoldierUnit* u = Place(0, 2, 10, 10);
+        u->defence = 20;
+        u->life = 1000;
+        u->scanPhase = 99;
+        const int x = u->X() - c.dx, y = u->Y();
+        List().Broadcast(Immediate(kOrderAreaHit, PackPoint(x, y), 0, PackPoint(60, 20)));
+        EXPECT_EQ(1000 - u->life, c.damageTaken);
+    }
+}
+
+TEST_F(Combat, AThrownStoneRisesAndComesDownWhereItWasAimed) {
+    SoldierUnit* u = Place(0, 2, 20, 10);
+    u->life = 1000;
+    u->defence = 0;
+    auto made = std::make_unique<Stone>();
+    made->damage = 40;
+    Stone* s = List().Add(std::move(made));
+    s->Launch(u->X() - 320, u->Y(), u->X(), u->Y());
+    EXPECT_EQ(s->steps, 20);
+    EXPECT_EQ(s->v, 196);
+    EXPECT_EQ(s->stepIndex, 1);
+    int highest = 0;
+    for (int i = 0; i < 25 && !s->Destroyed(); ++i) {
+        List().Update();
+        highest = std::max(highest, s->height);
+    }
+    EXPECT_GT(highest, 80);
+    EXPECT_EQ(1000 - u->life, HitDamage(0, 40));
+}
+
+TEST_F(Combat, AFleeingUnitIgnoresPointAndFrameSelectionButNotSelectAll) {
+    List().SetRunAwayPoint(1, 30 * 32 + 16, 20 * 32 + 16);
+    SoldierUnit* u = Place(0, 1, 2, 2);
+    u->Receive(Immediate(kOrderRetreat));
+    ASSERT_TRUE(u->fleeing);
+    u->Receive(Immediate(kOrderSelectAtPoint, u->X(), u->Y()));
+    u->Receive(Immediate(kOrderSelectInRect, 0, 0, 1000, 1000));
+    EXPECT_FALSE(u->IsSelected());
+    u->Receive(Immediate(kOrderSelect));
+    EXPECT_TRUE(u->IsSelected());
+}
+
+TEST_F(Combat, FallenSoldiersCostTheirGeneralMoraleButEscapedOnesDoNot) {
+    List().SetRunAwayPoint(1, 12 * 32 + 16, 2 * 32 + 16);
+    GeneralUnit* g = AddGeneral(1, 20, 20);
+    g->morale = 10;
+    g->moraleLoss = 4;
+    SoldierUnit* runner = g->CreateSoldier(0, 2 * 32 + 16, 2 * 32 + 16);
+    SoldierUnit* a = g->CreateSoldier(0, 25 * 32 + 16, 20 * 32 + 16);
+    SoldierUnit* b = g->CreateSoldier(0, 26 * 32 + 16, 20 * 32 + 16);
+    SoldierUnit* c = g->CreateSoldier(0, 27 * 32 + 16, 20 * 32 + 16);
+    ASSERT_EQ(g->SoldierCount(), 4);
+
+    runner->Receive(Immediate(kOrderRetreat));
+    RunFrames(200);
+    EXPECT_TRUE(runner->escaped);
+    EXPECT_EQ(g->SoldierCount(), 3);
+    EXPECT_EQ(g->morale, 10);
+
+    a->life = 1;
+    a->TakeHit(500, 0);
+    EXPECT_EQ(g->morale, 6);
+    b->life = 1;
+    b->TakeHit(500, 0);
+    EXPECT_EQ(g->morale, 2);
+    // Morale would fall below 0: it stops at 0 and the last man runs.
+    EXPECT_FALSE(c->fleeing);
+    SoldierUnit* d = g->CreateSoldier(0, 28 * 32 + 16, 20 * 32 + 16);
+    d->life = 1;
+    d->TakeHit(500, 0);
+    EXPECT_EQ(g->morale, 0);
+    EXPECT_TRUE(c->fleeing);
+}
+
+TEST_F(Combat, SoldiersOfAFallenGeneralLoseTheirBonusesAndLeader) {
+    GeneralUnit* g = AddGeneral(2, 10, 10);
+    g->attack = 80;
+    g->attackBonus = 20;
+    g->defence = 60;
+    g->training = 50;
+    g->sideBonus = 30;
+    SoldierUnit* s = g->CreateSoldier(1, 12 * 32 + 16, 10 * 32 + 16);
+    EXPECT_EQ(s->attackBonus, (80 + 20) * 50 / 500);
+    EXPECT_EQ(s->defenceBonus, 60 * 130 / 1000);
+    EXPECT_EQ(s->Side(), 2);
+    g->life = 1;
+    g->TakeHit(1000, 0);
+    EXPECT_EQ(s->leader, nullptr);
+    EXPECT_EQ(s->attackBonus, 0);
+    EXPECT_EQ(s->defenceBonus, 0);
+}
+
+TEST_F(Combat, SoldiersTakeTheNextFreeCellToTheRightThenToTheLeft) {
+    UseMap(test::OpenField(6, 4));
+    SoldierUnit* first = Place(0, 1, 4, 1);
+    SoldierUnit* right = Place(0, 1, 4, 1);
+    SoldierUnit* wrapped = Place(0, 1, 4, 1);
+    EXPECT_EQ(first->cellCol, 4);
+    EXPECT_EQ(right->cellCol, 5);
+    EXPECT_EQ(wrapped->cellCol, 3);
+    EXPECT_EQ(wrapped->X(), 3 * 32 + 16);
+}
+
+}  // namespace
+}  // namespace velmora::battle
