@@ -58,21 +58,29 @@ void SetUpBattle(InterfaceMap* map) {
     }
 }
 
+// Fifty frames of the battle once the two lines have met (the setting up is not timed).
 void BM_BattleFrame(benchmark::State& state) {
     auto map = WarMap();
-    SetUpBattle(map.get());
-    BattleObjectList& list = BattleObjectList::Get();
-    // Let the two lines meet before measuring.
-    for (int i = 0; i < 150; ++i) list.Update();
+    constexpr int kFrames = 50;
+    int objects = 0;
     for (auto _ : state) {
-        list.Update();
-        list.ResetSoundCounts();
+        state.PauseTiming();
+        SetUpBattle(map.get());
+        BattleObjectList& fresh = BattleObjectList::Get();
+        for (int i = 0; i < 150; ++i) fresh.Update();
+        objects = fresh.Count();
+        state.ResumeTiming();
+        for (int i = 0; i < kFrames; ++i) {
+            fresh.Update();
+            fresh.ResetSoundCounts();
+        }
     }
-    state.counters["objects"] = list.Count();
-    list.ClearAll();
-    list.BindMap(nullptr);
+    state.SetItemsProcessed(state.iterations() * kFrames);
+    state.counters["objects"] = objects;
+    BattleObjectList::Get().ClearAll();
+    BattleObjectList::Get().BindMap(nullptr);
 }
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PathAroundAWall(benchmark::State& state) {
     auto map = WarMap();

@@ -17,6 +17,9 @@
 namespace velmora {
 class InterfaceMap;
 }
+namespace velmora::graphics {
+class Canvas;
+}  // namespace velmora::graphics
 
 namespace velmora::battle {
 
@@ -47,6 +50,10 @@ class BattleObject {
 
     virtual bool IsGeneral(int /*generalId*/) const { return false; }
     virtual bool IsUnit() const { return false; }
+    // Drawing with the list's scroll position; objects drawn with pictures of the action library
+    // are drawn by the battle screen.
+    virtual void Draw(graphics::Canvas& /*canvas*/) {}
+    virtual void DrawMinimapDot(graphics::Canvas& /*canvas*/, int /*scaleX*/, int /*scaleY*/) {}
     virtual void Update() {}
     virtual void Receive(const BattleOrder& /*order*/) {}
     virtual void GetPosition(int* x, int* y) const = 0;

@@ -154,9 +154,10 @@ void Deploy(GeneralUnit* general, int facing, const std::array<int, 5>& counts) 
         for (int j = 0; j < counts[k]; ++j) {
             int dx = 0, dy = 0;
             SlotPosition(lineup, k, j, &dx, &dy);
-            if (!general->CreateSoldier(k, general->X() + dx, general->Y() + dy)) return;
+            if (!general->CreateSoldier(k, general->X() + dx, general->Y() + dy)) break;
         }
     }
+    general->FinishDeployment();
 }
 
 void Reform(GeneralUnit* general, int lineupIndex) {

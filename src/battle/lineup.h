@@ -80,7 +80,8 @@ class LineupTable {
 
 // Places the general's soldiers with lineup 0 facing `facing`: for kinds 0..4 in that order,
 // counts[k] soldiers each at the slots of their kind. Soldiers beyond a kind's slots stand on
-// their general's point (and PlaceAt moves them to the nearest free cell of the row).
+// their general's point (and PlaceAt moves them to the nearest free cell of the row). Then the
+// general's deployment is finished (GeneralUnit::FinishDeployment).
 void Deploy(GeneralUnit* general, int facing, const std::array<int, 5>& counts);
 // Orders the general's soldiers into the lineup with the given index (0..6; others ignored),
 // facing the general's formation facing. Soldiers without a slot are ordered to their general.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/canvas.h"
 #include "gui/interface_map.h"
 #include "platform/random.h"
 #include "world/world.h"
@@ -601,6 +602,22 @@ void Unit::TakeHit(int a, int attackerId) {
     Destroy();
 }
 
+void Unit::DrawMinimapDot(graphics::Canvas& canvas, int scaleX, int scaleY) {
+    if (scaleX <= 0 || scaleY <= 0) return;
+    const int frameCounter = List().FrameCounter();
+    graphics::Pixel colour = Side() == 1   ? canvas.MakeColour(240, 1, 5)
+                             : Side() == 2 ? canvas.MakeColour(10, 0, 240)
+                                           : canvas.MakeColour(150, 150, 155);
+    if (state == kStateFighting) {
+        const int g = frameCounter % 4;
+        if (g > 1) colour = canvas.MakeColour(g * 50 + 40, g * 50 + 40, g * 50 + 40);
+    } else if (IsSelected()) {
+        const int grey = (frameCounter % 8) * 20 + 30;
+        colour = canvas.MakeColour(grey, grey, grey);
+    }
+    canvas.PutPixel(x_ / scaleX, y_ / scaleY, colour);
+}
+
 void Unit::OnDestroy() {
     LeaveCell();
 }
@@ -703,6 +720,12 @@ SoldierUnit* GeneralUnit::CreateSoldier(int kind, int x, int y) {
     return soldier;
 }
 
+void GeneralUnit::FinishDeployment() {
+    defenceBonus += sideBonus / 5;
+    initialSoldiers = SoldierCount();
+    moraleLoss = (morale / (initialSoldiers + 1)) * (200 - training) / 100 + 1;
+}
+
 void GeneralUnit::OnDestroy() {
     Unit::OnDestroy();
     std::vector<SoldierUnit*> left = soldiers;
@@ -731,6 +754,12 @@ void Projectile::Update() {
             Arrive();
             break;
     }
+}
+
+void Projectile::Draw(graphics::Canvas& canvas) {
+    const int x = x_ - List().ScrollX(), y = y_ - List().ScrollY() - 15;
+    canvas.pen = canvas.MakeColour(120, 80, 20);
+    canvas.Line(x, y, x + lineX, y + lineY);
 }
 
 void Projectile::Launch(int x1, int y1, int x2, int y2) {

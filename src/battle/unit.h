@@ -60,6 +60,8 @@ class Unit : public Commandable {
     bool Execute(BattleOrder& order) override;
     void Think() override;
     int KindWord() const override { return Side() | (kind_ << 4) | (attackType_ << 12); }
+    // A dot in the side's colour; grey blinking while fighting, grey cycling while selected.
+    void DrawMinimapDot(graphics::Canvas& canvas, int scaleX, int scaleY) override;
 
     virtual void Replan();
     virtual bool InRect(int x1, int y1, int x2, int y2) const;
@@ -149,6 +151,9 @@ class GeneralUnit : public Unit {
     // null when the general leads kMaxSoldiers already or the object list is full.
     SoldierUnit* CreateSoldier(int kind, int x, int y);
     int SoldierCount() const { return static_cast<int>(soldiers.size()); }
+    // After the soldiers are deployed: the side's bonus strengthens the general's defence, and
+    // each soldier that falls will cost morale by the troop's size and training.
+    void FinishDeployment();
 
     int generalId = 0;
     int maxLife = 1;
@@ -176,6 +181,8 @@ class Projectile : public BattleObject {
         *y = y_;
     }
     void Update() override;
+    // The arrow: a line of 18 pixels 15 pixels above its point, pointing back to the shooter.
+    void Draw(graphics::Canvas& canvas) override;
     virtual void StartFlight() { state = kFlying; }
     virtual void Step();
     virtual void Arrive();
@@ -194,12 +201,14 @@ class Projectile : public BattleObject {
 
 class BigArrow : public Projectile {
   public:
+    void Draw(graphics::Canvas& /*canvas*/) override {}
     // The frame of its picture.
     int Frame() const { return (direction - 5) / 10; }
 };
 
 class Stone : public Projectile {
   public:
+    void Draw(graphics::Canvas& /*canvas*/) override {}
     static constexpr int kRadius = 20;
     void Launch(int x1, int y1, int x2, int y2) override;
     void Step() override;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "battle_test_util.h"
+#include "graphics/canvas.h"
 
 namespace velmora::battle {
 namespace {
@@ -124,6 +125,26 @@ TEST_F(Combat, UnitsFindEnemiesInSightByThemselves) {
     EXPECT_TRUE(a->targetId == b->Id() || b->targetId == a->Id());
 }
 
+TEST_F(Combat, AWalkerHitWithThreeOrdersQueuedDropsThemAll) {
+    SoldierUnit* walker = Place(0, 1, 2, 2);
+    SoldierUnit* attacker = Place(0, 0, 30, 20);
+    walker->life = 1000;
+    for (int col : {20, 21, 22}) walker->Receive(MakeOrder(kOrderWalk, col * 32 + 16, 2 * 32 + 16));
+    RunFrames(3);
+    ASSERT_EQ(walker->state, kStateWalking);
+    ASSERT_EQ(walker->QueuedCount(), 3);
+    walker->TakeHit(10, attacker->Id());
+    EXPECT_EQ(walker->state, kStateIdle);
+    EXPECT_EQ(walker->QueuedCount(), 0);
+    EXPECT_TRUE(walker->path.Empty());
+    // With fewer orders it keeps walking.
+    walker->Receive(MakeOrder(kOrderWalk, 20 * 32 + 16, 2 * 32 + 16));
+    RunFrames(3);
+    walker->TakeHit(10, attacker->Id());
+    EXPECT_EQ(walker->state, kStateWalking);
+    EXPECT_EQ(walker->QueuedCount(), 1);
+}
+
 TEST_F(Combat, AnArrowHitsWhoeverStandsAtTheAimPointOnArrival) {
     SoldierUnit* archer = Place(2, 1, 2, 5);
     SoldierUnit* target = Place(0, 0, 9, 5);
@@ -244,6 +265,68 @@ TEST_F(Combat, SoldiersOfAFallenGeneralLoseTheirBonusesAndLeader) {
     EXPECT_EQ(s->leader, nullptr);
     EXPECT_EQ(s->attackBonus, 0);
     EXPECT_EQ(s->defenceBonus, 0);
+}
+
+TEST_F(Combat, AGeneralsMoraleLossPerSoldierFollowsTroopSizeAndTraining) {
+    struct Case {
+        int morale, soldiers, training, sideBonus, loss, defenceBonus;
+    } cases[] = {{100, 9, 50, 0, 16, 0},
+                 {100, 0, 0, 12, 201, 2},
+                 {5, 9, 100, 30, 1, 6},
+                 {80, 39, 200, 0, 1, 0}};
+    for (const Case& c : cases) {
+        UseMap(test::OpenField(40, 30));
+        GeneralUnit* g = AddGeneral(1, 20, 5);
+        g->morale = c.morale;
+        g->training = c.training;
+        g->sideBonus = c.sideBonus;
+        for (int i = 0; i < c.soldiers; ++i)
+            g->CreateSoldier(i % 3, (i % 30) * 32 + 16, 10 * 32 + (i / 30) * 32 + 16);
+        g->FinishDeployment();
+        EXPECT_EQ(g->initialSoldiers, c.soldiers);
+        EXPECT_EQ(g->moraleLoss, c.loss) << c.morale << " " << c.soldiers << " " << c.training;
+        EXPECT_EQ(g->defenceBonus, c.defenceBonus);
+    }
+}
+
+TEST_F(Combat, MinimapDotsShowTheSideAndBlinkWhileFighting) {
+    graphics::Canvas555 canvas;
+    ASSERT_TRUE(canvas.Create(80, 64));
+    SoldierUnit* mine = Place(0, 1, 2, 2);     // (80, 80): dot at (20, 40) at scale 4 x 2
+    SoldierUnit* theirs = Place(0, 2, 5, 2);   // (176, 80)
+    SoldierUnit* neutral = Place(0, 0, 8, 2);  // (272, 80)
+    auto dot = [&](SoldierUnit* u) {
+        u->DrawMinimapDot(canvas, 4, 2);
+        return canvas.GetPixel(u->X() / 4, u->Y() / 2);
+    };
+    EXPECT_EQ(dot(mine), canvas.MakeColour(240, 1, 5));
+    EXPECT_EQ(dot(theirs), canvas.MakeColour(10, 0, 240));
+    EXPECT_EQ(dot(neutral), canvas.MakeColour(150, 150, 155));
+    mine->SetSelected(true);
+    EXPECT_EQ(dot(mine), canvas.MakeColour(30, 30, 30));  // frame counter 0
+    theirs->state = kStateFighting;
+    RunFrames(2);
+    theirs->state = kStateFighting;
+    EXPECT_EQ(dot(theirs), canvas.MakeColour(140, 140, 140));  // 2 x 50 + 40
+    RunFrames(2);
+    theirs->state = kStateFighting;
+    EXPECT_EQ(dot(theirs), canvas.MakeColour(10, 0, 240));
+}
+
+TEST_F(Combat, AnArrowIsALinePointingBackToItsShooter) {
+    graphics::Canvas555 canvas;
+    ASSERT_TRUE(canvas.Create(200, 100));
+    List().SetScroll(100, 0);
+    auto made = std::make_unique<Projectile>();
+    Projectile* arrow = List().Add(std::move(made));
+    arrow->Launch(100, 60, 400, 60);  // flying east: the line points west
+    arrow->Draw(canvas);
+    const int x = arrow->lineX, tipX = 150 - 100;  // three steps of 300 / 18 along
+    EXPECT_EQ(x, -18);
+    EXPECT_EQ(canvas.GetPixel(tipX, 45), canvas.MakeColour(120, 80, 20));
+    EXPECT_EQ(canvas.GetPixel(tipX - 18, 45), canvas.MakeColour(120, 80, 20));
+    EXPECT_EQ(canvas.GetPixel(tipX - 19, 45), 0);
+    EXPECT_EQ(canvas.GetPixel(tipX + 1, 45), 0);
 }
 
 TEST_F(Combat, SoldiersTakeTheNextFreeCellToTheRightThenToTheLeft) {

@@ -63,6 +63,14 @@ TEST_F(Objects, WhatIsAtTellsOwnUnitsOthersAndEmptyGround) {
     EXPECT_EQ(List().ObjectAt(mine->X() + 9, mine->Y() - 33), mine);
 }
 
+TEST_F(Objects, FindsAGeneralByItsId) {
+    GeneralUnit* g = AddGeneral(2, 4, 4);
+    g->generalId = 17;
+    Place(0, 2, 6, 6);
+    EXPECT_EQ(List().FindByGeneral(17), g);
+    EXPECT_EQ(List().FindByGeneral(18), nullptr);
+}
+
 TEST_F(Objects, SelectedCentreAveragesWithIntegerDivision) {
     Place(0, 1, 2, 2)->SetSelected(true);  // (80, 80)
     Place(0, 1, 3, 2)->SetSelected(true);  // (112, 80)
