@@ -161,8 +161,9 @@ TEST_F(Combat, AnArrowHitsWhoeverStandsAtTheAimPointOnArrival) {
     SoldierUnit* friendly = Place(0, 1, 9, 5);
     friendly->life = 100;
     friendly->scanPhase = 99;
+    const int arrowId = p->Id();
     RunFrames(20);
-    EXPECT_TRUE(p->Destroyed());
+    EXPECT_EQ(List().Find(arrowId), nullptr);
     EXPECT_EQ(target->life, 100);
     EXPECT_EQ(friendly->life, 100 - HitDamage(friendly->defence, 30));
 }
@@ -229,8 +230,9 @@ TEST_F(Combat, FallenSoldiersCostTheirGeneralMoraleButEscapedOnesDoNot) {
     ASSERT_EQ(g->SoldierCount(), 4);
 
     runner->Receive(Immediate(kOrderRetreat));
+    const int runnerId = runner->Id();
     RunFrames(200);
-    EXPECT_TRUE(runner->escaped);
+    EXPECT_EQ(List().Find(runnerId), nullptr);  // gone off the field
     EXPECT_EQ(g->SoldierCount(), 3);
     EXPECT_EQ(g->morale, 10);
 
@@ -338,6 +340,78 @@ TEST_F(Combat, SoldiersTakeTheNextFreeCellToTheRightThenToTheLeft) {
     EXPECT_EQ(right->cellCol, 5);
     EXPECT_EQ(wrapped->cellCol, 3);
     EXPECT_EQ(wrapped->X(), 3 * 32 + 16);
+}
+
+}  // namespace
+}  // namespace velmora::battle
+
+namespace velmora::battle {
+namespace {
+
+// Every unit that holds a cell is in it, and every cell holds a live unit that knows it.
+void ExpectGridConsistent(InterfaceMap& map) {
+    int cw = 0, ch = 0, cols = 0, rows = 0;
+    map.GetObjectGrid(&cw, &ch, &cols, &rows);
+    BattleObjectList& list = BattleObjectList::Get();
+    int held = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (!list.At(i)->IsUnit()) continue;
+        auto* unit = static_cast<Unit*>(list.At(i));
+        if (unit->cellCol < 0) continue;
+        ++held;
+        ASSERT_EQ(map.ObjectGrid()[static_cast<size_t>(unit->cellRow) * cols + unit->cellCol],
+                  static_cast<BattleObject*>(unit));
+        ASSERT_EQ(unit->X() / cw, unit->cellCol) << "unit " << unit->Id();
+        ASSERT_EQ(unit->Y() / ch, unit->cellRow) << "unit " << unit->Id();
+    }
+    int cells = 0;
+    for (int i = 0; i < cols * rows; ++i) cells += map.ObjectGrid()[i] != nullptr;
+    EXPECT_EQ(cells, held);
+}
+
+TEST_F(Combat, ABattleOfTwoTroopsKeepsTheGridWholeAndEndsWithCasualties) {
+    std::vector<std::string> rows = test::OpenField(40, 30);
+    for (int r = 5; r < 25; ++r) {
+        if (r % 6 != 0) rows[r][20] = '#';
+    }
+    UseMap(rows);
+    List().SetRunAwayPoint(1, 16, 16);
+    List().SetRunAwayPoint(2, 39 * 32 + 16, 16);
+    GeneralUnit* generals[2] = {AddGeneral(1, 8, 15), AddGeneral(2, 32, 15)};
+    for (GeneralUnit* g : generals) {
+        g->life = 2000;
+        g->morale = 60;
+        g->training = 50;
+        for (int k = 0; k < 5; ++k) {
+            for (int i = 0; i < 6; ++i) {
+                const int col = (g->Side() == 1 ? 2 : 34) + i;
+                SoldierUnit* s = g->CreateSoldier(k, col * 32 + 16, (8 + k * 3) * 32 + 16);
+                ASSERT_NE(s, nullptr);
+                s->life = 60;
+            }
+        }
+        g->FinishDeployment();
+    }
+    // The player's troop is sent across; the computer's soldiers come on their own once their
+    // general falls, or meet the walkers by sight.
+    List().Broadcast(Immediate(kOrderSelect, 0, 0, 0, 0, kOrderSide1Only));
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(List().SelectedCentre(&cx, &cy));
+    List().Broadcast(
+        MakeOrder(kOrderGroupWalk, 30 * 32, 15 * 32, cx, cy, kOrderSide1Only | kOrderSelectedOnly));
+    List().Update();
+    const int before = List().SideCount(1) + List().SideCount(2);
+    ASSERT_EQ(before, 62);
+    for (int frame = 0; frame < 1500; ++frame) {
+        List().Update();
+        List().ResetSoundCounts();
+        if (frame % 100 == 0) {
+            ExpectGridConsistent(*map_);
+            if (HasFatalFailure()) return;
+        }
+    }
+    ExpectGridConsistent(*map_);
+    EXPECT_LT(List().SideCount(1) + List().SideCount(2), before);
 }
 
 }  // namespace
