@@ -158,22 +158,26 @@ void BattleObjectList::ClearAll() {
     selectedCount_ = 0;
 }
 
-void BattleObjectList::PlaySoundAt(const std::string& file, int loudness, int x, int y,
+namespace {
+bool OnScreen(int sx, int sy) {
+    return sx >= -400 && sx <= 900 && sy >= -200 && sy <= 700;
+}
+}  // namespace
+
+void BattleObjectList::PlaySoundAt(const char* pattern, int variants, int loudness, int x, int y,
                                    int copies) {
     const int sx = x - scrollX_, sy = y - scrollY_;
-    if (sx < -400 || sx > 900 || sy < -200 || sy > 700) return;
+    if (!OnScreen(sx, sy)) return;
+    char file[32];
+    std::snprintf(file, sizeof file, pattern, Random() % variants + 1);
     if (hooks_.playSound) hooks_.playSound(file, loudness, sx, sy, copies);
 }
 
 void BattleObjectList::PlayBattleSound(int n, int x, int y) {
     if (n < 0 || n >= static_cast<int>(kBattleSounds.size())) return;
     const BattleSound& sound = kBattleSounds[n];
-    if (soundCounts_[n] > sound.limit) return;
-    const int sx = x - scrollX_, sy = y - scrollY_;
-    if (sx < -400 || sx > 900 || sy < -200 || sy > 700) return;
-    char file[32];
-    std::snprintf(file, sizeof file, sound.pattern, Random() % sound.variants + 1);
-    if (hooks_.playSound) hooks_.playSound(file, sound.volume, sx, sy, 3);
+    if (soundCounts_[n] > sound.limit || !OnScreen(x - scrollX_, y - scrollY_)) return;
+    PlaySoundAt(sound.pattern, sound.variants, sound.volume, x, y, 3);
     ++soundCounts_[n];
 }
 

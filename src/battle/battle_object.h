@@ -146,8 +146,8 @@ struct BattleHooks {
     std::function<void(const std::string& file, int loudness, int x, int y, int copies)> playSound;
     // A unit died at (x, y): its death picture should run on the ground layer.
     std::function<void(const BattleObject& unit, int direction)> unitDied;
-    // Blood over a unit that survived a heavy hit.
-    std::function<void(int x, int y)> blood;
+    // Blood over a unit that survived a heavy hit: picture "IDG_ACTBLOOD%d" with variant 1..4.
+    std::function<void(int x, int y, int variant)> blood;
     // Centre the war map view on a map point.
     std::function<void(int x, int y)> centreView;
 };
@@ -207,8 +207,9 @@ class BattleObjectList {
     // Battle sound n for an object at map point (x, y): skipped past the family's per-frame
     // limit or off screen.
     void PlayBattleSound(int n, int x, int y);
-    // A sound at a map point, skipped off screen.
-    void PlaySoundAt(const std::string& file, int loudness, int x, int y, int copies);
+    // A sound at a map point, skipped off screen; the pattern's %d is a variant 1..variants,
+    // drawn only when the sound is played.
+    void PlaySoundAt(const char* pattern, int variants, int loudness, int x, int y, int copies);
     void ResetSoundCounts() { soundCounts_.fill(0); }
 
   private:

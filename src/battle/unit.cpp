@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "graphics/canvas.h"
@@ -71,6 +70,13 @@ const UnitKindInfo* FindUnitKind(int kind) {
         if (info.kind == kind) return &info;
     }
     return nullptr;
+}
+
+std::string UnitImageName(int kind, int mode) {
+    static constexpr const char* kAnimations[] = {"STAND", "WALK_01", "FIGHT_01", "DEL_01"};
+    const UnitKindInfo* info = FindUnitKind(kind);
+    if (!info || mode < 0 || mode > 3) return {};
+    return std::string("IDG_") + info->name + kAnimations[mode];
 }
 
 int HitDamage(int defence, int a) {
@@ -586,8 +592,9 @@ void Unit::TakeHit(int a, int attackerId) {
     const int damage = HitDamage(defence + defenceBonus, a);
     life -= damage;
     if (life >= 1) {
-        if (damage > 10 && kind_ != 4 && List().Hooks().blood) {
-            List().Hooks().blood(x_, y_ + boxTop);
+        if (damage > 10 && kind_ != 4) {
+            const int variant = Random() % 4 + 1;
+            if (List().Hooks().blood) List().Hooks().blood(x_, y_ + boxTop, variant);
         }
         return;
     }
@@ -815,9 +822,7 @@ void Stone::Step() {
     if (state == kArrived) {
         burstFrame = 0;
         flightFrame = 0;
-        char file[32];
-        std::snprintf(file, sizeof file, "StoneDown%d.wav", Random() % 4 + 1);
-        List().PlaySoundAt(file, 150, x_, y_, 3);
+        List().PlaySoundAt("StoneDown%d.wav", 4, 150, x_, y_, 3);
         return;
     }
     const int t = stepIndex;

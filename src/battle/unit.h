@@ -36,6 +36,11 @@ struct UnitKindInfo {
 // Null for a kind that does not exist.
 const UnitKindInfo* FindUnitKind(int kind);
 
+// The name of a unit's picture in "sgact.glb": "IDG_" + the kind's name + the animation (STAND,
+// WALK_01, FIGHT_01, DEL_01 for the modes 0..3), e.g. "IDG_BOWMANFIGHT_01"; empty when the kind
+// or the animation does not exist.
+std::string UnitImageName(int kind, int mode);
+
 // The side-1 object nearest to the point (the first one on ties), or null.
 BattleObject* NearestEnemy(int x, int y);
 
@@ -93,7 +98,8 @@ class Unit : public Commandable {
     int cooldown = 0;
     int fightCounter = 0;
     int walkFrame = 0;
-    int image = 0, frame = 0;  // the picture chosen by UpdateImage (offset from the kind's first)
+    // The picture chosen by UpdateImage: mode x 12 + direction (0..11), and its frame.
+    int image = 0, frame = 0;
     int drawMode = 8, drawParam = 0;
     // Frame counts of the stand, walk, fight and die pictures (the art may change them).
     int standFrames = 1, walkFrames = 8, fightFrames = 8, dieFrames = 8;

@@ -3,6 +3,9 @@
 
 #include "battle_test_util.h"
 #include "graphics/canvas.h"
+#include "world/records.h"
+
+#include <cstring>
 
 namespace velmora::battle {
 namespace {
@@ -22,6 +25,37 @@ TEST(HitDamage, FollowsTheDamageFormula) {
     } cases[] = {{20, 10, 13}, {0, 0, 5}, {120, 50, 1}, {150, 10, 0}, {99, 100, 6}, {50, 33, 21}};
     for (const Case& c : cases)
         EXPECT_EQ(HitDamage(c.defence, c.a), c.damage) << c.defence << " " << c.a;
+}
+
+TEST(UnitKinds, NameTheirPicturesAndKeepTheirFixedValues) {
+    EXPECT_EQ(UnitImageName(0, kModeStand), "IDG_SWORDSTAND");
+    EXPECT_EQ(UnitImageName(2, kModeFight), "IDG_BOWMANFIGHT_01");
+    EXPECT_EQ(UnitImageName(3, kModeWalk), "IDG_FIGHTROCKWALK_01");
+    EXPECT_EQ(UnitImageName(kKindGeneral, kModeDie), "IDG_GSDEL_01");
+    EXPECT_EQ(UnitImageName(5, kModeStand), "");
+    EXPECT_EQ(UnitImageName(1, 4), "");
+
+    // The soldier kind record gives life, attack, defence, speed, sight and range; hit frame and
+    // attack type stay the kind's own.
+    SoldierKind record{};
+    record.image = 12;
+    std::memcpy(record.name, "Bow", 4);
+    const int values[8] = {999, 80, 11, 6, 3, 200, 160, 15};
+    std::memcpy(record.values, values, sizeof values);
+    EngineUnit engine;
+    engine.SetKind(4);
+    EXPECT_EQ(engine.speed, 4);
+    engine.ApplySoldierKind(record);
+    EXPECT_EQ(engine.life, 80);
+    EXPECT_EQ(engine.attack, 11);
+    EXPECT_EQ(engine.defence, 6);
+    EXPECT_EQ(engine.speed, 3);
+    EXPECT_EQ(engine.sight, 200);
+    EXPECT_EQ(engine.range, 160);
+    EXPECT_EQ(engine.portrait, 12);
+    EXPECT_EQ(engine.name, "Bow");
+    EXPECT_EQ(engine.hitFrame, 6);
+    EXPECT_EQ(engine.attackType, kAttackBigArrow);
 }
 
 TEST_F(Combat, AWalkOfSixteenPixelsAtSpeedFiveTakesFourStepsAndOvershoots) {
