@@ -76,6 +76,19 @@ add_test(NAME vtool.gda_round_trip
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(vtool.gda_round_trip PROPERTIES FIXTURES_REQUIRED data_tree)
 
+# Lineups: each of the ten prints; a cut copy is reported as damaged; a picture with two generals
+# or none does not build.
+add_test(NAME vtool.lineups
+  COMMAND sh -c "for f in \"$1\"/User/line*.dat; do \
+      \"$0\" info \"$f\" > /dev/null && \"$0\" info --json \"$f\" > /dev/null || exit 1; done; \
+      head -c 3000 \"$1/User/line1.dat\" > \"$2/lineup-cut.dat\"; \
+      ! \"$0\" info \"$2/lineup-cut.dat\" > /dev/null || exit 1; \
+      printf 'SGS\\nG..\\n' > \"$2/lineup-two.txt\"; printf 'SSS\\n' > \"$2/lineup-none.txt\"; \
+      ! \"$0\" lineup \"$2/lineup-two.txt\" \"$2/lineup-two.dat\" 2> /dev/null && \
+      ! \"$0\" lineup \"$2/lineup-none.txt\" \"$2/lineup-none.dat\" 2> /dev/null"
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(vtool.lineups PROPERTIES FIXTURES_REQUIRED data_tree)
+
 # An empty tree is reported, with a failing status.
 add_test(NAME vtool.check_data_reports_missing
   COMMAND vtool check-data ${CMAKE_BINARY_DIR}/no-such-data-tree)
