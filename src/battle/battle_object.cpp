@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "battle/unit.h"
+#include "gui/effects.h"
 #include "gui/interface_map.h"
 #include "platform/random.h"
 
@@ -97,11 +98,30 @@ void BattleObjectList::Update() {
         if (object->Side() == 1) ++side1Count_;
         if (object->Side() == 2) ++side2Count_;
     }
-    if (paused_) return;
-    for (updateCursor_ = 0; updateCursor_ < static_cast<int>(objects_.size()); ++updateCursor_) {
-        objects_[updateCursor_]->Update();
+    if (!paused_) {
+        for (updateCursor_ = 0; updateCursor_ < static_cast<int>(objects_.size());
+             ++updateCursor_) {
+            objects_[updateCursor_]->Update();
+        }
+        updateCursor_ = -1;
     }
-    updateCursor_ = -1;
+    for (gui::EffectList* layer : {topLayer_.get(), groundLayer_.get()}) {
+        if (!layer) continue;
+        layer->SetViewPos(scrollX_, scrollY_);
+        layer->UpdateAll();
+    }
+}
+
+gui::EffectList& BattleObjectList::TopLayer() {
+    if (!topLayer_) topLayer_ = std::make_unique<gui::EffectList>();
+    topLayer_->SetViewPos(scrollX_, scrollY_);
+    return *topLayer_;
+}
+
+gui::EffectList& BattleObjectList::GroundLayer() {
+    if (!groundLayer_) groundLayer_ = std::make_unique<gui::EffectList>();
+    groundLayer_->SetViewPos(scrollX_, scrollY_);
+    return *groundLayer_;
 }
 
 void BattleObjectList::Broadcast(const BattleOrder& order) {
@@ -155,6 +175,8 @@ GeneralUnit* BattleObjectList::FindByGeneral(int generalId) const {
 void BattleObjectList::ClearAll() {
     while (!objects_.empty()) objects_.back()->Destroy();
     graveyard_.clear();
+    topLayer_.reset();
+    groundLayer_.reset();
     selectedCount_ = 0;
 }
 

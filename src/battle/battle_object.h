@@ -19,7 +19,10 @@ class InterfaceMap;
 }
 namespace velmora::graphics {
 class Canvas;
-}  // namespace velmora::graphics
+}
+namespace velmora::gui {
+class EffectList;
+}  // namespace velmora::gui
 
 namespace velmora::battle {
 
@@ -179,12 +182,17 @@ class BattleObjectList {
     bool RunAwayPoint(int side, int* x, int* y) const;
 
     BattleHooks& Hooks() { return hooks_; }
+    // The two layers of short-lived effects (move marker, blood, deaths, top skills), made on
+    // first use, updated after the objects every frame, drawn at the scroll position and deleted
+    // by ClearAll: the top one over the units, the ground one under them.
+    gui::EffectList& TopLayer();
+    gui::EffectList& GroundLayer();
     void SetScroll(int x, int y) { scrollX_ = x, scrollY_ = y; }
     int ScrollX() const { return scrollX_; }
     int ScrollY() const { return scrollY_; }
 
     // One battle frame: frame counter, block map, unit counts, every object's update (unless
-    // paused).
+    // paused), then the top and the ground layer.
     void Update();
     int Count() const { return static_cast<int>(objects_.size()); }
     BattleObject* At(int i) const { return objects_[i].get(); }
@@ -228,6 +236,7 @@ class BattleObjectList {
     std::array<int, 3> runX_{}, runY_{};
     std::array<bool, 3> hasRun_{};
     BattleHooks hooks_;
+    std::unique_ptr<gui::EffectList> topLayer_, groundLayer_;
     int scrollX_ = 0, scrollY_ = 0;
     int frameCounter_ = 0;
     int selectedCount_ = 0;

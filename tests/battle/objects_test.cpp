@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "battle_test_util.h"
+#include "gui/effects.h"
 
 namespace velmora::battle {
 namespace {
@@ -61,6 +62,34 @@ TEST_F(Objects, WhatIsAtTellsOwnUnitsOthersAndEmptyGround) {
     // The hit box is open: its edges do not hit.
     EXPECT_EQ(List().ObjectAt(mine->X() + 10, mine->Y()), nullptr);
     EXPECT_EQ(List().ObjectAt(mine->X() + 9, mine->Y() - 33), mine);
+}
+
+// Counts its updates and ends after three.
+class CountingEffect : public gui::Effect {
+  public:
+    CountingEffect(gui::EffectList* list, int* updates) : gui::Effect(list), updates_(updates) {}
+    void Draw(graphics::Canvas&) override {}
+    void Update() override { dead = ++*updates_ >= 3; }
+
+  private:
+    int* updates_;
+};
+
+TEST_F(Objects, TheEffectLayersRunAfterTheObjectsAlsoWhilePaused) {
+    int ground = 0, top = 0;
+    gui::MakeEffect<CountingEffect>(&List().GroundLayer(), &ground);
+    gui::MakeEffect<CountingEffect>(&List().TopLayer(), &top);
+    List().SetPaused(true);
+    RunFrames(2);
+    EXPECT_EQ(ground, 2);
+    EXPECT_EQ(top, 2);
+    List().SetPaused(false);
+    RunFrames(3);
+    EXPECT_EQ(ground, 3);  // dead after its third update, then taken off the layer
+    EXPECT_EQ(List().GroundLayer().Count(), 0);
+    gui::MakeEffect<CountingEffect>(&List().TopLayer(), &top);
+    List().ClearAll();
+    EXPECT_EQ(List().TopLayer().Count(), 0);
 }
 
 TEST_F(Objects, FindsAGeneralByItsId) {
