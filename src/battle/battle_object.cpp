@@ -142,9 +142,13 @@ BattleObject* BattleObjectList::ObjectAt(int x, int y) const {
 }
 
 int BattleObjectList::WhatIsAt(int x, int y) const {
-    const BattleObject* object = ObjectAt(x, y);
-    if (object && object->Side() == 1) return 1;
-    if (selectedCount_ > 0) return object ? 3 : 9;
+    bool any = false;
+    for (const auto& object : objects_) {
+        if (!object->HitTest(x, y)) continue;
+        if (object->Side() == 1) return 1;
+        any = true;
+    }
+    if (selectedCount_ > 0) return any ? 3 : 9;
     return 0;
 }
 

@@ -59,6 +59,10 @@ TEST_F(Objects, WhatIsAtTellsOwnUnitsOthersAndEmptyGround) {
     EXPECT_EQ(List().WhatIsAt(emptyX, emptyY), 9);
     EXPECT_EQ(List().WhatIsAt(theirs->X(), theirs->Y()), 3);
     EXPECT_EQ(List().WhatIsAt(mine->X(), mine->Y()), 1);
+    // An own unit behind another object still counts.
+    Place(0, 1, 6, 3);  // its box reaches 34 pixels up, over the other's feet
+    EXPECT_EQ(List().WhatIsAt(theirs->X(), theirs->Y() + 2), 1);
+    EXPECT_EQ(List().ObjectAt(theirs->X(), theirs->Y() + 2), theirs);
     // The hit box is open: its edges do not hit.
     EXPECT_EQ(List().ObjectAt(mine->X() + 10, mine->Y()), nullptr);
     EXPECT_EQ(List().ObjectAt(mine->X() + 9, mine->Y() - 33), mine);
