@@ -103,6 +103,24 @@ TEST_F(Combat, AWalkerGoesAroundAWallAndAroundAStandingUnit) {
     EXPECT_EQ(blocker->cellCol, 10);
 }
 
+TEST_F(Combat, TwoWalkersMeetingHeadOnWaitThenGoAroundEachOther) {
+    SoldierUnit* a = Place(0, 1, 2, 5);
+    SoldierUnit* b = Place(0, 1, 12, 5);
+    a->Receive(MakeOrder(kOrderWalk, 14 * 32 + 16, 5 * 32 + 16));
+    b->Receive(MakeOrder(kOrderWalk, 0 * 32 + 16, 5 * 32 + 16));
+    int longestWait = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        List().Update();
+        longestWait = std::max({longestWait, a->waitCounter, b->waitCounter});
+    }
+    // Each waits for the other (a moving unit); the sixteenth wait in a row searches again at once
+    // (and the new walk starts with no waits), so 15 is the most ever seen after a frame.
+    EXPECT_EQ(longestWait, 15);
+    EXPECT_EQ(a->cellCol, 14);
+    EXPECT_EQ(b->cellCol, 0);
+    EXPECT_EQ(a->QueuedCount() + b->QueuedCount(), 0);
+}
+
 TEST_F(Combat, AWalkOrderWithNowhereToGoIsDropped) {
     UseMap({"#####", "##.##", "#####"});
     SoldierUnit* u = Place(0, 1, 2, 1);
