@@ -104,7 +104,7 @@ void Unit::SetKind(int kind) {
     BattleObject::SetKind(kind);
     const UnitKindInfo* info = FindUnitKind(kind);
     if (!info) return;
-    attackType = attackType_ = info->attackType;
+    attackType = info->attackType;
     range = info->range;
     hitFrame = info->hitFrame;
     sight = info->sight;
@@ -133,6 +133,13 @@ void Unit::Stand() {
     state = kStateIdle;
     SetFlag(kFlagMoving, false);
     UpdateImage();
+}
+
+void Unit::Stop() {
+    targetFacing = facing;
+    Stand();
+    path.Clear();
+    steps = stepIndex = 0;
 }
 
 void Unit::IdleTurn() {
@@ -229,18 +236,12 @@ bool Unit::Execute(BattleOrder& order) {
             return false;
         }
         case kOrderStop:
-            targetFacing = facing;
-            Stand();
-            path.Clear();
-            steps = stepIndex = 0;
+            Stop();
             return true;
         case kOrderAttack:
             return Attack(order.c);
         case kOrderRetreat: {
-            targetFacing = facing;
-            Stand();
-            path.Clear();
-            steps = stepIndex = 0;
+            Stop();
             int rx = 0, ry = 0;
             if (List().RunAwayPoint(Side(), &rx, &ry) && StartWalk(rx, ry)) fleeing = true;
             return true;
@@ -419,9 +420,7 @@ void Unit::Replan() {
         NextPathCode();
         return;
     }
-    Stand();
-    path.Clear();
-    steps = stepIndex = 0;
+    Stop();
     PopFront();
 }
 
@@ -581,10 +580,7 @@ void Unit::TakeHit(int a, int attackerId) {
             BattleOrder walk = MakeOrder(kOrderWalk, wx, wy);
             Execute(walk);
         } else if (state == kStateWalking && attacker && QueuedCount() >= 3) {
-            targetFacing = facing;
-            Stand();
-            path.Clear();
-            steps = stepIndex = 0;
+            Stop();
             ClearQueue();
         }
     }

@@ -64,7 +64,7 @@ class Unit : public Commandable {
     void Update() override;
     bool Execute(BattleOrder& order) override;
     void Think() override;
-    int KindWord() const override { return Side() | (kind_ << 4) | (attackType_ << 12); }
+    int KindWord() const override { return Side() | (kind_ << 4) | (attackType << 12); }
     // A dot in the side's colour; grey blinking while fighting, grey cycling while selected.
     void DrawMinimapDot(graphics::Canvas& canvas, int scaleX, int scaleY) override;
 
@@ -83,6 +83,8 @@ class Unit : public Commandable {
     // Starts walking towards the point along a straight path; false when there is none.
     bool StartWalk(int x, int y);
     void Stand();
+    // Stands where it is and forgets its walk and path.
+    void Stop();
 
     // --- values (public for the battle screen, the computer side and the tests)
     int state = kStateIdle;
@@ -98,7 +100,9 @@ class Unit : public Commandable {
     int cooldown = 0;
     int fightCounter = 0;
     int walkFrame = 0;
-    // The picture chosen by UpdateImage: mode x 12 + direction (0..11), and its frame.
+    // The picture chosen by UpdateImage, counted from the kind's first: the mode x 12, plus the
+    // direction (0..11) for walking and fighting; the frame within it (the stand picture holds
+    // the directions as frames).
     int image = 0, frame = 0;
     int drawMode = 8, drawParam = 0;
     // Frame counts of the stand, walk, fight and die pictures (the art may change them).
@@ -126,7 +130,6 @@ class Unit : public Commandable {
     void Strike(BattleObject* target);
 
     int x_ = 0, y_ = 0;
-    int attackType_ = kAttackMelee;
 };
 
 class SoldierUnit : public Unit {
