@@ -218,6 +218,18 @@ TEST_F(Combat, AnArrowHitsWhoeverStandsAtTheAimPointOnArrival) {
     EXPECT_EQ(List().Find(arrowId), nullptr);
     EXPECT_EQ(target->life, 100);
     EXPECT_EQ(friendly->life, 100 - HitDamage(friendly->defence, 30));
+
+    // Aimed at the friend, who then steps away: nobody is there and nobody is hurt.
+    Projectile* miss = List().Add(std::make_unique<Projectile>());
+    miss->damage = 30;
+    miss->Launch(archer->X(), archer->Y(), friendly->X(), friendly->Y());
+    friendly->PlaceAt(friendly->X(), friendly->Y() + 128);
+    const int missId = miss->Id();
+    RunFrames(20);
+    EXPECT_EQ(List().Find(missId), nullptr);
+    EXPECT_EQ(friendly->life, 100 - HitDamage(friendly->defence, 30));
+    EXPECT_EQ(target->life, 100);
+    EXPECT_EQ(archer->life, 1);
 }
 
 TEST_F(Combat, AStoneHurtsByDistanceFromWhereItLands) {
