@@ -50,6 +50,15 @@ foreach(src ${table_sources})
     DEPENDS vtool ${src})
 endforeach()
 
+# Lineups (formations): content/lineups/lineN.txt, a picture of each, -> User/lineN.dat.
+file(GLOB lineup_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/lineups/line*.txt)
+foreach(src ${lineup_sources})
+  get_filename_component(name ${src} NAME_WE)
+  velmora_add_data(OUTPUT User/${name}.dat
+    COMMAND $<TARGET_FILE:vtool> lineup ${src} ${VELMORA_DATA_DIR}/User/${name}.dat
+    DEPENDS vtool ${src})
+endforeach()
+
 # The data tree is checked as a test: it is built first (as a test fixture), then vtool looks for
 # everything the program names.
 add_test(NAME data.build
@@ -66,6 +75,19 @@ add_test(NAME vtool.gda_round_trip
       \"$0\" info --json \"$f\" > /dev/null || exit 1; done"
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(vtool.gda_round_trip PROPERTIES FIXTURES_REQUIRED data_tree)
+
+# Lineups: each of the ten prints; a cut copy is reported as damaged; a picture with two generals
+# or none does not build.
+add_test(NAME vtool.lineups
+  COMMAND sh -c "for f in \"$1\"/User/line*.dat; do \
+      \"$0\" info \"$f\" > /dev/null && \"$0\" info --json \"$f\" > /dev/null || exit 1; done; \
+      head -c 3000 \"$1/User/line1.dat\" > \"$2/lineup-cut.dat\"; \
+      ! \"$0\" info \"$2/lineup-cut.dat\" > /dev/null || exit 1; \
+      printf 'SGS\\nG..\\n' > \"$2/lineup-two.txt\"; printf 'SSS\\n' > \"$2/lineup-none.txt\"; \
+      ! \"$0\" lineup \"$2/lineup-two.txt\" \"$2/lineup-two.dat\" 2> /dev/null && \
+      ! \"$0\" lineup \"$2/lineup-none.txt\" \"$2/lineup-none.dat\" 2> /dev/null"
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(vtool.lineups PROPERTIES FIXTURES_REQUIRED data_tree)
 
 # An empty tree is reported, with a failing status.
 add_test(NAME vtool.check_data_reports_missing

@@ -9,7 +9,7 @@ GENERATOR=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
 
 cmake -S . -B "$BUILD" $GENERATOR -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-TARGETS="tagged gda glb map world wav mixcc settings avi"
+TARGETS="tagged gda glb map world wav mixcc settings avi lineup"
 cmake --build "$BUILD" -j 2 --target vtool world_seeds $(printf 'fuzz_%s ' $TARGETS)
 cmake --build "$BUILD" -j 2 --target data
 
@@ -104,6 +104,12 @@ for avi in T_1 kxLogo; do head -c 65536 "$DATA/Movies/$avi.avi" > "$CORPUS/avi/$
 "$VTOOL" mixcc "$CORPUS/mixcc/f2x2.mix" 2 2 >/dev/null
 printf '\345\240\203 text\n' > "$CORPUS/ext.txt"
 "$VTOOL" mixcc "$CORPUS/mixcc/f4x3.mix" 4 3 "$CORPUS/ext.txt" >/dev/null
+
+# Lineups: the game's ten, one cut short and one with a count out of range.
+cp "$DATA"/User/line*.dat "$CORPUS/lineup/"
+head -c 2000 "$DATA/User/line1.dat" > "$CORPUS/lineup/short.dat"
+{ head -c 80 "$DATA/User/line2.dat"; printf '\121\000\000\000'; tail -c +85 "$DATA/User/line2.dat"; } \
+  > "$CORPUS/lineup/count81.dat"
 
 # Settings files: one as the game writes it, and lines the reader must skip or trim.
 printf '; Velmora settings\n[GameAgv]\nGameSpeed = 3\nUseLBtn = 1\n[Velmora]\nCdPath = /media/cd\n' \

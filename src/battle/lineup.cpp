@@ -1,0 +1,181 @@
+#include "battle/lineup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numeric>
+
+#include "battle/unit.h"
+#include "data/byte_io.h"
+#include "data/paths.h"
+
+namespace velmora::battle {
+
+bool Lineup::AddSlot(int kind, int dx, int dy) {
+    if (kind < 0 || kind >= kLineupKinds || count[kind] >= kLineupSlots) return false;
+    x[kind][count[kind]] = dx;
+    y[kind][count[kind]] = dy;
+    ++count[kind];
+    return true;
+}
+
+void Lineup::SortSlots() {
+    for (int k = 0; k < kLineupKinds; ++k) {
+        std::array<int, kLineupSlots> order{};
+        std::iota(order.begin(), order.end(), 0);
+        auto squared = [&](int i) { return x[k][i] * x[k][i] + y[k][i] * y[k][i]; };
+        std::stable_sort(order.begin(), order.begin() + count[k],
+                         [&](int a, int b) { return squared(a) < squared(b); });
+        auto xs = x[k], ys = y[k];
+        for (int i = 0; i < count[k]; ++i) {
+            x[k][i] = xs[order[i]];
+            y[k][i] = ys[order[i]];
+        }
+    }
+}
+
+const char* LineupErrorText(LineupError error) {
+    switch (error) {
+        case LineupError::kNone:
+            return "ok";
+        case LineupError::kTooShort:
+            return "shorter than a lineup record (3944 bytes)";
+        case LineupError::kBadHeader:
+            return "not a lineup file (wrong header)";
+        case LineupError::kBadCount:
+            return "a slot count outside 0..80";
+    }
+    return "?";
+}
+
+LineupError ReadLineup(ByteSource& in, Lineup* out) {
+    *out = Lineup();
+    char header[kLineupHeaderSize];
+    if (!in.ReadExact(header, sizeof header)) return LineupError::kTooShort;
+    // The header is a text: what follows its terminating zero does not matter.
+    if (std::strncmp(header, kLineupHeader, 50) != 0) return LineupError::kBadHeader;
+    Lineup read;
+    for (int k = 0; k < kLineupKinds; ++k) {
+        int32_t count = 0;
+        std::array<int32_t, 2 * kLineupSlots> values{};
+        if (!in.ReadI32(&count)) return LineupError::kTooShort;
+        for (int32_t& v : values) {
+            if (!in.ReadI32(&v)) return LineupError::kTooShort;
+        }
+        if (count < 0 || count > kLineupSlots) return LineupError::kBadCount;
+        read.count[k] = count;
+        for (int i = 0; i < count; ++i) {
+            read.x[k][i] = values[i];
+            read.y[k][i] = values[kLineupSlots + i];
+        }
+    }
+    *out = read;
+    return LineupError::kNone;
+}
+
+LineupError ReadLineup(const uint8_t* data, size_t size, Lineup* out) {
+    ByteReader in(data, size);
+    return ReadLineup(in, out);
+}
+
+std::vector<uint8_t> EncodeLineup(const Lineup& lineup) {
+    ByteWriter out;
+    char header[kLineupHeaderSize] = {};
+    std::memcpy(header, kLineupHeader, sizeof kLineupHeader);
+    out.Write(header, sizeof header);
+    for (int k = 0; k < kLineupKinds; ++k) {
+        const int count = std::clamp(lineup.count[k], 0, kLineupSlots);
+        out.WriteI32(count);
+        for (int i = 0; i < kLineupSlots; ++i) out.WriteI32(i < count ? lineup.x[k][i] : 0);
+        for (int i = 0; i < kLineupSlots; ++i) out.WriteI32(i < count ? lineup.y[k][i] : 0);
+    }
+    return std::move(out.Bytes());
+}
+
+bool SlotPosition(const Lineup& lineup, int kind, int index, int* dx, int* dy) {
+    if (kind < 0 || kind >= kLineupKinds || index < 0 || index >= lineup.count[kind]) return false;
+    // The degree factor is the one the formations were made with: a hair below pi / 180.
+    const double phi = ((lineup.facing + 270) % 360) * 0.017453292222222222;
+    const double f = static_cast<double>(lineup.x[kind][index]) * lineup.xScale;
+    const double m = static_cast<double>(lineup.y[kind][index]) * lineup.yScale;
+    *dx = static_cast<int>(f * std::cos(phi) - m * std::sin(phi));
+    *dy = static_cast<int>(-(m * std::cos(phi) + f * std::sin(phi)));
+    return true;
+}
+
+namespace {
+std::unique_ptr<LineupTable>& TableInstance() {
+    static std::unique_ptr<LineupTable> table;
+    return table;
+}
+}  // namespace
+
+LineupTable& LineupTable::Get() {
+    auto& table = TableInstance();
+    if (!table) table = std::make_unique<LineupTable>();
+    return *table;
+}
+
+void LineupTable::Reset() {
+    TableInstance() = std::make_unique<LineupTable>();
+}
+
+void LineupTable::Load() {
+    for (int k = 0; k < kLineupCount; ++k) {
+        lineups_[k] = Lineup();
+        DataFile file;
+        if (!OpenDataFile(kDataUser, "line" + std::to_string(k + 1) + ".dat", &file,
+                          OpenMode::kRead)) {
+            continue;
+        }
+        ReadLineup(file, &lineups_[k]);
+    }
+    loaded_ = true;
+}
+
+namespace {
+
+void ScaleToMap(Lineup& lineup, int facing) {
+    const BattlePathFinder& finder = BattleObjectList::Get().PathFinder();
+    lineup.facing = facing;
+    lineup.xScale = finder.CellWidth();
+    lineup.yScale = finder.CellHeight();
+}
+
+}  // namespace
+
+void Deploy(GeneralUnit* general, int facing, const std::array<int, 5>& counts) {
+    LineupTable& table = LineupTable::Get();
+    table.LoadIfNeeded();
+    Lineup& lineup = table.At(0);
+    ScaleToMap(lineup, facing);
+    for (int k = 0; k < 5; ++k) {
+        for (int j = 0; j < counts[k]; ++j) {
+            int dx = 0, dy = 0;
+            SlotPosition(lineup, k, j, &dx, &dy);
+            if (!general->CreateSoldier(k, general->X() + dx, general->Y() + dy)) break;
+        }
+    }
+    general->FinishDeployment();
+}
+
+void Reform(GeneralUnit* general, int lineupIndex) {
+    if (lineupIndex < 0 || lineupIndex > 6) return;
+    LineupTable& table = LineupTable::Get();
+    table.LoadIfNeeded();
+    Lineup& lineup = table.At(lineupIndex);
+    ScaleToMap(lineup, general->formationFacing);
+    std::array<int, kLineupKinds> next{};
+    const std::vector<SoldierUnit*> soldiers = general->soldiers;
+    for (SoldierUnit* soldier : soldiers) {
+        const int kind = soldier->Kind();
+        int dx = 0, dy = 0;
+        if (kind >= 0 && kind < kLineupKinds) SlotPosition(lineup, kind, next[kind]++, &dx, &dy);
+        soldier->Receive(Immediate(kOrderClearQueue));
+        soldier->Receive(Immediate(kOrderStop));
+        soldier->Receive(Immediate(kOrderWalk, general->X() + dx, general->Y() + dy));
+    }
+}
+
+}  // namespace velmora::battle
