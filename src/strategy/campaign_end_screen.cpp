@@ -5,6 +5,7 @@
 #include "graphics/canvas.h"
 #include "media/sound_manager.h"
 #include "media/video.h"
+#include "platform/platform.h"
 #include "shell/main_window.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
@@ -38,6 +39,7 @@ void CampaignEndScreen::Open(MainWindow* mainWindow) {
     if (!video_->Open(won_ ? "win.avi" : "over.avi")) video_.reset();
     media::SoundManager::Get().PlaySound(won_ ? "Winend.wav" : "OverLost.wav", 127, 320, 240, 1);
     videoFrame_ = 0;
+    startMs_ = platform::Installed() ? platform::Get().Milliseconds() : 0;
     videoEnded_ = !video_;
     sinceEnd_ = 0;
     offset_ = 0;
@@ -55,7 +57,13 @@ int CampaignEndScreen::FirstLine() const {
 
 void CampaignEndScreen::OnUpdate() {
     ++offset_;
-    if (!videoEnded_ && video_ && ++videoFrame_ >= video_->FrameCount()) videoEnded_ = true;
+    if (!videoEnded_ && video_) {
+        // The video keeps its own frame rate whatever the screen's.
+        const uint32_t now = platform::Installed() ? platform::Get().Milliseconds() : startMs_;
+        videoFrame_ =
+            static_cast<int>((now - startMs_) / static_cast<uint32_t>(video_->FrameMilliseconds()));
+        if (videoFrame_ >= video_->FrameCount()) videoEnded_ = true;
+    }
     if (videoEnded_ && ++sinceEnd_ >= kFramesAfterVideo) Leave();
 }
 

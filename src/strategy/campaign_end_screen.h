@@ -3,6 +3,7 @@
 // screen it was opened for (the main menu).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,7 @@ class CampaignEndScreen : public Screen {
     std::unique_ptr<media::VideoClip> video_;
     bool won_ = false;
     int videoFrame_ = 0;
+    uint32_t startMs_ = 0;
     bool videoEnded_ = false;
     int sinceEnd_ = 0;
     int offset_ = 0;

@@ -51,6 +51,9 @@ constexpr int kEdgeScroll = 20;
 constexpr int kClickSlack = 3;
 constexpr int kCorpsBox = 10;  // half the corps' hit box, which sits 10 pixels above its foot
 constexpr int kKeyP = 'P';
+// How list items draw their pictures: as they are, and reduced to a third (portraits).
+constexpr int kPlainPicture = 0x100;
+constexpr int kThirdSizePicture = 0x400;
 
 int g_tickDivider = 0;
 
@@ -125,6 +128,7 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     Screen::Open(mainWindow);
     SetRect(0, 0, kScreenWidth, kScreenHeight);
     World::OpenImageLibraries();
+    TheWorld().BindImages();  // a World loaded before the libraries were open has no pictures
     gui::EnsureColourTables();
     graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
     barImage_ = craf ? craf->IndexOf("IDG_BARCRAF") : -1;
@@ -149,6 +153,7 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     }
     gui::SetNoticeArea(400, 40, 0, viewHeight_ - 8);
 
+    gui::SharedLibrary(gui::kMessageLibraryName);  // the lists' cell pictures
     // The bar: mini-map, menu button, the two lists with their scroll buttons.
     miniMap_ = new MiniMap(this, 10, 342, 216, 125, kMiniMapId, craf, mapImage_);
     miniMap_->LinkView(mapView_.get());
@@ -537,11 +542,13 @@ void StrategicMapScreen::RefreshTownList() {
     if (!townList_) return;
     World& w = TheWorld();
     townList_->ClearItems();
-    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    // Town pictures are kept with the portraits.
+    graphics::ImageLibrary* pictures = graphics::FindLibrary(World::kHeaderLibrary);
     if (const King* k = w.PlayerKing()) {
         for (int i = 0; i < std::clamp(k->townCount, 0, kKingTownSlots); ++i)
             if (const Town* t = w.FindTown(k->towns[i]))
-                townList_->AddItem(craf, t->townImage, t->id, 0, TownName(*t).c_str());
+                townList_->AddItem(pictures, t->townImage, t->id,
+                                   kPlainPicture | gui::Item::kHasCaption, TownName(*t).c_str());
     }
     selectedTown_ = SelectInList(townList_, selectedTown_);
 }
@@ -556,7 +563,8 @@ void StrategicMapScreen::RefreshCorpsList() {
             const Corps* c = w.FindCorps(k->corps[i]);
             const General* leader = c ? w.FindGeneral(c->id) : nullptr;
             if (!c) continue;
-            corpsList_->AddItem(headers, leader ? leader->portraitImage : -1, c->id, 0,
+            corpsList_->AddItem(headers, leader ? leader->portraitImage : -1, c->id,
+                                kThirdSizePicture | gui::Item::kHasCaption,
                                 leader ? GeneralName(*leader).c_str() : "");
         }
     }
@@ -787,9 +795,12 @@ void StrategicMapScreen::DrawBackground(Canvas& canvas, int mouseX, int mouseY) 
     }
     if (raining_) gui::DrawSnowStreaks(canvas, scrollDeltaX_);
     gui::DrawSnowFlakes(canvas, scrollDeltaX_, std::max(scrollDeltaY_, 0));
-    if (graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
-        craf && barImage_ >= 0) {
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    if (craf && barImage_ >= 0) {
         craf->Draw(canvas, 0, viewHeight_, barImage_, 0);
+    } else {
+        canvas.FillRect(0, viewHeight_, kScreenWidth - 1, kScreenHeight - 1,
+                        canvas.MakeColour(60, 40, 24));
     }
     if (dragging_ && std::abs(mouseX - pressX_) > kClickSlack &&
         std::abs(mouseY - pressY_) > kClickSlack) {
