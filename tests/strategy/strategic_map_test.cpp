@@ -10,6 +10,7 @@
 #include "gui/effects.h"
 #include "gui/item_list.h"
 #include "simulation/game_simulation.h"
+#include "strategy/campaign_end_screen.h"
 #include "strategy/strategic_map_screen.h"
 #include "world/world.h"
 
@@ -351,6 +352,54 @@ TEST_F(StrategicMapTest, InTwoButtonModeOnlyTheRightButtonGivesOrders) {
     EXPECT_EQ(map_->InfoCorps(), enemy);
     map_->OnLButtonUp(0, 400 - map_->ScrollX(), 195 - map_->ScrollY());
     EXPECT_EQ(map_->InfoCorps(), -1);
+}
+
+}  // namespace
+}  // namespace velmora::strategy
+
+namespace velmora::strategy {
+namespace {
+
+class CampaignEndTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ResetPaths();
+        SetupPaths("VelmoraEndTest", dir_.Path());  // no videos here: the ending is the log alone
+        ResetWorld();
+        menu_ = &Make<velmora::testing::RecordingScreen>();
+        Start(menu_);
+        for (int i = 0; i < 30; ++i) TheWorld().EventLog().push_back("line " + std::to_string(i));
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        ResetPaths();
+    }
+    test::TempDir dir_;
+    velmora::testing::RecordingScreen* menu_ = nullptr;
+};
+
+TEST_F(CampaignEndTest, TheLogScrollsAPixelAFrameAndTheScreenClosesFortyFramesAfterTheVideo) {
+    CampaignEndScreen& end = CampaignEndScreen::Instance();
+    CampaignEndScreen::Show(menu_, menu_, true);
+    ASSERT_EQ(window_->CurrentScreen(), &end);
+    EXPECT_TRUE(end.VideoEnded());
+    for (int frame = 1; frame < CampaignEndScreen::kFramesAfterVideo; ++frame) {
+        end.OnUpdate();
+        ASSERT_EQ(window_->CurrentScreen(), &end) << frame;
+    }
+    EXPECT_EQ(end.ScrollOffset(), CampaignEndScreen::kFramesAfterVideo - 1);
+    EXPECT_EQ(end.FirstLine(), 0);
+    end.OnUpdate();
+    EXPECT_EQ(window_->CurrentScreen(), menu_);
+}
+
+TEST_F(CampaignEndTest, AKeyGoesBackAtOnce) {
+    CampaignEndScreen& end = CampaignEndScreen::Instance();
+    CampaignEndScreen::Show(menu_, menu_, false);
+    ASSERT_EQ(window_->CurrentScreen(), &end);
+    Send(platform::kMsgKeyDown, platform::kKeySpace);
+    EXPECT_EQ(window_->CurrentScreen(), menu_);
 }
 
 }  // namespace
