@@ -7,8 +7,10 @@
 
 #include "../shell/shell_fixture.h"
 #include "../world/world_test_util.h"
+#include "data/byte_io.h"
 #include "gui/effects.h"
 #include "gui/item_list.h"
+#include "gui/map_source.h"
 #include "simulation/game_simulation.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/strategic_map_screen.h"
@@ -50,6 +52,7 @@ class TestMap : public StrategicMapScreen {
         warResult_ = warOutcome;
     }
     void ShowCampaignEnd(bool won) override { log.push_back(won ? "end won" : "end lost"); }
+    void OpenTownScreen(int townId) override { log.push_back("town " + std::to_string(townId)); }
     void ShowBox(const std::string&) override { log.push_back("box"); }
     int ChooseSuccessor(const std::vector<int>& ids) override { return ids.front(); }
 };
@@ -62,6 +65,7 @@ class StrategicMapTest : public ShellTest {
         std::filesystem::create_directories(dir_.Path() + "/User");
         SetupPaths("VelmoraStrategicTest", dir_.Path());
         dir_.Write("User/gamedata.dat", test::CompileSmall(6));
+        WriteMap();
         ResetWorld();
         World& w = TheWorld();
         ASSERT_TRUE(w.LoadScenario(0)) << w.LastError();
@@ -73,9 +77,7 @@ class StrategicMapTest : public ShellTest {
         map_ = &Make<TestMap>();
         Start(map_);
         ASSERT_EQ(map_->ViewHeight(), 330);  // no bar picture in the test tree
-        // No craf.map in the test tree: a map of that size with the view at its corner.
-        map_->View()->width = 2000;
-        map_->View()->height = 1500;
+        ASSERT_TRUE(map_->MapLoaded());
         map_->View()->JumpTo(0, 0);
         map_->OnUpdate();
         ASSERT_EQ(map_->ScrollX(), 0);
@@ -85,6 +87,25 @@ class StrategicMapTest : public ShellTest {
         if (window_) window_->SetCurrentScreen(nullptr);
         ShellTest::TearDown();
         ResetPaths();
+    }
+    // A 2000 x 1500 craf.map whose towns are 20-pixel squares centred on Luoyang (1000, 600),
+    // Chang'an (800, 620) and Xuchang (1200, 700), named by their argument texts.
+    void WriteMap() {
+        RgbaPicture square;
+        square.width = square.height = 20;
+        square.rgba.assign(20 * 20 * 4, 255);
+        ASSERT_TRUE(WritePngFile(dir_.Path() + "/town.png", square));
+        const std::string text =
+            "map 2000 1500\nimage town town.png hot=10,10\n"
+            "anim town 1000 600 text=洛阳\nanim town 800 620 text=长安\n"
+            "anim town 1200 700 text=许昌\n";
+        InterfaceMap built;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(BuildMapFromText(text, dir_.Path(), "craf.txt", &built, nullptr, &errors))
+            << (errors.empty() ? "" : errors[0]);
+        ByteWriter out;
+        ASSERT_TRUE(built.Write(out));
+        dir_.Write("Graphics/craf.map", out.Bytes());
     }
     // Timer events after the start delay.
     void PassStartDelay() {
@@ -304,6 +325,60 @@ TEST_F(StrategicMapTest, CursorsFollowWhatIsUnderThePointer) {
         EXPECT_EQ(map_->CursorFor(c.x - map_->ScrollX(), c.y - map_->ScrollY()), c.cursor)
             << c.x << "," << c.y;
     }
+}
+
+TEST_F(StrategicMapTest, TownsAreHitOnTheirPicturesAndGiveTheirCursors) {
+    const int own = CorpsAt(2, 100, 100);
+    EXPECT_EQ(map_->TownAt(1000, 600), 1);
+    EXPECT_EQ(map_->TownAt(990, 590), 1);
+    EXPECT_EQ(map_->TownAt(1010, 600), 0);
+    EXPECT_EQ(map_->TownAt(800, 620), 2);
+    struct Case {
+        bool selected;
+        int x, y, cursor;
+    } cases[] = {
+        {false, 1000, 600, StrategicMapScreen::kCursorOwnTown},
+        {true, 1000, 600, StrategicMapScreen::kCursorMarchTo},
+        {false, 800, 620, StrategicMapScreen::kCursorForeign},  // King 3's
+        {true, 800, 620, StrategicMapScreen::kCursorAttack},
+        {false, 1200, 700, StrategicMapScreen::kCursorForeign},  // nobody's
+        {true, 1200, 700, StrategicMapScreen::kCursorMarchTo},
+    };
+    map_->View()->JumpTo(700, 400);
+    map_->OnUpdate();
+    for (const Case& c : cases) {
+        map_->SelectCorps(c.selected ? own : -1);
+        EXPECT_EQ(map_->CursorFor(c.x - map_->ScrollX(), c.y - map_->ScrollY()), c.cursor)
+            << c.x << "," << c.y << " " << c.selected;
+    }
+}
+
+TEST_F(StrategicMapTest, ClicksOnTownsSelectTakeAndOpenThem) {
+    World& w = TheWorld();
+    const int own = CorpsAt(2, 100, 100);
+    map_->View()->JumpTo(700, 400);
+    map_->OnUpdate();
+    auto at = [&](int mapX, int mapY) {
+        return std::pair{mapX - map_->ScrollX(), mapY - map_->ScrollY()};
+    };
+    auto [lx, ly] = at(1000, 600);
+    map_->OnLButtonDown(0, lx, ly);
+    map_->OnLButtonUp(0, lx, ly);
+    EXPECT_EQ(map_->SelectedTown(), 1);
+    // With a corps selected, a click on another King's town orders it taken.
+    map_->SelectCorps(own);
+    EXPECT_EQ(map_->SelectedTown(), -1);
+    auto [cx, cy] = at(800, 620);
+    map_->OnLButtonDown(0, cx, cy);
+    map_->OnLButtonUp(0, cx, cy);
+    const Corps& corps = *w.FindCorps(own);
+    EXPECT_EQ(corps.command, kCommandOccupy);
+    EXPECT_EQ(corps.goalX, w.FindTown(2)->x);
+    EXPECT_EQ(map_->SelectedCorps(), -1);
+    // A double click opens one of the player's towns, never another's.
+    EXPECT_TRUE(map_->OnLButtonDblClk(0, lx, ly));
+    EXPECT_FALSE(map_->OnLButtonDblClk(0, cx, cy));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"town 1"}));
 }
 
 TEST_F(StrategicMapTest, ADragOfThreePixelsIsAClickAndALargerOneSelects) {
