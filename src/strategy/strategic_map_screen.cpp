@@ -110,10 +110,6 @@ bool TickDue(int gameSpeed) {
     return due;
 }
 
-void ResetTickDivider() {
-    g_tickDivider = 0;
-}
-
 StrategicMapScreen::StrategicMapScreen() = default;
 StrategicMapScreen::~StrategicMapScreen() = default;
 
@@ -208,7 +204,6 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     }
     startDelay_ = 0;
     gameEnded_ = false;
-    ResetTickDivider();
     SetSimulationUi(this);
     media::MusicPlayer::Get().SetPlaylist(GetGameSettings().mapPlaylist.c_str());
 }

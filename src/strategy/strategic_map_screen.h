@@ -171,10 +171,8 @@ class StrategicMapScreen : public Screen, public WorldUi {
 // without one his first corps, else (0, 0).
 void CampaignViewPoint(const World& world, int* x, int* y);
 
-// Counts timer events for the game speed: true when this event is due a tick (speeds below 2
-// tick on every event, speed n on every n-th).
+// Counts timer events for the game speed (one count for the process): true when this event is
+// due a tick (speeds below 2 tick on every event, speed n on every n-th).
 bool TickDue(int gameSpeed);
-// Restarts the count (a new screen).
-void ResetTickDivider();
 
 }  // namespace velmora::strategy
