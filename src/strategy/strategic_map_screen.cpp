@@ -855,6 +855,10 @@ std::string StrategicMapScreen::Describe() const {
         << " corps=" << (corpsList_ ? corpsList_->Count() : 0) << " scroll=" << scrollX_ << ","
         << scrollY_ << " date=" << TheWorld().Year() << "-" << TheWorld().Month() << "-"
         << TheWorld().Day() << " cursor=" << ScreenCursor();
+    // The player's first corps: its id, command and goal.
+    const King* k = TheWorld().PlayerKing();
+    if (const Corps* c = k && k->corpsCount > 0 ? TheWorld().FindCorps(k->corps[0]) : nullptr)
+        out << " first-corps=" << c->id << "," << c->command << "," << c->goalX << "," << c->goalY;
     return out.str();
 }
 
