@@ -28,6 +28,7 @@
 #include "shell/main_window.h"
 #include "simulation/game_simulation.h"
 #include "simulation/info_texts.h"
+#include "simulation/rules_util.h"
 #include "simulation/world_panels.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/general_choice.h"
@@ -56,14 +57,6 @@ constexpr int kPlainPicture = 0x100;
 constexpr int kThirdSizePicture = 0x400;
 
 int g_tickDivider = 0;
-
-std::string TownName(const Town& t) {
-    return std::string(t.name, strnlen(t.name, sizeof(t.name)));
-}
-
-std::string GeneralName(const General& g) {
-    return std::string(g.name, strnlen(g.name, sizeof(g.name)));
-}
 
 // The corps of the player's King? (a corps of another King otherwise)
 bool IsPlayers(const Corps& c) {
@@ -369,9 +362,7 @@ void StrategicMapScreen::EnterWarWith(int ownCorps, int otherCorps, int townId,
     // The town's defence helps the side that holds the town.
     const int ownBonus = town && !playerAttacks ? defence : 0;
     const int otherBonus = town && playerAttacks ? defence : 0;
-    const std::string warMap =
-        town ? std::string(town->warMapName, strnlen(town->warMapName, sizeof(town->warMapName)))
-             : std::string();
+    const std::string warMap = town ? rules::Field(town->warMapName) : std::string();
     RunWar(ownCorps, otherCorps, warMap, playerAttacks, ownBonus, otherBonus);
 }
 
@@ -543,7 +534,7 @@ void StrategicMapScreen::RefreshTownList() {
         for (int i = 0; i < std::clamp(k->townCount, 0, kKingTownSlots); ++i)
             if (const Town* t = w.FindTown(k->towns[i]))
                 townList_->AddItem(pictures, t->townImage, t->id,
-                                   kPlainPicture | gui::Item::kHasCaption, TownName(*t).c_str());
+                                   kPlainPicture | gui::Item::kHasCaption, rules::Name(*t).c_str());
     }
     selectedTown_ = SelectInList(townList_, selectedTown_);
 }
@@ -560,7 +551,7 @@ void StrategicMapScreen::RefreshCorpsList() {
             if (!c) continue;
             corpsList_->AddItem(headers, leader ? leader->portraitImage : -1, c->id,
                                 kThirdSizePicture | gui::Item::kHasCaption,
-                                leader ? GeneralName(*leader).c_str() : "");
+                                leader ? rules::Name(*leader).c_str() : "");
         }
     }
     selectedCorps_ = SelectInList(corpsList_, selectedCorps_);
