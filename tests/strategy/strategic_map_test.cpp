@@ -26,9 +26,11 @@ class TestMap : public StrategicMapScreen {
   public:
     int ticks = 0;
     std::vector<std::string> log;
-    int defenders = 0;     // what the expedition dialog returns
-    int retreatPick = -1;  // index of the town the retreat dialog picks, -1 for none
-    int warOutcome = 1;    // what the war writes
+    int defenders = 0;      // what the expedition dialog returns
+    int retreatPick = -1;   // index of the town the retreat dialog picks, -1 for none
+    int warOutcome = 1;     // what the war writes
+    int optionsAnswer = 0;  // what the options panel returns
+    int loadAnswer = 0;     // what the load screen returns (slot + 1)
 
     void AdvanceGameTime() override {
         ++ticks;
@@ -54,6 +56,9 @@ class TestMap : public StrategicMapScreen {
     void ShowCampaignEnd(bool won) override { log.push_back(won ? "end won" : "end lost"); }
     void OpenTownScreen(int townId) override { log.push_back("town " + std::to_string(townId)); }
     void ShowBox(const std::string&) override { log.push_back("box"); }
+    int AskOptions() override { return optionsAnswer; }
+    int AskLoadSlot() override { return loadAnswer; }
+    void AskSave() override { log.push_back("save"); }
     int ChooseSuccessor(const std::vector<int>& ids) override { return ids.front(); }
 };
 
@@ -325,6 +330,36 @@ TEST_F(StrategicMapTest, CursorsFollowWhatIsUnderThePointer) {
         EXPECT_EQ(map_->CursorFor(c.x - map_->ScrollX(), c.y - map_->ScrollY()), c.cursor)
             << c.x << "," << c.y;
     }
+}
+
+TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
+    World& w = TheWorld();
+    ASSERT_TRUE(w.SaveGame(3));
+    const int year = w.Year();
+    w.SetDate(year + 5, 6, 7);
+    map_->optionsAnswer = 2;
+    map_->OnKeyPress(platform::kKeyEscape, 0, 0);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"save"}));
+    // Loading slot 3: the saved date, and the view around the capital, Luoyang (1000, 600).
+    map_->optionsAnswer = 3;
+    map_->loadAnswer = 4;
+    map_->OnEvent(1, StrategicMapScreen::kMenuEvent, 0);
+    EXPECT_EQ(w.Year(), year);
+    EXPECT_TRUE(map_->Active());
+    EXPECT_EQ(map_->TownList()->Count(), 1);
+    EXPECT_EQ(map_->ScrollX(), 1000 - 320);
+    EXPECT_EQ(map_->ScrollY(), 600 - 165);
+    // A load that fails leaves the campaign as it was, on the map.
+    map_->loadAnswer = 30;
+    map_->OnEvent(1, StrategicMapScreen::kMenuEvent, 0);
+    EXPECT_TRUE(map_->Active());
+    EXPECT_EQ(w.Year(), year);
+    // Leaving goes back to the screen the map was opened from.
+    auto& menu = Make<velmora::testing::RecordingScreen>();
+    map_->SetParent(&menu);
+    map_->optionsAnswer = 1;
+    map_->OnEvent(1, StrategicMapScreen::kMenuEvent, 0);
+    EXPECT_EQ(window_->CurrentScreen(), &menu);
 }
 
 TEST_F(StrategicMapTest, TownsAreHitOnTheirPicturesAndGiveTheirCursors) {
