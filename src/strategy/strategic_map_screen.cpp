@@ -71,6 +71,14 @@ int SelectInList(gui::ItemList* list, int id) {
     return index >= 0 ? id : -1;
 }
 
+// The value of the item the list has selected (the one just clicked), or 0. The lists' events
+// also carry a pointer to the clicked item, but a timer event between the click and its event may
+// refresh the list and leave that pointer dangling.
+int SelectedValue(gui::ItemList* list) {
+    const gui::Item* item = list ? list->GetItem(list->lastSelectIndex) : nullptr;
+    return item && item->selected ? item->data : 0;
+}
+
 void PlayLoop(const char* name, bool on) {
     media::SoundManager& sounds = media::SoundManager::Get();
     media::Sample* sample = sounds.FindSound(name);
@@ -414,10 +422,10 @@ void StrategicMapScreen::OnEvent(int type, int value, intptr_t data) {
         if (value == kWordRealmWon) TheSimulation().CheckVictory();
         return;
     }
-    const auto* item = reinterpret_cast<const gui::Item*>(data);
+    (void)data;  // the lists' item pointer: see SelectedValue
     if (type == gui::kEventDoubleClick && (value == kTownListId || value == kCorpsListId)) {
-        if (value == kTownListId && item) {
-            const Town* t = w.FindTown(item->data);
+        if (value == kTownListId) {
+            const Town* t = w.FindTown(SelectedValue(townList_));
             if (t && t->kingId != 0 && t->kingId == w.PlayerKingId()) {
                 selectedTown_ = t->id;
                 OpenTownScreen(t->id);
@@ -428,12 +436,12 @@ void StrategicMapScreen::OnEvent(int type, int value, intptr_t data) {
         return;
     }
     if (type == -1 && (value == kTownListId || value == kCorpsListId)) {
-        if (!item) return;
         if (value == kTownListId) {
-            SelectTown(item->data);
-            if (const Town* t = w.FindTown(item->data)) CentreOn(t->x, t->y);
+            const int town = SelectedValue(townList_);
+            SelectTown(town);
+            if (const Town* t = w.FindTown(town)) CentreOn(t->x, t->y);
         } else {
-            SelectCorps(item->data);
+            SelectCorps(SelectedValue(corpsList_));
         }
         return;
     }
@@ -527,6 +535,7 @@ void StrategicMapScreen::SelectCorps(int id) {
 void StrategicMapScreen::RefreshTownList() {
     if (!townList_) return;
     World& w = TheWorld();
+    const int previous = SelectedValue(townList_);
     townList_->ClearItems();
     // Town pictures are kept with the portraits.
     graphics::ImageLibrary* pictures = graphics::FindLibrary(World::kHeaderLibrary);
@@ -536,12 +545,16 @@ void StrategicMapScreen::RefreshTownList() {
                 townList_->AddItem(pictures, t->townImage, t->id,
                                    kPlainPicture | gui::Item::kHasCaption, rules::Name(*t).c_str());
     }
-    selectedTown_ = SelectInList(townList_, selectedTown_);
+    // The list keeps its selection (a click whose event is still queued included); the screen's
+    // own forgets a town that is no longer the player's.
+    SelectInList(townList_, previous);
+    if (townList_->FindItem(selectedTown_) < 0) selectedTown_ = -1;
 }
 
 void StrategicMapScreen::RefreshCorpsList() {
     if (!corpsList_) return;
     World& w = TheWorld();
+    const int previous = SelectedValue(corpsList_);
     corpsList_->ClearItems();
     graphics::ImageLibrary* headers = graphics::FindLibrary(World::kHeaderLibrary);
     if (const King* k = w.PlayerKing()) {
@@ -554,7 +567,8 @@ void StrategicMapScreen::RefreshCorpsList() {
                                 leader ? rules::Name(*leader).c_str() : "");
         }
     }
-    selectedCorps_ = SelectInList(corpsList_, selectedCorps_);
+    SelectInList(corpsList_, previous);
+    if (corpsList_->FindItem(selectedCorps_) < 0) selectedCorps_ = -1;
 }
 
 void StrategicMapScreen::SetScroll(int x, int y) {

@@ -362,6 +362,19 @@ TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
     EXPECT_EQ(window_->CurrentScreen(), &menu);
 }
 
+TEST_F(StrategicMapTest, AListClickSurvivesARefreshBeforeItsEventIsTaken) {
+    World& w = TheWorld();
+    Click(270, 360);  // the first cell of the town list: Luoyang
+    // A timer event comes first and refreshes the lists.
+    w.PostMessage({kMsgReportRefresh, 0, 0, 0, 0, "refresh"});
+    map_->HandleWorldMessages();
+    map_->Update();
+    EXPECT_EQ(map_->SelectedTown(), 1);
+    int x = 0, y = 0;
+    map_->View()->GetTarget(&x, &y);
+    EXPECT_EQ(x, 1000 - 320);
+}
+
 TEST_F(StrategicMapTest, TownsAreHitOnTheirPicturesAndGiveTheirCursors) {
     const int own = CorpsAt(2, 100, 100);
     EXPECT_EQ(map_->TownAt(1000, 600), 1);
