@@ -26,6 +26,7 @@ const char kUsage[] =
     "  --data DIR            one more folder to look for the game's data in\n"
     "  --seed N              seed of the random generator (default: the clock)\n"
     "  --gallery             show the gallery of interface controls instead of the game\n"
+    "  --campaign S K        start scenario S (0..3) as King K (0: the first) on the map\n"
     "  --no-intro            start without the logo videos (--intro plays them, the default)\n"
     "  --demo                show the demonstration screen of the shell instead of the game\n"
     "  --headless            run without a display, driven by a script:\n"
@@ -82,6 +83,15 @@ int main(int argc, char** argv) {
             options.gallery = true;
         } else if (arg == "--intro" || arg == "--no-intro") {
             options.intro = arg == "--intro";
+        } else if (arg == "--campaign") {
+            uint32_t scenario = 0, king = 0;
+            if (!ParseNumber(value("a scenario"), &scenario) || scenario > 3 ||
+                !ParseNumber(value("a King id"), &king) || king > 255) {
+                std::fprintf(stderr, "velmora: --campaign takes a scenario 0..3 and a King id\n");
+                return 2;
+            }
+            options.campaignScenario = static_cast<int>(scenario);
+            options.campaignKing = static_cast<int>(king);
         } else if (arg == "--demo") {
             options.demo = true;
         } else if (arg == "--headless") {

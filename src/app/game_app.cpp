@@ -32,6 +32,7 @@
 #include "platform/settings_store.h"
 #include "shell/screen.h"
 #include "shell/widget.h"
+#include "strategy/strategic_map_screen.h"
 #include "text/font_library.h"
 #include "world/strategic_map.h"
 
@@ -80,6 +81,8 @@ std::string DescribeScreens() {
     if (current == &GalleryScreen::Instance()) out << " " << GalleryScreen::Instance().Describe();
     if (current == &RealmPreviewScreen::Instance())
         out << " " << RealmPreviewScreen::Instance().Describe();
+    if (current == &strategy::StrategicMapScreen::Instance())
+        out << " " << strategy::StrategicMapScreen::Instance().Describe();
     // In headless runs: every sound started so far, once each, in order.
     if (auto* audio = dynamic_cast<platform::HeadlessAudio*>(&platform::Audio())) {
         std::vector<std::string> names;
@@ -133,6 +136,10 @@ bool GameMainWindow::StartGame() {
         SetCurrentScreen(&DemoScreen::Instance());
     } else {
         SetCurrentScreen(&MainMenuScreen::Instance());
+        if (campaignScenario >= 0 &&
+            !MainMenuScreen::Instance().BeginCampaign(campaignScenario, campaignKing)) {
+            return false;
+        }
     }
     p.ShowCursor(true);
     return true;
@@ -201,6 +208,8 @@ bool GameApp::InitInstance() {
     mainWindow_->firstScreen = options_.gallery ? GameMainWindow::FirstScreen::kGallery
                                : options_.demo  ? GameMainWindow::FirstScreen::kDemo
                                                 : GameMainWindow::FirstScreen::kMainMenu;
+    mainWindow_->campaignScenario = options_.campaignScenario;
+    mainWindow_->campaignKing = options_.campaignKing;
     mainWindow_->startSound = [this] { StartSound(); };
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
     platform::Platform& p = platform::Get();

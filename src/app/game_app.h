@@ -33,6 +33,10 @@ struct LaunchOptions {
     bool intro = true;
     // Start on the demonstration screen of the shell (a dialog, a panel, a key word).
     bool demo = false;
+    // Start a campaign at once (developers, scripted runs): scenario 0..3 and a King id (0 = the
+    // first King), without the start-era and ruler dialogs.
+    int campaignScenario = -1;
+    int campaignKing = 0;
     // The campaign runner: a scenario (0..3) played by computer rulers alone, no display.
     int simulateScenario = -1;
     uint32_t simulateYears = 30;
@@ -48,6 +52,9 @@ class GameMainWindow : public MainWindow {
 
     enum class FirstScreen { kMainMenu, kGallery, kDemo };
     FirstScreen firstScreen = FirstScreen::kMainMenu;
+    // A campaign to start from the main menu at once (-1: none).
+    int campaignScenario = -1;
+    int campaignKing = 0;
     // Opens the sound device; called once the display is there.
     std::function<void()> startSound;
 };

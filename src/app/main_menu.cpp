@@ -5,11 +5,17 @@
 #include "app/staff_screen.h"
 #include "app/video_viewer_screen.h"
 #include "data/game_settings.h"
+#include "dialogs/choice_dialogs.h"
+#include "dialogs/king_choice.h"
+#include "dialogs/save_load.h"
 #include "gui/message_box.h"
 #include "gui/script_map.h"
 #include "media/music_player.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
+#include "simulation/game_simulation.h"
+#include "strategy/campaign_end_screen.h"
+#include "strategy/strategic_map_screen.h"
 #include "world/world.h"
 
 namespace velmora {
@@ -83,13 +89,47 @@ void MainMenuScreen::CompileWorld() {
 }
 
 // Start-era dialog, ruler choice, then the strategic map.
-void MainMenuScreen::StartNewCampaign() {}
+void MainMenuScreen::StartNewCampaign() {
+    const int era = dialogs::ChooseStartEra();
+    if (era <= 0 || !TheWorld().LoadScenario(era - 1)) return;
+    TheWorld().SetScenario(era - 1);
+    const int king = dialogs::ChooseKing(false);
+    if (king <= 0) return;
+    TheWorld().SetPlayerKing(king);
+    EnterCampaign();
+}
+
+bool MainMenuScreen::BeginCampaign(int scenario, int kingId) {
+    World& w = TheWorld();
+    if (scenario < 0 || scenario >= kScenarioCount || !w.LoadScenario(scenario)) return false;
+    w.SetScenario(scenario);
+    if (kingId <= 0 && w.GetKing(0)) kingId = w.GetKing(0)->id;
+    if (!w.FindKing(kingId)) return false;
+    w.SetPlayerKing(kingId);
+    EnterCampaign();
+    return true;
+}
+
+void MainMenuScreen::EnterCampaign() {
+    RestartSimulation();
+    strategy::StrategicMapScreen& map = strategy::StrategicMapScreen::Instance();
+    int x = 0, y = 0;
+    strategy::CampaignViewPoint(TheWorld(), &x, &y);
+    map.SetScroll(x, y);
+    SwitchTo(&map, this);
+}
 
 // The load screen, then the strategic map.
-void MainMenuScreen::LoadSavedGame() {}
+void MainMenuScreen::LoadSavedGame() {
+    const int slot = dialogs::OpenSaveLoad(false);
+    if (slot <= 0 || !TheWorld().LoadGame(slot - 1) || !TheWorld().PlayerKing()) return;
+    EnterCampaign();
+}
 
 // The campaign end screen with "over.avi" and "OverLost.wav", back to this menu.
-void MainMenuScreen::ShowEndScreen() {}
+void MainMenuScreen::ShowEndScreen() {
+    strategy::CampaignEndScreen::Show(this, this, false);
+}
 
 // The lineup editor, back to this menu.
 void MainMenuScreen::OpenLineupEditor() {}

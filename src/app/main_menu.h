@@ -28,11 +28,17 @@ class MainMenuScreen : public Screen {
     void OnEvent(int type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 
+    // Starts a campaign without the dialogs: the scenario (0..3) with the given King (0 for the
+    // first King), then the strategic map. For developers and scripted runs (--campaign).
+    bool BeginCampaign(int scenario, int kingId);
+
   private:
     void AskToExit();
     void CompileWorld();
     // The screens these lead to are not part of the game yet; each handler is where they go.
     void StartNewCampaign();
+    // A fresh rule state, the view around the player's capital, then the strategic map.
+    void EnterCampaign();
     void LoadSavedGame();
     void ShowEndScreen();
     void OpenLineupEditor();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/paths.h"
 #include "graphics/image_library.h"
 #include "text/rich_text.h"
 
@@ -13,8 +14,12 @@ using graphics::ImageLibrary;
 
 class LibraryImages final : public text::MarkupImageSource {
   public:
+    // A library named by the mark-up is opened on first use when the data tree has it.
     text::MarkupLibrary FindLibrary(std::string_view fileName) override {
-        return graphics::FindLibrary(std::string(fileName));
+        const std::string name(fileName);
+        if (ImageLibrary* open = graphics::FindLibrary(name)) return open;
+        if (FindDataFile(kDataGraphics, name).empty()) return nullptr;
+        return graphics::UseLibrary(name);
     }
     int FindImage(text::MarkupLibrary library, std::string_view name) override {
         return library ? Library(library)->IndexOf(std::string(name)) : -1;

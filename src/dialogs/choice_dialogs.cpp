@@ -36,7 +36,8 @@ void StartEraDialog::Open(MainWindow* window) {
     const int firstImage = craf ? craf->IndexOf("IDG_DATE1") : -1;
     for (int i = 0; i < kScenarioChoices; ++i)
         list_->AddItem(firstImage >= 0 ? craf : nullptr, firstImage >= 0 ? firstImage + i : -1,
-                       i + 1, gui::Item::kHasCaption, Gbk(kScenarioChoiceNames[i]));
+                       i + 1, gui::Item::kPictureOpaque | gui::Item::kHasCaption,
+                       Gbk(kScenarioChoiceNames[i]));
     list_->Select(0);
 }
 
@@ -91,7 +92,7 @@ void TownChoiceDialog::Open(MainWindow* window) {
         const Town* town = TheWorld().FindTown(id);
         if (!town) continue;
         list_->AddItem(header && town->townImage >= 0 ? header : nullptr, town->townImage, id,
-                       gui::Item::kHasCaption,
+                       gui::Item::kPictureOpaque | gui::Item::kHasCaption,
                        std::string(town->name, strnlen(town->name, sizeof(town->name))).c_str());
     }
     chosen_ = 0;

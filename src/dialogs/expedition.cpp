@@ -52,10 +52,11 @@ class MarkedTable : public gui::ItemList {
     }
 };
 
-void AddGeneralItem(gui::ItemList* list, const General& g) {
+// A portrait in a cell: half size in the generals' 64-pixel cells, a third in the prisoners' 43.
+void AddGeneralItem(gui::ItemList* list, const General& g, int pictureMode) {
     graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
     list->AddItem(header && g.portraitImage >= 0 ? header : nullptr, g.portraitImage, g.id,
-                  gui::Item::kHasCaption, rules::Name(g).c_str());
+                  pictureMode | gui::Item::kHasCaption, rules::Name(g).c_str());
 }
 
 std::vector<int> Marked(gui::ItemList* list) {
@@ -161,12 +162,12 @@ void ExpeditionDialog::Open(MainWindow* window) {
     if (town) {
         for (int i = 0; i < std::min(town->generalCount, kTownGeneralSlots); ++i)
             if (const General* g = TheWorld().FindGeneral(town->generals[i])) {
-                AddGeneralItem(generals_, *g);
+                AddGeneralItem(generals_, *g, gui::Item::kPictureHalf);
                 if (!shown_) shown_ = g->id;
             }
         for (int i = 0; i < std::min(town->prisonerCount, kTownPrisonerSlots); ++i)
             if (const General* g = TheWorld().FindGeneral(town->prisoners[i]))
-                AddGeneralItem(prisoners_, *g);
+                AddGeneralItem(prisoners_, *g, gui::Item::kPictureThird);
     }
     Recount();
 }

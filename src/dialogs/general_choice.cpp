@@ -64,16 +64,17 @@ std::string WithBonus(int value, int bonus) {
     return bonus >= 1 ? std::to_string(value) + "+" + std::to_string(bonus) : std::to_string(value);
 }
 
-// A label that sorts: its icon from the icon library and its text.
+// A label that sorts: its icon from the icon library, with the text as its tip (the values' columns
+// begin right after it); the text itself when there is no icon.
 class SortLabel : public gui::Button {
   public:
     void Make(Screen* owner, int x, int y, int id, const char* utf8) {
         text_ = Gbk(utf8);
         icons_ = graphics::FindLibrary(World::kIconLibrary);
         icon_ = icons_ ? icons_->IndexOf(std::string("IDG_") + text_) : -1;
-        int tw = 0, th = 0;
-        text::MeasureText(text::GetDefaultFonts().tooltip, &tw, &th, text_.c_str());
-        CreateText(owner, x, y, 18 + tw, 16, id, "", "");
+        int tw = 16, th = 0;
+        if (icon_ < 0) text::MeasureText(text::GetDefaultFonts().tooltip, &tw, &th, text_.c_str());
+        CreateText(owner, x, y, tw, 16, id, "", icon_ >= 0 ? text_ : "");
     }
     void DrawNormal(graphics::Canvas& canvas) override { Paint(canvas, 0); }
     void DrawHover(graphics::Canvas& canvas) override { Paint(canvas, 1); }
@@ -82,11 +83,16 @@ class SortLabel : public gui::Button {
 
   private:
     void Paint(graphics::Canvas& canvas, int look) {
-        if (icons_ && icon_ >= 0) icons_->DrawKeyed(canvas, left, top, icon_, 0);
+        const int shift = look == 2 ? 1 : 0;
+        if (icons_ && icon_ >= 0) {
+            icons_->DrawKeyed(canvas, left + shift, top + shift, icon_, 0);
+            if (look == 1) canvas.DrawRaisedFrame(left, top, right - 1, bottom - 1, 1);
+            return;
+        }
         const graphics::Pixel ink =
             look ? canvas.MakeColour(254, 254, 0) : canvas.MakeColour(255, 255, 255);
-        text::DrawText(canvas, text::GetDefaultFonts().tooltip, left + 18 + (look == 2),
-                       top + (look == 2), text_.c_str(), ink);
+        text::DrawText(canvas, text::GetDefaultFonts().tooltip, left + shift, top + shift,
+                       text_.c_str(), ink);
     }
     std::string text_;
     graphics::ImageLibrary* icons_ = nullptr;
@@ -169,11 +175,17 @@ void GeneralChoice::Open(MainWindow* window) {
         gui::CreateStandardButton(this, w - 130, h - 45, 2);
         gui::CreateStandardButton(this, w - 70, h - 45, 3);
     }
-    cancelWork_ = new gui::PixelButton();
-    graphics::ImageLibrary* buttons = craf ? craf : gui::SharedLibrary(gui::kPublicLibraryName);
-    int image = craf ? craf->IndexOf("IDG_BTNCANCELWORK") : -1;
-    if (image < 0) image = 10;
-    cancelWork_->CreatePicture(this, w - 200, h - 45, kCancelWorkId, buttons, image, "");
+    // The button's picture, or (our libraries may lack it, and image 10 is some other picture) a
+    // text button.
+    const int image = craf ? craf->IndexOf("IDG_BTNCANCELWORK") : -1;
+    if (image >= 0) {
+        auto* picture = new gui::PixelButton();
+        picture->CreatePicture(this, w - 200, h - 45, kCancelWorkId, craf, image, "");
+        cancelWork_ = picture;
+    } else {
+        cancelWork_ = new gui::Button();
+        cancelWork_->CreateText(this, w - 200, h - 40, 0, 0, kCancelWorkId, Gbk("取消工作"), "");
+    }
     cancelWork_->disabled = true;
 
     grid_ = new gui::ItemList();
@@ -202,7 +214,7 @@ void GeneralChoice::SortAndShow() {
     graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
     for (const General* g : generals_)
         grid_->AddItem(header && g->portraitImage >= 0 ? header : nullptr, g->portraitImage, g->id,
-                       gui::Item::kHasCaption,
+                       gui::Item::kPictureHalf | gui::Item::kHasCaption,
                        std::string(g->name, strnlen(g->name, sizeof(g->name))).c_str());
     const int index = grid_->FindItem(chosen_);
     if (index >= 0) grid_->Select(index);

@@ -13,7 +13,7 @@ struct General;
 }  // namespace velmora
 namespace velmora::gui {
 class ItemList;
-class PixelButton;
+class Button;
 }  // namespace velmora::gui
 
 namespace velmora::dialogs {
@@ -61,7 +61,7 @@ class GeneralChoice : public Dialog {
     int Chosen() const { return chosen_; }
     const std::vector<const General*>& Shown() const { return generals_; }
     gui::ItemList* Grid() const { return grid_; }
-    gui::PixelButton* CancelWorkButton() const { return cancelWork_; }
+    gui::Button* CancelWorkButton() const { return cancelWork_; }
     // The persuader working on this general, or null.
     const General* PersuaderOf(int id) const;
 
@@ -79,7 +79,7 @@ class GeneralChoice : public Dialog {
     Simulation* sim_ = nullptr;
     bool picture_ = false;
     gui::ItemList* grid_ = nullptr;
-    gui::PixelButton* cancelWork_ = nullptr;
+    gui::Button* cancelWork_ = nullptr;
 };
 
 // Runs the dialog over the main window's focus screen; the chosen general's id, or 0 when

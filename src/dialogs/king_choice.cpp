@@ -66,7 +66,7 @@ void KingChoice::Open(MainWindow* window) {
         const General* ruler = world.FindGeneral(k->id);
         const int portrait = ruler ? ruler->portraitImage : -1;
         grid_->AddItem(header && portrait >= 0 ? header : nullptr, portrait, k->id,
-                       gui::Item::kHasCaption,
+                       gui::Item::kPictureHalf | gui::Item::kHasCaption,
                        std::string(k->name, strnlen(k->name, sizeof(k->name))).c_str());
     }
     chosen_ = 0;

@@ -15,6 +15,13 @@ namespace velmora::gui {
 struct Item {
     static constexpr int kTextBytes = 20;
     static constexpr int kHasCaption = 4;
+    // How the picture is drawn (flags & 0xF00): opaque, with its colour key, or scaled down to a
+    // half, a third or a quarter.
+    static constexpr int kPictureOpaque = 0x100;
+    static constexpr int kPictureKeyed = 0x200;
+    static constexpr int kPictureHalf = 0x300;
+    static constexpr int kPictureThird = 0x400;
+    static constexpr int kPictureQuarter = 0x500;
     int32_t enabled = 1;
     ImageLibrary* library = nullptr;
     int32_t imageIndex = -1;

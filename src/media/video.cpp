@@ -202,6 +202,13 @@ void VideoClip::GetSize(int* width, int* height) const {
     *height = file_ ? (mode_ == kLineDoubled ? info_.height * 2 : info_.height) : 0;
 }
 
+int VideoClip::FrameMilliseconds() const {
+    if (!file_) return 0;
+    if (info_.rate == 0) return 1000;
+    return static_cast<int>(
+        std::clamp<uint64_t>(uint64_t{1000} * info_.scale / info_.rate, 1, 60000));
+}
+
 void VideoClip::Close() {
     file_.reset();
     info_ = {};

@@ -75,6 +75,9 @@ class VideoClip {
     bool IsOpen() const { return file_ != nullptr; }
     int CurrentFrame() const { return currentFrame_; }
     int FrameCount() const { return frameCount_; }
+    // How long each frame is shown by the file's frame rate, in milliseconds (at least 1); 0 when
+    // nothing is open.
+    int FrameMilliseconds() const;
 
   private:
     std::unique_ptr<AviFile> file_;

@@ -456,6 +456,35 @@ int Simulation::CaptureRuler(Corps& winner, General& ruler, bool playerBeaten) {
     return heir;
 }
 
+void Simulation::BattleLosses(Corps& W, Corps& L, int64_t strong, int64_t weak) {
+    int64_t loss = strong > 0 ? (strong == weak ? strong : weak * weak / strong) : 0;
+    for (int i = 0; i < L.generalCount; ++i)
+        if (General* g = w_.FindGeneral(L.generals[i])) {
+            for (SoldierSlot& sl : g->soldiers) sl.count = 0;
+            g->stamina = g->mp = g->training = 0;
+            w_.RecomputeGeneral(g->id);
+        }
+    for (int i = 0; i < W.generalCount && loss > 0; ++i) {
+        General* g = w_.FindGeneral(W.generals[i]);
+        if (!g) continue;
+        for (int k = 0; k < 8 && loss > 0; ++k) {
+            if (g->soldiers[k].limit == 0) continue;
+            int K = w_.KindStrength(*g, k);
+            if (loss > K) {
+                g->soldiers[k].count = 0;
+                loss -= K;
+            } else {
+                if (K > 0)
+                    g->soldiers[k].count -= static_cast<int>(g->soldiers[k].count * loss / K);
+                loss = 0;
+            }
+        }
+        if (loss > 0) loss -= w_.OwnStrength(*g);
+        g->stamina = g->mp = g->training = 0;
+        w_.RecomputeGeneral(g->id);
+    }
+}
+
 bool Simulation::AutoBattle(int aId, int bId, int townId) {
     Corps* A = w_.FindCorps(aId);
     Corps* B = w_.FindCorps(bId);
@@ -474,36 +503,11 @@ bool Simulation::AutoBattle(int aId, int bId, int townId) {
     Corps* W = aWon ? A : B;
     Corps* L = aWon ? B : A;
     const int64_t s = std::max(a, b), weak = std::min(a, b);
-    int64_t loss = s > 0 ? (s == weak ? s : weak * weak / s) : 0;
     W->money = std::min<int64_t>(int64_t{W->money} + std::max(L->money, 0), 999999);
     W->food = static_cast<int>(std::min<int64_t>(int64_t{W->food} + std::max(L->food, 0), 999999));
     L->money = L->food = 0;
     const int winnerWeightBefore = w_.CorpsWeight(*W);
-    for (int i = 0; i < L->generalCount; ++i)
-        if (General* g = w_.FindGeneral(L->generals[i])) {
-            for (SoldierSlot& sl : g->soldiers) sl.count = 0;
-            g->stamina = g->mp = g->training = 0;
-            w_.RecomputeGeneral(g->id);
-        }
-    for (int i = 0; i < W->generalCount && loss > 0; ++i) {
-        General* g = w_.FindGeneral(W->generals[i]);
-        if (!g) continue;
-        for (int k = 0; k < 8 && loss > 0; ++k) {
-            if (g->soldiers[k].limit == 0) continue;
-            int K = w_.KindStrength(*g, k);
-            if (loss > K) {
-                g->soldiers[k].count = 0;
-                loss -= K;
-            } else {
-                if (K > 0)
-                    g->soldiers[k].count -= static_cast<int>(g->soldiers[k].count * loss / K);
-                loss = 0;
-            }
-        }
-        if (loss > 0) loss -= w_.OwnStrength(*g);
-        g->stamina = g->mp = g->training = 0;
-        w_.RecomputeGeneral(g->id);
-    }
+    BattleLosses(*W, *L, s, weak);
     if (King* k = w_.FindKing(W->kingId)) k->repute = std::min(k->repute + 10, 100);
     if (King* k = w_.FindKing(L->kingId)) k->repute = std::max(k->repute - 10, 0);
     const int loserWeight = w_.CorpsWeight(*L);

@@ -99,6 +99,11 @@ class Simulation {
     bool EnterTown(int corps, int town);
     // Returns true when A won.
     bool AutoBattle(int corpsA, int corpsB, int townId);
+    // The soldiers a battle costs, the strengths given: the loser's generals lose all their
+    // soldiers, stamina, mp and training; the winner loses weak * weak / strong of strength (all
+    // of it on a draw) from his first generals' kinds in order, and his generals' stamina, mp and
+    // training.
+    void BattleLosses(Corps& winner, Corps& loser, int64_t strong, int64_t weak);
     void ApplyBattleResult(int corpsA, int corpsB, bool aWon);
     int SelectRetreatTown(int corps, int excludedTown);
     // The new ruler's id, or 0 when the house died out.

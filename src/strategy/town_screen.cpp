@@ -216,8 +216,10 @@ void TownScreen::Open(MainWindow* window) {
     for (int kind = 1; kind <= kTownSoldierKinds; ++kind) {
         const SoldierKind* k = TheWorld().FindSoldierKind(kind);
         const int image = k ? k->image : -1;
-        reserveList_->AddItem(image >= 0 ? header : nullptr, image, kind, 0, "");
-        soldierList_->AddItem(image >= 0 ? header : nullptr, image, kind, 0, "");
+        reserveList_->AddItem(image >= 0 ? header : nullptr, image, kind, gui::Item::kPictureOpaque,
+                              "");
+        soldierList_->AddItem(image >= 0 ? header : nullptr, image, kind, gui::Item::kPictureOpaque,
+                              "");
     }
 
     generalList_ = new gui::ItemList();
@@ -243,7 +245,8 @@ void TownScreen::FillLists() {
     for (int id : ServingGenerals(*town_)) {
         const General* g = TheWorld().FindGeneral(id);
         generalList_->AddItem(header && g->portraitImage >= 0 ? header : nullptr, g->portraitImage,
-                              id, gui::Item::kHasCaption, rules::Name(*g).c_str());
+                              id, gui::Item::kPictureThird | gui::Item::kHasCaption,
+                              rules::Name(*g).c_str());
     }
     if (general_) generalList_->Select(generalList_->FindItem(general_->id));
     RefreshSoldierLists();
@@ -403,9 +406,9 @@ void TownScreen::Options() {
             dialogs::OpenSaveLoad(true);
             break;
         case dialogs::kOptionsLoad:
-            if (dialogs::OpenSaveLoad(false) > 0) {
+            if (const int chosen = dialogs::OpenSaveLoad(false); chosen > 0) {
                 Deactivate();
-                if (onGameLoaded) onGameLoaded();
+                if (onGameLoaded) onGameLoaded(chosen - 1);
             }
             break;
         default:
@@ -538,9 +541,9 @@ void GovernorOffice::FillTreasures() {
         for (int i = 0; i < std::clamp(count, 0, slots); ++i) {
             const Treasure* tr = TheWorld().FindTreasure(ids[i]);
             if (!tr) continue;
-            const int index =
-                list->AddItem(icons && tr->image >= 0 ? icons : nullptr, tr->image, tr->id,
-                              gui::Item::kHasCaption, rules::Field(tr->name).c_str());
+            const int index = list->AddItem(
+                icons && tr->image >= 0 ? icons : nullptr, tr->image, tr->id,
+                gui::Item::kPictureOpaque | gui::Item::kHasCaption, rules::Field(tr->name).c_str());
             if (gui::Item* item = list->GetItem(index)) item->reserved = i;
         }
     };

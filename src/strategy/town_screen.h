@@ -85,9 +85,10 @@ class TownScreen : public Screen {
     gui::ScriptMapWidget* Scene() const { return scene_; }
 
     // What the options panel's choices lead to outside this screen: leaving the game (the main
-    // menu) and a loaded game (back to the strategic map). Set by the screen that opens this one.
+    // menu) and a save chosen to be loaded (its slot; the strategic map loads it). Set by the
+    // screen that opens this one.
     std::function<void()> onLeaveGame;
-    std::function<void()> onGameLoaded;
+    std::function<void(int slot)> onGameLoaded;
 
   private:
     void FillLists();

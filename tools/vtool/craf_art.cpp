@@ -12,6 +12,10 @@
 //   IDG_BARKING        the King header (228 x 128), IDG_BARSOLDIER the soldier bar (240 x 132)
 //   IDG_BARTOWN        the town screen's bottom bar (640 x 140) with the labels of the town sheet
 //                      and the general line
+//   IDG_BARCRAF        the strategic map's bottom bar (640 x 150): wells for the mini-map, the
+//                      town and corps lists and the information panel
+//   IDG_BTNLEFTCRAF, IDG_BTNRIGHTCRAF   the lists' scroll arrows, IDG_BTNMENU the menu button
+//                      (normal, hover and pressed frames)
 //
 // The cloth of the banner, the flag and the soldier's coat are painted in shades of the flag key
 // blue (red and green low): the game recolours exactly those pixels through the colour table of
@@ -341,6 +345,58 @@ bool TownBar(std::vector<GlbImage>* images) {
     return true;
 }
 
+// The strategic map's bar below the map: sunken wells where the screen puts its mini-map, lists
+// and information panel.
+constexpr int kMapBarW = 640, kMapBarH = 150;
+
+void Well(graphics::Canvas555& c, int l, int t, int r, int b) {
+    c.FillRect(l, t, r, b, c.MakeColour(74, 54, 36));
+    c.HLine(l - 1, r + 1, t - 1, c.MakeColour(110, 74, 40));
+    c.VLine(t - 1, b + 1, l - 1, c.MakeColour(110, 74, 40));
+    c.HLine(l - 1, r + 1, b + 1, c.MakeColour(250, 236, 200));
+    c.VLine(t - 1, b + 1, r + 1, c.MakeColour(250, 236, 200));
+}
+
+bool MapBar(std::vector<GlbImage>* images) {
+    graphics::Canvas555 c;
+    if (!c.Create(kMapBarW, kMapBarH)) return false;
+    Parchment(c);
+    Well(c, 8, 10, 227, 138);    // the mini-map, 216 x 125 at (10, 12)
+    Well(c, 242, 7, 519, 76);    // the town list, four cells of 64 x 48 with their names
+    Well(c, 242, 76, 519, 143);  // the corps list, six cells of 43 x 43
+    Well(c, 546, 9, 621, 137);   // the information panel, 72 x 125 at (548, 11)
+    images->push_back(CanvasImage("IDG_BARCRAF", c));
+    return true;
+}
+
+// Three frames (normal, hover, pressed) of a small button: raised, lit, sunken.
+void ButtonFace(Sprite& s, int frame, int w, int h) {
+    const Colour face = frame == 1 ? Colour{196, 120, 70} : Colour{150, 84, 48};
+    const Colour light{236, 200, 150}, dark{70, 40, 24};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edgeLight = x == 0 || y == 0, edgeDark = x == w - 1 || y == h - 1;
+            Colour p = face;
+            if (edgeLight) p = frame == 2 ? dark : light;
+            if (edgeDark) p = frame == 2 ? light : dark;
+            s.Dot(x, y, p);
+        }
+}
+
+constexpr int kArrowW = 11, kArrowH = 56;
+
+void DrawArrow(Sprite& s, int frame, bool left) {
+    ButtonFace(s, frame, kArrowW, kArrowH);
+    const int shift = frame == 2 ? 1 : 0;
+    for (int i = 0; i < 5; ++i) {
+        const int x = (left ? 3 + i : kArrowW - 4 - i) + shift;
+        for (int y = kArrowH / 2 - i; y <= kArrowH / 2 + i; ++y)
+            s.Dot(x, y + shift, Colour{250, 236, 200});
+    }
+}
+
+constexpr int kMenuW = 30, kMenuH = 22;
+
 // A picture of frames drawn one by one on transparent ground, stacked top to bottom.
 GlbImage SpriteImage(const char* name, int w, int h, int frames, int hotX, int hotY,
                      void (*draw)(Sprite&, int)) {
@@ -389,8 +445,22 @@ int RunCrafArt(const Args& args) {
     if (!SmallBar("IDG_BARTOWNINFO", {"守", "将", "金", "民", "兵"}, &images) ||
         !SmallBar("IDG_BARCROPSINFO", {"将", "兵", "金", "粮", "俘"}, &images) ||
         !SmallBar("IDG_BARKINGINFO", {"城", "将", "金", "民", "兵"}, &images) ||
-        !KingHeader(&images) || !SoldierBar(&images) || !TownBar(&images))
+        !KingHeader(&images) || !SoldierBar(&images) || !TownBar(&images) || !MapBar(&images))
         return Fail("out of memory");
+    images.push_back(SpriteImage("IDG_BTNLEFTCRAF", kArrowW, kArrowH, 3, 0, 0,
+                                 [](Sprite& s, int f) { DrawArrow(s, f, true); }));
+    images.push_back(SpriteImage("IDG_BTNRIGHTCRAF", kArrowW, kArrowH, 3, 0, 0,
+                                 [](Sprite& s, int f) { DrawArrow(s, f, false); }));
+    {
+        // The menu button: three bars on the button face.
+        GlbImage menu = SpriteImage("IDG_BTNMENU", kMenuW, kMenuH, 3, 0, 0, [](Sprite& s, int f) {
+            ButtonFace(s, f, kMenuW, kMenuH);
+            for (int bar = 0; bar < 3; ++bar)
+                for (int x = 8; x < kMenuW - 8; ++x)
+                    s.Dot(x + (f == 2), 6 + bar * 4 + (f == 2), Colour{250, 236, 200});
+        });
+        images.push_back(std::move(menu));
+    }
 
     std::vector<uint8_t> out;
     if (!graphics::WriteGlb(images, &out, &error)) return Fail(error);
@@ -418,6 +488,10 @@ const NamedPicture kNamedPictures[] = {
     {"sgcraf.glb", "IDG_BARKING", 1, 0, 0},
     {"sgcraf.glb", "IDG_BARSOLDIER", 1, 0, 0},
     {"sgcraf.glb", "IDG_BARTOWN", 1, 0, 0},
+    {"sgcraf.glb", "IDG_BARCRAF", 1, kMapBarW, kMapBarH},
+    {"sgcraf.glb", "IDG_BTNLEFTCRAF", 3, 0, 0},
+    {"sgcraf.glb", "IDG_BTNRIGHTCRAF", 3, 0, 0},
+    {"sgcraf.glb", "IDG_BTNMENU", 3, 0, 0},
     {"sgicon.glb", "IDG_TXTBK", 1, 0, 0},
     {"sgicon.glb", "IDG_年龄", 1, 0, 0},
     {"sgicon.glb", "IDG_士气", 1, 0, 0},

@@ -1,0 +1,105 @@
+#include "strategy/campaign_end_screen.h"
+
+#include <algorithm>
+
+#include "graphics/canvas.h"
+#include "media/sound_manager.h"
+#include "media/video.h"
+#include "platform/platform.h"
+#include "shell/main_window.h"
+#include "text/font_library.h"
+#include "text/rich_text.h"
+#include "world/world.h"
+
+namespace velmora::strategy {
+
+CampaignEndScreen::CampaignEndScreen() = default;
+CampaignEndScreen::~CampaignEndScreen() = default;
+
+CampaignEndScreen& CampaignEndScreen::Instance() {
+    static CampaignEndScreen screen;
+    return screen;
+}
+
+void CampaignEndScreen::Show(Screen* from, Screen* back, bool won) {
+    CampaignEndScreen& end = Instance();
+    end.SetEnding(won);
+    if (from) {
+        from->SwitchTo(&end, back);
+    } else if (MainWindow* mw = MainWindow::Get()) {
+        mw->SetCurrentScreen(&end);
+        end.SetParent(back);
+    }
+}
+
+void CampaignEndScreen::Open(MainWindow* mainWindow) {
+    Screen::Open(mainWindow);
+    SetRect(0, 0, 640, 480);
+    video_ = std::make_unique<media::VideoClip>();
+    if (!video_->Open(won_ ? "win.avi" : "over.avi")) video_.reset();
+    media::SoundManager::Get().PlaySound(won_ ? "Winend.wav" : "OverLost.wav", 127, 320, 240, 1);
+    videoFrame_ = 0;
+    startMs_ = platform::Installed() ? platform::Get().Milliseconds() : 0;
+    videoEnded_ = !video_;
+    sinceEnd_ = 0;
+    offset_ = 0;
+    leaving_ = false;
+}
+
+void CampaignEndScreen::OnClose() {
+    video_.reset();
+}
+
+int CampaignEndScreen::FirstLine() const {
+    // The log starts below the rectangle and moves up one pixel a frame.
+    return std::max(0, (offset_ - (kBottom - kTop)) / kLineHeight);
+}
+
+void CampaignEndScreen::OnUpdate() {
+    ++offset_;
+    if (!videoEnded_ && video_) {
+        // The video keeps its own frame rate whatever the screen's.
+        const uint32_t now = platform::Installed() ? platform::Get().Milliseconds() : startMs_;
+        videoFrame_ =
+            static_cast<int>((now - startMs_) / static_cast<uint32_t>(video_->FrameMilliseconds()));
+        if (videoFrame_ >= video_->FrameCount()) videoEnded_ = true;
+    }
+    if (videoEnded_ && ++sinceEnd_ >= kFramesAfterVideo) Leave();
+}
+
+void CampaignEndScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
+    canvas.FillRect(0, 0, Width() - 1, Height() - 1, canvas.MakeColour(0, 0, 0));
+    if (video_) {
+        int w = 0, h = 0;
+        video_->GetSize(&w, &h);
+        video_->DrawFrame(canvas, std::min(videoFrame_, video_->FrameCount() - 1),
+                          (Width() - w) / 2, (Height() - h) / 2);
+    }
+    const std::vector<std::string>& log = TheWorld().EventLog();
+    canvas.PushClip();
+    canvas.SetClip(kLeft, kTop, kRight, kBottom);
+    // Line i sits at kBottom + i * 20 - offset (clip coordinates start at kTop).
+    const int first = FirstLine();
+    const int font = text::GetDefaultFonts().large;
+    for (int i = first; i < static_cast<int>(log.size()) && i <= first + kVisibleLines; ++i) {
+        const int y = (kBottom - kTop) + i * kLineHeight - offset_;
+        text::DrawText(canvas, font, 0, y, log[static_cast<size_t>(i)].c_str(),
+                       canvas.MakeColour(255, 255, 255));
+    }
+    canvas.PopClip();
+}
+
+void CampaignEndScreen::OnKeyPress(int, int, uint32_t) {
+    Leave();
+}
+
+void CampaignEndScreen::Leave() {
+    if (leaving_) return;
+    leaving_ = true;
+    media::SoundManager& sounds = media::SoundManager::Get();
+    for (const char* name : {"Winend.wav", "OverLost.wav"})
+        if (media::Sample* s = sounds.FindSound(name)) s->StopAll();
+    if (Parent()) SwitchTo(Parent(), nullptr);
+}
+
+}  // namespace velmora::strategy

@@ -1,0 +1,881 @@
+#include "strategy/strategic_map_screen.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "battle/war.h"
+#include "data/game_settings.h"
+#include "dialogs/choice_dialogs.h"
+#include "dialogs/expedition.h"
+#include "dialogs/general_choice.h"
+#include "dialogs/options_panel.h"
+#include "dialogs/save_load.h"
+#include "graphics/canvas.h"
+#include "graphics/image_library.h"
+#include "gui/controls.h"
+#include "gui/effects.h"
+#include "gui/interface_sound.h"
+#include "gui/item_list.h"
+#include "gui/map_view.h"
+#include "gui/message_box.h"
+#include "gui/mini_map.h"
+#include "gui/shared_parts.h"
+#include "media/music_player.h"
+#include "media/sound_manager.h"
+#include "platform/gbk.h"
+#include "platform/platform.h"
+#include "shell/main_window.h"
+#include "simulation/game_simulation.h"
+#include "simulation/info_texts.h"
+#include "simulation/rules_util.h"
+#include "simulation/world_panels.h"
+#include "strategy/campaign_end_screen.h"
+#include "strategy/town_screen.h"
+#include "text/font_library.h"
+#include "text/rich_text.h"
+#include "world/map_sprites.h"
+#include "world/strategic_map.h"
+#include "world/world.h"
+
+namespace velmora::strategy {
+
+using graphics::Canvas;
+
+namespace {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kMapAreaWithoutBar = 330;
+constexpr int kEdge = 4;
+constexpr int kEdgeScroll = 20;
+constexpr int kClickSlack = 3;
+constexpr int kCorpsBox = 10;  // half the corps' hit box, which sits 10 pixels above its foot
+constexpr int kKeyP = 'P';
+// How list items draw their pictures: as they are, and reduced to a third (portraits).
+
+int g_tickDivider = 0;
+
+// The corps of the player's King? (a corps of another King otherwise)
+bool IsPlayers(const Corps& c) {
+    return c.kingId != 0 && c.kingId == TheWorld().PlayerKingId();
+}
+
+// Selects the item whose value is id (none for -1 or an id not in the list); the id selected, or
+// -1.
+int SelectInList(gui::ItemList* list, int id) {
+    const int index = list && id > 0 ? list->FindItem(id) : -1;
+    if (list) list->Select(index);
+    return index >= 0 ? id : -1;
+}
+
+// The value of the item the list has selected (the one just clicked), or 0. The lists' events
+// also carry a pointer to the clicked item, but a timer event between the click and its event may
+// refresh the list and leave that pointer dangling.
+int SelectedValue(gui::ItemList* list) {
+    const gui::Item* item = list ? list->GetItem(list->lastSelectIndex) : nullptr;
+    return item && item->selected ? item->data : 0;
+}
+
+void PlayLoop(const char* name, bool on) {
+    media::SoundManager& sounds = media::SoundManager::Get();
+    media::Sample* sample = sounds.FindSound(name);
+    if (on) {
+        if (!sample || !sample->IsPlaying()) sounds.PlaySound(name, 127, 320, 240, 1);
+    } else if (sample && sample->IsPlaying()) {
+        sample->StopAll();
+    }
+}
+
+}  // namespace
+
+void CampaignViewPoint(const World& w, int* x, int* y) {
+    *x = *y = 0;
+    const King* k = w.PlayerKing();
+    if (!k) return;
+    if (const Town* t = k->townCount > 0 ? w.FindTown(k->towns[0]) : nullptr) {
+        *x = t->x;
+        *y = t->y;
+    } else if (const Corps* c = k->corpsCount > 0 ? w.FindCorps(k->corps[0]) : nullptr) {
+        *x = c->x;
+        *y = c->y;
+    }
+}
+
+bool TickDue(int gameSpeed) {
+    if (gameSpeed < 2) return true;
+    const bool due = g_tickDivider == 0;
+    g_tickDivider = (g_tickDivider + 1) % gameSpeed;
+    return due;
+}
+
+StrategicMapScreen::StrategicMapScreen() = default;
+StrategicMapScreen::~StrategicMapScreen() = default;
+
+StrategicMapScreen& StrategicMapScreen::Instance() {
+    static StrategicMapScreen screen;
+    return screen;
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void StrategicMapScreen::Open(MainWindow* mainWindow) {
+    Screen::Open(mainWindow);
+    SetRect(0, 0, kScreenWidth, kScreenHeight);
+    World::OpenImageLibraries();
+    TheWorld().BindImages();  // a World loaded before the libraries were open has no pictures
+    gui::EnsureColourTables();
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    barImage_ = craf ? craf->IndexOf("IDG_BARCRAF") : -1;
+    const graphics::ImageRecord* bar = craf && barImage_ >= 0 ? craf->Record(barImage_) : nullptr;
+    viewHeight_ = bar && bar->height > 0 ? kScreenHeight - bar->height : kMapAreaWithoutBar;
+    viewWidth_ = kScreenWidth;
+    mapImage_ = std::max(craf ? craf->IndexOf("IDG_MAP") : 0, 0);
+
+    // The map, with the loading bar while it loads.
+    mapView_ = std::make_unique<MapView>();
+    gui::SetLoadingBar(100, 260, 540, "Loading Data...");
+    mapLoaded_ = mapView_->Load(kStrategicMapName, [](int64_t done, int64_t total) {
+        gui::LoadingProgress(static_cast<int>(std::min<int64_t>(done, INT32_MAX)),
+                             static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
+    });
+    mapView_->SetWindow(0, 0, viewWidth_, viewHeight_);
+    mapView_->drawMesh = false;
+    World& w = TheWorld();
+    if (mapLoaded_) {
+        StrategicMap strategic;
+        if (StrategicMapFromInterfaceMap(*mapView_, &strategic)) w.AttachMap(strategic);
+    }
+    gui::SetNoticeArea(400, 40, 0, viewHeight_ - 8);
+
+    gui::SharedLibrary(gui::kMessageLibraryName);  // the lists' cell pictures
+    // The bar: mini-map, menu button, the two lists with their scroll buttons.
+    miniMap_ = new MiniMap(this, 10, 342, 216, 125, kMiniMapId, craf, mapImage_);
+    miniMap_->LinkView(mapView_.get());
+    miniMap_->SetDrawCallback([this](Canvas& canvas, int scaleX, int scaleY) {
+        panels::DrawMiniMapDots(canvas, TheWorld(), scaleX, scaleY,
+                                selectedTown_ > 0 || selectedCorps_ > 0, frame_ / 8);
+    });
+    if (craf && craf->IndexOf("IDG_BTNMENU") > 0) {
+        auto* menu = new gui::Button();
+        menu->CreatePicture(this, 605, 5, kMenuEvent, craf, "IDG_BTNMENU", "");
+        menu->kind = gui::kEventButton;
+    }
+    auto scrollButton = [&](int x, int y, int id, const char* image) {
+        auto* b = new gui::Button();
+        const int index = craf ? craf->IndexOf(image) : -1;
+        b->CreatePicture(this, x, y, id, craf, index >= 0 ? index : 20, "");
+        return b;
+    };
+    townList_ = new gui::ItemList();
+    townList_->Create(this, 244, 339, 4, 1, 64, 48, false, 0);
+    townList_->kind = -1;
+    townList_->id = kTownListId;
+    townList_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLETOWNBK");
+    townList_->SetScrollButtons(nullptr, nullptr, scrollButton(231, 346, 700, "IDG_BTNLEFTCRAF"),
+                                scrollButton(533, 346, 701, "IDG_BTNRIGHTCRAF"));
+    corpsList_ = new gui::ItemList();
+    corpsList_->Create(this, 244, 408, 6, 1, 43, 43, false, 0);
+    corpsList_->kind = -1;
+    corpsList_->id = kCorpsListId;
+    corpsList_->font = text::kFontSlotM;
+    corpsList_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLECROPSBK");
+    corpsList_->SetScrollButtons(nullptr, nullptr, scrollButton(231, 413, 702, "IDG_BTNLEFTCRAF"),
+                                 scrollButton(533, 413, 703, "IDG_BTNRIGHTCRAF"));
+    RefreshTownList();
+    RefreshCorpsList();
+    infoTown_ = -1;
+    dragging_ = rightDown_ = 0;
+
+    BuildFlagColourTables();
+    w.AttachMapSprites(mapView_.get());
+    w.CreateMapSprites();
+    w.SelectTownSprite(selectedTown_);
+    w.SelectCorpsSprite(selectedCorps_);
+
+    AddKeyWord("reed fog", kWordRealmWon);
+    AddKeyWord("reed gale", kWordDynastyEnded);
+    mapView_->JumpTo(scrollX_, scrollY_);
+    mapView_->GetView(&scrollX_, &scrollY_);
+    if (platform::Installed()) {
+        platform::Get().SetTimer(kGameTimer, kGameTimerMs);
+        platform::Get().SetTimer(kAnimationTimer, kAnimationTimerMs);
+    }
+    startDelay_ = 0;
+    gameEnded_ = false;
+    SetSimulationUi(this);
+    media::MusicPlayer::Get().SetPlaylist(GetGameSettings().mapPlaylist.c_str());
+}
+
+void StrategicMapScreen::OnClose() {
+    World& w = TheWorld();
+    w.DetachMapSprites();
+    SetSimulationUi(nullptr);
+    miniMap_ = nullptr;  // the widgets go with the screen
+    townList_ = corpsList_ = nullptr;
+    mapView_.reset();
+    if (platform::Installed()) {
+        platform::Get().KillTimer(kGameTimer);
+        platform::Get().KillTimer(kAnimationTimer);
+        platform::Get().SetCursor(platform::kCursorScreen);
+    }
+    SetScreenCursor(platform::kCursorScreen);
+    PlayLoop("rain.wav", false);
+    PlayLoop("snow.wav", false);
+    media::MusicPlayer::Get().Stop();
+}
+
+// ---------------------------------------------------------------- time
+
+void StrategicMapScreen::OnTimer(int id) {
+    if (id == kAnimationTimer) {
+        ++frame_;
+        TheWorld().UpdateMapSprites();
+        panels::ShowReports(TheWorld());
+        return;
+    }
+    if (id != kGameTimer) return;
+    if (startDelay_ < kStartDelay) {
+        ++startDelay_;
+        return;
+    }
+    if (warPending_) OnEvent(gui::kEventButton, kApplyWarEvent, 0);
+    HandleWorldMessages();
+    if (gameEnded_) return;
+    WeatherSounds();
+    if (!TheWorld().PlayerKing() || paused_) return;
+    if (TickDue(Options().gameSpeed)) AdvanceGameTime();
+}
+
+void StrategicMapScreen::AdvanceGameTime() {
+    TheSimulation().Tick();
+}
+
+void StrategicMapScreen::WeatherSounds() {
+    PlayLoop("rain.wav", raining_ != 0);
+    PlayLoop("snow.wav", snowing_ != 0);
+}
+
+// ---------------------------------------------------------------- the World's messages
+
+void StrategicMapScreen::HandleWorldMessages() {
+    World& w = TheWorld();
+    while (const WorldMessage* popped = w.PopMessage()) {
+        const WorldMessage m = *popped;
+        switch (m.kind) {
+            case kMsgReport:
+                gui::AddNotice(&w.ReportList(), m.text);
+                break;
+            case kMsgReportRefresh:
+                RefreshTownList();
+                RefreshCorpsList();
+                panels::ShowTakenMessage(w, m);
+                break;
+            case kMsgCorpsAttacksPlayerTown:
+            case kMsgCpuMeetsPlayerCorps:
+            case kMsgPlayerAttacksTown:
+            case kMsgPlayerMeetsCpuCorps:
+                if (HandleDecision(m)) return;
+                break;
+            case kMsgPlayerSucceeded:
+                if (!m.text.empty()) gui::AddNotice(&w.ReportList(), m.text);
+                RefreshTownList();
+                RefreshCorpsList();
+                break;
+            case kMsgDynastyEnded:
+            case kMsgRealmWon:
+                gameEnded_ = true;
+                ShowCampaignEnd(m.kind == kMsgRealmWon);
+                return;
+            case kMsgRain:
+                raining_ = m.first;
+                snowing_ = 0;
+                break;
+            case kMsgSnow:
+                snowing_ = m.first;
+                if (snowing_) {
+                    gui::StartSnowFlakes();
+                } else {
+                    gui::StopSnowFlakes();
+                }
+                raining_ = 0;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bool StrategicMapScreen::HandleDecision(const WorldMessage& m) {
+    World& w = TheWorld();
+    Simulation& sim = TheSimulation();
+    ShowBox(m.text);
+    switch (m.kind) {
+        case kMsgCorpsAttacksPlayerTown: {
+            const Town* town = w.FindTown(m.second);
+            if (!town || !w.FindCorps(m.first)) return false;
+            const int defenders = ChooseDefenders(town->id);
+            if (defenders > 0 && w.FindCorps(defenders)) {
+                EnterWarWith(defenders, m.first, town->id, false);
+                return true;
+            }
+            std::vector<int> neighbours(
+                town->neighbours,
+                town->neighbours + std::clamp(town->neighbourCount, 0, kMaxNeighbours));
+            const int retreat = neighbours.empty() ? 0 : ChooseRetreatTown(neighbours);
+            const Town* to = w.FindTown(retreat);
+            if (to) {
+                const int corps = sim.EvacuateTown(town->id);
+                if (corps > 0) sim.OrderCorps(corps, kCommandMove, to->x, to->y);
+            }
+            RefreshTownList();
+            RefreshCorpsList();
+            return true;
+        }
+        case kMsgCpuMeetsPlayerCorps:
+            if (!w.FindCorps(m.first) || !w.FindCorps(m.second)) return false;
+            EnterWarWith(m.second, m.first, 0, false);
+            return true;
+        case kMsgPlayerAttacksTown: {
+            const Town* town = w.FindTown(m.second);
+            if (!town || !w.FindCorps(m.first)) return false;
+            const int garrison = sim.TownSallies(town->id, m.first);
+            const Corps* g = w.FindCorps(garrison);
+            if (garrison <= 0 || !g || g->command == kCommandRetreat) {
+                RefreshTownList();
+                RefreshCorpsList();
+                return false;
+            }
+            EnterWarWith(m.first, garrison, town->id, true);
+            return true;
+        }
+        case kMsgPlayerMeetsCpuCorps:
+            if (!w.FindCorps(m.first) || !w.FindCorps(m.second)) return false;
+            EnterWarWith(m.first, m.second, 0, true);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void StrategicMapScreen::EnterWarWith(int ownCorps, int otherCorps, int townId,
+                                      bool playerAttacks) {
+    const Town* town = TheWorld().FindTown(townId);
+    const int defence = town ? town->defence : 0;
+    warOwnCorps_ = ownCorps;
+    warOtherCorps_ = otherCorps;
+    warPending_ = 1;
+    // The town's defence helps the side that holds the town.
+    const int ownBonus = town && !playerAttacks ? defence : 0;
+    const int otherBonus = town && playerAttacks ? defence : 0;
+    const std::string warMap = town ? rules::Field(town->warMapName) : std::string();
+    RunWar(ownCorps, otherCorps, warMap, playerAttacks, ownBonus, otherBonus);
+}
+
+void StrategicMapScreen::RunWar(int ownCorps, int otherCorps, const std::string& warMap,
+                                bool playerAttacks, int ownBonus, int otherBonus) {
+    battle::EnterWar(this, ownCorps, otherCorps, warMap, &warResult_, playerAttacks, ownBonus,
+                     otherBonus);
+}
+
+int StrategicMapScreen::ChooseDefenders(int townId) {
+    return dialogs::OpenExpedition(townId, true);
+}
+
+void StrategicMapScreen::ShowCampaignEnd(bool won) {
+    CampaignEndScreen::Show(this, Parent(), won);
+}
+
+// ---------------------------------------------------------------- the WorldUi
+
+void StrategicMapScreen::ShowBox(const std::string& text) {
+    gui::MessageBoxF(1, "%s", text.c_str());
+}
+
+int StrategicMapScreen::ChooseSuccessor(const std::vector<int>& generalIds) {
+    if (generalIds.empty()) return 0;
+    const int chosen =
+        dialogs::ChooseGeneral(generalIds.data(), static_cast<int>(generalIds.size()),
+                               dialogs::kChooseRuler, generalIds.front());
+    return std::find(generalIds.begin(), generalIds.end(), chosen) != generalIds.end()
+               ? chosen
+               : generalIds.front();
+}
+
+int StrategicMapScreen::ChooseRetreatTown(const std::vector<int>& townIds) {
+    if (townIds.empty()) return 0;
+    return dialogs::ChooseTown(townIds.data(), static_cast<int>(townIds.size()), false);
+}
+
+DecisionAnswer StrategicMapScreen::Decide(const WorldMessage&) {
+    // Decisions come to this screen through the World's queue; the rules never ask it directly.
+    return DecisionAnswer::kAutoBattle;
+}
+
+// ---------------------------------------------------------------- events and keys
+
+void StrategicMapScreen::OnEvent(int type, int value, intptr_t data) {
+    World& w = TheWorld();
+    if (type == kEventKeyWord) {
+        if (value == kWordDynastyEnded) TheSimulation().PostDefeat();
+        if (value == kWordRealmWon) TheSimulation().CheckVictory();
+        return;
+    }
+    (void)data;  // the lists' item pointer: see SelectedValue
+    if (type == gui::kEventDoubleClick && (value == kTownListId || value == kCorpsListId)) {
+        if (value == kTownListId) {
+            const Town* t = w.FindTown(SelectedValue(townList_));
+            if (t && t->kingId != 0 && t->kingId == w.PlayerKingId()) {
+                selectedTown_ = t->id;
+                OpenTownScreen(t->id);
+            }
+        } else if (value == kCorpsListId) {
+            if (const Corps* c = w.FindCorps(selectedCorps_)) CentreOn(c->x, c->y);
+        }
+        return;
+    }
+    if (type == -1 && (value == kTownListId || value == kCorpsListId)) {
+        if (value == kTownListId) {
+            const int town = SelectedValue(townList_);
+            SelectTown(town);
+            if (const Town* t = w.FindTown(town)) CentreOn(t->x, t->y);
+        } else {
+            SelectCorps(SelectedValue(corpsList_));
+        }
+        return;
+    }
+    if (value == kApplyWarEvent) {
+        TheSimulation().ApplyBattleResult(warOwnCorps_, warOtherCorps_, warResult_ == 1);
+        warPending_ = 0;
+        RefreshTownList();
+        RefreshCorpsList();
+        return;
+    }
+    if (value == kMenuEvent) {
+        switch (AskOptions()) {
+            case dialogs::kOptionsLeaveGame:
+                LeaveToMainMenu();
+                break;
+            case dialogs::kOptionsSave:
+                AskSave();
+                break;
+            case dialogs::kOptionsLoad:
+                if (const int slot = AskLoadSlot(); slot > 0) LoadSavedGame(slot - 1);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+int StrategicMapScreen::AskOptions() {
+    return dialogs::OpenOptions();
+}
+
+int StrategicMapScreen::AskLoadSlot() {
+    return dialogs::OpenSaveLoad(false);
+}
+
+void StrategicMapScreen::AskSave() {
+    dialogs::OpenSaveLoad(true);
+}
+
+void StrategicMapScreen::LeaveToMainMenu() {
+    if (Parent()) SwitchTo(Parent(), nullptr);
+}
+
+void StrategicMapScreen::LoadSavedGame(int slot) {
+    Deactivate();
+    World& w = TheWorld();
+    if (w.LoadGame(slot)) {
+        RestartSimulation();
+        int x = 0, y = 0;
+        CampaignViewPoint(w, &x, &y);
+        SetScroll(x, y);
+        selectedTown_ = selectedCorps_ = -1;
+    }
+    Open(MainWindow::Get());
+}
+
+void StrategicMapScreen::OnKeyPress(int key, int, uint32_t) {
+    if (key == platform::kKeyEscape) {
+        OnEvent(gui::kEventButton, kMenuEvent, 0);
+    } else if (key == platform::kKeySpace) {
+        gui::EffectList& reports = TheWorld().ReportList();
+        if (reports.Count() > 0) reports.RemoveAt(0);
+    } else if (key == kKeyP) {
+        paused_ = !paused_;
+    }
+}
+
+// The town screen is shown over this screen when the town, its owner and its governor exist; its
+// game menu can leave the game or load a save, which both go through this screen again.
+void StrategicMapScreen::OpenTownScreen(int townId) {
+    TownScreen& town = TownScreen::Instance();
+    town.onLeaveGame = [this] {
+        if (MainWindow* window = MainWindow::Get()) window->SetScreenDirect(this);
+        LeaveToMainMenu();
+    };
+    town.onGameLoaded = [this](int slot) {
+        if (MainWindow* window = MainWindow::Get()) window->SetScreenDirect(this);
+        LoadSavedGame(slot);
+    };
+    if (town.SetTown(townId)) town.OpenOver(this);
+}
+
+// ---------------------------------------------------------------- selection and lists
+
+bool StrategicMapScreen::InTownList(int townId) const {
+    return townList_ && townId > 0 && townList_->FindItem(townId) >= 0;
+}
+
+void StrategicMapScreen::SelectTown(int id) {
+    selectedTown_ = SelectInList(townList_, id);
+    TheWorld().SelectTownSprite(selectedTown_);
+    if (selectedTown_ > 0) SelectCorps(-1);
+}
+
+void StrategicMapScreen::SelectCorps(int id) {
+    selectedCorps_ = SelectInList(corpsList_, id);
+    TheWorld().SelectCorpsSprite(selectedCorps_);
+    if (selectedCorps_ > 0) SelectTown(-1);
+}
+
+void StrategicMapScreen::RefreshTownList() {
+    if (!townList_) return;
+    World& w = TheWorld();
+    const int previous = SelectedValue(townList_);
+    townList_->ClearItems();
+    // Town pictures are kept with the portraits.
+    graphics::ImageLibrary* pictures = graphics::FindLibrary(World::kHeaderLibrary);
+    if (const King* k = w.PlayerKing()) {
+        for (int i = 0; i < std::clamp(k->townCount, 0, kKingTownSlots); ++i)
+            if (const Town* t = w.FindTown(k->towns[i]))
+                townList_->AddItem(pictures, t->townImage, t->id,
+                                   gui::Item::kPictureOpaque | gui::Item::kHasCaption,
+                                   rules::Name(*t).c_str());
+    }
+    // The list keeps its selection (a click whose event is still queued included); the screen's
+    // own forgets a town that is no longer the player's.
+    SelectInList(townList_, previous);
+    if (townList_->FindItem(selectedTown_) < 0) selectedTown_ = -1;
+}
+
+void StrategicMapScreen::RefreshCorpsList() {
+    if (!corpsList_) return;
+    World& w = TheWorld();
+    const int previous = SelectedValue(corpsList_);
+    corpsList_->ClearItems();
+    graphics::ImageLibrary* headers = graphics::FindLibrary(World::kHeaderLibrary);
+    if (const King* k = w.PlayerKing()) {
+        for (int i = 0; i < std::clamp(k->corpsCount, 0, kKingCorpsSlots); ++i) {
+            const Corps* c = w.FindCorps(k->corps[i]);
+            const General* leader = c ? w.FindGeneral(c->id) : nullptr;
+            if (!c) continue;
+            corpsList_->AddItem(headers, leader ? leader->portraitImage : -1, c->id,
+                                gui::Item::kPictureThird | gui::Item::kHasCaption,
+                                leader ? rules::Name(*leader).c_str() : "");
+        }
+    }
+    SelectInList(corpsList_, previous);
+    if (corpsList_->FindItem(selectedCorps_) < 0) selectedCorps_ = -1;
+}
+
+void StrategicMapScreen::SetScroll(int x, int y) {
+    scrollX_ = std::max(0, x - 320);
+    scrollY_ = std::max(0, y - 165);
+}
+
+void StrategicMapScreen::CentreOn(int mapX, int mapY) {
+    if (mapView_) mapView_->CentreOn(mapX, mapY);
+}
+
+// ---------------------------------------------------------------- the pointer
+
+int StrategicMapScreen::CorpsAt(int px, int py) const {
+    World& w = TheWorld();
+    for (int slot = 0; slot < kMaxCorps; ++slot) {
+        const Corps* c = w.GetCorps(slot);
+        if (c && std::abs(px - c->x) < kCorpsBox && std::abs(py - (c->y - kCorpsBox)) < kCorpsBox)
+            return c->id;
+    }
+    return 0;
+}
+
+int StrategicMapScreen::TownAt(int px, int py) const {
+    if (!mapView_ || !mapLoaded_) return 0;
+    const int index = mapView_->FindSubAnimationAt(px, py);
+    if (index < 0) return 0;
+    const Town* t =
+        TheWorld().FindTownByName(mapView_->subAnimations[static_cast<size_t>(index)].argument);
+    return t ? t->id : 0;
+}
+
+bool StrategicMapScreen::SingleButton() const {
+    return Options().useLBtn != 0;
+}
+
+int StrategicMapScreen::CursorFor(int x, int y) const {
+    if (y > viewHeight_) return kCursorNormal;
+    World& w = TheWorld();
+    const bool haveCorps = w.FindCorps(selectedCorps_) != nullptr;
+    const int mapX = scrollX_ + x, mapY = scrollY_ + y;
+    if (const Corps* c = w.FindCorps(CorpsAt(mapX, mapY))) {
+        if (IsPlayers(*c)) return kCursorOwnCorps;
+        return haveCorps ? kCursorAttack : kCursorForeign;
+    }
+    if (const Town* t = w.FindTown(TownAt(mapX, mapY))) {
+        if (InTownList(t->id)) return haveCorps ? kCursorMarchTo : kCursorOwnTown;
+        if (!haveCorps) return kCursorForeign;
+        return t->kingId != 0 ? kCursorAttack : kCursorMarchTo;
+    }
+    return kCursorNormal;
+}
+
+void StrategicMapScreen::UpdateCursor(int x, int y) {
+    const int cursor = CursorFor(x, y);
+    if (cursor == ScreenCursor()) return;
+    SetScreenCursor(cursor);
+    if (platform::Installed()) platform::Get().SetCursor(cursor);
+}
+
+void StrategicMapScreen::OnUpdate() {
+    int x = 0, y = 0;
+    if (MainWindow* mw = MainWindow::Get()) mw->GetCursorPos(&x, &y);
+    if (!mapView_) return;
+    if (!dragging_ && !rightDown_) {
+        if (x <= kEdge) mapView_->ScrollBy(-kEdgeScroll, 0);
+        if (x >= kScreenWidth - kEdge) mapView_->ScrollBy(kEdgeScroll, 0);
+        if (y <= kEdge) mapView_->ScrollBy(0, -kEdgeScroll);
+        if (y >= kScreenHeight - kEdge) mapView_->ScrollBy(0, kEdgeScroll);
+    }
+    mapView_->Update();
+    int nx = 0, ny = 0;
+    mapView_->GetView(&nx, &ny);
+    scrollDeltaX_ = nx - scrollX_;
+    scrollDeltaY_ = ny - scrollY_;
+    scrollX_ = nx;
+    scrollY_ = ny;
+    UpdateCursor(x, y);
+}
+
+bool StrategicMapScreen::OnLButtonDown(uint32_t flags, int x, int y) {
+    if (Screen::OnLButtonDown(flags, x, y)) return true;
+    pressX_ = x;
+    pressY_ = y;
+    dragging_ = 1;
+    if (SingleButton() || y >= viewHeight_) return false;
+    World& w = TheWorld();
+    const int mapX = scrollX_ + x, mapY = scrollY_ + y;
+    const Corps* c = w.FindCorps(CorpsAt(mapX, mapY));
+    if (c) {
+        if (!IsPlayers(*c)) {
+            infoCorps_ = c->id;
+            infoTown_ = -1;
+        }
+    } else if (const int town = TownAt(mapX, mapY); town > 0 && !InTownList(town)) {
+        infoTown_ = town;
+        infoCorps_ = -1;
+    }
+    return false;
+}
+
+bool StrategicMapScreen::OnLButtonUp(uint32_t flags, int x, int y) {
+    if (Screen::OnLButtonUp(flags, x, y)) return true;
+    releaseX_ = x;
+    releaseY_ = y;
+    dragging_ = 0;
+    const bool single = SingleButton();
+    if (!single) infoCorps_ = infoTown_ = -1;
+    World& w = TheWorld();
+    Simulation& sim = TheSimulation();
+    if (std::abs(x - pressX_) > kClickSlack && std::abs(y - pressY_) > kClickSlack) {
+        // A selection rectangle: the last corps strictly inside it.
+        const int l = scrollX_ + std::min(x, pressX_), r = scrollX_ + std::max(x, pressX_);
+        const int t = scrollY_ + std::min(y, pressY_), b = scrollY_ + std::max(y, pressY_);
+        const Corps* last = nullptr;
+        for (int slot = 0; slot < kMaxCorps; ++slot) {
+            const Corps* c = w.GetCorps(slot);
+            if (c && c->x > l && c->x < r && c->y > t && c->y < b) last = c;
+        }
+        if (!last) {
+            SelectTown(-1);
+            SelectCorps(-1);
+        } else if (IsPlayers(*last)) {
+            SelectCorps(last->id);
+        }
+        return false;
+    }
+    if (y >= viewHeight_) return false;
+    const int mapX = scrollX_ + x, mapY = scrollY_ + y;
+    const bool haveCorps = w.FindCorps(selectedCorps_) != nullptr;
+    if (const Corps* c = w.FindCorps(CorpsAt(mapX, mapY))) {
+        if (IsPlayers(*c)) {
+            SelectCorps(c->id);
+        } else if (single && haveCorps) {
+            sim.OrderCorps(selectedCorps_, kCommandFight, c->x, c->y);
+            SelectCorps(-1);
+        }
+        selectedTown_ = -1;
+        w.SelectTownSprite(-1);
+        return false;
+    }
+    const Town* t = w.FindTown(TownAt(mapX, mapY));
+    if (!t) {
+        if (single && haveCorps) {
+            sim.OrderCorps(selectedCorps_, kCommandMove, mapX, mapY);
+            SelectCorps(-1);
+        }
+    } else if (!InTownList(t->id)) {
+        if (single && haveCorps) {
+            sim.OrderCorps(selectedCorps_, kCommandOccupy, t->x, t->y);
+            SelectCorps(-1);
+        }
+    } else if (single && haveCorps) {
+        sim.OrderCorps(selectedCorps_, kCommandMove, t->x, t->y);
+        SelectCorps(-1);
+    } else {
+        SelectTown(t->id);
+    }
+    return false;
+}
+
+bool StrategicMapScreen::OnRButtonDown(uint32_t flags, int x, int y) {
+    if (Screen::OnRButtonDown(flags, x, y)) return true;
+    rightDown_ = 1;
+    if (mapView_) mapView_->GetView(&scrollX_, &scrollY_);
+    if (y >= viewHeight_) return false;
+    World& w = TheWorld();
+    Simulation& sim = TheSimulation();
+    const bool single = SingleButton();
+    const bool haveCorps = w.FindCorps(selectedCorps_) != nullptr;
+    const int mapX = scrollX_ + x, mapY = scrollY_ + y;
+    if (const Corps* c = w.FindCorps(CorpsAt(mapX, mapY))) {
+        if (single) {
+            infoCorps_ = c->id;
+            infoTown_ = -1;
+        } else if (!IsPlayers(*c) && haveCorps) {
+            sim.OrderCorps(selectedCorps_, kCommandFight, c->x, c->y);
+            SelectCorps(-1);
+        }
+    } else if (const Town* t = w.FindTown(TownAt(mapX, mapY))) {
+        if (single) {
+            infoTown_ = t->id;
+            infoCorps_ = -1;
+        } else if (haveCorps) {
+            sim.OrderCorps(selectedCorps_, kCommandOccupy, t->x, t->y);
+        }
+    } else if (single) {
+        SelectTown(-1);
+        SelectCorps(-1);
+    } else if (haveCorps) {
+        sim.OrderCorps(selectedCorps_, kCommandMove, mapX, mapY);
+    }
+    return false;
+}
+
+bool StrategicMapScreen::OnRButtonUp(uint32_t flags, int x, int y) {
+    if (Screen::OnRButtonUp(flags, x, y)) return true;
+    rightDown_ = 0;
+    if (SingleButton()) infoCorps_ = infoTown_ = -1;
+    return false;
+}
+
+bool StrategicMapScreen::OnLButtonDblClk(uint32_t flags, int x, int y) {
+    if (Screen::OnLButtonDblClk(flags, x, y)) return true;
+    if (y >= viewHeight_) return false;
+    const int town = TownAt(scrollX_ + x, scrollY_ + y);
+    if (!InTownList(town)) return false;
+    selectedTown_ = town;
+    gui::PlayInterfaceSound("Btn.wav", 150, x, y, 1);
+    OpenTownScreen(town);
+    return true;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void StrategicMapScreen::DrawBackground(Canvas& canvas, int mouseX, int mouseY) {
+    World& w = TheWorld();
+    canvas.FillRect(0, 0, kScreenWidth - 1, viewHeight_ - 1, canvas.MakeColour(0, 0, 0));
+    if (mapView_) {
+        mapView_->DrawBackground(canvas);
+        w.DrawMapSprites();
+        mapView_->DrawForeground(canvas);
+        w.DrawMapSpriteLabels(canvas, text::GetDefaultFonts().tooltip);
+    }
+    if (raining_) gui::DrawSnowStreaks(canvas, scrollDeltaX_);
+    gui::DrawSnowFlakes(canvas, scrollDeltaX_, std::max(scrollDeltaY_, 0));
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    if (craf && barImage_ >= 0) {
+        craf->Draw(canvas, 0, viewHeight_, barImage_, 0);
+    } else {
+        canvas.FillRect(0, viewHeight_, kScreenWidth - 1, kScreenHeight - 1,
+                        canvas.MakeColour(60, 40, 24));
+    }
+    if (dragging_ && std::abs(mouseX - pressX_) > kClickSlack &&
+        std::abs(mouseY - pressY_) > kClickSlack) {
+        canvas.pen = 0xFFFF;
+        canvas.FrameRect(std::min(pressX_, mouseX), std::min(pressY_, viewHeight_),
+                         std::max(pressX_, mouseX),
+                         std::min(std::max(pressY_, mouseY), viewHeight_));
+    }
+    if (w.PlayerKing()) DrawInfo(canvas, mouseX, mouseY);
+}
+
+void StrategicMapScreen::DrawInfo(Canvas& canvas, int mouseX, int mouseY) {
+    World& w = TheWorld();
+    const int font = text::GetDefaultFonts().tooltip;
+    if (const Corps* c = w.FindCorps(selectedCorps_)) {
+        panels::DrawCorpsBar(canvas, font, 548, 341, w, *c);
+    } else if (const Town* t = w.FindTown(selectedTown_)) {
+        panels::DrawTownBar(canvas, font, 548, 341, w, *t);
+    } else if (const King* k = w.PlayerKing()) {
+        panels::DrawKingBar(canvas, font, 548, 341, w, *k);
+    }
+    DrawDateBar(canvas);
+    w.ReportList().DrawAll(canvas);
+    // The tooltip panel of another King's corps or town while a button holds it.
+    const int width = 180;
+    InfoText info;
+    bool shown = false;
+    if (const Corps* c = w.FindCorps(infoCorps_)) {
+        if (const General* leader = w.FindGeneral(c->id)) {
+            info = GeneralText(w, *leader);
+            shown = true;
+        }
+    } else if (const Town* t = w.FindTown(infoTown_)) {
+        info = TownText(w, *t);
+        shown = true;
+    }
+    if (!shown) return;
+    const int height = InfoWindowHeight(info);
+    const int x = std::clamp(mouseX + 12, 0, kScreenWidth - width);
+    const int y = std::clamp(mouseY + 12, 0, std::max(kScreenHeight - height, 0));
+    DrawInfoWindow(canvas, font, x, y, width, info);
+}
+
+void StrategicMapScreen::DrawDateBar(Canvas& canvas) {
+    gui::DrawMessageBackground(canvas, 400, 5, 600, 30, 0, 21);
+    const int font = text::GetDefaultFonts().tooltip;
+    text::DrawText(canvas, font, 410, 10, TheWorld().DateTextNow().c_str(),
+                   canvas.MakeColour(255, 255, 255));
+    if (paused_) text::DrawText(canvas, font, 560, 10, "||", canvas.MakeColour(255, 220, 80));
+}
+
+std::string StrategicMapScreen::Describe() const {
+    std::ostringstream out;
+    out << "map-town=" << selectedTown_ << " map-corps=" << selectedCorps_ << " paused=" << paused_
+        << " rain=" << raining_ << " snow=" << snowing_
+        << " towns=" << (townList_ ? townList_->Count() : 0)
+        << " corps=" << (corpsList_ ? corpsList_->Count() : 0) << " scroll=" << scrollX_ << ","
+        << scrollY_ << " date=" << TheWorld().Year() << "-" << TheWorld().Month() << "-"
+        << TheWorld().Day() << " cursor=" << ScreenCursor();
+    // The player's first corps: its id, command and goal.
+    const King* k = TheWorld().PlayerKing();
+    if (const Corps* c = k && k->corpsCount > 0 ? TheWorld().FindCorps(k->corps[0]) : nullptr)
+        out << " first-corps=" << c->id << "," << c->command << "," << c->goalX << "," << c->goalY;
+    return out.str();
+}
+
+}  // namespace velmora::strategy

@@ -1,0 +1,529 @@
+// The strategic map on a headless main window with the small test world: game time and its
+// speed, pause, the World's messages, wars and their results, the pointer in both button modes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../shell/shell_fixture.h"
+#include "../world/world_test_util.h"
+#include "data/byte_io.h"
+#include "gui/effects.h"
+#include "gui/item_list.h"
+#include "gui/map_source.h"
+#include "simulation/game_simulation.h"
+#include "strategy/campaign_end_screen.h"
+#include "strategy/strategic_map_screen.h"
+#include "world/world.h"
+
+namespace velmora::strategy {
+namespace {
+
+using velmora::testing::ShellTest;
+
+// The map with its doors to other screens and dialogs replaced by records.
+class TestMap : public StrategicMapScreen {
+  public:
+    int ticks = 0;
+    std::vector<std::string> log;
+    int defenders = 0;      // what the expedition dialog returns
+    int retreatPick = -1;   // index of the town the retreat dialog picks, -1 for none
+    int warOutcome = 1;     // what the war writes
+    int optionsAnswer = 0;  // what the options panel returns
+    int loadAnswer = 0;     // what the load screen returns (slot + 1)
+
+    void AdvanceGameTime() override {
+        ++ticks;
+        StrategicMapScreen::AdvanceGameTime();
+    }
+    int ChooseDefenders(int townId) override {
+        log.push_back("defenders " + std::to_string(townId));
+        return defenders;
+    }
+    int ChooseRetreatTown(const std::vector<int>& ids) override {
+        log.push_back("retreat");
+        return retreatPick >= 0 && retreatPick < static_cast<int>(ids.size())
+                   ? ids[static_cast<size_t>(retreatPick)]
+                   : 0;
+    }
+    void RunWar(int own, int other, const std::string& map, bool attacks, int ownBonus,
+                int otherBonus) override {
+        log.push_back("war " + std::to_string(own) + " " + std::to_string(other) + " " + map +
+                      (attacks ? " attack " : " defend ") + std::to_string(ownBonus) + " " +
+                      std::to_string(otherBonus));
+        warResult_ = warOutcome;
+    }
+    void ShowCampaignEnd(bool won) override { log.push_back(won ? "end won" : "end lost"); }
+    void OpenTownScreen(int townId) override { log.push_back("town " + std::to_string(townId)); }
+    void ShowBox(const std::string&) override { log.push_back("box"); }
+    int AskOptions() override { return optionsAnswer; }
+    int AskLoadSlot() override { return loadAnswer; }
+    void AskSave() override { log.push_back("save"); }
+    int ChooseSuccessor(const std::vector<int>& ids) override { return ids.front(); }
+};
+
+class StrategicMapTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ResetPaths();
+        std::filesystem::create_directories(dir_.Path() + "/User");
+        SetupPaths("VelmoraStrategicTest", dir_.Path());
+        dir_.Write("User/gamedata.dat", test::CompileSmall(6));
+        WriteMap();
+        ResetWorld();
+        World& w = TheWorld();
+        ASSERT_TRUE(w.LoadScenario(0)) << w.LastError();
+        w.SetPlayerKing(1);
+        RestartSimulation();
+        TheSimulation().options().autoSave = [](World&) {};
+        Options().gameSpeed = 3;
+        Options().useLBtn = 1;
+        map_ = &Make<TestMap>();
+        Start(map_);
+        ASSERT_EQ(map_->ViewHeight(), 330);  // no bar picture in the test tree
+        ASSERT_TRUE(map_->MapLoaded());
+        map_->View()->JumpTo(0, 0);
+        map_->OnUpdate();
+        ASSERT_EQ(map_->ScrollX(), 0);
+        ASSERT_EQ(map_->ScrollY(), 0);
+    }
+    void TearDown() override {
+        if (window_) window_->SetCurrentScreen(nullptr);
+        ShellTest::TearDown();
+        ResetPaths();
+    }
+    // A 2000 x 1500 craf.map whose towns are 20-pixel squares centred on Luoyang (1000, 600),
+    // Chang'an (800, 620) and Xuchang (1200, 700), named by their argument texts.
+    void WriteMap() {
+        RgbaPicture square;
+        square.width = square.height = 20;
+        square.rgba.assign(20 * 20 * 4, 255);
+        ASSERT_TRUE(WritePngFile(dir_.Path() + "/town.png", square));
+        const std::string text =
+            "map 2000 1500\nimage town town.png hot=10,10\n"
+            "anim town 1000 600 text=洛阳\nanim town 800 620 text=长安\n"
+            "anim town 1200 700 text=许昌\n";
+        InterfaceMap built;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(BuildMapFromText(text, dir_.Path(), "craf.txt", &built, nullptr, &errors))
+            << (errors.empty() ? "" : errors[0]);
+        ByteWriter out;
+        ASSERT_TRUE(built.Write(out));
+        dir_.Write("Graphics/craf.map", out.Bytes());
+    }
+    // Timer events after the start delay.
+    void PassStartDelay() {
+        for (int i = 0; i < StrategicMapScreen::kStartDelay; ++i)
+            map_->OnTimer(StrategicMapScreen::kGameTimer);
+    }
+    // A corps of general `leader` standing at (x, y).
+    int CorpsAt(int leader, int x, int y) {
+        const int id = TheSimulation().CreateCorps(x, y, 100, 100, leader);
+        EXPECT_GT(id, 0);
+        map_->RefreshCorpsList();
+        return id;
+    }
+    std::vector<std::string> Log() {
+        std::vector<std::string> out;
+        out.swap(map_->log);
+        return out;
+    }
+    test::TempDir dir_;
+    TestMap* map_ = nullptr;
+};
+
+TEST_F(StrategicMapTest, TheGameSpeedDividesTheTimerAndTheStartDelaySkipsTenEvents) {
+    struct Case {
+        int speed;
+        int ticksIn30Events;  // one event every 30 ms: speed 1 and 2 tick every 30 and 60 ms
+    } cases[] = {{1, 30}, {2, 15}, {3, 10}, {5, 6}};
+    for (const Case& c : cases) {
+        Options().gameSpeed = c.speed;
+        window_->SetCurrentScreen(map_);
+        map_->ticks = 0;
+        TheWorld().PostMessage({kMsgRain, 1, 0, 0, 0, "rain"});
+        PassStartDelay();
+        EXPECT_EQ(map_->ticks, 0) << c.speed;
+        EXPECT_FALSE(map_->Raining()) << "no message is taken during the delay";
+        for (int i = 0; i < 30; ++i) map_->OnTimer(StrategicMapScreen::kGameTimer);
+        EXPECT_EQ(map_->ticks, c.ticksIn30Events) << c.speed;
+        EXPECT_TRUE(map_->Raining());
+        TheWorld().PostMessage({kMsgRain, 0, 0, 0, 0, "dry"});
+        map_->HandleWorldMessages();
+    }
+}
+
+TEST_F(StrategicMapTest, PStopsTheTicksButMessagesAndAnimationGoOn) {
+    Options().gameSpeed = 1;
+    PassStartDelay();
+    map_->OnKeyPress('P', 0, 0);
+    ASSERT_TRUE(map_->Paused());
+    const int tickBefore = TheWorld().Clock().tick;
+    TheWorld().PostMessage({kMsgSnow, 1, 0, 0, 0, "snow"});
+    for (int i = 0; i < 5; ++i) map_->OnTimer(StrategicMapScreen::kGameTimer);
+    EXPECT_EQ(map_->ticks, 0);
+    EXPECT_EQ(TheWorld().Clock().tick, tickBefore);
+    EXPECT_TRUE(map_->Snowing());
+    map_->OnKeyPress('P', 0, 0);
+    map_->OnTimer(StrategicMapScreen::kGameTimer);
+    EXPECT_EQ(map_->ticks, 1);
+    EXPECT_NE(TheWorld().Clock().tick, tickBefore);
+    gui::StopSnowFlakes();
+}
+
+TEST_F(StrategicMapTest, EachMessageKindIsHandledAsItsTableSays) {
+    World& w = TheWorld();
+    const int own = CorpsAt(2, 1000, 600);   // the player's general G2
+    const int enemy = CorpsAt(3, 800, 620);  // King 3's ruler
+    struct Case {
+        WorldMessage message;
+        std::vector<std::string> log;
+    } cases[] = {
+        {{kMsgCpuMeetsPlayerCorps, enemy, own, 0, 0, "meet"},
+         {"box", "war " + std::to_string(own) + " " + std::to_string(enemy) + "  defend 0 0"}},
+        {{kMsgPlayerMeetsCpuCorps, own, enemy, 0, 0, "meet"},
+         {"box", "war " + std::to_string(own) + " " + std::to_string(enemy) + "  attack 0 0"}},
+        {{kMsgDynastyEnded, 0, 0, 0, 0, "lost"}, {"end lost"}},
+        {{kMsgRealmWon, 0, 0, 0, 0, "won"}, {"end won"}},
+    };
+    for (const Case& c : cases) {
+        w.ClearMessages();
+        w.PostMessage(c.message);
+        w.PostMessage({kMsgRain, 1, 0, 0, 0, "rain"});
+        map_->HandleWorldMessages();
+        EXPECT_EQ(Log(), c.log) << c.message.kind;
+        EXPECT_EQ(w.QueuedMessages(), 1) << "handling stops after kind " << c.message.kind;
+    }
+    // Reports and refreshes go on to the next message.
+    w.ClearMessages();
+    const int notices = w.ReportList().Count();
+    w.PostMessage({kMsgReportRefresh, 0, 0, 0, 0, "refresh"});
+    w.PostMessage({kMsgReportRefresh, 0, 0, 0, 0, ""});
+    w.PostMessage({kMsgPlayerSucceeded, 0, 0, 0, 0, "heir"});
+    w.PostMessage({kMsgRain, 1, 0, 0, 0, "rain"});
+    map_->HandleWorldMessages();
+    EXPECT_EQ(w.ReportList().Count(), notices + 2);
+    EXPECT_TRUE(map_->Raining());
+    EXPECT_EQ(map_->CorpsList()->Count(), 1);
+    w.PostMessage({kMsgSnow, 1, 0, 0, 0, "snow"});
+    map_->HandleWorldMessages();
+    EXPECT_TRUE(map_->Snowing());
+    EXPECT_FALSE(map_->Raining());
+    w.PostMessage({kMsgRain, 1, 0, 0, 0, "rain"});
+    map_->HandleWorldMessages();
+    EXPECT_FALSE(map_->Snowing());
+    gui::StopSnowFlakes();
+}
+
+TEST_F(StrategicMapTest, TownWarsGiveTheDefenceToTheSideHoldingTheTown) {
+    World& w = TheWorld();
+    Town& luoyang = *w.FindTown(1);  // the player's
+    Town& changan = *w.FindTown(2);  // King 3's, with G3 in it
+    luoyang.defence = 40;
+    changan.defence = 70;
+    const int own = CorpsAt(2, changan.x, changan.y);
+    w.PostMessage({kMsgPlayerAttacksTown, own, changan.id, 0, 0, "attack"});
+    map_->HandleWorldMessages();
+    std::vector<std::string> log = Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].rfind("war " + std::to_string(own) + " ", 0), 0u) << log[1];
+    EXPECT_NE(log[1].find("war2.map attack 0 70"), std::string::npos) << log[1];
+    EXPECT_TRUE(map_->WarPending());
+}
+
+TEST_F(StrategicMapTest, DefendersFormedInTheExpeditionDialogFightWithTheTownsDefence) {
+    World& w = TheWorld();
+    Town& luoyang = *w.FindTown(1);
+    luoyang.defence = 40;
+    const int attacker = CorpsAt(3, luoyang.x, luoyang.y);
+    ASSERT_GT(attacker, 0);
+    const int defenders = CorpsAt(1, luoyang.x, luoyang.y);
+    map_->defenders = defenders;
+    w.PostMessage({kMsgCorpsAttacksPlayerTown, attacker, luoyang.id, 0, 0, "gates"});
+    map_->HandleWorldMessages();
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"box", "defenders 1",
+                                        "war " + std::to_string(defenders) + " " +
+                                            std::to_string(attacker) + " war1.map defend 40 0"}));
+}
+
+TEST_F(StrategicMapTest, WithoutDefendersTheGarrisonLeavesForTheChosenTown) {
+    World& w = TheWorld();
+    Town& luoyang = *w.FindTown(1);
+    const int attacker = CorpsAt(3, luoyang.x, luoyang.y);
+    map_->defenders = 0;
+    map_->retreatPick = 0;  // the first neighbour
+    const int neighbour = luoyang.neighbours[0];
+    w.PostMessage({kMsgCorpsAttacksPlayerTown, attacker, luoyang.id, 0, 0, "gates"});
+    w.PostMessage({kMsgRain, 1, 0, 0, 0, "rain"});
+    map_->HandleWorldMessages();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"box", "defenders 1", "retreat"}));
+    EXPECT_FALSE(map_->Raining()) << "handling stops";
+    EXPECT_FALSE(map_->WarPending());
+    // The evacuated corps marches to the neighbour.
+    const Town* to = w.FindTown(neighbour);
+    ASSERT_TRUE(to);
+    bool marching = false;
+    for (int i = 0; i < kMaxCorps; ++i)
+        if (const Corps* c = w.GetCorps(i); c && c->kingId == 1 && c->goalX == to->x &&
+                                            c->goalY == to->y && c->command == kCommandMove)
+            marching = true;
+    EXPECT_TRUE(marching);
+}
+
+TEST_F(StrategicMapTest, AWarResultIsAppliedAtTheFirstTimerEventBeforeNewMessages) {
+    World& w = TheWorld();
+    const int own = CorpsAt(2, 500, 500);
+    const int enemy = CorpsAt(3, 505, 500);
+    PassStartDelay();
+    w.PostMessage({kMsgPlayerMeetsCpuCorps, own, enemy, 0, 0, "meet"});
+    map_->OnTimer(StrategicMapScreen::kGameTimer);
+    ASSERT_EQ(Log().size(), 2u);
+    ASSERT_TRUE(map_->WarPending());
+    // The same meeting again: it must find the enemy beaten and gone, not start a second war.
+    w.PostMessage({kMsgPlayerMeetsCpuCorps, own, enemy, 0, 0, "again"});
+    map_->OnTimer(StrategicMapScreen::kGameTimer);
+    EXPECT_FALSE(map_->WarPending());
+    EXPECT_EQ(w.FindCorps(enemy), nullptr);
+    EXPECT_NE(w.FindCorps(own), nullptr);
+    for (const std::string& line : Log()) EXPECT_EQ(line.rfind("war", 0), std::string::npos);
+}
+
+TEST_F(StrategicMapTest, TypingReedGaleEndsTheGameAsLostAtTheNextTimerEvent) {
+    PassStartDelay();
+    for (char c : std::string("REED GALE")) Send(platform::kMsgKeyUp, c);
+    map_->Update();
+    EXPECT_TRUE(Log().empty());
+    map_->OnTimer(StrategicMapScreen::kGameTimer);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"end lost"}));
+    EXPECT_FALSE(TheWorld().EventLog().empty());
+}
+
+TEST_F(StrategicMapTest, CorpsAreHitInANineteenPixelBoxAboveTheirFootFirstSlotFirst) {
+    const int a = CorpsAt(2, 500, 400);
+    const int b = CorpsAt(3, 505, 400);
+    struct Case {
+        int x, y, expected;
+    } cases[] = {
+        {491, 381, a}, {509, 399, a}, {490, 390, 0}, {500, 380, 0},
+        {500, 400, 0}, {514, 390, b}, {515, 390, 0}, {500, 390, a},
+    };
+    for (const Case& c : cases) EXPECT_EQ(map_->CorpsAt(c.x, c.y), c.expected) << c.x << "," << c.y;
+}
+
+TEST_F(StrategicMapTest, CursorsFollowWhatIsUnderThePointer) {
+    const int own = CorpsAt(2, 100, 100);
+    CorpsAt(3, 200, 100);
+    struct Case {
+        bool selected;
+        int x, y, cursor;
+    } cases[] = {
+        {false, 100, 95, StrategicMapScreen::kCursorOwnCorps},
+        {false, 200, 95, StrategicMapScreen::kCursorForeign},
+        {true, 200, 95, StrategicMapScreen::kCursorAttack},
+        {true, 300, 200, StrategicMapScreen::kCursorNormal},
+        {false, 100, 331, StrategicMapScreen::kCursorNormal},
+    };
+    for (const Case& c : cases) {
+        map_->SelectCorps(c.selected ? own : -1);
+        EXPECT_EQ(map_->CursorFor(c.x - map_->ScrollX(), c.y - map_->ScrollY()), c.cursor)
+            << c.x << "," << c.y;
+    }
+}
+
+TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
+    World& w = TheWorld();
+    ASSERT_TRUE(w.SaveGame(3));
+    const int year = w.Year();
+    w.SetDate(year + 5, 6, 7);
+    map_->optionsAnswer = 2;
+    map_->OnKeyPress(platform::kKeyEscape, 0, 0);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"save"}));
+    // Loading slot 3: the saved date, and the view around the capital, Luoyang (1000, 600).
+    map_->optionsAnswer = 3;
+    map_->loadAnswer = 4;
+    map_->OnEvent(1, StrategicMapScreen::kMenuEvent, 0);
+    EXPECT_EQ(w.Year(), year);
+    EXPECT_TRUE(map_->Active());
+    EXPECT_EQ(map_->TownList()->Count(), 1);
+    EXPECT_EQ(map_->ScrollX(), 1000 - 320);
+    EXPECT_EQ(map_->ScrollY(), 600 - 165);
+    // A load that fails leaves the campaign as it was, on the map.
+    map_->loadAnswer = 30;
+    map_->OnEvent(1, StrategicMapScreen::kMenuEvent, 0);
+    EXPECT_TRUE(map_->Active());
+    EXPECT_EQ(w.Year(), year);
+    // Leaving goes back to the screen the map was opened from.
+    auto& menu = Make<velmora::testing::RecordingScreen>();
+    map_->SetParent(&menu);
+    map_->optionsAnswer = 1;
+    map_->OnEvent(1, StrategicMapScreen::kMenuEvent, 0);
+    EXPECT_EQ(window_->CurrentScreen(), &menu);
+}
+
+TEST_F(StrategicMapTest, AListClickSurvivesARefreshBeforeItsEventIsTaken) {
+    World& w = TheWorld();
+    Click(270, 360);  // the first cell of the town list: Luoyang
+    // A timer event comes first and refreshes the lists.
+    w.PostMessage({kMsgReportRefresh, 0, 0, 0, 0, "refresh"});
+    map_->HandleWorldMessages();
+    map_->Update();
+    EXPECT_EQ(map_->SelectedTown(), 1);
+    int x = 0, y = 0;
+    map_->View()->GetTarget(&x, &y);
+    EXPECT_EQ(x, 1000 - 320);
+}
+
+TEST_F(StrategicMapTest, TownsAreHitOnTheirPicturesAndGiveTheirCursors) {
+    const int own = CorpsAt(2, 100, 100);
+    EXPECT_EQ(map_->TownAt(1000, 600), 1);
+    EXPECT_EQ(map_->TownAt(990, 590), 1);
+    EXPECT_EQ(map_->TownAt(1010, 600), 0);
+    EXPECT_EQ(map_->TownAt(800, 620), 2);
+    struct Case {
+        bool selected;
+        int x, y, cursor;
+    } cases[] = {
+        {false, 1000, 600, StrategicMapScreen::kCursorOwnTown},
+        {true, 1000, 600, StrategicMapScreen::kCursorMarchTo},
+        {false, 800, 620, StrategicMapScreen::kCursorForeign},  // King 3's
+        {true, 800, 620, StrategicMapScreen::kCursorAttack},
+        {false, 1200, 700, StrategicMapScreen::kCursorForeign},  // nobody's
+        {true, 1200, 700, StrategicMapScreen::kCursorMarchTo},
+    };
+    map_->View()->JumpTo(700, 400);
+    map_->OnUpdate();
+    for (const Case& c : cases) {
+        map_->SelectCorps(c.selected ? own : -1);
+        EXPECT_EQ(map_->CursorFor(c.x - map_->ScrollX(), c.y - map_->ScrollY()), c.cursor)
+            << c.x << "," << c.y << " " << c.selected;
+    }
+}
+
+TEST_F(StrategicMapTest, ClicksOnTownsSelectTakeAndOpenThem) {
+    World& w = TheWorld();
+    const int own = CorpsAt(2, 100, 100);
+    map_->View()->JumpTo(700, 400);
+    map_->OnUpdate();
+    auto at = [&](int mapX, int mapY) {
+        return std::pair{mapX - map_->ScrollX(), mapY - map_->ScrollY()};
+    };
+    auto [lx, ly] = at(1000, 600);
+    map_->OnLButtonDown(0, lx, ly);
+    map_->OnLButtonUp(0, lx, ly);
+    EXPECT_EQ(map_->SelectedTown(), 1);
+    // With a corps selected, a click on another King's town orders it taken.
+    map_->SelectCorps(own);
+    EXPECT_EQ(map_->SelectedTown(), -1);
+    auto [cx, cy] = at(800, 620);
+    map_->OnLButtonDown(0, cx, cy);
+    map_->OnLButtonUp(0, cx, cy);
+    const Corps& corps = *w.FindCorps(own);
+    EXPECT_EQ(corps.command, kCommandOccupy);
+    EXPECT_EQ(corps.goalX, w.FindTown(2)->x);
+    EXPECT_EQ(map_->SelectedCorps(), -1);
+    // A double click opens one of the player's towns, never another's.
+    EXPECT_TRUE(map_->OnLButtonDblClk(0, lx, ly));
+    EXPECT_FALSE(map_->OnLButtonDblClk(0, cx, cy));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"town 1"}));
+}
+
+TEST_F(StrategicMapTest, ADragOfThreePixelsIsAClickAndALargerOneSelects) {
+    World& w = TheWorld();
+    const int own = CorpsAt(2, 100, 100);
+    struct Case {
+        int dx, dy;
+        bool moved;  // a click on empty ground moves the selected corps there
+    } cases[] = {{3, 3, true}, {3, 40, true}, {40, 3, true}, {4, 4, false}};
+    for (const Case& c : cases) {
+        Corps& corps = *w.FindCorps(own);
+        corps.goalX = corps.x;
+        corps.goalY = corps.y;
+        map_->SelectCorps(own);
+        const int x = 300 - map_->ScrollX(), y = 200 - map_->ScrollY();
+        map_->OnLButtonDown(0, x, y);
+        map_->OnLButtonUp(0, x + c.dx, y + c.dy);
+        EXPECT_EQ(corps.goalX != corps.x, c.moved) << c.dx << "," << c.dy;
+        EXPECT_EQ(map_->SelectedCorps(), -1) << "moved, or an empty rectangle clears";
+    }
+    // A rectangle around the corps selects it.
+    map_->OnLButtonDown(0, 80 - map_->ScrollX(), 80 - map_->ScrollY());
+    map_->OnLButtonUp(0, 120 - map_->ScrollX(), 120 - map_->ScrollY());
+    EXPECT_EQ(map_->SelectedCorps(), own);
+}
+
+TEST_F(StrategicMapTest, InTwoButtonModeOnlyTheRightButtonGivesOrders) {
+    Options().useLBtn = 0;
+    World& w = TheWorld();
+    const int own = CorpsAt(2, 100, 100);
+    Corps& corps = *w.FindCorps(own);
+    const int x = 300 - map_->ScrollX(), y = 200 - map_->ScrollY();
+    map_->SelectCorps(own);
+    map_->OnLButtonDown(0, x, y);
+    map_->OnLButtonUp(0, x, y);
+    EXPECT_EQ(corps.goalX, corps.startX);
+    EXPECT_EQ(map_->SelectedCorps(), own);
+    map_->OnRButtonDown(0, x, y);
+    map_->OnRButtonUp(0, x, y);
+    EXPECT_EQ(corps.command, kCommandMove);
+    EXPECT_EQ(corps.goalX, 300);
+    EXPECT_EQ(corps.goalY, 200);
+    // A left press on an enemy corps shows its panel until the button comes up.
+    const int enemy = CorpsAt(3, 400, 200);
+    map_->OnLButtonDown(0, 400 - map_->ScrollX(), 195 - map_->ScrollY());
+    EXPECT_EQ(map_->InfoCorps(), enemy);
+    map_->OnLButtonUp(0, 400 - map_->ScrollX(), 195 - map_->ScrollY());
+    EXPECT_EQ(map_->InfoCorps(), -1);
+}
+
+}  // namespace
+}  // namespace velmora::strategy
+
+namespace velmora::strategy {
+namespace {
+
+class CampaignEndTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ResetPaths();
+        SetupPaths("VelmoraEndTest", dir_.Path());  // no videos here: the ending is the log alone
+        ResetWorld();
+        menu_ = &Make<velmora::testing::RecordingScreen>();
+        Start(menu_);
+        for (int i = 0; i < 30; ++i) TheWorld().EventLog().push_back("line " + std::to_string(i));
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        ResetPaths();
+    }
+    test::TempDir dir_;
+    velmora::testing::RecordingScreen* menu_ = nullptr;
+};
+
+TEST_F(CampaignEndTest, TheLogScrollsAPixelAFrameAndTheScreenClosesFortyFramesAfterTheVideo) {
+    CampaignEndScreen& end = CampaignEndScreen::Instance();
+    CampaignEndScreen::Show(menu_, menu_, true);
+    ASSERT_EQ(window_->CurrentScreen(), &end);
+    EXPECT_TRUE(end.VideoEnded());
+    for (int frame = 1; frame < CampaignEndScreen::kFramesAfterVideo; ++frame) {
+        end.OnUpdate();
+        ASSERT_EQ(window_->CurrentScreen(), &end) << frame;
+    }
+    EXPECT_EQ(end.ScrollOffset(), CampaignEndScreen::kFramesAfterVideo - 1);
+    EXPECT_EQ(end.FirstLine(), 0);
+    end.OnUpdate();
+    EXPECT_EQ(window_->CurrentScreen(), menu_);
+}
+
+TEST_F(CampaignEndTest, AKeyGoesBackAtOnce) {
+    CampaignEndScreen& end = CampaignEndScreen::Instance();
+    CampaignEndScreen::Show(menu_, menu_, false);
+    ASSERT_EQ(window_->CurrentScreen(), &end);
+    Send(platform::kMsgKeyDown, platform::kKeySpace);
+    EXPECT_EQ(window_->CurrentScreen(), menu_);
+}
+
+}  // namespace
+}  // namespace velmora::strategy
