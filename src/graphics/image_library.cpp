@@ -22,8 +22,10 @@ namespace {
 constexpr int64_t kMaxInt32 = std::numeric_limits<int32_t>::max();
 
 std::vector<ImageLibrary*>& LibraryList() {
-    static std::vector<ImageLibrary*> list;
-    return list;
+    // Never destroyed: libraries that live until the process ends (the program's own, or one a
+    // test left open) still take themselves off the list while the statics are torn down.
+    static auto* list = new std::vector<ImageLibrary*>();
+    return *list;
 }
 
 std::vector<std::unique_ptr<ImageLibrary>>& ProgramLibraries() {
@@ -85,7 +87,9 @@ namespace {
 void (*g_destroyedHook)(const ImageLibrary*) = nullptr;
 }
 
-void SetLibraryDestroyedHook(void (*hook)(const ImageLibrary* library)) { g_destroyedHook = hook; }
+void SetLibraryDestroyedHook(void (*hook)(const ImageLibrary* library)) {
+    g_destroyedHook = hook;
+}
 
 ImageLibrary::~ImageLibrary() {
     if (g_destroyedHook) g_destroyedHook(this);

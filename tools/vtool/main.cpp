@@ -144,6 +144,12 @@ int Fail(const std::string& message) {
 
 }  // namespace velmora::vtool
 
+// Fontconfig, which Cairo uses to find the painters' font, keeps its caches until the process
+// ends; the leak checker of the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 int main(int argc, char** argv) {
     using namespace velmora::vtool;
     if (argc < 2 || !std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help") ||
