@@ -93,6 +93,9 @@ void MainMenuScreen::StartNewCampaign() {
     const int era = dialogs::ChooseStartEra();
     if (era <= 0 || !TheWorld().LoadScenario(era - 1)) return;
     TheWorld().SetScenario(era - 1);
+    // The ruler choice shows portraits and panels: the World's pictures are needed before the map.
+    World::OpenImageLibraries();
+    TheWorld().BindImages();
     const int king = dialogs::ChooseKing(false);
     if (king <= 0) return;
     TheWorld().SetPlayerKing(king);

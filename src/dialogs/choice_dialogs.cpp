@@ -29,7 +29,8 @@ void StartEraDialog::Open(MainWindow* window) {
     Centre(this, window, w, h);
     CreateOkCancel(this, w, h, true);
     list_ = new gui::ItemList();
-    list_->Create(this, 45, 80, 2, 2, 120, 90, false, 0);
+    // Row by row, so the eras read in their order.
+    list_->Create(this, 45, 80, 2, 2, 120, 90, false, 1);
     list_->SetSpacing(10, 10, 26);
     list_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLEDATEBK");
     graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
@@ -61,6 +62,7 @@ void StartEraDialog::OnEvent(int type, int value, intptr_t) {
 
 void StartEraDialog::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) EndModal(0);
+    if (key == platform::kKeyReturn) EndModal(Selected());
 }
 
 int ChooseStartEra() {

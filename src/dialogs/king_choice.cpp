@@ -51,7 +51,8 @@ void KingChoice::Open(MainWindow* window) {
         gui::CreateStandardButton(this, w - 70, h - 45, 3);
     }
     grid_ = new gui::ItemList();
-    grid_->Create(this, kGridX, kGridY, 2, 4, 64, 64, false, 0);
+    // Row by row, scrolled a row at a time by the up and down arrows.
+    grid_->Create(this, kGridX, kGridY, 2, 4, 64, 64, false, 1);
     grid_->kind = -1;
     grid_->id = kKingGridId;
     grid_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLE64BK");
@@ -147,6 +148,7 @@ void KingChoice::OnEvent(int type, int value, intptr_t data) {
 
 void KingChoice::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) EndModal(0);
+    if (key == platform::kKeyReturn && !closeBoxOnly_) Finish();
 }
 
 int ChooseKing(bool closeBoxOnly) {
