@@ -90,11 +90,12 @@ void MainMenuScreen::CompileWorld() {
 
 // Start-era dialog, ruler choice, then the strategic map.
 void MainMenuScreen::StartNewCampaign() {
+    // The era pictures, the ruler's portraits and panels: the World's pictures are needed before
+    // the map opens.
+    World::OpenImageLibraries();
     const int era = dialogs::ChooseStartEra();
     if (era <= 0 || !TheWorld().LoadScenario(era - 1)) return;
     TheWorld().SetScenario(era - 1);
-    // The ruler choice shows portraits and panels: the World's pictures are needed before the map.
-    World::OpenImageLibraries();
     TheWorld().BindImages();
     const int king = dialogs::ChooseKing(false);
     if (king <= 0) return;

@@ -29,14 +29,14 @@ void Paper(cairo_t* cr) {
 }
 
 void Ground(cairo_t* cr, double y, int r, int g, int b) {
-    Colour(cr, r, g, b);
+    Ink(cr, r, g, b);
     cairo_rectangle(cr, 10, y, kWidth - 20, kHeight - 10 - y);
     cairo_fill(cr);
 }
 
 // A small standing figure: head, body and legs, facing right when dir > 0.
 void Figure(cairo_t* cr, double x, double y, double scale, int r, int g, int b, double dir = 1) {
-    Colour(cr, r, g, b);
+    Ink(cr, r, g, b);
     cairo_arc(cr, x, y - 26 * scale, 5 * scale, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_set_line_width(cr, 3 * scale);
@@ -51,12 +51,12 @@ void Figure(cairo_t* cr, double x, double y, double scale, int r, int g, int b, 
 }
 
 void Spear(cairo_t* cr, double x, double y, double length) {
-    Colour(cr, 70, 50, 30);
+    Ink(cr, 70, 50, 30);
     cairo_set_line_width(cr, 1.5);
     cairo_move_to(cr, x, y);
     cairo_line_to(cr, x, y - length);
     cairo_stroke(cr);
-    Colour(cr, 190, 190, 200);
+    Ink(cr, 190, 190, 200);
     cairo_move_to(cr, x - 3, y - length);
     cairo_line_to(cr, x, y - length - 8);
     cairo_line_to(cr, x + 3, y - length);
@@ -65,7 +65,7 @@ void Spear(cairo_t* cr, double x, double y, double length) {
 
 void Banner(cairo_t* cr, double x, double y, int r, int g, int b) {
     Spear(cr, x, y, 50);
-    Colour(cr, r, g, b);
+    Ink(cr, r, g, b);
     cairo_move_to(cr, x, y - 48);
     cairo_line_to(cr, x + 22, y - 44);
     cairo_line_to(cr, x + 18, y - 36);
@@ -77,7 +77,7 @@ void Banner(cairo_t* cr, double x, double y, int r, int g, int b) {
 void Waves(cairo_t* cr, double y0, int rows) {
     cairo_set_line_width(cr, 2);
     for (int row = 0; row < rows; ++row) {
-        Colour(cr, 40, 80 + row * 10, 140 + row * 10);
+        Ink(cr, 40, 80 + row * 10, 140 + row * 10);
         const double y = y0 + row * 9;
         cairo_move_to(cr, 10, y);
         for (int x = 10; x <= kWidth - 10; x += 4)
@@ -87,10 +87,10 @@ void Waves(cairo_t* cr, double y0, int rows) {
 }
 
 void House(cairo_t* cr, double x, double y, double w) {
-    Colour(cr, 120, 90, 60);
+    Ink(cr, 120, 90, 60);
     cairo_rectangle(cr, x, y - w * 0.6, w, w * 0.6);
     cairo_fill(cr);
-    Colour(cr, 60, 40, 30);
+    Ink(cr, 60, 40, 30);
     cairo_move_to(cr, x - 6, y - w * 0.6);
     cairo_line_to(cr, x + w / 2, y - w * 1.05);
     cairo_line_to(cr, x + w + 6, y - w * 0.6);
@@ -101,7 +101,7 @@ void Wall(cairo_t* cr, double top) {
     for (int row = 0; top + row * 10 < kHeight - 14; ++row) {
         for (int col = -1; col < 12; ++col) {
             const double x = 12 + col * 18 + (row % 2) * 9, y = top + row * 10;
-            Colour(cr, 150 - row * 4, 130 - row * 4, 110 - row * 4);
+            Ink(cr, 150 - row * 4, 130 - row * 4, 110 - row * 4);
             cairo_rectangle(cr, std::max(12.0, x), y, 16 - (x < 12 ? 12 - x : 0), 8);
             cairo_fill(cr);
         }
@@ -109,17 +109,17 @@ void Wall(cairo_t* cr, double top) {
 }
 
 void Chest(cairo_t* cr, double x, double y) {
-    Colour(cr, 120, 60, 20);
+    Ink(cr, 120, 60, 20);
     cairo_rectangle(cr, x, y - 26, 46, 26);
     cairo_fill(cr);
-    Colour(cr, 214, 172, 72);
+    Ink(cr, 214, 172, 72);
     cairo_set_line_width(cr, 3);
     cairo_rectangle(cr, x, y - 26, 46, 26);
     cairo_stroke(cr);
     cairo_move_to(cr, x, y - 16);
     cairo_line_to(cr, x + 46, y - 16);
     cairo_stroke(cr);
-    Colour(cr, 250, 224, 130, 0.8);
+    Ink(cr, 250, 224, 130, 0.8);
     for (int i = 0; i < 5; ++i) {
         cairo_arc(cr, x + 8 + i * 8, y - 30 - (i % 2) * 4, 3, 0, 2 * M_PI);
         cairo_fill(cr);
@@ -127,12 +127,12 @@ void Chest(cairo_t* cr, double x, double y) {
 }
 
 void Sack(cairo_t* cr, double x, double y) {
-    Colour(cr, 190, 160, 100);
+    Ink(cr, 190, 160, 100);
     cairo_move_to(cr, x, y);
     cairo_curve_to(cr, x - 16, y - 4, x - 14, y - 30, x, y - 32);
     cairo_curve_to(cr, x + 14, y - 30, x + 16, y - 4, x, y);
     cairo_fill(cr);
-    Colour(cr, 110, 80, 40);
+    Ink(cr, 110, 80, 40);
     cairo_set_line_width(cr, 2);
     cairo_move_to(cr, x - 5, y - 30);
     cairo_line_to(cr, x + 5, y - 30);
@@ -140,7 +140,7 @@ void Sack(cairo_t* cr, double x, double y) {
 }
 
 void Cup(cairo_t* cr, double x, double y) {
-    Colour(cr, 160, 40, 30);
+    Ink(cr, 160, 40, 30);
     cairo_move_to(cr, x - 8, y - 14);
     cairo_line_to(cr, x + 8, y - 14);
     cairo_line_to(cr, x + 4, y - 4);
@@ -152,7 +152,7 @@ void Cup(cairo_t* cr, double x, double y) {
 }
 
 void Swarm(cairo_t* cr, int count, int r, int g, int b) {
-    Colour(cr, r, g, b);
+    Ink(cr, r, g, b);
     for (int i = 0; i < count; ++i) {
         const double x = 20 + std::fmod(i * 37.7, 160.0), y = 18 + std::fmod(i * 23.3, 70.0);
         cairo_arc(cr, x, y, 1.6 + (i % 3) * 0.6, 0, 2 * M_PI);
@@ -177,7 +177,7 @@ std::vector<Scene> Scenes() {
          [](cairo_t* cr) {
              Sun(cr, 150, 36, 18, 230, 120, 30);
              Ground(cr, 70, 170, 130, 80);
-             Colour(cr, 90, 60, 30);
+             Ink(cr, 90, 60, 30);
              cairo_set_line_width(cr, 1.5);
              for (int i = 0; i < 9; ++i) {
                  cairo_move_to(cr, 20 + i * 19, 72);
@@ -193,7 +193,7 @@ std::vector<Scene> Scenes() {
          }},
         {"IDG_WIND",
          [](cairo_t* cr) {
-             Colour(cr, 80, 90, 110);
+             Ink(cr, 80, 90, 110);
              cairo_set_line_width(cr, 2.5);
              for (int i = 0; i < 4; ++i) {
                  cairo_arc(cr, 60 + i * 30, 50 + (i % 2) * 12, 14 + i * 3, 0.3, 5.2);
@@ -203,7 +203,7 @@ std::vector<Scene> Scenes() {
          }},
         {"IDG_PLAGUE",
          [](cairo_t* cr) {
-             Colour(cr, 90, 110, 60, 0.6);
+             Ink(cr, 90, 110, 60, 0.6);
              for (int i = 0; i < 6; ++i) {
                  cairo_arc(cr, 40 + i * 25, 40 + (i % 2) * 10, 22, 0, 2 * M_PI);
                  cairo_fill(cr);
@@ -215,7 +215,7 @@ std::vector<Scene> Scenes() {
          [](cairo_t* cr) {
              for (int i = 0; i < 5; ++i) Figure(cr, 40 + i * 30, 104, 1.0, 70, 40, 30);
              Banner(cr, 60, 100, 200, 160, 40);
-             Colour(cr, 240, 120, 20);
+             Ink(cr, 240, 120, 20);
              cairo_arc(cr, 150, 40, 8, 0, 2 * M_PI);
              cairo_fill(cr);
          }},
@@ -231,17 +231,17 @@ std::vector<Scene> Scenes() {
          [](cairo_t* cr) {
              Figure(cr, 70, 104, 1.2, 40, 40, 90);
              Figure(cr, 130, 104, 1.2, 90, 60, 40, -1);
-             Colour(cr, 200, 170, 60);
+             Ink(cr, 200, 170, 60);
              cairo_arc(cr, 100, 50, 10, 0, 2 * M_PI);
              cairo_fill(cr);
          }},
         {"IDG_搜寻人才",
          [](cairo_t* cr) {
              Figure(cr, 80, 104, 1.2, 50, 50, 50);
-             Colour(cr, 240, 170, 60);
+             Ink(cr, 240, 170, 60);
              cairo_rectangle(cr, 96, 62, 12, 16);
              cairo_fill(cr);
-             Colour(cr, 250, 220, 120, 0.35);
+             Ink(cr, 250, 220, 120, 0.35);
              cairo_arc(cr, 102, 70, 26, 0, 2 * M_PI);
              cairo_fill(cr);
          }},
@@ -249,7 +249,7 @@ std::vector<Scene> Scenes() {
         {"IDG_治水",
          [](cairo_t* cr) {
              Waves(cr, 30, 3);
-             Colour(cr, 140, 110, 70);
+             Ink(cr, 140, 110, 70);
              cairo_rectangle(cr, 10, 62, kWidth - 20, 12);
              cairo_fill(cr);
              Ground(cr, 74, 110, 150, 70);
@@ -257,7 +257,7 @@ std::vector<Scene> Scenes() {
         {"IDG_开发",
          [](cairo_t* cr) {
              Ground(cr, 60, 150, 170, 80);
-             Colour(cr, 90, 120, 40);
+             Ink(cr, 90, 120, 40);
              cairo_set_line_width(cr, 2);
              for (int i = 0; i < 8; ++i) {
                  cairo_move_to(cr, 100, 60);
@@ -274,7 +274,7 @@ std::vector<Scene> Scenes() {
          }},
         {"IDG_赏赐",
          [](cairo_t* cr) {
-             Colour(cr, 214, 172, 72);
+             Ink(cr, 214, 172, 72);
              for (int i = 0; i < 5; ++i) {
                  cairo_move_to(cr, 50 + i * 22, 90);
                  cairo_curve_to(cr, 50 + i * 22, 70, 70 + i * 22, 70, 70 + i * 22, 90);
@@ -284,7 +284,7 @@ std::vector<Scene> Scenes() {
          }},
         {"IDG_太守",
          [](cairo_t* cr) {
-             Colour(cr, 170, 30, 30);
+             Ink(cr, 170, 30, 30);
              cairo_rectangle(cr, 76, 40, 48, 48);
              cairo_fill(cr);
              Text(cr, "印", 34, 100, 78, 250, 224, 130, true);
@@ -297,7 +297,7 @@ std::vector<Scene> Scenes() {
          }},
         {"IDG_宴请",
          [](cairo_t* cr) {
-             Colour(cr, 110, 60, 30);
+             Ink(cr, 110, 60, 30);
              cairo_rectangle(cr, 30, 80, 140, 10);
              cairo_fill(cr);
              for (int i = 0; i < 4; ++i) Cup(cr, 50 + i * 33, 80);
@@ -308,10 +308,10 @@ std::vector<Scene> Scenes() {
          }},
         {"IDG_搜寻将领",
          [](cairo_t* cr) {
-             Colour(cr, 230, 210, 170);
+             Ink(cr, 230, 210, 170);
              cairo_rectangle(cr, 50, 36, 100, 56);
              cairo_fill(cr);
-             Colour(cr, 90, 50, 30);
+             Ink(cr, 90, 50, 30);
              cairo_set_line_width(cr, 1.5);
              for (int i = 0; i < 6; ++i) {
                  cairo_move_to(cr, 60 + i * 16, 44);

@@ -53,7 +53,7 @@ class Picture {
     cairo_t* cr_;
 };
 
-inline void Colour(cairo_t* cr, int r, int g, int b, double alpha = 1) {
+inline void Ink(cairo_t* cr, int r, int g, int b, double alpha = 1) {
     cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, alpha);
 }
 
@@ -65,24 +65,24 @@ inline void Text(cairo_t* cr, const char* utf8, double size, double centreX, dou
     cairo_text_extents_t e;
     cairo_text_extents(cr, utf8, &e);
     cairo_move_to(cr, centreX - e.x_advance / 2, baseline);
-    Colour(cr, r, g, b);
+    Ink(cr, r, g, b);
     cairo_show_text(cr, utf8);
 }
 
 inline void Sun(cairo_t* cr, double x, double y, double radius, int r, int g, int b) {
     cairo_arc(cr, x, y, radius, 0, 2 * M_PI);
-    Colour(cr, r, g, b);
+    Ink(cr, r, g, b);
     cairo_fill(cr);
 }
 
 // A lacquer frame with a gold line, inside the rectangle.
 inline void Frame(cairo_t* cr, double l, double t, double w, double h) {
     cairo_set_line_width(cr, 6);
-    Colour(cr, 140, 28, 22);
+    Ink(cr, 140, 28, 22);
     cairo_rectangle(cr, l + 3, t + 3, w - 6, h - 6);
     cairo_stroke(cr);
     cairo_set_line_width(cr, 1);
-    Colour(cr, 226, 186, 96);
+    Ink(cr, 226, 186, 96);
     cairo_rectangle(cr, l + 7.5, t + 7.5, w - 15, h - 15);
     cairo_stroke(cr);
 }

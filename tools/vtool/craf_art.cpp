@@ -26,6 +26,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "cairo_picture.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "platform/gbk.h"
@@ -415,6 +416,46 @@ GlbImage SpriteImage(const char* name, int w, int h, int frames, int hotX, int h
     return image;
 }
 
+// The four eras of the start-era dialog, one after the other (IDG_DATE1 .. IDG_DATE4): a banner
+// with the year on an ink landscape, each in its own light.
+void EraPictures(std::vector<GlbImage>* images) {
+    struct Era {
+        const char* year;
+        int sky[3], ground[3], banner[3];
+    } eras[] = {{"公元190年", {226, 200, 170}, {120, 80, 60}, {150, 20, 20}},
+                {"公元197年", {214, 220, 200}, {90, 110, 70}, {40, 60, 140}},
+                {"公元208年", {236, 170, 120}, {60, 70, 110}, {200, 90, 20}},
+                {"公元221年", {210, 214, 226}, {100, 100, 90}, {40, 120, 60}}};
+    int n = 1;
+    for (const Era& e : eras) {
+        Picture pic(120, 90);
+        cairo_t* cr = *pic;
+        Ink(cr, e.sky[0], e.sky[1], e.sky[2]);
+        cairo_paint(cr);
+        Ink(cr, e.ground[0], e.ground[1], e.ground[2]);
+        cairo_move_to(cr, 0, 90);
+        for (int x = 0; x <= 120; x += 4)
+            cairo_line_to(cr, x, 58 - 14 * std::sin(x / 17.0 + n) - 6 * std::sin(x / 7.0));
+        cairo_line_to(cr, 120, 90);
+        cairo_fill(cr);
+        Ink(cr, 60, 40, 30);
+        cairo_set_line_width(cr, 2);
+        cairo_move_to(cr, 24, 78);
+        cairo_line_to(cr, 24, 16);
+        cairo_stroke(cr);
+        Ink(cr, e.banner[0], e.banner[1], e.banner[2]);
+        cairo_move_to(cr, 25, 16);
+        cairo_line_to(cr, 62, 20);
+        cairo_line_to(cr, 56, 30);
+        cairo_line_to(cr, 62, 40);
+        cairo_line_to(cr, 25, 38);
+        cairo_fill(cr);
+        Text(cr, e.year, 13, 70, 80, 250, 244, 220, true);
+        Frame(cr, 0, 0, 120, 90);
+        images->push_back(pic.Image("IDG_DATE" + std::to_string(n++)));
+    }
+}
+
 int RunCrafArt(const Args& args) {
     if (args.size() != 3) return Fail("usage: vtool crafart MINIMAP.png FONT.mix OUT.glb");
     std::vector<uint8_t> font;
@@ -461,6 +502,7 @@ int RunCrafArt(const Args& args) {
         });
         images.push_back(std::move(menu));
     }
+    EraPictures(&images);
 
     std::vector<uint8_t> out;
     if (!graphics::WriteGlb(images, &out, &error)) return Fail(error);

@@ -42,7 +42,7 @@ void Ridge(cairo_t* cr, int w, int h, double base, double height, double waves, 
     }
     cairo_line_to(cr, w, h);
     cairo_close_path(cr);
-    Colour(cr, r, g, b, alpha);
+    Ink(cr, r, g, b, alpha);
     cairo_fill(cr);
 }
 
@@ -61,14 +61,14 @@ graphics::GlbImage Background() {
     cairo_line_to(cr, 640, 480);
     cairo_line_to(cr, 0, 480);
     cairo_close_path(cr);
-    Colour(cr, 172, 190, 196, 0.8);
+    Ink(cr, 172, 190, 196, 0.8);
     cairo_fill(cr);
     Text(cr, "Velmora", 56, 200, 250, 60, 36, 28, true);
     Text(cr, "三国 · 制作人员", 30, 200, 300, 140, 28, 22);
     Text(cr, "按 Esc 返回主菜单 · 右键换下一幅", 15, 200, 340, 70, 56, 44);
     // The frame around the pictures, which the water covers.
     Frame(cr, kFrameLeft - 12, kFrameTop - 12, kPhotoWidth + 24, kPhotoHeight + 24);
-    Colour(cr, 30, 24, 20);
+    Ink(cr, 30, 24, 20);
     cairo_rectangle(cr, kFrameLeft, kFrameTop, kPhotoWidth, kPhotoHeight);
     cairo_fill(cr);
     return pic.Image("IDG_STAFFBK");
@@ -101,12 +101,12 @@ void Credits(cairo_t* cr) {
 void River(cairo_t* cr) {
     Sun(cr, 50, 40, 14, 240, 236, 210);
     Ridge(cr, kPhotoWidth, kPhotoHeight, 100, 40, 5, 2.0, 20, 26, 44, 1);
-    Colour(cr, 40, 60, 96);
+    Ink(cr, 40, 60, 96);
     cairo_rectangle(cr, 0, 100, kPhotoWidth, 60);
     cairo_fill(cr);
     // The moon's path on the water.
     for (int i = 0; i < 8; ++i) {
-        Colour(cr, 230, 226, 200, 0.6);
+        Ink(cr, 230, 226, 200, 0.6);
         cairo_rectangle(cr, 40 + (i % 3) * 3, 106 + i * 6, 22 - (i % 3) * 6, 2);
         cairo_fill(cr);
     }
@@ -116,13 +116,13 @@ void River(cairo_t* cr) {
     cairo_line_to(cr, 160, 138);
     cairo_line_to(cr, 118, 138);
     cairo_close_path(cr);
-    Colour(cr, 12, 10, 10);
+    Ink(cr, 12, 10, 10);
     cairo_fill(cr);
     cairo_move_to(cr, 140, 126);
     cairo_line_to(cr, 140, 88);
     cairo_line_to(cr, 162, 122);
     cairo_close_path(cr);
-    Colour(cr, 200, 180, 140);
+    Ink(cr, 200, 180, 140);
     cairo_fill(cr);
 }
 
