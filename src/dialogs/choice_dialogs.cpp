@@ -44,7 +44,7 @@ void StartEraDialog::Open(MainWindow* window) {
 
 void StartEraDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
     DrawBackgroundPicture(canvas, picture_, "IDG_DATEBK", Width(), Height());
-    gui::DrawTitleImage(canvas, 0, Width(), gui::kMessageLibraryName, Gbk("IDG_TITEL_起始年代"));
+    DrawDialogTitle(canvas, Width(), "IDG_TITEL_起始年代");
 }
 
 int StartEraDialog::Selected() const {
@@ -106,8 +106,7 @@ void TownChoiceDialog::Open(MainWindow* window) {
 
 void TownChoiceDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
     DrawBackgroundPicture(canvas, picture_, "IDG_TOWNBK", Width(), Height());
-    gui::DrawTitleImage(canvas, 0, Width(), gui::kMessageLibraryName,
-                        Gbk("IDG_TITEL_选择逃跑城市"));
+    DrawDialogTitle(canvas, Width(), "IDG_TITEL_选择逃跑城市");
 }
 
 void TownChoiceDialog::Confirm() {

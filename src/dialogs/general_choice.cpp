@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "dialogs/dialog_frame.h"
 
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
@@ -156,25 +157,11 @@ void GeneralChoice::Open(MainWindow* window) {
         chosen_ = 0;
     graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
     int w = kDefaultWidth, h = kDefaultHeight;
-    if (const graphics::ImageRecord* r =
-            craf ? craf->Record(craf->IndexOf("IDG_GSSEL")) : nullptr) {
-        w = r->width;
-        h = r->height;
-        picture_ = true;
-    }
+    picture_ = BackgroundSize("IDG_GSSEL", &w, &h);
     const int count = static_cast<int>(generals_.size());
     if (count < kVisibleCells) w = std::max(kMinWidth, w - 70 * (kVisibleCells - count));
-    const int cw = window && window->GetCanvas() ? window->GetCanvas()->Width() : 640;
-    const int ch = window && window->GetCanvas() ? window->GetCanvas()->Height() : 480;
-    SetRect((cw - w) / 2, (ch - h) / 2, w, h);
-
-    gui::SharedLibrary(gui::kMessageLibraryName);
-    if (mode_ == kChooseRuler) {
-        gui::CreateStandardButton(this, w - 70, h - 45, 2);
-    } else {
-        gui::CreateStandardButton(this, w - 130, h - 45, 2);
-        gui::CreateStandardButton(this, w - 70, h - 45, 3);
-    }
+    Centre(this, window, w, h);
+    CreateOkCancel(this, w, h, mode_ != kChooseRuler);
     // The button's picture, or (our libraries may lack it, and image 10 is some other picture) a
     // text button.
     const int image = craf ? craf->IndexOf("IDG_BTNCANCELWORK") : -1;
@@ -237,13 +224,8 @@ const General* GeneralChoice::PersuaderOf(int id) const {
 }
 
 void GeneralChoice::DrawBackground(graphics::Canvas& canvas, int, int) {
-    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
-    if (picture_ && craf) {
-        craf->Draw(canvas, 0, 0, craf->IndexOf("IDG_GSSEL"), 0);
-    } else {
-        gui::DrawDialogBackground(canvas, 0, 0, Width(), Height(), 0);
-    }
-    gui::DrawTitleImage(canvas, 0, Width(), gui::kMessageLibraryName, Gbk(TitleImage(mode_)));
+    DrawBackgroundPicture(canvas, picture_, "IDG_GSSEL", Width(), Height());
+    DrawDialogTitle(canvas, Width(), TitleImage(mode_));
     DrawValues(canvas);
 }
 

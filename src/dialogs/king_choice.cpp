@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include "dialogs/dialog_frame.h"
 
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
@@ -32,23 +33,14 @@ constexpr int kPanelX = 220, kPanelFromBottom = 126;
 
 void KingChoice::Open(MainWindow* window) {
     Dialog::Open(window);
-    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
     int w = kDefaultWidth, h = kDefaultHeight;
-    if (const graphics::ImageRecord* r =
-            craf ? craf->Record(craf->IndexOf("IDG_KINGSEL")) : nullptr) {
-        w = r->width;
-        h = r->height;
-        picture_ = true;
-    }
-    const int cw = window && window->GetCanvas() ? window->GetCanvas()->Width() : 640;
-    const int ch = window && window->GetCanvas() ? window->GetCanvas()->Height() : 480;
-    SetRect((cw - w) / 2, (ch - h) / 2, w, h);
-    gui::SharedLibrary(gui::kMessageLibraryName);
+    picture_ = BackgroundSize("IDG_KINGSEL", &w, &h);
+    Centre(this, window, w, h);
     if (closeBoxOnly_) {
+        gui::SharedLibrary(gui::kMessageLibraryName);
         gui::CreateStandardButton(this, w - 70, h - 48, 9);
     } else {
-        gui::CreateStandardButton(this, w - 130, h - 45, 2);
-        gui::CreateStandardButton(this, w - 70, h - 45, 3);
+        CreateOkCancel(this, w, h, true);
     }
     grid_ = new gui::ItemList();
     // Row by row, scrolled a row at a time by the up and down arrows.
@@ -79,13 +71,8 @@ void KingChoice::Open(MainWindow* window) {
 }
 
 void KingChoice::DrawBackground(graphics::Canvas& canvas, int, int) {
-    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
-    if (picture_ && craf) {
-        craf->Draw(canvas, 0, 0, craf->IndexOf("IDG_KINGSEL"), 0);
-    } else {
-        gui::DrawDialogBackground(canvas, 0, 0, Width(), Height(), 0);
-    }
-    gui::DrawTitleImage(canvas, 0, Width(), gui::kMessageLibraryName, Gbk("IDG_TITEL_选择君主"));
+    DrawBackgroundPicture(canvas, picture_, "IDG_KINGSEL", Width(), Height());
+    DrawDialogTitle(canvas, Width(), "IDG_TITEL_选择君主");
     if (const King* k = TheWorld().FindKing(chosen_))
         panels::DrawKingHeader(canvas, text::GetDefaultFonts().tooltip, kPanelX,
                                Height() - kPanelFromBottom, TheWorld(), *k);

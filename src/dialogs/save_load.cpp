@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include "dialogs/dialog_frame.h"
 
 #include "data/byte_io.h"
 #include "data/paths.h"
@@ -171,18 +172,9 @@ class SaveLoadScreen::RowList : public Widget {
 void SaveLoadScreen::Open(MainWindow* window) {
     Dialog::Open(window);
     int w = kDefaultWidth, h = kDefaultHeight;
-    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
-    if (const graphics::ImageRecord* r = craf ? craf->Record(craf->IndexOf("IDG_SAVE")) : nullptr) {
-        w = r->width;
-        h = r->height;
-        picture_ = true;
-    }
-    const int cw = window && window->GetCanvas() ? window->GetCanvas()->Width() : 640;
-    const int ch = window && window->GetCanvas() ? window->GetCanvas()->Height() : 480;
-    SetRect((cw - w) / 2, (ch - h) / 2, w, h);
-    gui::SharedLibrary(gui::kMessageLibraryName);
-    gui::CreateStandardButton(this, w - 130, h - 45, 2);
-    gui::CreateStandardButton(this, w - 70, h - 45, 3);
+    picture_ = BackgroundSize("IDG_SAVE", &w, &h);
+    Centre(this, window, w, h);
+    CreateOkCancel(this, w, h, true);
     listing_ = ListSaveSlots(saveMode_);
     list_ = new RowList(this);
     list_->Create(this, kListX, kListY, kRowWidth, kVisibleRows * kRowHeight, 1, 0);
@@ -204,14 +196,8 @@ void SaveLoadScreen::Select(int row) {
 }
 
 void SaveLoadScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
-    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
-    if (picture_ && craf) {
-        craf->Draw(canvas, 0, 0, craf->IndexOf("IDG_SAVE"), 0);
-    } else {
-        gui::DrawDialogBackground(canvas, 0, 0, Width(), Height(), 0);
-    }
-    gui::DrawTitleImage(canvas, 0, Width(), gui::kMessageLibraryName,
-                        Gbk(saveMode_ ? "IDG_TITEL_存储进度" : "IDG_TITEL_调入进度"));
+    DrawBackgroundPicture(canvas, picture_, "IDG_SAVE", Width(), Height());
+    DrawDialogTitle(canvas, Width(), saveMode_ ? "IDG_TITEL_存储进度" : "IDG_TITEL_调入进度");
     std::string header;
     if (saveMode_) {
         header = TheWorld().DateTextNow();
