@@ -39,15 +39,16 @@ std::string Question(const char* verbKey) {
 
 }  // namespace
 
-bool ReadSlotDescription(const std::string& path, std::string* description) {
+SlotState ReadSlot(const std::string& path, std::string* description) {
     DataFile file;
-    if (!file.Open(path, OpenMode::kRead)) return false;
+    if (!file.Open(path, OpenMode::kRead)) return SlotState::kMissing;
     int32_t version = 0;
-    if (!ReadTaggedInt(file, "GAMEDATAVER", &version) || version != kSaveVersion) return false;
+    if (!ReadTaggedInt(file, "GAMEDATAVER", &version) || version != kSaveVersion)
+        return SlotState::kInvalid;
     char title[kSaveTitleSize + 1] = {};
-    if (!ReadTaggedData(file, "m_Date", title, kSaveTitleSize)) return false;
+    if (!ReadTaggedData(file, "m_Date", title, kSaveTitleSize)) return SlotState::kInvalid;
     *description = std::string(title, strnlen(title, kSaveTitleSize));
-    return true;
+    return SlotState::kValid;
 }
 
 SlotListing ListSaveSlots(bool saveMode) {
@@ -55,15 +56,10 @@ SlotListing ListSaveSlots(bool saveMode) {
     std::string autoSave;
     bool haveAuto = false;
     for (int slot = saveMode ? 1 : 0; slot < kSaveSlots; ++slot) {
-        const std::string path = SlotPath(slot);
-        DataFile probe;
-        if (!probe.Open(path, OpenMode::kRead)) {
-            if (out.firstFree < 0) out.firstFree = slot;
-            continue;
-        }
-        probe.Close();
         std::string description;
-        if (!ReadSlotDescription(path, &description)) continue;
+        const SlotState state = ReadSlot(SlotPath(slot), &description);
+        if (state == SlotState::kMissing && out.firstFree < 0) out.firstFree = slot;
+        if (state != SlotState::kValid) continue;
         if (slot == 0) {
             haveAuto = true;
             autoSave = description;

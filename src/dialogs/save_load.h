@@ -23,9 +23,11 @@ struct SlotListing {
     int firstFree = -1;  // the first slot whose file does not open, -1 when every one does
 };
 
-// The description of a save file when it is a valid save (opens, "GAMEDATAVER" 2, a readable
-// "m_Date"); false otherwise.
-bool ReadSlotDescription(const std::string& path, std::string* description);
+// What a save slot's file holds.
+enum class SlotState { kMissing, kInvalid, kValid };
+// Opens the file once: kMissing when it does not open, kValid with the description when it is a
+// save of version 2 with a readable "m_Date", kInvalid otherwise.
+SlotState ReadSlot(const std::string& path, std::string* description);
 
 // The rows of the screen, from the save files in the user folder.
 SlotListing ListSaveSlots(bool saveMode);
