@@ -1,5 +1,6 @@
 #include "app/markup_images.h"
 
+#include <set>
 #include <string>
 
 #include "data/paths.h"
@@ -14,11 +15,16 @@ using graphics::ImageLibrary;
 
 class LibraryImages final : public text::MarkupImageSource {
   public:
-    // A library named by the mark-up is opened on first use when the data tree has it.
+    // A library named by the mark-up is opened on first use when the data tree has it. A name the
+    // tree lacks is remembered, so text drawn every frame does not search the folders every frame.
     text::MarkupLibrary FindLibrary(std::string_view fileName) override {
         const std::string name(fileName);
         if (ImageLibrary* open = graphics::FindLibrary(name)) return open;
-        if (FindDataFile(kDataGraphics, name).empty()) return nullptr;
+        if (missing_.count(name)) return nullptr;
+        if (FindDataFile(kDataGraphics, name).empty()) {
+            missing_.insert(name);
+            return nullptr;
+        }
         return graphics::UseLibrary(name);
     }
     int FindImage(text::MarkupLibrary library, std::string_view name) override {
@@ -46,6 +52,8 @@ class LibraryImages final : public text::MarkupImageSource {
     static ImageLibrary* Library(text::MarkupLibrary library) {
         return const_cast<ImageLibrary*>(static_cast<const ImageLibrary*>(library));
     }
+
+    std::set<std::string> missing_;
 };
 
 }  // namespace
