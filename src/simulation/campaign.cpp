@@ -58,18 +58,9 @@ Front MeasureFront(const World& w) {
     for (int i = 0; i < w.TownsCount(); ++i) {
         const Town* t = w.GetTown(i);
         if (!t || t->kingId == 0 || t->generalCount < 2) continue;
-        int foreign = 0;
-        int64_t total = 0, weakest = INT64_MAX;
-        for (int j = 0; j < std::min(t->neighbourCount, kMaxNeighbours); ++j) {
-            const Town* n = w.FindTown(t->neighbours[j]);
-            if (!n || n->kingId == t->kingId) continue;
-            ++foreign;
-            const int64_t s = w.TownStrength(*n, false);
-            total += s;
-            weakest = std::min(weakest, s);
-        }
-        if (foreign == 0 || foreign > 3) continue;
-        const int64_t need = foreign == 3 ? total : total + weakest;
+        const ForeignNeighbours around = SurveyForeignNeighbours(w, *t);
+        if (around.count == 0 || around.count > 3) continue;
+        const int64_t need = around.count == 3 ? around.total : around.total + around.weakest;
         const int64_t own = w.TownStrength(*t, true);
         ++front.towns;
         if (own > need) ++front.ready;

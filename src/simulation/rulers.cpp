@@ -11,6 +11,22 @@ namespace velmora {
 
 using namespace rules;
 
+ForeignNeighbours SurveyForeignNeighbours(const World& world, const Town& town) {
+    ForeignNeighbours out;
+    for (int i = 0; i < std::min(town.neighbourCount, kMaxNeighbours); ++i) {
+        const Town* n = world.FindTown(town.neighbours[i]);
+        if (!n || n->kingId == town.kingId) continue;
+        ++out.count;
+        const int64_t s = world.TownStrength(*n, false);
+        out.total += s;
+        if (s < out.weakest) {
+            out.weakest = s;
+            out.weakestTown = n->id;
+        }
+    }
+    return out;
+}
+
 void Simulation::TownPass() {
     w_.aiRotation = (w_.aiRotation + 1) % 10;
     for (int i = w_.aiRotation; i < w_.TownsCount(); i += 10) {
@@ -65,12 +81,12 @@ void Simulation::TownTurn(Town& t) {
     // 2. Survey of the neighbours.
     const int king = t.kingId;
     int frontierFewest = 0, fewest = INT32_MAX, interior = 0;
-    int64_t total = 0;
-    int64_t weakest = INT64_MAX;
-    int weakestTown = 0, best = 0;
+    const ForeignNeighbours around = SurveyForeignNeighbours(w_, t);
+    const int foreign = around.count;
+    const int64_t total = around.total, weakest = around.weakest;
+    const int weakestTown = around.weakestTown;
+    int best = 0;
     double bestValue = 0;
-    int64_t bestStrength = 0;
-    int foreign = 0;
     auto ownNeighbours = [&](const Town& n) {
         int c = 0;
         for (int j = 0; j < std::min(n.neighbourCount, kMaxNeighbours); ++j)
@@ -95,24 +111,16 @@ void Simulation::TownTurn(Town& t) {
             }
             continue;
         }
-        ++foreign;
-        int64_t s = w_.TownStrength(*n, false);
-        total += s;
-        if (s < weakest) {
-            weakest = s;
-            weakestTown = n->id;
-        }
-        int around = ownNeighbours(*n);
-        if (around > 0) {
-            double v = static_cast<double>(s) / around;
+        // The best target: the least strength for each of this King's towns around it.
+        const int ours = ownNeighbours(*n);
+        if (ours > 0) {
+            const double v = static_cast<double>(w_.TownStrength(*n, false)) / ours;
             if (!best || v < bestValue) {
                 best = n->id;
                 bestValue = v;
-                bestStrength = s;
             }
         }
     }
-    (void)bestStrength;
 
     // 3. No foreign neighbour: send generals forward.
     if (foreign == 0) {

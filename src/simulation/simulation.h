@@ -46,6 +46,16 @@ enum DisasterKind {
     kRebel = 20
 };
 
+// The towns around a town that its King does not own (another King's or unowned): how many, their
+// summed full strength and the weakest of them (the first of equals).
+struct ForeignNeighbours {
+    int count = 0;
+    int64_t total = 0;
+    int64_t weakest = INT64_MAX;
+    int weakestTown = 0;
+};
+ForeignNeighbours SurveyForeignNeighbours(const World& world, const Town& town);
+
 class Simulation {
   public:
     Simulation(World& world, WorldUi& ui, SimulationOptions options = {});
