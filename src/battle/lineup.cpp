@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numeric>
 
@@ -93,14 +94,22 @@ std::vector<uint8_t> EncodeLineup(const Lineup& lineup) {
     return std::move(out.Bytes());
 }
 
+namespace {
+// Offsets come from a file: one far out of reach stops at the edge of what an int holds.
+int ClampedPixels(double v) {
+    return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
+}  // namespace
+
 bool SlotPosition(const Lineup& lineup, int kind, int index, int* dx, int* dy) {
     if (kind < 0 || kind >= kLineupKinds || index < 0 || index >= lineup.count[kind]) return false;
     // The degree factor is the one the formations were made with: a hair below pi / 180.
     const double phi = ((lineup.facing + 270) % 360) * 0.017453292222222222;
     const double f = static_cast<double>(lineup.x[kind][index]) * lineup.xScale;
     const double m = static_cast<double>(lineup.y[kind][index]) * lineup.yScale;
-    *dx = static_cast<int>(f * std::cos(phi) - m * std::sin(phi));
-    *dy = static_cast<int>(-(m * std::cos(phi) + f * std::sin(phi)));
+    *dx = ClampedPixels(f * std::cos(phi) - m * std::sin(phi));
+    *dy = ClampedPixels(-(m * std::cos(phi) + f * std::sin(phi)));
     return true;
 }
 

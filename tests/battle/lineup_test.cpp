@@ -32,6 +32,8 @@ TEST(SlotPosition, TurnsAndScalesWithTheFormationsDegreeFactor) {
         {1, 0, 32, 32, 45, 22, 22},
         {1, 0, 32, 32, 180, 0, -31},
         {2, 0, 10, 10, 270, -19, 0},
+        // An offset from a damaged file far beyond the war map stops at the int range.
+        {-2147483647, 0, 32, 32, 90, -2147483647 - 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " facing " << c.facing);
