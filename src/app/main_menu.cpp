@@ -117,6 +117,7 @@ bool MainMenuScreen::BeginCampaign(int scenario, int kingId) {
 void MainMenuScreen::EnterCampaign() {
     RestartSimulation();
     strategy::StrategicMapScreen& map = strategy::StrategicMapScreen::Instance();
+    map.ResetCampaignState();
     int x = 0, y = 0;
     strategy::CampaignViewPoint(TheWorld(), &x, &y);
     map.SetScroll(x, y);

@@ -1,9 +1,7 @@
 #include "app/markup_images.h"
 
-#include <set>
 #include <string>
 
-#include "data/paths.h"
 #include "graphics/image_library.h"
 #include "text/rich_text.h"
 
@@ -15,17 +13,10 @@ using graphics::ImageLibrary;
 
 class LibraryImages final : public text::MarkupImageSource {
   public:
-    // A library named by the mark-up is opened on first use when the data tree has it. A name the
-    // tree lacks is remembered, so text drawn every frame does not search the folders every frame.
+    // Only a library that is already open: the mark-up never loads one itself. The screens open
+    // the libraries their texts name (a text naming one that is not open shows no picture).
     text::MarkupLibrary FindLibrary(std::string_view fileName) override {
-        const std::string name(fileName);
-        if (ImageLibrary* open = graphics::FindLibrary(name)) return open;
-        if (missing_.count(name)) return nullptr;
-        if (FindDataFile(kDataGraphics, name).empty()) {
-            missing_.insert(name);
-            return nullptr;
-        }
-        return graphics::UseLibrary(name);
+        return graphics::FindLibrary(std::string(fileName));
     }
     int FindImage(text::MarkupLibrary library, std::string_view name) override {
         return library ? Library(library)->IndexOf(std::string(name)) : -1;
@@ -52,8 +43,6 @@ class LibraryImages final : public text::MarkupImageSource {
     static ImageLibrary* Library(text::MarkupLibrary library) {
         return const_cast<ImageLibrary*>(static_cast<const ImageLibrary*>(library));
     }
-
-    std::set<std::string> missing_;
 };
 
 }  // namespace

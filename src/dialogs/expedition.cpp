@@ -249,6 +249,7 @@ void ExpeditionDialog::Confirm() {
     const Corps* c = corps > 0 ? TheWorld().FindCorps(corps) : nullptr;
     if (!c) {
         Tell(Gbk("建立失败!"));
+        if (forced_) EndModal(0);
         return;
     }
     for (int id : marked)
@@ -281,6 +282,13 @@ void ExpeditionDialog::OnEvent(int type, int value, intptr_t data) {
         gui::ItemList* table = value == kExpeditionGeneralsId ? generals_ : prisoners_;
         AfterToggle(table, table->FindItem(reinterpret_cast<const gui::Item*>(data)->data));
     }
+}
+
+void ExpeditionDialog::OnUpdate() {
+    Dialog::OnUpdate();
+    if (!forced_) return;
+    const Town* town = TheWorld().FindTown(townId_);
+    if (!town || town->generalCount <= 0) EndModal(0);
 }
 
 void ExpeditionDialog::OnKeyPress(int key, int, uint32_t) {

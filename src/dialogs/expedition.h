@@ -48,11 +48,14 @@ class ExpeditionDialog : public Dialog {
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
     void OnEvent(int type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
+    // A forced dialog whose town has no general left to send gives up (returns 0).
+    void OnUpdate() override;
 
     // Marks or unmarks a general or prisoner (its index in the table) as a click does, with the
     // question about his work.
     void Toggle(gui::ItemList* table, int index);
-    // The OK steps; the dialog stays open when one of them fails.
+    // The OK steps; the dialog stays open when one of them fails, except that a forced dialog
+    // whose corps cannot be created gives up and returns 0 (it could never be closed otherwise).
     void Confirm();
     void Cancel();
 

@@ -281,11 +281,13 @@ void GeneralChoice::ConfirmChoice() {
 }
 
 void GeneralChoice::CancelWork() {
+    // Without the rules there is nothing that could cancel a work: no question, and the button
+    // keeps its state.
     General* g = TheWorld().FindGeneral(chosen_);
-    if (!g) return;
+    if (!g || !sim_) return;
     if (Works(*g)) {
         if (gui::MessageBoxF(2, "%s", Gbk("取消当前工作么?")) != 1) return;
-        if (sim_) sim_->CancelWork(g->id);
+        sim_->CancelWork(g->id);
     } else {
         const General* persuader = PersuaderOf(g->id);
         if (!persuader) {
@@ -293,7 +295,7 @@ void GeneralChoice::CancelWork() {
             return;
         }
         if (gui::MessageBoxF(2, "%s", Gbk("取消别人招降么?")) != 1) return;
-        if (sim_) sim_->CancelWork(persuader->id);
+        sim_->CancelWork(persuader->id);
     }
     if (cancelWork_) cancelWork_->disabled = true;
 }

@@ -21,13 +21,12 @@
 namespace velmora::dialogs {
 namespace {
 
-constexpr char kBkLibrary[] = "sgbk.glb";
 constexpr int kCountControlId = 300;
 constexpr int kAmountControlId = 301;
 
 // A picture of "sgbk.glb" by its name after "IDG_" (UTF-8).
 void DrawWorkPicture(graphics::Canvas& canvas, int x, int y, const char* nameUtf8) {
-    graphics::ImageLibrary* bk = gui::SharedLibrary(kBkLibrary);
+    graphics::ImageLibrary* bk = gui::SharedLibrary(gui::kBoxPictureLibraryName);
     if (!bk) return;
     const int image = bk->IndexOf(std::string("IDG_") + Gbk(nameUtf8));
     if (image >= 0) bk->Draw(canvas, x, y, image, 0);

@@ -91,7 +91,7 @@ int g_eagleMinX = 0, g_eagleMinY = 0, g_eagleMaxX = 640, g_eagleMaxY = 480;
 // rand() mod n for the flight range: an empty or reversed range gives 0 (the eagle starts at the
 // minimum) instead of dividing by zero.
 int RandomBelow(int n) {
-    return n > 0 ? Random() % n : 0;
+    return n > 0 ? EffectRandom() % n : 0;
 }
 }  // namespace
 
@@ -112,14 +112,14 @@ void GetEagleArea(int* minX, int* minY, int* maxX, int* maxY) {
 Eagle::Eagle(EffectList* owner) : Effect(owner) {
     x = g_eagleMinX + RandomBelow(g_eagleMaxX - g_eagleMinX);
     y = g_eagleMinY + RandomBelow(g_eagleMaxY - g_eagleMinY);
-    heading = Random() % 360;
+    heading = EffectRandom() % 360;
     wingFrame = 0;
-    speed = Random() % 3 + 1;
-    turnRate = Random() % 10 - 5;
-    turnTimer = Random() % 30 + 10;
-    glideLength = Random() % (std::abs(turnRate) + 3) + 2;
+    speed = EffectRandom() % 3 + 1;
+    turnRate = EffectRandom() % 10 - 5;
+    turnTimer = EffectRandom() % 30 + 10;
+    glideLength = EffectRandom() % (std::abs(turnRate) + 3) + 2;
     glideCounter = 0;
-    soundTimer = Random() % 800 + 30;
+    soundTimer = EffectRandom() % 800 + 30;
 }
 
 Eagle* SpawnEagle(EffectList* list) {
@@ -128,12 +128,12 @@ Eagle* SpawnEagle(EffectList* list) {
 
 void Eagle::Update() {
     if (--turnTimer < 0) {
-        turnRate = Random() % 10 - 5;
-        const int r = Random() % 50;
+        turnRate = EffectRandom() % 10 - 5;
+        const int r = EffectRandom() % 50;
         turnTimer = r + 18;
         const int turn = std::abs(turnRate);
         glideLength = 13 / (turn + 1) + 1;
-        if (r > 2 && turn < 2) glideLength = Random() % 90 + 10;
+        if (r > 2 && turn < 2) glideLength = EffectRandom() % 90 + 10;
         speed = 36 / (turn + 9);
     }
     if (wingFrame == 2) {
@@ -162,9 +162,9 @@ void Eagle::Draw(Canvas& canvas) {
     library->DrawKeyed(canvas, sx - 35, sy + 120, 1, frame);
     library->DrawKeyed(canvas, sx, sy, 0, frame);
     if (--soundTimer < 0) {
-        soundTimer = Random() % 700 + 60;
+        soundTimer = EffectRandom() % 700 + 60;
         char name[16];
-        std::snprintf(name, sizeof(name), "Eagle%d.wav", Random() % 6 + 1);
+        std::snprintf(name, sizeof(name), "Eagle%d.wav", EffectRandom() % 6 + 1);
         PlayInterfaceSound(name, 128, sx, sy, 3);
     }
 }
@@ -336,8 +336,8 @@ int g_snowImage = -2;
 void InitSnow(SnowState& s) {
     for (auto& layer : s.flakes) {
         for (Flake& f : layer) {
-            f.x = Random() % 640;
-            f.y = Random() % 480 - 480;
+            f.x = EffectRandom() % 640;
+            f.y = EffectRandom() % 480 - 480;
         }
     }
     s.initialised = true;
@@ -345,8 +345,8 @@ void InitSnow(SnowState& s) {
 
 int WrapX(int x, int wind) {
     const int spread = std::abs(wind) + 1;
-    if (x < 0) return 640 - Random() % spread;
-    if (x > 640) return Random() % spread;
+    if (x < 0) return 640 - EffectRandom() % spread;
+    if (x > 640) return EffectRandom() % spread;
     return x;
 }
 
@@ -365,8 +365,8 @@ void DrawSnowStreaks(Canvas& canvas, int wind) {
             Flake& f = g_streaks.flakes[j][k];
             for (int l = 0; l < length; ++l) canvas.BlendPixel(f.x, f.y + l, white, j / 2 + 3 + l);
             f.x = WrapX(f.x + wind, wind);
-            f.y += Random() % 5 + 3 * j;
-            if (f.y > 480) f.y = -(Random() % 10);
+            f.y += EffectRandom() % 5 + 3 * j;
+            if (f.y > 480) f.y = -(EffectRandom() % 10);
         }
     }
 }
@@ -379,6 +379,11 @@ void StartSnowFlakes() {
 
 void StopSnowFlakes() {
     g_flakes.respawn = false;
+}
+
+void ClearSnowFlakes() {
+    g_flakes.respawn = false;
+    g_flakes.active = false;
 }
 
 bool SnowFlakesActive() {
@@ -399,7 +404,7 @@ void DrawSnowFlakes(Canvas& canvas, int wind, int extraFall) {
             Flake& f = g_flakes.flakes[i][k];
             if (f.y < 480) g_flakes.active = true;
             if (f.y < 480 && haveImage) {
-                library->DrawAdditive(canvas, f.x, f.y, g_snowImage, Random() % 8 + 8 * i);
+                library->DrawAdditive(canvas, f.x, f.y, g_snowImage, EffectRandom() % 8 + 8 * i);
             } else {
                 canvas.BlendPixel(f.x, f.y, white, 14);
                 canvas.BlendPixel(f.x + 1, f.y, white, 13);
@@ -410,9 +415,9 @@ void DrawSnowFlakes(Canvas& canvas, int wind, int extraFall) {
                 }
             }
             const int g = 2 * (i / 2) + 1;
-            f.x = WrapX(f.x + Random() % g + wind - g / 2, wind);
-            f.y += Random() % 5 + 3 * i / 2 + extraFall;
-            if (g_flakes.respawn && f.y > 480) f.y = -(Random() % 10);
+            f.x = WrapX(f.x + EffectRandom() % g + wind - g / 2, wind);
+            f.y += EffectRandom() % 5 + 3 * i / 2 + extraFall;
+            if (g_flakes.respawn && f.y > 480) f.y = -(EffectRandom() % 10);
         }
     }
 }

@@ -172,6 +172,8 @@ void ResetSnowStreaks();
 void StartSnowFlakes();
 void DrawSnowFlakes(Canvas& canvas, int wind, int extraFall);
 void StopSnowFlakes();
+// No more flakes at once, not even those still falling (a new campaign starts in clear weather).
+void ClearSnowFlakes();
 bool SnowFlakesActive();
 
 // --- loading bar

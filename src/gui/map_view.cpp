@@ -4,6 +4,8 @@
 
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
+#include "gui/effects.h"
+#include "gui/script_map.h"
 
 namespace velmora {
 
@@ -315,6 +317,27 @@ void MapView::DrawForeground(Canvas& canvas) {
     });
     for (int i : order_) DrawSprite(canvas, sprites_[i]);
     if (eagles_) eagles_->Draw(canvas, viewX_, viewY_);
+}
+
+// After every load the eagles that the map's explanation asks for ("AddEagle=n") take off
+// anew, on the strategic map as on the menu's script maps.
+void MapView::OnLoaded() {
+    auto* flock = dynamic_cast<gui::EagleFlock*>(Eagles());
+    if (flock) flock->list.Clear();
+    std::string value;
+    if (!gui::FindScriptValue(explanation, "AddEagle", &value)) return;
+    int count = gui::ScriptNumber(value);
+    if (count <= 0) return;
+    if (!flock) {
+        auto owned = std::make_unique<gui::EagleFlock>();
+        flock = owned.get();
+        SetEagles(std::move(owned));
+    }
+    gui::SetEagleArea(-80, -80, width + 80, height + 80);
+    // A full flock takes no more: a huge number in the text ends there.
+    for (int i = 0; i < count; ++i) {
+        if (!gui::SpawnEagle(&flock->list)) break;
+    }
 }
 
 }  // namespace velmora

@@ -53,6 +53,8 @@ class MapView : public InterfaceMap {
     virtual void DrawMeshCell(graphics::Canvas& canvas, int left, int top, int right, int bottom,
                               int code);
     virtual void DrawTiles(graphics::Canvas& canvas, int x, int y, int width, int height);
+    // Starts the eagles of the map's "AddEagle" after every load.
+    void OnLoaded() override;
 
     void SetWindow(int left, int top, int right, int bottom);
     void ScrollTo(int x, int y);

@@ -81,27 +81,6 @@ int ScriptNumber(const std::string& value) {
     return static_cast<int>(n);
 }
 
-// ---------------------------------------------------------------- the map view
-
-void ScriptMapView::OnLoaded() {
-    auto* flock = dynamic_cast<EagleFlock*>(Eagles());
-    if (flock) flock->list.Clear();
-    std::string value;
-    if (!FindScriptValue(explanation, "AddEagle", &value)) return;
-    int count = ScriptNumber(value);
-    if (count <= 0) return;
-    if (!flock) {
-        auto owned = std::make_unique<EagleFlock>();
-        flock = owned.get();
-        SetEagles(std::move(owned));
-    }
-    SetEagleArea(-80, -80, width + 80, height + 80);
-    // A full flock takes no more: a huge number in the text ends there.
-    for (int i = 0; i < count; ++i) {
-        if (!SpawnEagle(&flock->list)) break;
-    }
-}
-
 // ---------------------------------------------------------------- the widget
 
 ScriptMapWidget::ScriptMapWidget(Screen* ownerScreen, int x, int y, int width, int height,

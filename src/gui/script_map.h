@@ -35,11 +35,8 @@ bool FindScriptValue(const std::string& text, const char* key, std::string* valu
 // character; 0 when there are no digits. Values past the int range are held at its ends.
 int ScriptNumber(const std::string& value);
 
-// The map view of a script widget: after every load the eagles of "AddEagle" take off anew.
-class ScriptMapView : public MapView {
-  public:
-    void OnLoaded() override;
-};
+// The map view of a script widget (every map view starts the eagles of "AddEagle" on loading).
+class ScriptMapView : public MapView {};
 
 class ScriptMapWidget : public Widget {
   public:

@@ -20,6 +20,8 @@ class PixelButton;
 inline constexpr char kPublicLibraryName[] = "NNel2Public.GLB";
 inline constexpr char kMessageLibraryName[] = "SgMsgBK.GLB";
 inline constexpr char kAtomLibraryName[] = "SgAtom.GLB";
+// The pictures at the top of message boxes and dialogs ("@LIB(sgbk.glb)@img(...)" in their texts).
+inline constexpr char kBoxPictureLibraryName[] = "sgbk.glb";
 
 // The library of that file name: one already made (also one held in memory) or the game's file.
 graphics::ImageLibrary* SharedLibrary(const char* fileName);

@@ -172,6 +172,10 @@ bool SoundManager::PlaySound(const std::string& name, int loudness, int x, int y
     if (name.empty() || name.size() > kMaxNameLength) return false;
     int level = volume * std::clamp(loudness, 0, 127) / 1000;
     Sample* sample = FindSound(name);
+    if (sample && sample->Silent() && platform::Audio().Available()) {
+        std::erase_if(cache_, [&](const std::unique_ptr<Sample>& s) { return s.get() == sample; });
+        sample = nullptr;
+    }
     if (!sample) {
         std::vector<uint8_t> bytes;
         if (!ReadFile(name, &bytes)) return false;

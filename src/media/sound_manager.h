@@ -36,6 +36,9 @@ class Sample {
     int Copies() const { return static_cast<int>(voices_.size()); }
     int CurrentCopy() const { return current_; }
     platform::VoiceId Voice(int copy) const;
+    // Loaded without a sound device, or for an output that has been replaced: it can never be
+    // heard and is loaded again once a device is there.
+    bool Silent() const { return voices_.empty() || !OutputAlive(); }
 
   private:
     bool OutputAlive() const;

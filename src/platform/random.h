@@ -10,4 +10,9 @@ void SeedRandom(uint32_t seed);
 int Random();
 uint32_t RandomState();
 
+// A second generator of the same kind for decoration only (eagles, snow, falling notices), seeded
+// together with the game's: how many frames the decoration has drawn never changes the draws of the
+// game's rules, so a seed gives the same campaign at any frame rate and in any weather.
+int EffectRandom();
+
 }  // namespace velmora

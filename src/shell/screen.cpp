@@ -489,6 +489,9 @@ int Dialog::DoModal(Screen* parent, bool modeless) {
     parent_ = parent;
     if (modeless) return 0;
 
+    // Game time must stand still under every open dialog: a dialog opened inside another one
+    // hands the routing back as it found it, not switched off.
+    const bool routedBefore = window->RouteToFocus();
     parent->SetFocus(false);
     window->SetRouteToFocus(true);
     SetFocus(true);
@@ -510,7 +513,7 @@ int Dialog::DoModal(Screen* parent, bool modeless) {
         }
         offscreen_.reset();
         parent->RemoveChild(this);
-        window->SetRouteToFocus(false);
+        window->SetRouteToFocus(routedBefore);
     } else {
         offscreen_.reset();
     }

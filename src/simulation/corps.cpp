@@ -41,7 +41,7 @@ void Simulation::ElectGovernor(Town& t, int leaving) {
 int Simulation::CreateCorps(int x, int y, int money, int food, int leaderId) {
     if (w_.CorpsCount() >= kMaxCorps) return -1;
     General* leader = w_.FindGeneral(leaderId);
-    if (!leader || leader->status != kStatusServing) return -1;
+    if (!leader || leader->status != kStatusServing || InAnyCorps(leaderId)) return -1;
     King* king = w_.FindKing(leader->kingId);
     if (!king) return -1;
     Corps* c = w_.NewCorps(leaderId, king->id);
@@ -76,13 +76,23 @@ int Simulation::CreateCorps(int x, int y, int money, int food, int leaderId) {
     return id;
 }
 
+bool Simulation::InAnyCorps(int generalId) const {
+    for (int slot = 0; slot < kMaxCorps; ++slot) {
+        const Corps* c = w_.GetCorps(slot);
+        if (!c) continue;
+        for (int i = 0; i < std::clamp(c->generalCount, 0, kCorpsGeneralSlots); ++i)
+            if (c->generals[i] == generalId) return true;
+    }
+    return false;
+}
+
 bool Simulation::AddGeneralToCorps(int corpsId, int generalId) {
     Corps* c = w_.FindCorps(corpsId);
     General* g = w_.FindGeneral(generalId);
-    if (!c || !g || g->status != kStatusServing || c->generalCount >= kCorpsGeneralSlots)
+    // A general marches in one corps at a time, whatever asks for a second one.
+    if (!c || !g || g->status != kStatusServing || c->generalCount >= kCorpsGeneralSlots ||
+        InAnyCorps(generalId))
         return false;
-    for (int i = 0; i < c->generalCount; ++i)
-        if (c->generals[i] == generalId) return false;
     if (IsPlayerKing(g->kingId) && g->daysLeft >= 0) CancelWork(g->id);
     const int townId = g->townId;
     g->townId = 0;

@@ -102,6 +102,8 @@ class Simulation {
     // --- corps (corps.cpp)
     int CreateCorps(int x, int y, int money, int food, int leaderId);
     bool AddGeneralToCorps(int corps, int general);
+    // True when a live corps lists the general among its generals.
+    bool InAnyCorps(int generalId) const;
     bool AddPrisonerToCorps(int corps, int general);
     void OrderCorps(int corps, int order, int x, int y);
     int EvacuateTown(int town);

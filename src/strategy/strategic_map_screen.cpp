@@ -29,6 +29,7 @@
 #include "shell/main_window.h"
 #include "simulation/game_simulation.h"
 #include "simulation/info_texts.h"
+#include "simulation/invariants.h"
 #include "simulation/rules_util.h"
 #include "simulation/world_panels.h"
 #include "strategy/campaign_end_screen.h"
@@ -150,6 +151,8 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     gui::SetNoticeArea(400, 40, 0, viewHeight_ - 8);
 
     gui::SharedLibrary(gui::kMessageLibraryName);  // the lists' cell pictures
+    // The box pictures that the World's messages name; the mark-up only finds open libraries.
+    gui::SharedLibrary(gui::kBoxPictureLibraryName);
     // The bar: mini-map, menu button, the two lists with their scroll buttons.
     miniMap_ = new MiniMap(this, 10, 342, 216, 125, kMiniMapId, craf, mapImage_);
     miniMap_->LinkView(mapView_.get());
@@ -223,7 +226,22 @@ void StrategicMapScreen::OnClose() {
     SetScreenCursor(platform::kCursorScreen);
     PlayLoop("rain.wav", false);
     PlayLoop("snow.wav", false);
+    media::SoundManager::Get().FlushSounds();
     media::MusicPlayer::Get().Stop();
+}
+
+void StrategicMapScreen::ResetCampaignState() {
+    paused_ = 0;
+    raining_ = snowing_ = 0;
+    gui::ClearSnowFlakes();
+    PlayLoop("rain.wav", false);
+    PlayLoop("snow.wav", false);
+    warPending_ = 0;
+    warOwnCorps_ = warOtherCorps_ = 0;
+    gameEnded_ = false;
+    deciding_ = false;
+    selectedTown_ = selectedCorps_ = -1;
+    infoCorps_ = infoTown_ = -1;
 }
 
 // ---------------------------------------------------------------- time
@@ -236,6 +254,8 @@ void StrategicMapScreen::OnTimer(int id) {
         return;
     }
     if (id != kGameTimer) return;
+    // Time stands still while a decision is answered, whatever dialogs open and close meanwhile.
+    if (deciding_) return;
     if (startDelay_ < kStartDelay) {
         ++startDelay_;
         return;
@@ -260,6 +280,9 @@ void StrategicMapScreen::WeatherSounds() {
 // ---------------------------------------------------------------- the World's messages
 
 void StrategicMapScreen::HandleWorldMessages() {
+    // Called again from inside a decision's dialogs (a timer reaching this screen): the messages
+    // wait for the answer.
+    if (deciding_) return;
     World& w = TheWorld();
     while (const WorldMessage* popped = w.PopMessage()) {
         const WorldMessage m = *popped;
@@ -275,9 +298,15 @@ void StrategicMapScreen::HandleWorldMessages() {
             case kMsgCorpsAttacksPlayerTown:
             case kMsgCpuMeetsPlayerCorps:
             case kMsgPlayerAttacksTown:
-            case kMsgPlayerMeetsCpuCorps:
-                if (HandleDecision(m)) return;
+            case kMsgPlayerMeetsCpuCorps: {
+                deciding_ = true;
+                const bool stop = HandleDecision(m);
+                deciding_ = false;
+                // Repeats of the same attack queued before it was answered are answered too.
+                w.DropMessages(m.kind, m.first, m.second);
+                if (stop) return;
                 break;
+            }
             case kMsgPlayerSucceeded:
                 if (!m.text.empty()) gui::AddNotice(&w.ReportList(), m.text);
                 RefreshTownList();
@@ -397,7 +426,7 @@ int StrategicMapScreen::ChooseSuccessor(const std::vector<int>& generalIds) {
     if (generalIds.empty()) return 0;
     const int chosen =
         dialogs::ChooseGeneral(generalIds.data(), static_cast<int>(generalIds.size()),
-                               dialogs::kChooseRuler, generalIds.front());
+                               dialogs::kChooseRuler, generalIds.front(), &TheSimulation());
     return std::find(generalIds.begin(), generalIds.end(), chosen) != generalIds.end()
                ? chosen
                : generalIds.front();
@@ -490,10 +519,10 @@ void StrategicMapScreen::LoadSavedGame(int slot) {
     World& w = TheWorld();
     if (w.LoadGame(slot)) {
         RestartSimulation();
+        ResetCampaignState();
         int x = 0, y = 0;
         CampaignViewPoint(w, &x, &y);
         SetScroll(x, y);
-        selectedTown_ = selectedCorps_ = -1;
     }
     Open(MainWindow::Get());
 }
@@ -717,8 +746,8 @@ bool StrategicMapScreen::OnLButtonUp(uint32_t flags, int x, int y) {
             sim.OrderCorps(selectedCorps_, kCommandFight, c->x, c->y);
             SelectCorps(-1);
         }
-        selectedTown_ = -1;
-        w.SelectTownSprite(-1);
+        // The town list loses its mark with the town, whatever the corps click did.
+        SelectTown(-1);
         return false;
     }
     const Town* t = w.FindTown(TownAt(mapX, mapY));
@@ -875,6 +904,11 @@ std::string StrategicMapScreen::Describe() const {
     const King* k = TheWorld().PlayerKing();
     if (const Corps* c = k && k->corpsCount > 0 ? TheWorld().FindCorps(k->corps[0]) : nullptr)
         out << " first-corps=" << c->id << "," << c->command << "," << c->goalX << "," << c->goalY;
+    // The World's invariants, so a script can check them after every step; spaces become '_'
+    // to keep the fault one word of the description.
+    std::string fault = CheckWorldInvariants(TheWorld());
+    std::replace(fault.begin(), fault.end(), ' ', '_');
+    out << " invariants=" << (fault.empty() ? "ok" : fault);
     return out.str();
 }
 

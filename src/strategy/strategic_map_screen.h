@@ -113,6 +113,9 @@ class StrategicMapScreen : public Screen, public WorldUi {
     gui::ItemList* TownList() const { return townList_; }
     gui::ItemList* CorpsList() const { return corpsList_; }
     MapView* View() const { return mapView_.get(); }
+    // A new or loaded campaign starts without the last one's pause, weather, pending war and
+    // selections.
+    void ResetCampaignState();
     // For scripted runs: selection, pause, weather, list sizes and the date.
     std::string Describe() const;
 
@@ -164,6 +167,9 @@ class StrategicMapScreen : public Screen, public WorldUi {
     int raining_ = 0, snowing_ = 0;
     bool mapLoaded_ = false;
     bool gameEnded_ = false;
+    // A decision (an attack or a meeting) is being answered in a dialog: the World's messages
+    // wait until it is answered, so it can never be asked twice.
+    bool deciding_ = false;
     int frame_ = 0;
 };
 

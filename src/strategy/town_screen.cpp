@@ -189,6 +189,8 @@ void TownScreen::Open(MainWindow* window) {
     SetRect(0, 0, 640, 480);
     scene_ = nullptr;
     reserveList_ = soldierList_ = generalList_ = nullptr;
+    // The box pictures that this screen's texts name; the mark-up only finds open libraries.
+    gui::SharedLibrary(gui::kBoxPictureLibraryName);
     graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
     barImage_ = craf ? std::max(craf->IndexOf("IDG_BARTOWN"), 0) : 0;
     const graphics::ImageRecord* bar = craf ? craf->Record(barImage_) : nullptr;

@@ -643,6 +643,14 @@ void World::ClearMessages() {
     current_.reset();
 }
 
+int World::DropMessages(int kind, int first, int second) {
+    const auto before = queue_.size();
+    std::erase_if(queue_, [&](const WorldMessage& m) {
+        return m.kind == kind && m.first == first && m.second == second;
+    });
+    return static_cast<int>(before - queue_.size());
+}
+
 void World::AddLogEntry(const std::string& text) {
     s_.eventLog.push_back("@RGB(120,255,200)" + dateText_);
     s_.eventLog.push_back("    " + text);

@@ -233,6 +233,9 @@ class World {
     // The oldest queued message (now the current one), or null; see the rules in the .cpp.
     const WorldMessage* PopMessage();
     void ClearMessages();
+    // Takes out of the queue every message of this kind about these two ids (a decision that has
+    // been answered is not asked again); returns how many.
+    int DropMessages(int kind, int first, int second);
     int QueuedMessages() const { return static_cast<int>(queue_.size()); }
     const std::vector<std::string>& Reports() const { return reports_; }
     void ClearReports() { reports_.clear(); }

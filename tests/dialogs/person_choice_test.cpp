@@ -5,10 +5,10 @@
 
 #include "../shell/shell_fixture.h"
 #include "../world/world_test_util.h"
-#include "gui/controls.h"
-#include "gui/item_list.h"
 #include "dialogs/general_choice.h"
 #include "dialogs/king_choice.h"
+#include "gui/controls.h"
+#include "gui/item_list.h"
 #include "world/world.h"
 
 namespace velmora::dialogs {
@@ -98,6 +98,11 @@ TEST_F(GeneralChoiceTest, ChoosingEnablesCancelWorkOnlyForAWorkingGeneral) {
     d.OnEvent(-1, kGeneralGridId, reinterpret_cast<intptr_t>(d.Grid()->GetItem(index)));
     EXPECT_EQ(d.Chosen(), 1);
     EXPECT_FALSE(d.CancelWorkButton()->disabled);
+    // Without the rules (a dialog opened with no simulation) the button cancels nothing and
+    // does not pretend to: it keeps its state and the work goes on.
+    d.OnEvent(gui::kEventButton, kCancelWorkId, 0);
+    EXPECT_FALSE(d.CancelWorkButton()->disabled);
+    EXPECT_EQ(G(1).work, kWorkDevelop);
     d.OnEvent(gui::kEventButton, 1, 0);
     EXPECT_EQ(d.Result(), 1);
     EXPECT_EQ(screen_->ChildCount(), 0);

@@ -14,6 +14,7 @@
 #include "gui/scroll_bar.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
+#include "simulation/invariants.h"
 
 namespace velmora::dialogs {
 namespace {
@@ -172,6 +173,36 @@ TEST_F(TownDialogTest, AForcedExpeditionCannotBeEscapedAndOkNeedsAGeneral) {
     T(3).generalCount = 0;
     EXPECT_EQ(OpenExpedition(3, true), 0);
     EXPECT_FALSE(IsOpen());
+}
+
+TEST_F(TownDialogTest, StackedForcedExpeditionsNeverPutAGeneralInTwoCorps) {
+    // Two forced dialogs over the same attack, as a timer running under the first would open:
+    // whatever the player confirms in each, no general marches in two corps, and the dialog that
+    // is left with nothing to send gives up instead of staying open for ever.
+    ExpeditionDialog first(1, true), second(1, true), third(1, true);
+    first.DoModal(screen_, true);
+    second.DoModal(screen_, true);
+    third.DoModal(screen_, true);
+    first.chooseLeader = [](const std::vector<int>& ids) { return ids.front(); };
+    second.chooseLeader = [](const std::vector<int>& ids) { return ids.back(); };
+    Click(first, first.Generals(), 0);
+    Click(first, first.Generals(), 1);
+    Click(second, second.Generals(), 1);
+    third.OnUpdate();
+    EXPECT_EQ(screen_->ChildCount(), 3);
+    first.Confirm();
+    ASSERT_GT(first.Result(), 0);
+    told_.clear();
+    second.Confirm();
+    EXPECT_EQ(told_, std::vector<std::string>{Gbk("建立失败!")});
+    EXPECT_EQ(second.Result(), 0);
+    EXPECT_EQ(screen_->ChildCount(), 1) << "a forced dialog that cannot form a corps gives up";
+    EXPECT_EQ(TheWorld().CorpsCount(), 1);
+    EXPECT_EQ(CheckWorldInvariants(TheWorld()), "");
+    // The town emptied under the third: it gives up by itself on its next frame.
+    third.OnUpdate();
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(third.Result(), 0);
 }
 
 TEST_F(TownDialogTest, TheReportTellsWhatTheCorpsCarries) {

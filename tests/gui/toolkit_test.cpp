@@ -17,6 +17,7 @@
 #include "gui/item_list.h"
 #include "gui/message_box.h"
 #include "gui/scroll_bar.h"
+#include "platform/random.h"
 
 namespace velmora::gui {
 namespace {
@@ -369,6 +370,25 @@ TEST(EffectsTest, EagleInAnEmptyAreaStartsAtTheMinimumAndTurnsBack) {
     eagle->heading = 0;
     eagle->Update();
     EXPECT_EQ(eagle->heading, 180);
+}
+
+TEST(EffectsTest, DecorationNeverMovesTheGamesRandomDraws) {
+    // The same seed gives the same draws to the rules whether eagles flew in between or not.
+    auto draws = [](bool eagles) {
+        SeedRandom(77);
+        EffectList list;
+        SetEagleArea(0, 0, 640, 480);
+        std::vector<int> out;
+        for (int i = 0; i < 5; ++i) {
+            if (eagles) {
+                SpawnEagle(&list);
+                list.UpdateAll();
+            }
+            out.push_back(Random());
+        }
+        return out;
+    };
+    EXPECT_EQ(draws(true), draws(false));
 }
 
 TEST(EffectsTest, AFullListDeletesTheNewEffect) {

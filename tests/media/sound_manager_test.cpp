@@ -227,6 +227,13 @@ TEST_F(SoundTest, WithoutASoundDeviceSoundsLoadButAreNotHeard) {
     EXPECT_NE(manager_.FindSound("Btn.wav"), nullptr);
     EXPECT_FALSE(manager_.FindSound("Btn.wav")->IsPlaying());
     EXPECT_FALSE(manager_.PlaySound("Missing.wav", 127, 320, 240, 3));
+    // Once a device is there, the sound is loaded again and heard, not kept silent for good.
+    auto audio = std::make_unique<HeadlessAudio>(22050);
+    audio_ = audio.get();
+    platform::InstallAudio(std::move(audio));
+    EXPECT_TRUE(manager_.PlaySound("Btn.wav", 127, 320, 240, 3));
+    EXPECT_EQ(Plays().size(), 1u);
+    EXPECT_EQ(manager_.CachedCount(), 1u);
 }
 
 TEST_F(SoundTest, SettingsLiveInTheSoundSection) {

@@ -50,20 +50,26 @@ TEST_F(ShellTest, NestedModalDialogsReturnTheirResultsInTurn) {
     outer.name = "outer";
     inner.name = "inner";
     int innerResult = -1, outerResult = -1;
-    bool routedDuringInner = false;
+    bool routedDuringInner = false, routedAfterInner = false;
     inner.onFrame = [&](TestDialog& d) {
         routedDuringInner = window_->RouteToFocus() && window_->FocusScreen() == &inner;
         if (d.frames == 2) d.EndModal(5);
     };
     outer.onFrame = [&](TestDialog& d) {
         if (d.frames == 3) innerResult = inner.DoModal(&outer, false);
-        if (d.frames == 4) d.EndModal(7);
+        if (d.frames == 4) {
+            // Closing the inner dialog must not hand the mouse and the timers back to the screen
+            // below while the outer one is still open.
+            routedAfterInner = window_->RouteToFocus() && window_->FocusScreen() == &outer;
+            d.EndModal(7);
+        }
     };
     int code = RunWith(*window_, screen, [&] { outerResult = outer.DoModal(&screen, false); });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(innerResult, 5);
     EXPECT_EQ(outerResult, 7);
     EXPECT_TRUE(routedDuringInner);
+    EXPECT_TRUE(routedAfterInner);
     EXPECT_EQ(screen.ChildCount(), 0);
     EXPECT_FALSE(window_->RouteToFocus());
     EXPECT_EQ(window_->FocusScreen(), &screen);

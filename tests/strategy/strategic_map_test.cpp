@@ -2,6 +2,7 @@
 // speed, pause, the World's messages, wars and their results, the pointer in both button modes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,10 @@ class TestMap : public StrategicMapScreen {
         ++ticks;
         StrategicMapScreen::AdvanceGameTime();
     }
+    std::function<void()> duringDefence;  // runs while the expedition dialog would be open
     int ChooseDefenders(int townId) override {
         log.push_back("defenders " + std::to_string(townId));
+        if (duringDefence) duringDefence();
         return defenders;
     }
     int ChooseRetreatTown(const std::vector<int>& ids) override {
@@ -101,7 +104,7 @@ class StrategicMapTest : public ShellTest {
         square.rgba.assign(20 * 20 * 4, 255);
         ASSERT_TRUE(WritePngFile(dir_.Path() + "/town.png", square));
         const std::string text =
-            "map 2000 1500\nimage town town.png hot=10,10\n"
+            "map 2000 1500\nexplanation AddEagle=2\nimage town town.png hot=10,10\n"
             "anim town 1000 600 text=洛阳\nanim town 800 620 text=长安\n"
             "anim town 1200 700 text=许昌\n";
         InterfaceMap built;
@@ -152,6 +155,12 @@ TEST_F(StrategicMapTest, TheGameSpeedDividesTheTimerAndTheStartDelaySkipsTenEven
         TheWorld().PostMessage({kMsgRain, 0, 0, 0, 0, "dry"});
         map_->HandleWorldMessages();
     }
+}
+
+TEST_F(StrategicMapTest, TheEaglesTheMapAsksForFlyOverIt) {
+    auto* flock = dynamic_cast<gui::EagleFlock*>(map_->View()->Eagles());
+    ASSERT_NE(flock, nullptr);
+    EXPECT_EQ(flock->list.Count(), 2);
 }
 
 TEST_F(StrategicMapTest, PStopsTheTicksButMessagesAndAnimationGoOn) {
@@ -248,6 +257,35 @@ TEST_F(StrategicMapTest, DefendersFormedInTheExpeditionDialogFightWithTheTownsDe
                                             std::to_string(attacker) + " war1.map defend 40 0"}));
 }
 
+TEST_F(StrategicMapTest, AnAttackBeingAnsweredIsNotAskedAgainAndTimeStandsStill) {
+    World& w = TheWorld();
+    Town& luoyang = *w.FindTown(1);
+    const int attacker = CorpsAt(3, luoyang.x, luoyang.y);
+    PassStartDelay();
+    const std::string date = w.DateTextNow();
+    const int ticks = map_->ticks;
+    // While the player chooses, timers reach the map and the attack is announced again.
+    map_->duringDefence = [&] {
+        w.PostMessage({kMsgCorpsAttacksPlayerTown, attacker, luoyang.id, 0, 0, "again"});
+        for (int i = 0; i < 50; ++i) map_->OnTimer(StrategicMapScreen::kGameTimer);
+        map_->HandleWorldMessages();
+    };
+    map_->defenders = 0;
+    map_->retreatPick = -1;  // the player keeps the town
+    w.PostMessage({kMsgCorpsAttacksPlayerTown, attacker, luoyang.id, 0, 0, "gates"});
+    w.PostMessage({kMsgCorpsAttacksPlayerTown, attacker, luoyang.id, 0, 0, "gates"});
+    map_->HandleWorldMessages();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"box", "defenders 1", "retreat"}));
+    EXPECT_EQ(map_->ticks, ticks);
+    EXPECT_EQ(w.DateTextNow(), date);
+    // Once answered, the repeats queued meanwhile are gone; a new attack is asked again.
+    EXPECT_EQ(w.QueuedMessages(), 0);
+    map_->duringDefence = nullptr;
+    w.PostMessage({kMsgCorpsAttacksPlayerTown, attacker, luoyang.id, 0, 0, "later"});
+    map_->HandleWorldMessages();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"box", "defenders 1", "retreat"}));
+}
+
 TEST_F(StrategicMapTest, WithoutDefendersTheGarrisonLeavesForTheChosenTown) {
     World& w = TheWorld();
     Town& luoyang = *w.FindTown(1);
@@ -341,11 +379,17 @@ TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
     map_->OnKeyPress(platform::kKeyEscape, 0, 0);
     EXPECT_EQ(Log(), (std::vector<std::string>{"save"}));
     // Loading slot 3: the saved date, and the view around the capital, Luoyang (1000, 600).
+    // The campaign left behind was paused in the snow: the loaded one starts without either.
+    map_->OnKeyPress('P', 0, 0);
+    w.PostMessage({kMsgSnow, 1, 0, 0, 0, "snow"});
+    map_->HandleWorldMessages();
+    ASSERT_TRUE(map_->Paused() && map_->Snowing() && gui::SnowFlakesActive());
     map_->optionsAnswer = 3;
     map_->loadAnswer = 4;
     map_->OnEvent(1, StrategicMapScreen::kMenuEvent, 0);
     EXPECT_EQ(w.Year(), year);
     EXPECT_TRUE(map_->Active());
+    EXPECT_FALSE(map_->Paused() || map_->Snowing() || map_->Raining() || gui::SnowFlakesActive());
     EXPECT_EQ(map_->TownList()->Count(), 1);
     EXPECT_EQ(map_->ScrollX(), 1000 - 320);
     EXPECT_EQ(map_->ScrollY(), 600 - 165);
@@ -427,6 +471,31 @@ TEST_F(StrategicMapTest, ClicksOnTownsSelectTakeAndOpenThem) {
     EXPECT_TRUE(map_->OnLButtonDblClk(0, lx, ly));
     EXPECT_FALSE(map_->OnLButtonDblClk(0, cx, cy));
     EXPECT_EQ(Log(), (std::vector<std::string>{"town 1"}));
+}
+
+TEST_F(StrategicMapTest, ACorpsClickTakesTheMarkOffTheTownList) {
+    World& w = TheWorld();
+    const int own = CorpsAt(2, 950, 560);
+    const int enemy = CorpsAt(3, 1050, 560);
+    auto townMarked = [&] {
+        for (int i = 0; i < map_->TownList()->Count(); ++i)
+            if (map_->TownList()->GetItem(i)->selected) return true;
+        return false;
+    };
+    for (int corps : {own, enemy}) {
+        Click(270, 360);  // Luoyang in the town list
+        map_->Update();
+        ASSERT_EQ(map_->SelectedTown(), 1);
+        ASSERT_TRUE(townMarked());
+        map_->View()->JumpTo(700, 400);
+        map_->OnUpdate();
+        const Corps& c = *w.FindCorps(corps);
+        const int x = c.x - map_->ScrollX(), y = c.y - 10 - map_->ScrollY();
+        map_->OnLButtonDown(0, x, y);
+        map_->OnLButtonUp(0, x, y);
+        EXPECT_EQ(map_->SelectedTown(), -1) << corps;
+        EXPECT_FALSE(townMarked()) << corps;
+    }
 }
 
 TEST_F(StrategicMapTest, ADragOfThreePixelsIsAClickAndALargerOneSelects) {
