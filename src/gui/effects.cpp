@@ -263,11 +263,13 @@ AnimEffect::AnimEffect(EffectList* owner, int px, int py, ImageLibrary* lib,
 void AnimEffect::Update() {
     if (++delayCounter <= delay) return;
     delayCounter = 0;
-    if (frame < lastFrame) ++frame;
-    if (frame >= lastFrame) {
-        if (mode == 1) mode = 0;
-        if (mode == 3) dead = true;
+    // The last frame is shown for its delay like every other before the effect changes or ends.
+    if (frame < lastFrame) {
+        ++frame;
+        return;
     }
+    if (mode == 1) mode = 0;
+    if (mode == 3) dead = true;
 }
 
 void AnimEffect::Draw(Canvas& canvas) {

@@ -623,6 +623,7 @@ bool Simulation::AutoBattle(int aId, int bId, int townId) {
         }
         if (w_.FindKing(loserKing)) w_.RecomputeKing(loserKing);
     }
+    GarrisonReturns(winnerId, townId);
     return aWon;
 }
 
@@ -637,8 +638,9 @@ void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
     if (tid <= 0) tid = w_.TownAt(L->x, L->y);
     Town* town = w_.FindTown(tid);
     if (town) {
-        if (town->kingId == 0 && W->startX == town->x && W->startY == town->y)
-            town->kingId = W->kingId;
+        // An unowned town whose corps won at its gates is its King's again: GarrisonReturns
+        // hands it back together with its generals once the result is settled, so the town never
+        // stands owned and empty while the boxes of the result are shown.
         town->water = std::max(town->water - 50, 0);
         town->development = std::max(town->development - 50, 0);
         town->defence = std::max(town->defence - 50, 0);
@@ -741,6 +743,23 @@ void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
         }
     }
     if (w_.FindKing(loserKing)) w_.RecomputeKing(loserKing);
+    GarrisonReturns(winnerId, tid);
+}
+
+void Simulation::GarrisonReturns(int winnerId, int townId) {
+    Corps* c = w_.FindCorps(winnerId);
+    Town* t = w_.FindTown(townId);
+    if (!c || !t || c->startX != t->x || c->startY != t->y) return;
+    if (t->kingId != 0 && t->kingId != c->kingId) return;
+    // The town never changed hands: its own garrison, the winner at its gates, goes back in now
+    // rather than a step later, so no other corps can walk into an empty town meanwhile.
+    t->kingId = c->kingId;
+    if (!EnterTown(winnerId, townId) && t->generalCount == 0) {
+        // Refused (no room for its prisoners, and the player was told): nobody holds the town.
+        t->kingId = 0;
+        t->governorId = 0;
+        w_.RecomputeTown(townId);
+    }
 }
 
 int Simulation::CorpsFoodDays(int corpsId) const {

@@ -102,6 +102,9 @@ class Simulation {
     // --- corps (corps.cpp)
     int CreateCorps(int x, int y, int money, int food, int leaderId);
     bool AddGeneralToCorps(int corps, int general);
+    // The winner of a battle at the gates of the town it set out from (its garrison) goes back
+    // into the town at once; the town stays its owner's.
+    void GarrisonReturns(int winnerId, int townId);
     // True when a live corps lists the general among its generals.
     bool InAnyCorps(int generalId) const;
     bool AddPrisonerToCorps(int corps, int general);

@@ -56,7 +56,8 @@ int CampaignEndScreen::FirstLine() const {
 }
 
 void CampaignEndScreen::OnUpdate() {
-    ++offset_;
+    // The video first; the campaign's log scrolls once it has ended.
+    if (videoEnded_) ++offset_;
     if (!videoEnded_ && video_) {
         // The video keeps its own frame rate whatever the screen's.
         const uint32_t now = platform::Installed() ? platform::Get().Milliseconds() : startMs_;

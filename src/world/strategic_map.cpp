@@ -1,5 +1,7 @@
 #include "world/strategic_map.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 bool StrategicMapFromInterfaceMap(const InterfaceMap& map, StrategicMap* out) {
@@ -20,7 +22,8 @@ bool StrategicMapFromInterfaceMap(const InterfaceMap& map, StrategicMap* out) {
                 map.GetMeshCode(x, y) != 0 ? 1 : 0;
         }
     }
-    for (const InterfaceMap::SubAnimation& a : map.subAnimations) {
+    for (size_t i = 0; i < map.subAnimations.size(); ++i) {
+        const InterfaceMap::SubAnimation& a = map.subAnimations[i];
         if (a.argument.empty()) continue;
         MapPlace place;
         place.name = a.argument;
@@ -28,10 +31,15 @@ bool StrategicMapFromInterfaceMap(const InterfaceMap& map, StrategicMap* out) {
         place.y = a.record.hitTop;
         if (a.record.image >= 0 && static_cast<size_t>(a.record.image) < map.subImages.size()) {
             const MapSubImage& img = map.subImages[static_cast<size_t>(a.record.image)].record;
-            place.width = img.width;
-            place.height = img.height;
+            place.width = std::max(img.width, 0);
+            place.height = std::max(img.height, 0);
+            place.opaque.resize(static_cast<size_t>(place.width) * place.height);
+            for (int y = 0; y < place.height; ++y)
+                for (int x = 0; x < place.width; ++x)
+                    place.opaque[static_cast<size_t>(y) * place.width + x] =
+                        map.HitSubAnimation(static_cast<int>(i), place.x + x, place.y + y) ? 1 : 0;
         }
-        out->places.push_back(place);
+        out->places.push_back(std::move(place));
     }
     return true;
 }

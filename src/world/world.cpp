@@ -562,7 +562,8 @@ int World::TownStrength(const Town& t, bool bare) const {
     int64_t sum = 0;
     for (int i = 0; i < std::min(t.generalCount, kTownGeneralSlots); ++i)
         if (const General* g = FindGeneral(t.generals[i])) sum += GeneralStrength(*g);
-    if (!bare) sum = sum * (t.defence + 100) / 100;
+    // The walls' factor is a whole number: the strength doubles only at defence 100.
+    if (!bare) sum *= (t.defence + 100) / 100;
     return static_cast<int>(sum);
 }
 
@@ -670,12 +671,15 @@ void World::DetachMap() {
 
 int World::TownAt(int x, int y) const {
     if (!howgo_) return -1;
-    for (const MapPlace& p : places_) {
+    // The topmost picture first (the last drawn), hit on its opaque pixels only.
+    for (auto it = places_.rbegin(); it != places_.rend(); ++it) {
+        const MapPlace& p = *it;
         if (p.name.empty()) continue;
-        if (x >= p.x && y >= p.y && x < p.x + p.width && y < p.y + p.height) {
-            const Town* t = FindTownByName(p.name);
-            return t ? t->id : -1;
-        }
+        if (x < p.x || y < p.y || x >= p.x + p.width || y >= p.y + p.height) continue;
+        const size_t at = static_cast<size_t>(y - p.y) * p.width + (x - p.x);
+        if (at >= p.opaque.size() || !p.opaque[at]) continue;
+        const Town* t = FindTownByName(p.name);
+        return t ? t->id : -1;
     }
     return -1;
 }

@@ -99,6 +99,9 @@ struct WorldState {
 struct MapPlace {
     std::string name;  // GBK, the town's name
     int x = 0, y = 0, width = 0, height = 0;
+    // One byte per pixel of the town's picture, rows top-down: 1 where the picture is opaque. A
+    // town is hit on its visible pixels, not on the blank corners of its box.
+    std::vector<uint8_t> opaque;
 };
 struct StrategicMap {
     WorldMesh mesh;

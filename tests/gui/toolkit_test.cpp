@@ -2,6 +2,7 @@
 // main window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -389,6 +390,28 @@ TEST(EffectsTest, DecorationNeverMovesTheGamesRandomDraws) {
         return out;
     };
     EXPECT_EQ(draws(true), draws(false));
+}
+
+TEST(EffectsTest, AnAnimationShowsItsLastFrameForItsDelayBeforeItEnds) {
+    struct Case {
+        int mode;
+        int deadAfter;  // updates: three frames of delay 2 take 3 updates each, the last as well
+        int modeAtEnd;
+    } cases[] = {{3, 9, 3}, {0, -1, 0}, {1, -1, 0}};
+    for (const Case& c : cases) {
+        EffectList list;
+        auto* effect = new AnimEffect(&list, 0, 0, nullptr, -1, 2, c.mode, 0);
+        effect->lastFrame = 2;
+        int updates = 0;
+        std::vector<int> frames;
+        for (; updates < 20 && !effect->dead; ++updates) {
+            frames.push_back(effect->frame);
+            effect->Update();
+        }
+        EXPECT_EQ(updates, c.deadAfter < 0 ? 20 : c.deadAfter) << c.mode;
+        EXPECT_EQ(std::count(frames.begin(), frames.end(), 2), c.deadAfter < 0 ? 14 : 3) << c.mode;
+        EXPECT_EQ(effect->mode, c.modeAtEnd);
+    }
 }
 
 TEST(EffectsTest, AFullListDeletesTheNewEffect) {

@@ -33,6 +33,19 @@ bool Prepare(int scenario) {
     return ok;
 }
 
+TEST(CampaignMap, EveryTownIsFoundAtItsOwnPlaceOnTheRealMap) {
+    if (!HaveData()) GTEST_SKIP() << "no data tree (build the data target)";
+    ASSERT_TRUE(Prepare(0));
+    const World& w = TheWorld();
+    ASSERT_GT(w.TownsCount(), 0);
+    // Corps find the town they stand in by its picture's opaque pixels, so every town's own
+    // place must lie on its picture, and on no other town's picture drawn above it.
+    for (int i = 0; i < w.TownsCount(); ++i) {
+        const Town* t = w.GetTown(i);
+        EXPECT_EQ(w.TownAt(t->x, t->y), t->id) << t->id;
+    }
+}
+
 // (scenario, seed)
 class Campaigns : public ::testing::TestWithParam<std::tuple<int, int>> {};
 

@@ -2,6 +2,7 @@
 
 #include "platform/random.h"
 #include "sim_test_util.h"
+#include "simulation/invariants.h"
 #include "world/tuning.h"
 
 namespace velmora {
@@ -273,6 +274,40 @@ TEST_F(SmallWorld, CorpsLeavingLastMakesTheTownUnownedAndGovernorIsReelected) {
     EXPECT_EQ(t.kingId, 1);
     EXPECT_EQ(t.generalCount, 2);
     EXPECT_EQ(W().CorpsCount(), 0);
+}
+
+TEST_F(SmallWorld, AGarrisonThatWinsAtItsOwnGatesKeepsItsTown) {
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic battle" : "battle result");
+        SetUp();
+        for (SoldierSlot& s : W().FindGeneral(2)->soldiers) s.count = 0;  // a weak attacker
+        const Town& t = *W().FindTown(3);
+        // A map on which town 3 is a solid 20-pixel picture around its place.
+        StrategicMap map;
+        map.mesh.cellWidth = map.mesh.cellHeight = 20;
+        map.mesh.columns = 40;
+        map.mesh.rows = 10;
+        map.mesh.passable.assign(400, 1);
+        map.places.push_back({"T3", t.x - 10, t.y - 10, 20, 20, std::vector<uint8_t>(400, 1)});
+        W().AttachMap(map);
+        ASSERT_EQ(W().TownAt(t.x, t.y), 3);
+        const int attacker = sim->CreateCorps(t.x, t.y, 0, 0, 2);
+        ASSERT_GT(attacker, 0);
+        const int garrison = sim->TownSallies(3, attacker);
+        ASSERT_GT(garrison, 0);
+        ASSERT_EQ(W().FindCorps(garrison)->command, kCommandStop) << "the garrison stands";
+        ASSERT_EQ(t.kingId, 0) << "the town is empty while its garrison fights";
+        if (automatic) {
+            ASSERT_TRUE(sim->AutoBattle(garrison, attacker, 3));
+        } else {
+            sim->ApplyBattleResult(garrison, attacker, true);
+        }
+        // Straight after the battle, not a step later: the town is King 3's with its generals.
+        EXPECT_EQ(t.kingId, 3);
+        EXPECT_EQ(W().FindCorps(garrison), nullptr);
+        EXPECT_GE(t.generalCount, 2);
+        EXPECT_EQ(CheckWorldInvariants(W()), "");
+    }
 }
 
 }  // namespace

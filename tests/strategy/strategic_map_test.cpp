@@ -12,6 +12,7 @@
 #include "gui/effects.h"
 #include "gui/item_list.h"
 #include "gui/map_source.h"
+#include "media/avi_file.h"
 #include "simulation/game_simulation.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/strategic_map_screen.h"
@@ -584,6 +585,27 @@ TEST_F(CampaignEndTest, TheLogScrollsAPixelAFrameAndTheScreenClosesFortyFramesAf
     EXPECT_EQ(end.FirstLine(), 0);
     end.OnUpdate();
     EXPECT_EQ(window_->CurrentScreen(), menu_);
+}
+
+TEST_F(CampaignEndTest, TheLogWaitsForTheVideoToEnd) {
+    // A four-frame ending at 10 frames a second: 400 ms of video before the log moves.
+    media::AviContent video;
+    video.video = {10, 1, 0, 8, 8, 24};
+    for (int f = 0; f < 4; ++f)
+        video.frames.emplace_back(static_cast<size_t>(media::AviRowBytes(8, 24)) * 8, 40);
+    dir_.Write("Movies/win.avi", media::EncodeAvi(video));
+    CampaignEndScreen& end = CampaignEndScreen::Instance();
+    CampaignEndScreen::Show(menu_, menu_, true);
+    ASSERT_FALSE(end.VideoEnded());
+    for (int frame = 0; frame < 10 && !end.VideoEnded(); ++frame) {
+        EXPECT_EQ(end.ScrollOffset(), 0) << frame;
+        platform::Get().Sleep(50);
+        end.OnUpdate();
+    }
+    ASSERT_TRUE(end.VideoEnded());
+    EXPECT_EQ(end.ScrollOffset(), 0);
+    end.OnUpdate();
+    EXPECT_EQ(end.ScrollOffset(), 1);
 }
 
 TEST_F(CampaignEndTest, AKeyGoesBackAtOnce) {

@@ -112,6 +112,27 @@ TEST_F(WorldModel, AKingListsAtMostEightyCorps) {
     EXPECT_EQ(w.FindKing(1)->corpsCount, 80);
 }
 
+TEST_F(WorldModel, ATownIsHitOnItsVisiblePixelsTopmostFirst) {
+    World& w = TheWorld();
+    const std::string first = w.FindTown(1)->name, second = w.FindTown(2)->name;
+    // Town 1: a 10 x 10 picture whose left half is blank; town 2, drawn later, overlaps its
+    // lower right quarter.
+    std::vector<uint8_t> half(100, 0);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 5; x < 10; ++x) half[static_cast<size_t>(y) * 10 + x] = 1;
+    StrategicMap map;
+    map.mesh.cellWidth = map.mesh.cellHeight = 10;
+    map.mesh.columns = map.mesh.rows = 4;
+    map.mesh.passable.assign(16, 1);
+    map.places.push_back({first, 0, 0, 10, 10, half});
+    map.places.push_back({second, 7, 7, 10, 10, std::vector<uint8_t>(100, 1)});
+    w.AttachMap(map);
+    struct Case {
+        int x, y, town;
+    } cases[] = {{2, 2, -1}, {6, 2, 1}, {8, 8, 2}, {12, 12, 2}, {17, 17, -1}, {-1, 0, -1}};
+    for (const Case& c : cases) EXPECT_EQ(w.TownAt(c.x, c.y), c.town) << c.x << "," << c.y;
+}
+
 TEST_F(WorldModel, StrengthValues) {
     World& w = TheWorld();
     const General& g = *w.FindGeneral(1);
@@ -122,9 +143,18 @@ TEST_F(WorldModel, StrengthValues) {
     EXPECT_EQ(w.OwnStrength(g), own);
     w.SetPlayerKing(1);
     EXPECT_EQ(w.OwnStrength(g), (80 + 10 + 70 + 50 + 12 + 100) * (g.stamina + g.mp) / 3000);
-    const Town& t = *w.FindTown(1);
-    int bare = w.TownStrength(t, true);
-    EXPECT_EQ(w.TownStrength(t, false), bare * (80 + 100) / 100);
+    Town& t = *w.FindTown(1);
+    const int bare = w.TownStrength(t, true);
+    ASSERT_GT(bare, 0);
+    // The walls' factor (defence + 100) / 100 is taken whole: 1 up to defence 99, 2 at 100.
+    struct Case {
+        int defence, factor;
+    } cases[] = {{0, 1}, {80, 1}, {99, 1}, {100, 2}};
+    for (const Case& c : cases) {
+        t.defence = c.defence;
+        EXPECT_EQ(w.TownStrength(t, false), bare * c.factor) << c.defence;
+        EXPECT_EQ(w.TownStrength(t, true), bare);
+    }
     EXPECT_EQ(w.TownStrength(*w.FindTown(3), false), 0);
 }
 
