@@ -65,6 +65,8 @@ void ResetEscapeLuck();
 
 // Built-in constants of the rules.
 inline constexpr int kTicksPerDay = 24;
+// The most money, and the most food, that a town or a corps holds.
+inline constexpr int kMoneyCap = 999999;
 inline constexpr int kStrengthFactor[8] = {2, 3, 3, 7, 5, 0, 0, 0};
 inline constexpr int kWorkDays[14] = {0, 30, 0, 0, 30, 30, 30, 30, 5, 5, 30, 0, 30, 0};
 inline constexpr int kWorkMoney[14] = {0,    1000, 0, 0,    1000, 1000, 1000,
