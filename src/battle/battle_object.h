@@ -16,7 +16,18 @@ inline constexpr uint32_t kFlagMoving = 1u << 0;
 inline constexpr uint32_t kFlagDying = 1u << 2;
 inline constexpr uint32_t kFlagSelected = 1u << 4;
 
+// Unit kinds: the soldier kinds 0..4 (swords, spears, bows and the two siege engines) and the
+// general.
+inline constexpr int kKindSword = 0;
+inline constexpr int kKindSpear = 1;
+inline constexpr int kKindBow = 2;
+inline constexpr int kKindStoneThrower = 3;
+inline constexpr int kKindBigBow = 4;
 inline constexpr int kKindGeneral = 10;
+// The siege engines walk and die as one picture each.
+constexpr bool IsEngineKind(int kind) {
+    return kind == kKindStoneThrower || kind == kKindBigBow;
+}
 
 class BattleObject {
   public:

@@ -14,11 +14,11 @@ namespace velmora::battle {
 namespace {
 
 constexpr UnitKindInfo kKinds[] = {
-    {0, "SWORD", kAttackMelee, 46, 7, 120, 10, 20},
-    {1, "BMAN", kAttackMelee, 80, 7, 120, 20, 20},
-    {2, "BOWMAN", kAttackArrow, 236, 7, 130, 10, 10},
-    {3, "FIGHTROCK", kAttackStone, 286, 6, 120, 80, 10},
-    {4, "BIGBOW", kAttackBigArrow, 286, 6, 120, 60, 10},
+    {kKindSword, "SWORD", kAttackMelee, 46, 7, 120, 10, 20},
+    {kKindSpear, "BMAN", kAttackMelee, 80, 7, 120, 20, 20},
+    {kKindBow, "BOWMAN", kAttackArrow, 236, 7, 130, 10, 10},
+    {kKindStoneThrower, "FIGHTROCK", kAttackStone, 286, 6, 120, 80, 10},
+    {kKindBigBow, "BIGBOW", kAttackBigArrow, 286, 6, 120, 60, 10},
     {kKindGeneral, "GS", kAttackMelee, 86, 6, 120, 50, 50},
 };
 
@@ -94,12 +94,12 @@ void Unit::SetKind(int kind) {
 }
 
 void Unit::ApplySoldierKind(const SoldierKind& record) {
-    life = record.values[1];
-    attack = record.values[2];
-    defence = record.values[3];
-    speed = record.values[4];
-    sight = record.values[5];
-    range = record.values[6];
+    life = record.values[kSoldierHitPoints];
+    attack = record.values[kSoldierAttack];
+    defence = record.values[kSoldierDefence];
+    speed = record.values[kSoldierSpeed];
+    sight = record.values[kSoldierSight];
+    range = record.values[kSoldierRange];
     portrait = record.image;
     name.assign(record.name, strnlen(record.name, sizeof record.name));
 }
@@ -550,7 +550,7 @@ void Unit::TakeHit(int a, int attackerId) {
     const int damage = HitDamage(defence + defenceBonus, a);
     life -= damage;
     if (life >= 1) {
-        if (damage > 10 && kind_ != 4) {
+        if (damage > 10 && kind_ != kKindBigBow) {
             const int variant = Random() % 4 + 1;
             if (Field().Hooks().blood) Field().Hooks().blood(x_, y_ + boxTop, variant);
         }
@@ -562,7 +562,7 @@ void Unit::TakeHit(int a, int attackerId) {
     MarkRemoved();
     state = kStateDying;
     mode = kModeDie;
-    const int direction = (kind_ == 3 || kind_ == 4) ? ((facing + 45) % 360) / 90 : Random() % 8;
+    const int direction = IsEngineKind(kind_) ? ((facing + 45) % 360) / 90 : Random() % 8;
     if (Field().Hooks().unitDied) Field().Hooks().unitDied(*this, direction);
     Destroy();
 }
@@ -654,7 +654,7 @@ void GeneralUnit::Think() {
 SoldierUnit* GeneralUnit::CreateSoldier(int kind, int x, int y) {
     if (SoldierCount() >= kMaxSoldiers) return nullptr;
     std::unique_ptr<SoldierUnit> made =
-        (kind == 3 || kind == 4) ? std::make_unique<EngineUnit>() : std::make_unique<SoldierUnit>();
+        IsEngineKind(kind) ? std::make_unique<EngineUnit>() : std::make_unique<SoldierUnit>();
     made->SetSide(Side());
     SoldierUnit* soldier = Field().Add(std::move(made));
     if (!soldier) return nullptr;

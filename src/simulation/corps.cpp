@@ -284,8 +284,8 @@ bool Simulation::EnterTown(int corpsId, int townId) {
         if (!gov || gov->townId != t->id) t->governorId = c->id;
         if (player) Report("", kMsgReportRefresh);
     }
-    t->money = std::min(t->money + std::max(c->money, 0), 999999);
-    t->food = std::min(t->food + std::max(c->food, 0), 999999);
+    t->money = std::min(t->money + std::max(c->money, 0), kMoneyCap);
+    t->food = std::min(t->food + std::max(c->food, 0), kMoneyCap);
     for (int i = 0; i < c->generalCount; ++i) {
         General* g = w_.FindGeneral(c->generals[i]);
         if (!g) continue;
@@ -764,13 +764,12 @@ void Simulation::CorpsUpkeep(Corps& c) {
         c.food = 0;
         if (player)
             for (int i = 0; i < c.generalCount; ++i)
-                if (General* g = w_.FindGeneral(c.generals[i]))
-                    g->morale -= Tune().g_cropsmoraledown;
+                if (General* g = w_.FindGeneral(c.generals[i])) g->morale -= Tune().corpsMoraleLoss;
     }
     for (int i = 0; i < c.generalCount; ++i) {
         General* g = w_.FindGeneral(c.generals[i]);
         if (!g) continue;
-        if (player && w_.Day() % Tune().g_gsupday == 0) {
+        if (player && w_.Day() % Tune().recoveryDays == 0) {
             if (c.habitus == kHabitusMoving || c.food <= 0) {
                 if (g->stamina > 10) --g->stamina;
             } else {

@@ -74,7 +74,7 @@ TEST_F(SmallWorld, TownGrowthAndIncomeThresholds) {
         sim->TownGrowth(t);
         EXPECT_EQ(t.population, c.popAfter) << c.population << " " << c.money;
         EXPECT_EQ(t.money, c.moneyAfter) << c.population << " " << c.money;
-        EXPECT_EQ(t.reserveCapacity, t.population / Tune().g_townreservemaxup);
+        EXPECT_EQ(t.reserveCapacity, t.population / Tune().populationPerReservePlace);
     }
 }
 
