@@ -9,6 +9,7 @@
 #include "data/text.h"
 #include "graphics/image_library.h"
 #include "platform/gbk.h"
+#include "world/interface_text.h"
 #include "world/tuning.h"
 
 namespace velmora {
@@ -118,7 +119,23 @@ std::string ShortDateText(int year, int month, int day) {
            ChineseNumber(day) + Utf8ToGbk("日");
 }
 
+namespace {
+InterfaceTextLookup& TextLookup() {
+    static InterfaceTextLookup lookup;
+    return lookup;
+}
+}  // namespace
+
+void SetInterfaceTextLookup(InterfaceTextLookup lookup) {
+    TextLookup() = std::move(lookup);
+}
+
+std::string KeyAsText(const char* key) {
+    return std::string("<") + key + ">";
+}
+
 std::string InterfaceText(const char* key) {
+    if (TextLookup()) return TextLookup()(key);
     static GdaFile table;
     static bool tried = false;
     if (!tried) {
