@@ -23,6 +23,8 @@ class Unit;
 
 class BattleView {
   public:
+    // Installs the hooks visibleArea and cleared on the battle, and takes them off again when it
+    // goes; the view must not outlive its battle.
     explicit BattleView(Battle& battle);
     ~BattleView();
     BattleView(const BattleView&) = delete;
