@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "battle/unit.h"
 #include "platform/random.h"
 
 namespace velmora::battle {
@@ -134,13 +133,6 @@ bool Battle::SelectedCentre(int* x, int* y) const {
     *x = static_cast<int>(sx / count);
     *y = static_cast<int>(sy / count);
     return true;
-}
-
-GeneralUnit* Battle::FindByGeneral(int generalId) const {
-    for (const auto& object : objects_) {
-        if (object->IsGeneral(generalId)) return static_cast<GeneralUnit*>(object.get());
-    }
-    return nullptr;
 }
 
 BattleObject* Battle::NearestEnemy(int x, int y) const {

@@ -23,8 +23,6 @@ class InterfaceMap;
 
 namespace velmora::battle {
 
-class GeneralUnit;
-
 // The battle's sound families: file pattern, volume, variants, per-frame limit.
 struct BattleSound {
     const char* pattern;
@@ -113,7 +111,6 @@ class Battle {
     // 0 otherwise.
     int WhatIsAt(int x, int y) const;
     bool SelectedCentre(int* x, int* y) const;
-    GeneralUnit* FindByGeneral(int generalId) const;
     // The side-1 object nearest to the point (the first one on ties), or null.
     BattleObject* NearestEnemy(int x, int y) const;
     void ClearAll();

@@ -57,6 +57,13 @@ std::string UnitImageName(int kind, int mode) {
     return std::string("IDG_") + info->name + kAnimations[mode];
 }
 
+GeneralUnit* FindGeneralUnit(const Battle& battle, int generalId) {
+    for (int i = 0; i < battle.Count(); ++i) {
+        if (battle.At(i)->IsGeneral(generalId)) return static_cast<GeneralUnit*>(battle.At(i));
+    }
+    return nullptr;
+}
+
 int HitDamage(int defence, int a) {
     const int damage = (100 - defence) * a / 100 + 5;
     return damage < 0 ? 1 : damage;

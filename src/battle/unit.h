@@ -17,6 +17,7 @@ struct SoldierKind;
 
 namespace velmora::battle {
 
+class Battle;
 class GeneralUnit;
 
 enum UnitState { kStateIdle = 0, kStateWalking = 1, kStateFighting = 2, kStateDying = 3 };
@@ -41,6 +42,9 @@ const UnitKindInfo* FindUnitKind(int kind);
 // WALK_01, FIGHT_01, DEL_01 for the modes 0..3), e.g. "IDG_BOWMANFIGHT_01"; empty when the kind
 // or the animation does not exist.
 std::string UnitImageName(int kind, int mode);
+
+// The general with the given general id in the battle, or null.
+GeneralUnit* FindGeneralUnit(const Battle& battle, int generalId);
 
 // The damage a hit of strength a does against a defence (defence + bonus): below 0 becomes 1.
 int HitDamage(int defence, int a);

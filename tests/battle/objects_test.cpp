@@ -100,8 +100,8 @@ TEST_F(Objects, FindsAGeneralByItsId) {
     GeneralUnit* g = AddGeneral(2, 4, 4);
     g->generalId = 17;
     Place(0, 2, 6, 6);
-    EXPECT_EQ(battle_.FindByGeneral(17), g);
-    EXPECT_EQ(battle_.FindByGeneral(18), nullptr);
+    EXPECT_EQ(FindGeneralUnit(battle_, 17), g);
+    EXPECT_EQ(FindGeneralUnit(battle_, 18), nullptr);
 }
 
 TEST_F(Objects, SelectedCentreAveragesWithIntegerDivision) {
