@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "battle/battle_object.h"
+#include "battle/battle.h"
 #include "battle/lineup.h"
 #include "battle/unit.h"
 #include "gui/interface_map.h"
@@ -33,10 +33,10 @@ std::unique_ptr<InterfaceMap> WarMap() {
 }
 
 // Five generals a side, 120 soldiers each in a deployment of our own, facing each other.
-void SetUpBattle(InterfaceMap* map) {
+std::unique_ptr<Battle> SetUpBattle(InterfaceMap* map) {
     SeedRandom(3);
-    BattleObjectList::Reset();
-    BattleObjectList& list = BattleObjectList::Get();
+    auto battle = std::make_unique<Battle>();
+    Battle& list = *battle;
     list.BindMap(map);
     LineupTable::Get().LoadIfNeeded();  // no files here: every lineup starts empty
     Lineup& deploy = LineupTable::Get().At(0);
@@ -56,6 +56,7 @@ void SetUpBattle(InterfaceMap* map) {
             for (SoldierUnit* s : general->soldiers) s->life = 100;
         }
     }
+    return battle;
 }
 
 // Fifty frames of the battle once the two lines have met (the setting up is not timed).
@@ -63,10 +64,11 @@ void BM_BattleFrame(benchmark::State& state) {
     auto map = WarMap();
     constexpr int kFrames = 50;
     int objects = 0;
+    std::unique_ptr<Battle> battle;
     for (auto _ : state) {
         state.PauseTiming();
-        SetUpBattle(map.get());
-        BattleObjectList& fresh = BattleObjectList::Get();
+        battle = SetUpBattle(map.get());
+        Battle& fresh = *battle;
         for (int i = 0; i < 150; ++i) fresh.Update();
         objects = fresh.Count();
         state.ResumeTiming();
@@ -77,16 +79,16 @@ void BM_BattleFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
     state.counters["objects"] = objects;
-    BattleObjectList::Get().ClearAll();
-    BattleObjectList::Get().BindMap(nullptr);
 }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PathAroundAWall(benchmark::State& state) {
     auto map = WarMap();
+    OccupancyGrid grid;
+    grid.Make(map.get());
     BattlePathFinder finder;
     finder.Bind(map.get());
-    finder.RebuildBlocks(map.get());
+    finder.RebuildBlocks(map.get(), grid);
     PathRing path;
     for (auto _ : state) {
         PathResult r = finder.FullPath(20 * 24 + 12, 10 * 16 + 8, 45 * 24 + 12, 13 * 16 + 8, &path);
@@ -97,10 +99,11 @@ BENCHMARK(BM_PathAroundAWall)->Unit(benchmark::kMicrosecond);
 
 void BM_RebuildBlocks(benchmark::State& state) {
     auto map = WarMap();
-    map->SetObjectGrid(0, 0);
+    OccupancyGrid grid;
+    grid.Make(map.get());
     BattlePathFinder finder;
     finder.Bind(map.get());
-    for (auto _ : state) finder.RebuildBlocks(map.get());
+    for (auto _ : state) finder.RebuildBlocks(map.get(), grid);
 }
 BENCHMARK(BM_RebuildBlocks)->Unit(benchmark::kMicrosecond);
 

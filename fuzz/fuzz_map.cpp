@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/occupancy_grid.h"
 #include "data/byte_io.h"
 #include "graphics/canvas.h"
 #include "graphics/graphics_state.h"
@@ -52,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int r : {-1, 0, rows / 2, rows - 1, rows}) {
             for (int c : {-1, 0, columns / 2, columns - 1, columns}) map.GetMeshCode(c, r);
         }
-        map.SetObjectGrid(0, 0);
-        map.FillObjectGrid(&map);
+        battle::OccupancyGrid grid;
+        grid.Make(&map);
+        if (!grid.Empty()) grid.Set(grid.Columns() - 1, grid.Rows() - 1, nullptr);
         StrategicMap strategic;
         StrategicMapFromInterfaceMap(map, &strategic);
         TownPositionsFromMap(map);

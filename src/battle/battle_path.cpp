@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/battle_object.h"
+#include "battle/occupancy_grid.h"
 #include "gui/interface_map.h"
 
 namespace velmora::battle {
@@ -143,20 +144,15 @@ void BattlePathFinder::Bind(const InterfaceMap* map) {
     queue_.assign(kQueueSize, 0);
 }
 
-void BattlePathFinder::RebuildBlocks(InterfaceMap* map) {
+void BattlePathFinder::RebuildBlocks(const InterfaceMap* map, const OccupancyGrid& grid) {
     if (!map || columns_ == 0) return;
-    int ocw = 0, och = 0, ocols = 0, orows = 0;
-    map->GetObjectGrid(&ocw, &och, &ocols, &orows);
-    void** grid = map->ObjectGrid();
     for (int row = 0; row < rows_; ++row) {
         for (int col = 0; col < columns_; ++col) {
             uint8_t value = kBlockTerrain;
             if (map->GetMeshCode(col, row) & 1) {
                 value = kBlockFree;
-                if (grid && col < ocols && row < orows) {
-                    auto* unit =
-                        static_cast<BattleObject*>(grid[static_cast<size_t>(row) * ocols + col]);
-                    if (unit) value = unit->IsMoving() ? kBlockMoving : kBlockStanding;
+                if (const BattleObject* unit = grid.At(col, row)) {
+                    value = unit->IsMoving() ? kBlockMoving : kBlockStanding;
                 }
             }
             blocks_[static_cast<size_t>(row) * columns_ + col] = value;
@@ -182,20 +178,14 @@ bool BattlePathFinder::NearestFree(int col, int row, int* outCol, int* outRow) c
     return false;
 }
 
-BattleObject* BattlePathFinder::NearestOther(InterfaceMap* map, int x, int y, int radius,
+BattleObject* BattlePathFinder::NearestOther(const OccupancyGrid& grid, int x, int y, int radius,
                                              int side) const {
-    if (!map || !map->ObjectGrid()) return nullptr;
-    int ocw = 0, och = 0, ocols = 0, orows = 0;
-    map->GetObjectGrid(&ocw, &och, &ocols, &orows);
-    if (ocw <= 0 || och <= 0 || x < 0 || y < 0) return nullptr;
-    const int col = x / ocw, row = y / och;
+    if (grid.Empty() || x < 0 || y < 0) return nullptr;
+    const int col = x / grid.CellWidth(), row = y / grid.CellHeight();
     const int limit = radius / cellWidth_;
-    void** grid = map->ObjectGrid();
     const auto& ring = NearRing();
     for (size_t i = 1; i < ring.size() && ring[i].key / 100 < limit; ++i) {
-        const int c = col + ring[i].dx, r = row + ring[i].dy;
-        if (c < 0 || r < 0 || c >= ocols || r >= orows) continue;
-        auto* unit = static_cast<BattleObject*>(grid[static_cast<size_t>(r) * ocols + c]);
+        BattleObject* unit = grid.At(col + ring[i].dx, row + ring[i].dy);
         if (unit && unit->Side() != side) return unit;
     }
     return nullptr;

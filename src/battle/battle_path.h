@@ -15,6 +15,7 @@ class InterfaceMap;
 namespace velmora::battle {
 
 class BattleObject;
+class OccupancyGrid;
 
 // Direction codes of a walk: 0 east, 1 north-east, 2 north, 3 north-west, 4 west, 5 south-west,
 // 6 south, 7 south-east; 8 go to the centre of the current cell; 9 search again.
@@ -67,8 +68,8 @@ class BattlePathFinder {
     // Allocates the block and cost maps for the map's mesh (its last row is not walked on).
     void Bind(const InterfaceMap* map);
     void Unbind() { Bind(nullptr); }
-    // Refills the block map from the mesh and the map's object grid (once per frame).
-    void RebuildBlocks(InterfaceMap* map);
+    // Refills the block map from the mesh and the units' cells (once per frame).
+    void RebuildBlocks(const InterfaceMap* map, const OccupancyGrid& grid);
 
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
@@ -92,8 +93,8 @@ class BattlePathFinder {
     }
 
     bool NearestFree(int col, int row, int* outCol, int* outRow) const;
-    // The first unit of another side in the object grid within radius pixels, nearest first.
-    BattleObject* NearestOther(InterfaceMap* map, int x, int y, int radius, int side) const;
+    // The first unit of another side in the occupancy grid within radius pixels, nearest first.
+    BattleObject* NearestOther(const OccupancyGrid& grid, int x, int y, int radius, int side) const;
     // From (fromX, fromY) to the target; the codes go to path (which is emptied first).
     PathResult StraightPath(int fromX, int fromY, int toX, int toY, PathRing* path);
     PathResult FullPath(int fromX, int fromY, int toX, int toY, PathRing* path);

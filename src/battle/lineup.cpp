@@ -7,6 +7,7 @@
 #include <memory>
 #include <numeric>
 
+#include "battle/battle.h"
 #include "battle/unit.h"
 #include "data/byte_io.h"
 #include "data/paths.h"
@@ -145,8 +146,7 @@ void LineupTable::Load() {
 
 namespace {
 
-void ScaleToMap(Lineup& lineup, int facing) {
-    const BattlePathFinder& finder = BattleObjectList::Get().PathFinder();
+void ScaleToMap(Lineup& lineup, int facing, const BattlePathFinder& finder) {
     lineup.facing = facing;
     lineup.xScale = finder.CellWidth();
     lineup.yScale = finder.CellHeight();
@@ -158,7 +158,7 @@ void Deploy(GeneralUnit* general, int facing, const std::array<int, 5>& counts) 
     LineupTable& table = LineupTable::Get();
     table.LoadIfNeeded();
     Lineup& lineup = table.At(0);
-    ScaleToMap(lineup, facing);
+    ScaleToMap(lineup, facing, general->Owner()->PathFinder());
     for (int k = 0; k < 5; ++k) {
         for (int j = 0; j < counts[k]; ++j) {
             int dx = 0, dy = 0;
@@ -174,7 +174,7 @@ void Reform(GeneralUnit* general, int lineupIndex) {
     LineupTable& table = LineupTable::Get();
     table.LoadIfNeeded();
     Lineup& lineup = table.At(lineupIndex);
-    ScaleToMap(lineup, general->formationFacing);
+    ScaleToMap(lineup, general->formationFacing, general->Owner()->PathFinder());
     std::array<int, kLineupKinds> next{};
     const std::vector<SoldierUnit*> soldiers = general->soldiers;
     for (SoldierUnit* soldier : soldiers) {

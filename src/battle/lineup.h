@@ -78,6 +78,7 @@ class LineupTable {
     bool loaded_ = false;
 };
 
+// Both take a general already in a battle: the lineup is scaled to that battle's map cells.
 // Places the general's soldiers with lineup 0 facing `facing`: for kinds 0..4 in that order,
 // counts[k] soldiers each at the slots of their kind. Soldiers beyond a kind's slots stand on
 // their general's point (and PlaceAt moves them to the nearest free cell of the row). Then the

@@ -4,27 +4,23 @@
 #include <cmath>
 #include <cstring>
 
-#include "graphics/canvas.h"
+#include "battle/battle.h"
 #include "gui/interface_map.h"
 #include "platform/random.h"
-#include "world/world.h"
+#include "world/records.h"
 
 namespace velmora::battle {
 
 namespace {
 
 constexpr UnitKindInfo kKinds[] = {
-    {0, "SWORD", kAttackMelee, 46, 7, 120, 10, 20},
-    {1, "BMAN", kAttackMelee, 80, 7, 120, 20, 20},
-    {2, "BOWMAN", kAttackArrow, 236, 7, 130, 10, 10},
-    {3, "FIGHTROCK", kAttackStone, 286, 6, 120, 80, 10},
-    {4, "BIGBOW", kAttackBigArrow, 286, 6, 120, 60, 10},
+    {kKindSword, "SWORD", kAttackMelee, 46, 7, 120, 10, 20},
+    {kKindSpear, "BMAN", kAttackMelee, 80, 7, 120, 20, 20},
+    {kKindBow, "BOWMAN", kAttackArrow, 236, 7, 130, 10, 10},
+    {kKindStoneThrower, "FIGHTROCK", kAttackStone, 286, 6, 120, 80, 10},
+    {kKindBigBow, "BIGBOW", kAttackBigArrow, 286, 6, 120, 60, 10},
     {kKindGeneral, "GS", kAttackMelee, 86, 6, 120, 50, 50},
 };
-
-BattleObjectList& List() {
-    return BattleObjectList::Get();
-}
 
 // The point at distance dist from (fromX, fromY) on the line towards (toX, toY).
 void PointTowards(int fromX, int fromY, int toX, int toY, int dist, int* x, int* y) {
@@ -38,32 +34,14 @@ void PointTowards(int fromX, int fromY, int toX, int toY, int dist, int* x, int*
     *y = fromY + static_cast<int>((toY - fromY) * dist / d);
 }
 
-void SnapToCell(int* x, int* y) {
-    const BattlePathFinder& finder = List().PathFinder();
+void SnapToCell(Battle& battle, int* x, int* y) {
+    const BattlePathFinder& finder = battle.PathFinder();
     int col = 0, row = 0;
     finder.CellOf(*x, *y, &col, &row);
     finder.CellCentre(col, row, x, y);
 }
 
 }  // namespace
-
-BattleObject* NearestEnemy(int x, int y) {
-    BattleObject* nearest = nullptr;
-    long long best = 0;
-    BattleObjectList& list = List();
-    for (int i = 0; i < list.Count(); ++i) {
-        BattleObject* object = list.At(i);
-        if (object->Side() != 1) continue;
-        int ox = 0, oy = 0;
-        object->GetPosition(&ox, &oy);
-        const long long d = 1LL * (ox - x) * (ox - x) + 1LL * (oy - y) * (oy - y);
-        if (!nearest || d < best) {
-            nearest = object;
-            best = d;
-        }
-    }
-    return nearest;
-}
 
 const UnitKindInfo* FindUnitKind(int kind) {
     for (const UnitKindInfo& info : kKinds) {
@@ -77,6 +55,13 @@ std::string UnitImageName(int kind, int mode) {
     const UnitKindInfo* info = FindUnitKind(kind);
     if (!info || mode < 0 || mode > 3) return {};
     return std::string("IDG_") + info->name + kAnimations[mode];
+}
+
+GeneralUnit* FindGeneralUnit(const Battle& battle, int generalId) {
+    for (int i = 0; i < battle.Count(); ++i) {
+        if (battle.At(i)->IsGeneral(generalId)) return static_cast<GeneralUnit*>(battle.At(i));
+    }
+    return nullptr;
 }
 
 int HitDamage(int defence, int a) {
@@ -110,20 +95,18 @@ void Unit::SetKind(int kind) {
     sight = info->sight;
     attack = info->attack;
     defence = info->defence;
-    if (kind >= 0 && kind <= 4) {
-        if (const SoldierKind* record = TheWorld().FindSoldierKind(kind + 1)) {
-            ApplySoldierKind(*record);
-        }
+    if (Owner()) {
+        if (const SoldierKind* record = Owner()->SoldierKindRecord(kind)) ApplySoldierKind(*record);
     }
 }
 
 void Unit::ApplySoldierKind(const SoldierKind& record) {
-    life = record.values[1];
-    attack = record.values[2];
-    defence = record.values[3];
-    speed = record.values[4];
-    sight = record.values[5];
-    range = record.values[6];
+    life = record.values[kSoldierHitPoints];
+    attack = record.values[kSoldierAttack];
+    defence = record.values[kSoldierDefence];
+    speed = record.values[kSoldierSpeed];
+    sight = record.values[kSoldierSight];
+    range = record.values[kSoldierRange];
     portrait = record.image;
     name.assign(record.name, strnlen(record.name, sizeof record.name));
 }
@@ -154,14 +137,14 @@ void Unit::Think() {
 }
 
 BattleObject* Unit::FindEnemyInSight() {
-    return List().PathFinder().NearestOther(List().Map(), x_, y_, sight, Side());
+    return Field().PathFinder().NearestOther(Field().Grid(), x_, y_, sight, Side());
 }
 
 void Unit::Update() {
     switch (state) {
         case kStateIdle:
             if (!fleeing) {
-                if (List().FrameCounter() % 16 == scanPhase) {
+                if (Field().FrameCounter() % 16 == scanPhase) {
                     if (BattleObject* enemy = FindEnemyInSight()) {
                         Attack(enemy->Id());
                         return;
@@ -215,7 +198,7 @@ bool Unit::Execute(BattleOrder& order) {
         case kOrderGroupWalk: {
             int tx = order.a + (x_ - order.c) * 3 / 4;
             int ty = order.b + (y_ - order.d) * 3 / 4;
-            SnapToCell(&tx, &ty);
+            SnapToCell(Field(), &tx, &ty);
             order.type = kOrderWalk;
             order.a = tx;
             order.b = ty;
@@ -223,9 +206,9 @@ bool Unit::Execute(BattleOrder& order) {
         }
         case kOrderWalk: {
             int tx = order.a, ty = order.b;
-            SnapToCell(&tx, &ty);
+            SnapToCell(Field(), &tx, &ty);
             if (tx == x_ && ty == y_) return true;
-            PathResult found = List().PathFinder().StraightPath(x_, y_, tx, ty, &path);
+            PathResult found = Field().PathFinder().StraightPath(x_, y_, tx, ty, &path);
             if (!found.found) return true;
             order.a = found.x;
             order.b = found.y;
@@ -243,7 +226,7 @@ bool Unit::Execute(BattleOrder& order) {
         case kOrderRetreat: {
             Stop();
             int rx = 0, ry = 0;
-            if (List().RunAwayPoint(Side(), &rx, &ry) && StartWalk(rx, ry)) fleeing = true;
+            if (Field().RunAwayPoint(Side(), &rx, &ry) && StartWalk(rx, ry)) fleeing = true;
             return true;
         }
         case kOrderHit:
@@ -260,7 +243,7 @@ bool Unit::Execute(BattleOrder& order) {
             return true;
         }
         case kOrderCentreView:
-            if (List().Hooks().centreView) List().Hooks().centreView(x_, y_);
+            if (Field().Hooks().centreView) Field().Hooks().centreView(x_, y_);
             return true;
         default:
             return true;
@@ -268,7 +251,7 @@ bool Unit::Execute(BattleOrder& order) {
 }
 
 bool Unit::StartWalk(int x, int y) {
-    PathResult found = List().PathFinder().StraightPath(x_, y_, x, y, &path);
+    PathResult found = Field().PathFinder().StraightPath(x_, y_, x, y, &path);
     if (!found.found) return false;
     finalX = found.x;
     finalY = found.y;
@@ -278,7 +261,7 @@ bool Unit::StartWalk(int x, int y) {
 }
 
 void Unit::NextPathCode() {
-    const BattlePathFinder& finder = List().PathFinder();
+    const BattlePathFinder& finder = Field().PathFinder();
     const int code = path.PopFront();
     if (code < 0) {
         Stand();
@@ -372,7 +355,7 @@ void Unit::WalkStep() {
     waitCounter = 0;
     UpdateImage();
     int rx = 0, ry = 0;
-    if (fleeing && List().RunAwayPoint(Side(), &rx, &ry) && std::abs(x_ - rx) < 80 &&
+    if (fleeing && Field().RunAwayPoint(Side(), &rx, &ry) && std::abs(x_ - rx) < 80 &&
         std::abs(y_ - ry) < 80) {
         escaped = true;
         Destroy();
@@ -380,42 +363,31 @@ void Unit::WalkStep() {
 }
 
 Unit::Occupy Unit::TryOccupy(int x, int y) {
-    InterfaceMap* map = List().Map();
-    if (!map || !map->ObjectGrid()) return Occupy::kFree;
-    int cw = 0, ch = 0, cols = 0, rows = 0;
-    map->GetObjectGrid(&cw, &ch, &cols, &rows);
+    Battle& battle = Field();
+    OccupancyGrid& grid = battle.Grid();
+    if (!battle.Map() || grid.Empty()) return Occupy::kFree;
     if (x < 0 || y < 0) return Occupy::kTerrain;
-    const int col = x / cw, row = y / ch;
+    const int col = x / grid.CellWidth(), row = y / grid.CellHeight();
     if (col == cellCol && row == cellRow) return Occupy::kFree;
-    if (col >= cols || row >= rows || !(map->GetMeshCode(col, row) & 1)) return Occupy::kTerrain;
-    void*& cell = map->ObjectGrid()[static_cast<size_t>(row) * cols + col];
-    if (cell && cell != this) {
-        return static_cast<BattleObject*>(cell)->IsMoving() ? Occupy::kMoving : Occupy::kStanding;
+    if (col >= grid.Columns() || row >= grid.Rows() || !(battle.Map()->GetMeshCode(col, row) & 1)) {
+        return Occupy::kTerrain;
     }
+    const BattleObject* holder = grid.At(col, row);
+    if (holder && holder != this) return holder->IsMoving() ? Occupy::kMoving : Occupy::kStanding;
     LeaveCell();
-    cell = static_cast<BattleObject*>(this);
+    grid.Set(col, row, this);
     cellCol = col;
     cellRow = row;
     return Occupy::kFree;
 }
 
 void Unit::LeaveCell() {
-    InterfaceMap* map = List().Map();
-    if (cellCol < 0 || !map || !map->ObjectGrid()) {
-        cellCol = cellRow = -1;
-        return;
-    }
-    int cw = 0, ch = 0, cols = 0, rows = 0;
-    map->GetObjectGrid(&cw, &ch, &cols, &rows);
-    if (cellCol < cols && cellRow < rows) {
-        void*& cell = map->ObjectGrid()[static_cast<size_t>(cellRow) * cols + cellCol];
-        if (cell == static_cast<BattleObject*>(this)) cell = nullptr;
-    }
+    if (cellCol >= 0 && Owner()) Owner()->Grid().Release(cellCol, cellRow, this);
     cellCol = cellRow = -1;
 }
 
 void Unit::Replan() {
-    PathResult found = List().PathFinder().FullPath(x_, y_, finalX, finalY, &path);
+    PathResult found = Field().PathFinder().FullPath(x_, y_, finalX, finalY, &path);
     if (found.found) {
         NextPathCode();
         return;
@@ -425,39 +397,36 @@ void Unit::Replan() {
 }
 
 void Unit::PlaceAt(int x, int y) {
-    SnapToCell(&x, &y);
-    InterfaceMap* map = List().Map();
+    Battle& battle = Field();
+    SnapToCell(battle, &x, &y);
     LeaveCell();
     x_ = x;
     y_ = y;
-    if (!map || !map->ObjectGrid()) return;
-    int cw = 0, ch = 0, cols = 0, rows = 0;
-    map->GetObjectGrid(&cw, &ch, &cols, &rows);
-    // The object grid has a column more than the map: the search stays within the map.
-    const int finderColumns = List().PathFinder().Columns();
+    OccupancyGrid& grid = battle.Grid();
+    if (!battle.Map() || grid.Empty()) return;
+    // The occupancy grid has a column more than the map: the search stays within the map.
+    int cols = grid.Columns();
+    const int finderColumns = battle.PathFinder().Columns();
     if (finderColumns > 0) cols = std::min(cols, finderColumns);
-    const int col = x / cw, row = y / ch;
-    if (row < 0 || row >= rows || col < 0 || col >= cols) return;
-    int gridColumns = 0;
-    map->GetObjectGrid(&cw, &ch, &gridColumns, &rows);
-    void** grid = map->ObjectGrid() + static_cast<size_t>(row) * gridColumns;
+    const int col = x / grid.CellWidth(), row = y / grid.CellHeight();
+    if (row < 0 || row >= grid.Rows() || col < 0 || col >= cols) return;
     int free = -1;
     for (int c = col; c < cols && free < 0; ++c) {
-        if (!grid[c]) free = c;
+        if (!grid.At(c, row)) free = c;
     }
     for (int c = col - 1; c >= 0 && free < 0; --c) {
-        if (!grid[c]) free = c;
+        if (!grid.At(c, row)) free = c;
     }
     // A full row: the unit stands on its point without holding a cell.
     if (free < 0) return;
-    grid[free] = static_cast<BattleObject*>(this);
+    grid.Set(free, row, this);
     cellCol = free;
     cellRow = row;
-    x_ = free * cw + cw / 2;
+    x_ = free * grid.CellWidth() + grid.CellWidth() / 2;
 }
 
 bool Unit::Attack(int target) {
-    BattleObject* object = List().Find(target);
+    BattleObject* object = Field().Find(target);
     if (!object) return true;
     targetId = target;
     int tx = 0, ty = 0;
@@ -480,7 +449,7 @@ bool Unit::Attack(int target) {
 }
 
 void Unit::Fight() {
-    BattleObject* target = List().Find(targetId);
+    BattleObject* target = Field().Find(targetId);
     if (!target || (target->Flags() & kFlagDying)) {
         state = kStateIdle;
         mode = kModeStand;
@@ -519,30 +488,30 @@ void Unit::Strike(BattleObject* target) {
     switch (attackType) {
         case kAttackMelee:
             target->Receive(Immediate(kOrderHit, damage, Id()));
-            List().PlayBattleSound(4, x_, y_);
+            Field().PlayBattleSound(4, x_, y_);
             return;
         case kAttackArrow:
             missile = std::make_unique<Projectile>();
-            List().PlayBattleSound(1, x_, y_);
+            Field().PlayBattleSound(1, x_, y_);
             break;
         case kAttackStone: {
             const double a = facing * 0.01745277777777778;
             fromX = x_ - static_cast<int>(80 * std::cos(a));
             fromY = y_ - static_cast<int>(-80 * std::sin(a));
             missile = std::make_unique<Stone>();
-            List().PlayBattleSound(7, x_, y_);
+            Field().PlayBattleSound(7, x_, y_);
             break;
         }
         case kAttackBigArrow:
             missile = std::make_unique<BigArrow>();
-            List().PlayBattleSound(6, x_, y_);
+            Field().PlayBattleSound(6, x_, y_);
             break;
         default:
             return;
     }
     missile->damage = damage;
     missile->shooterId = Id();
-    if (Projectile* added = List().Add(std::move(missile))) added->Launch(fromX, fromY, tx, ty);
+    if (Projectile* added = Field().Add(std::move(missile))) added->Launch(fromX, fromY, tx, ty);
 }
 
 void Unit::UpdateImage() {
@@ -569,14 +538,14 @@ void Unit::UpdateImage() {
 }
 
 void Unit::TakeHit(int a, int attackerId) {
-    BattleObject* attacker = List().Find(attackerId);
+    BattleObject* attacker = Field().Find(attackerId);
     if (!fleeing) {
         if (state == kStateIdle && attacker) {
             Attack(attacker->Id());
         } else if (state == kStateIdle) {
             int wx = x_ + Random() % 80 - 40;
             int wy = y_ + Random() % 80 - 40;
-            SnapToCell(&wx, &wy);
+            SnapToCell(Field(), &wx, &wy);
             BattleOrder walk = MakeOrder(kOrderWalk, wx, wy);
             Execute(walk);
         } else if (state == kStateWalking && attacker && QueuedCount() >= 3) {
@@ -588,37 +557,21 @@ void Unit::TakeHit(int a, int attackerId) {
     const int damage = HitDamage(defence + defenceBonus, a);
     life -= damage;
     if (life >= 1) {
-        if (damage > 10 && kind_ != 4) {
+        if (damage > 10 && kind_ != kKindBigBow) {
             const int variant = Random() % 4 + 1;
-            if (List().Hooks().blood) List().Hooks().blood(x_, y_ + boxTop, variant);
+            if (Field().Hooks().blood) Field().Hooks().blood(x_, y_ + boxTop, variant);
         }
         return;
     }
-    List().PlayBattleSound(kind_ == kKindGeneral ? 5 : 0, x_, y_);
+    Field().PlayBattleSound(kind_ == kKindGeneral ? 5 : 0, x_, y_);
     life = 0;
     SetFlag(kFlagDying, true);
     MarkRemoved();
     state = kStateDying;
     mode = kModeDie;
-    const int direction = (kind_ == 3 || kind_ == 4) ? ((facing + 45) % 360) / 90 : Random() % 8;
-    if (List().Hooks().unitDied) List().Hooks().unitDied(*this, direction);
+    const int direction = IsEngineKind(kind_) ? ((facing + 45) % 360) / 90 : Random() % 8;
+    if (Field().Hooks().unitDied) Field().Hooks().unitDied(*this, direction);
     Destroy();
-}
-
-void Unit::DrawMinimapDot(graphics::Canvas& canvas, int scaleX, int scaleY) {
-    if (scaleX <= 0 || scaleY <= 0) return;
-    const int frameCounter = List().FrameCounter();
-    graphics::Pixel colour = Side() == 1   ? canvas.MakeColour(240, 1, 5)
-                             : Side() == 2 ? canvas.MakeColour(10, 0, 240)
-                                           : canvas.MakeColour(150, 150, 155);
-    if (state == kStateFighting) {
-        const int g = frameCounter % 4;
-        if (g > 1) colour = canvas.MakeColour(g * 50 + 40, g * 50 + 40, g * 50 + 40);
-    } else if (IsSelected()) {
-        const int grey = (frameCounter % 8) * 20 + 30;
-        colour = canvas.MakeColour(grey, grey, grey);
-    }
-    canvas.PutPixel(x_ / scaleX, y_ / scaleY, colour);
 }
 
 void Unit::OnDestroy() {
@@ -630,7 +583,7 @@ void Unit::OnDestroy() {
 void SoldierUnit::Think() {
     // A computer soldier whose general has fallen goes for the nearest enemy by itself.
     if (Side() == 2 && !leader) {
-        BattleObject* enemy = NearestEnemy(x_, y_);
+        BattleObject* enemy = Field().NearestEnemy(x_, y_);
         if (!enemy) return;
         Receive(Immediate(kOrderAttack, 0, 0, enemy->Id()));
     }
@@ -666,7 +619,7 @@ EngineUnit::EngineUnit() {
 void EngineUnit::Think() {
     // The same hunt as a soldier's, without the idle turning.
     if (Side() == 2 && !leader) {
-        if (BattleObject* enemy = NearestEnemy(x_, y_)) {
+        if (BattleObject* enemy = Field().NearestEnemy(x_, y_)) {
             Receive(Immediate(kOrderAttack, 0, 0, enemy->Id()));
         }
     }
@@ -676,7 +629,8 @@ void EngineUnit::UpdateImage() {
     const int d = ((facing + 15) % 360) / 30;
     if (mode == kModeDie) {
         image = 36;
-        frame = std::min(List().FrameCounter() / 4, std::max(dieFrames - 1, 0));
+        const int frameCounter = Owner() ? Owner()->FrameCounter() : 0;
+        frame = std::min(frameCounter / 4, std::max(dieFrames - 1, 0));
         return;
     }
     if (mode == kModeFight) {
@@ -707,11 +661,12 @@ void GeneralUnit::Think() {
 SoldierUnit* GeneralUnit::CreateSoldier(int kind, int x, int y) {
     if (SoldierCount() >= kMaxSoldiers) return nullptr;
     std::unique_ptr<SoldierUnit> made =
-        (kind == 3 || kind == 4) ? std::make_unique<EngineUnit>() : std::make_unique<SoldierUnit>();
-    made->SetKind(kind);
+        IsEngineKind(kind) ? std::make_unique<EngineUnit>() : std::make_unique<SoldierUnit>();
     made->SetSide(Side());
-    SoldierUnit* soldier = List().Add(std::move(made));
+    SoldierUnit* soldier = Field().Add(std::move(made));
     if (!soldier) return nullptr;
+    // Taken in first, so that the kind's values come from the battle's soldier kind records.
+    soldier->SetKind(kind);
     soldier->PlaceAt(x, y);
     soldier->defenceBonus = (defence + defenceBonus) * (sideBonus + 100) / 1000;
     soldier->attackBonus = (attack + attackBonus) * training / 500;
@@ -759,12 +714,6 @@ void Projectile::Update() {
     }
 }
 
-void Projectile::Draw(graphics::Canvas& canvas) {
-    const int x = x_ - List().ScrollX(), y = y_ - List().ScrollY() - 15;
-    canvas.pen = canvas.MakeColour(120, 80, 20);
-    canvas.Line(x, y, x + lineX, y + lineY);
-}
-
 void Projectile::Launch(int x1, int y1, int x2, int y2) {
     startX = x_ = x1;
     startY = y_ = y1;
@@ -797,7 +746,7 @@ void Projectile::Step() {
 }
 
 void Projectile::Arrive() {
-    if (BattleObject* hit = List().ObjectAt(targetX, targetY)) {
+    if (BattleObject* hit = Field().ObjectAt(targetX, targetY)) {
         hit->Receive(Immediate(kOrderHit, damage, 0));
     }
     MarkRemoved();
@@ -818,7 +767,7 @@ void Stone::Step() {
     if (state == kArrived) {
         burstFrame = 0;
         flightFrame = 0;
-        List().PlaySoundAt("StoneDown%d.wav", 4, 150, x_, y_, 3);
+        Field().PlaySoundAt("StoneDown%d.wav", 4, 150, x_, y_, 3);
         return;
     }
     const int t = stepIndex;
@@ -829,8 +778,8 @@ void Stone::Step() {
 void Stone::Arrive() {
     if (!burst) {
         burst = true;
-        List().Broadcast(Immediate(kOrderAreaHit, PackPoint(targetX, targetY), shooterId,
-                                   PackPoint(damage, kRadius)));
+        Field().Broadcast(Immediate(kOrderAreaHit, PackPoint(targetX, targetY), shooterId,
+                                    PackPoint(damage, kRadius)));
     }
     if (++burstFrame >= 20) {
         MarkRemoved();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/battle_object.h"
+#include "battle/battle_path.h"
 
 namespace velmora {
 struct SoldierKind;
@@ -16,6 +17,7 @@ struct SoldierKind;
 
 namespace velmora::battle {
 
+class Battle;
 class GeneralUnit;
 
 enum UnitState { kStateIdle = 0, kStateWalking = 1, kStateFighting = 2, kStateDying = 3 };
@@ -41,8 +43,8 @@ const UnitKindInfo* FindUnitKind(int kind);
 // or the animation does not exist.
 std::string UnitImageName(int kind, int mode);
 
-// The side-1 object nearest to the point (the first one on ties), or null.
-BattleObject* NearestEnemy(int x, int y);
+// The general with the given general id in the battle, or null.
+GeneralUnit* FindGeneralUnit(const Battle& battle, int generalId);
 
 // The damage a hit of strength a does against a defence (defence + bonus): below 0 becomes 1.
 int HitDamage(int defence, int a);
@@ -59,14 +61,12 @@ class Unit : public Commandable {
     bool HitTest(int x, int y) const override;
     void SetKind(int kind) override;
     // The soldier kind record's values (life, attack, defence, speed, sight, range, portrait,
-    // name) over the defaults; used by SetKind with the World's record.
+    // name) over the defaults; used by SetKind with the record its battle was set up with.
     void ApplySoldierKind(const SoldierKind& record);
     void Update() override;
     bool Execute(BattleOrder& order) override;
     void Think() override;
     int KindWord() const override { return Side() | (kind_ << 4) | (attackType << 12); }
-    // A dot in the side's colour; grey blinking while fighting, grey cycling while selected.
-    void DrawMinimapDot(graphics::Canvas& canvas, int scaleX, int scaleY) override;
 
     virtual void Replan();
     virtual bool InRect(int x1, int y1, int x2, int y2) const;
@@ -156,8 +156,9 @@ class GeneralUnit : public Unit {
     GeneralUnit();
     bool IsGeneral(int id) const override { return id == generalId; }
     void Think() override;
-    // Creates a soldier of the kind at the point with the general's side, drawing and bonuses;
-    // null when the general leads kMaxSoldiers already or the object list is full.
+    // Creates a soldier of the kind at the point with the general's side, drawing and bonuses in
+    // the general's battle; null when the general leads kMaxSoldiers already or the battle's
+    // object list is full.
     SoldierUnit* CreateSoldier(int kind, int x, int y);
     int SoldierCount() const { return static_cast<int>(soldiers.size()); }
     // After the soldiers are deployed: the side's bonus strengthens the general's defence, and
@@ -190,8 +191,8 @@ class Projectile : public BattleObject {
         *y = y_;
     }
     void Update() override;
-    // The arrow: a line of 18 pixels 15 pixels above its point, pointing back to the shooter.
-    void Draw(graphics::Canvas& canvas) override;
+    // Arrows are drawn as lines, bolts and stones with pictures (see BattleView).
+    virtual bool IsArrow() const { return true; }
     virtual void StartFlight() { state = kFlying; }
     virtual void Step();
     virtual void Arrive();
@@ -210,14 +211,14 @@ class Projectile : public BattleObject {
 
 class BigArrow : public Projectile {
   public:
-    void Draw(graphics::Canvas& /*canvas*/) override {}
+    bool IsArrow() const override { return false; }
     // The frame of its picture.
     int Frame() const { return (direction - 5) / 10; }
 };
 
 class Stone : public Projectile {
   public:
-    void Draw(graphics::Canvas& /*canvas*/) override {}
+    bool IsArrow() const override { return false; }
     static constexpr int kRadius = 20;
     void Launch(int x1, int y1, int x2, int y2) override;
     void Step() override;

@@ -123,8 +123,6 @@ void InterfaceMap::Clear() {
     meshCellWidth = meshCellHeight = meshColumns = meshRows = 0;
     mesh.clear();
     subRects.clear();
-    objectGrid_.clear();
-    objectCellWidth_ = objectCellHeight_ = objectColumns_ = objectRows_ = 0;
 }
 
 void InterfaceMap::RegisterBuffers() {
@@ -553,38 +551,6 @@ const uint16_t* InterfaceMap::TilePixels(uint32_t entry) const {
     size_t need = static_cast<size_t>(p.record.tileHeight) * p.record.rowBytes / 2;
     if (offset + need > p.pixels.size()) return nullptr;
     return p.pixels.data() + offset;
-}
-
-void InterfaceMap::SetObjectGrid(int cellWidth, int cellHeight) {
-    if (cellWidth <= 0) cellWidth = meshCellWidth;
-    if (cellHeight <= 0) cellHeight = meshCellHeight;
-    // Tiny cells over a huge map would ask for billions of cells: such a grid is not made (the
-    // war maps use cells of several pixels over a few thousand pixels).
-    constexpr int64_t kMaxObjectCells = int64_t{1} << 22;
-    const bool tooLarge =
-        cellWidth > 0 && cellHeight > 0 &&
-        (int64_t{width} / cellWidth + 1) * (int64_t{height} / cellHeight + 1) > kMaxObjectCells;
-    if (cellWidth <= 0 || cellHeight <= 0 || width < 0 || height < 0 || tooLarge) {
-        objectGrid_.clear();
-        objectCellWidth_ = objectCellHeight_ = objectColumns_ = objectRows_ = 0;
-        return;
-    }
-    objectCellWidth_ = cellWidth;
-    objectCellHeight_ = cellHeight;
-    objectColumns_ = width / cellWidth + 1;
-    objectRows_ = height / cellHeight + 1;
-    objectGrid_.assign(static_cast<size_t>(objectColumns_) * objectRows_, nullptr);
-}
-
-void InterfaceMap::FillObjectGrid(void* object) {
-    std::fill(objectGrid_.begin(), objectGrid_.end(), object);
-}
-
-void InterfaceMap::GetObjectGrid(int* cellWidth, int* cellHeight, int* columns, int* rows) const {
-    *cellWidth = objectCellWidth_;
-    *cellHeight = objectCellHeight_;
-    *columns = objectColumns_;
-    *rows = objectRows_;
 }
 
 }  // namespace velmora

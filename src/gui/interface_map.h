@@ -163,10 +163,6 @@ class InterfaceMap {
     int FindSubAnimationAt(int x, int y) const;
     // The first sub-animation whose argument equals text, or -1.
     int FindSubAnimation(const std::string& text) const;
-    void SetObjectGrid(int cellWidth, int cellHeight);
-    void FillObjectGrid(void* object);
-    void GetObjectGrid(int* cellWidth, int* cellHeight, int* columns, int* rows) const;
-    void** ObjectGrid() { return objectGrid_.data(); }
 
     // --- contents (public for the map view, the tools and the tests)
     int version = 100;
@@ -197,8 +193,6 @@ class InterfaceMap {
     void RegisterBuffers();
     void UnregisterBuffers();
 
-    std::vector<void*> objectGrid_;
-    int objectCellWidth_ = 0, objectCellHeight_ = 0, objectColumns_ = 0, objectRows_ = 0;
     bool registered_ = false;
 };
 

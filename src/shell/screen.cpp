@@ -32,13 +32,7 @@ Screen::Screen() {
 
 Screen::~Screen() {
     // A screen destroyed while open still owns its widgets.
-    std::vector<Widget*> widgets;
-    widgets.swap(widgets_);
-    for (Widget* w : widgets) {
-        if (w == g_captured) g_captured = nullptr;
-        w->DetachFromOwner();
-        delete w;
-    }
+    DeleteWidgets();
 }
 
 void Screen::SetRect(int x, int y, int width, int height) {
@@ -54,6 +48,20 @@ void Screen::SetRect(int x, int y, int width, int height) {
 
 void Screen::AddWidget(Widget* widget) {
     if (widget) widgets_.push_back(widget);
+}
+
+void Screen::DeleteWidgets() {
+    // Taken off the list first: a widget's destructor must not find itself there.
+    std::vector<Widget*> widgets;
+    widgets.swap(widgets_);
+    for (Widget* w : widgets) {
+        if (w == g_captured) g_captured = nullptr;
+    }
+    for (Widget* w : widgets) {
+        w->DetachFromOwner();
+        delete w;
+    }
+    tooltipWidget_ = prevTooltipWidget_ = nullptr;
 }
 
 int Screen::RemoveWidget(Widget* widget) {
@@ -194,16 +202,7 @@ void Screen::Open(MainWindow*) {
     fadeLevel_ = 20;
     children_.clear();
     // Widgets left from an earlier opening that was never closed are deleted, not leaked.
-    if (!widgets_.empty()) {
-        std::vector<Widget*> old;
-        old.swap(widgets_);
-        for (Widget* w : old) {
-            if (w == g_captured) g_captured = nullptr;
-            w->DetachFromOwner();
-            delete w;
-        }
-    }
-    tooltipWidget_ = prevTooltipWidget_ = nullptr;
+    DeleteWidgets();
     fadeOutOnSwitch_ = true;
     g_captured = nullptr;
     int cursor = ScreenCursor();
@@ -222,16 +221,7 @@ void Screen::Deactivate() {
     std::vector<Screen*> children;
     children.swap(children_);
     for (Screen* child : children) child->Deactivate();
-    std::vector<Widget*> widgets;
-    widgets.swap(widgets_);
-    for (Widget* w : widgets) {
-        if (w == g_captured) g_captured = nullptr;
-    }
-    for (Widget* w : widgets) {
-        w->DetachFromOwner();
-        delete w;
-    }
-    tooltipWidget_ = prevTooltipWidget_ = nullptr;
+    DeleteWidgets();
     eventCount_ = eventHead_ = eventTail_ = 0;
     OnClose();
 }

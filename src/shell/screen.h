@@ -134,6 +134,9 @@ class Screen {
     void DrawContents(graphics::Canvas& canvas, int localMouseX, int localMouseY);
 
     int x_ = 0, y_ = 0, right_ = 1280, bottom_ = 1024, width_ = 1280, height_ = 1024;
+    // The one place where the screen's widgets are deleted (closing, reopening, destruction).
+    void DeleteWidgets();
+
     std::vector<Widget*> widgets_;
     Widget* tooltipWidget_ = nullptr;
     Widget* prevTooltipWidget_ = nullptr;

@@ -104,13 +104,14 @@ void Simulation::Daily() {
 
 void Simulation::RecoverInTown(General& g) {
     const Tuning& t = Tune();
-    g.mp = std::min(g.mp + std::max(1, (g.brains + g.brainsBonus) / t.g_gsmpup), g.mpMax);
-    g.stamina = std::min(
-        g.stamina +
-            std::max(1, (g.attack + g.attackBonus + g.defence + g.defenceBonus) / t.g_gspowerup),
-        g.staminaMax);
+    g.mp = std::min(g.mp + std::max(1, (g.brains + g.brainsBonus) / t.mpGainDivisor), g.mpMax);
+    g.stamina =
+        std::min(g.stamina + std::max(1, (g.attack + g.attackBonus + g.defence + g.defenceBonus) /
+                                             t.staminaGainDivisor),
+                 g.staminaMax);
     g.morale = std::max(g.morale, 0);
-    g.morale = std::min(g.morale + std::max(1, (g.brains + g.brainsBonus) / t.g_gsmoraleup), 100);
+    g.morale =
+        std::min(g.morale + std::max(1, (g.brains + g.brainsBonus) / t.moraleGainDivisor), 100);
     EscapeLuck(g.id) = std::min(EscapeLuck(g.id) + 2, 100);
 }
 
@@ -118,7 +119,7 @@ void Simulation::GeneralsDay() {
     const Tuning& t = Tune();
     // Every slot is walked, in order of ids (ids run up to 255).
     for (General* g : GeneralsById()) {
-        if (g->townId > 0 && w_.Day() % t.g_gsupday == 0) RecoverInTown(*g);
+        if (g->townId > 0 && w_.Day() % t.recoveryDays == 0) RecoverInTown(*g);
         if (g->status != kStatusServing) continue;
         if (!IsPlayerKing(g->kingId)) {
             g->stamina = std::min(g->stamina + 1, g->staminaMax);
@@ -126,7 +127,7 @@ void Simulation::GeneralsDay() {
             g->morale = std::min(g->morale + 1, 100);
             continue;
         }
-        if (w_.Day() % 15 == 0 && g->loyalty < Roll(t.g_gsrun) && g->kingId != g->id &&
+        if (w_.Day() % 15 == 0 && g->loyalty < Roll(t.desertionRoll) && g->kingId != g->id &&
             g->townId > 0) {
             GeneralLeaves(*g);
             continue;
@@ -169,27 +170,28 @@ void Simulation::SetFree(General& g, int townId) {
 void Simulation::TownGrowth(Town& t) {
     const Tuning& tu = Tune();
     int scale = Clamp(t.scale, 1, 5) - 1;
-    double factor = static_cast<double>(t.water / tu.g_townwatereffect +
-                                        t.development / tu.g_towndevelopeffect) +
+    double factor = static_cast<double>(t.water / tu.waterGrowthDivisor +
+                                        t.development / tu.developmentGrowthDivisor) +
                     1.0;
-    auto growth = static_cast<int64_t>(std::trunc(factor * t.population / tu.g_townpopulationup));
+    auto growth =
+        static_cast<int64_t>(std::trunc(factor * t.population / tu.populationGrowthDivisor));
     if (t.population < 3000) growth *= 2;
-    growth = std::min<int64_t>(growth, tu.s_PopulationSpeed[static_cast<size_t>(scale)]);
+    growth = std::min<int64_t>(growth, tu.populationGrowthMax[static_cast<size_t>(scale)]);
     if (t.kingId == 0)
         growth = t.population > 0 ? 1 : 0;
     else if (growth == 0 && t.population > 0)
         growth = 1;
     t.population = static_cast<int>(
-        std::min<int64_t>(t.population + growth, tu.s_PopulationMax[static_cast<size_t>(scale)]));
-    int income = t.population / tu.g_townmoneyup + 1;
+        std::min<int64_t>(t.population + growth, tu.populationMax[static_cast<size_t>(scale)]));
+    int income = t.population / tu.populationPerIncome + 1;
     if (t.money < 0) t.money = 0;
     if (t.money < 1500)
         income *= 2;
     else if (t.money < 3000)
         income += income / 2;
     if (t.kingId == 0) income = 0;
-    t.money = std::min(t.money + income, 999999);
-    t.reserveCapacity = t.population / tu.g_townreservemaxup;
+    t.money = std::min(t.money + income, kMoneyCap);
+    t.reserveCapacity = t.population / tu.populationPerReservePlace;
 }
 
 void Simulation::Monthly() {
@@ -250,7 +252,7 @@ void Simulation::TownsMonth() {
         if (!t) continue;
         TreasureComesToLight(*t);
         if (harvest) {
-            int gain = t->population / tu.g_townfoodup;
+            int gain = t->population / tu.populationPerHarvest;
             if (w_.climate != 0) gain /= 2;
             if (t->food < 200)
                 gain *= 2;
@@ -258,7 +260,7 @@ void Simulation::TownsMonth() {
                 gain /= 2;
             if (t->kingId == 0) gain = 0;
             if (t->food < 0) t->food = 0;
-            t->food = std::min(t->food + gain, 999999);
+            t->food = std::min(t->food + gain, kMoneyCap);
         }
         if (t->kingId != 0 && !IsPlayerKing(t->kingId)) {
             ComputerTownMonth(*t);

@@ -294,8 +294,8 @@ bool Simulation::EnterTown(int corpsId, int townId) {
         if (!gov || gov->townId != t->id) t->governorId = c->id;
         if (player) Report("", kMsgReportRefresh);
     }
-    t->money = std::min(t->money + std::max(c->money, 0), 999999);
-    t->food = std::min(t->food + std::max(c->food, 0), 999999);
+    t->money = std::min(t->money + std::max(c->money, 0), kMoneyCap);
+    t->food = std::min(t->food + std::max(c->food, 0), kMoneyCap);
     for (int i = 0; i < c->generalCount; ++i) {
         General* g = w_.FindGeneral(c->generals[i]);
         if (!g) continue;
@@ -495,6 +495,115 @@ void Simulation::BattleLosses(Corps& W, Corps& L, int64_t strong, int64_t weak) 
     }
 }
 
+// --- the steps both battle results take
+
+void Simulation::DamageTown(Town& t, int loss) {
+    t.water = std::max(t.water - loss, 0);
+    t.development = std::max(t.development - loss, 0);
+    t.defence = std::max(t.defence - loss, 0);
+    if (t.population > 2000) t.population /= 2;
+}
+
+void Simulation::ChangeRepute(const Corps& winner, const Corps& loser, int amount) {
+    if (King* k = w_.FindKing(winner.kingId)) k->repute = std::min(k->repute + amount, 100);
+    if (King* k = w_.FindKing(loser.kingId)) k->repute = std::max(k->repute - amount, 0);
+}
+
+void Simulation::TakeBooty(Corps& winner, Corps& loser) {
+    winner.money = static_cast<int>(
+        std::min<int64_t>(int64_t{winner.money} + std::max(loser.money, 0), kMoneyCap));
+    winner.food = static_cast<int>(
+        std::min<int64_t>(int64_t{winner.food} + std::max(loser.food, 0), kMoneyCap));
+    loser.money = loser.food = 0;
+}
+
+void Simulation::HandOverPrisoners(Corps& winner, Corps& loser, int battleTown) {
+    std::vector<int> lost(loser.prisoners, loser.prisoners + loser.prisonerCount);
+    loser.prisonerCount = 0;
+    std::fill(std::begin(loser.prisoners), std::end(loser.prisoners), 0);
+    for (int pid : lost)
+        if (General* p = w_.FindGeneral(pid)) TakePrisoner(winner, *p, battleTown);
+}
+
+Simulation::Disbanded Simulation::Disband(Corps& loser) {
+    Disbanded gone;
+    gone.id = loser.id;
+    gone.kingId = loser.kingId;
+    gone.x = loser.x;
+    gone.y = loser.y;
+    gone.leader = w_.FindGeneral(loser.id) ? Name(*w_.FindGeneral(loser.id)) : "";
+    gone.generals.assign(loser.generals, loser.generals + loser.generalCount);
+    // The corps is taken apart before its generals are captured.
+    loser.generalCount = 0;
+    w_.RemoveCorps(gone.id);
+    return gone;
+}
+
+bool Simulation::EscapeRoll(General& g, const EscapeRule& rule) {
+    const int chance = std::min(g.brains + g.brainsBonus, 100) * EscapeLuck(g.id) / 100;
+    if (!rule.possible) return false;
+    const bool away = (rule.staminaEscapes && g.stamina > 30) || Roll(50) + 50 < chance;
+    if (!away || !rule.allowed) return false;
+    if (rule.alwaysRests || g.stamina < 10) g.stamina = Roll(10) + 1;
+    EscapeLuck(g.id) = std::max(EscapeLuck(g.id) - 5, 0);
+    return true;
+}
+
+std::vector<int> Simulation::EscapeOrCapture(const std::vector<int>& generals,
+                                             const EscapeRule& rule, int winnerId, int battleTown,
+                                             std::vector<int>* caught, bool* rulerCaptured) {
+    std::vector<int> escapees;
+    for (int gid : generals) {
+        General* g = w_.FindGeneral(gid);
+        if (!g) continue;
+        if (EscapeRoll(*g, rule)) {
+            escapees.push_back(gid);
+            continue;
+        }
+        if (caught) caught->push_back(gid);
+        Corps* winner = w_.FindCorps(winnerId);
+        if (g->kingId == g->id && g->status == kStatusServing) {
+            if (rulerCaptured) *rulerCaptured = true;
+            CaptureRuler(*winner, *g, IsPlayerKing(g->id));
+        } else {
+            TakePrisoner(*winner, *g, battleTown);
+        }
+    }
+    return escapees;
+}
+
+void Simulation::GatherEscapees(const std::vector<int>& escapees, int x, int y, int retreatTown,
+                                int winnerId, int battleTown) {
+    std::vector<int> alive;
+    for (int gid : escapees)
+        if (General* g = w_.FindGeneral(gid); g && g->status == kStatusServing)
+            alive.push_back(gid);
+    if (alive.empty()) return;
+    const int nc = CreateCorps(x, y, 0, 0, alive.front());
+    std::vector<int> left;  // those who found no place in the new corps
+    if (nc <= 0) left = alive;
+    for (size_t i = 1; i < alive.size() && nc > 0; ++i)
+        if (!AddGeneralToCorps(nc, alive[i])) left.push_back(alive[i]);
+    if (nc > 0) {
+        // Without a town chosen before the escapes, one is chosen now away from the winner's
+        // home (the new corps has no home town of its own to search from).
+        int retreat = retreatTown;
+        if (retreat <= 0) {
+            const Corps* winner = w_.FindCorps(winnerId);
+            retreat = SelectRetreatTown(nc, winner ? winner->homeTownId : 0);
+        }
+        if (RetreatCorps(nc, retreat, 50)) w_.FindCorps(nc)->travelled = 10;
+    }
+    for (int gid : left) {
+        General* g = w_.FindGeneral(gid);
+        if (!g) continue;
+        if (Corps* winner = w_.FindCorps(winnerId))
+            TakePrisoner(*winner, *g, battleTown);
+        else
+            SetFree(*g, battleTown);
+    }
+}
+
 bool Simulation::AutoBattle(int aId, int bId, int townId) {
     Corps* A = w_.FindCorps(aId);
     Corps* B = w_.FindCorps(bId);
@@ -504,22 +613,16 @@ bool Simulation::AutoBattle(int aId, int bId, int townId) {
     int64_t a = w_.CorpsStrength(*A), b = w_.CorpsStrength(*B);
     if (town) {
         a = a * (town->defence + 100) / 100;
-        town->water = std::max(town->water - 30, 0);
-        town->development = std::max(town->development - 30, 0);
-        town->defence = std::max(town->defence - 30, 0);
-        if (town->population > 2000) town->population /= 2;
+        DamageTown(*town, 30);
     }
     const bool aWon = a >= b;
     Corps* W = aWon ? A : B;
     Corps* L = aWon ? B : A;
     const int64_t s = std::max(a, b), weak = std::min(a, b);
-    W->money = std::min<int64_t>(int64_t{W->money} + std::max(L->money, 0), 999999);
-    W->food = static_cast<int>(std::min<int64_t>(int64_t{W->food} + std::max(L->food, 0), 999999));
-    L->money = L->food = 0;
+    TakeBooty(*W, *L);
     const int winnerWeightBefore = w_.CorpsWeight(*W);
     BattleLosses(*W, *L, s, weak);
-    if (King* k = w_.FindKing(W->kingId)) k->repute = std::min(k->repute + 10, 100);
-    if (King* k = w_.FindKing(L->kingId)) k->repute = std::max(k->repute - 10, 0);
+    ChangeRepute(*W, *L, 10);
     const int loserWeight = w_.CorpsWeight(*L);
     const int winnerWeightAfter = w_.CorpsWeight(*W);
     for (int i = 0; i < W->generalCount; ++i)
@@ -536,46 +639,24 @@ bool Simulation::AutoBattle(int aId, int bId, int townId) {
             CatchUpLevel(*g);
         }
     const int battleTown = townId > 0 ? townId : std::max(w_.TownAt(L->x, L->y), 0);
-    // The loser's prisoners change hands.
-    std::vector<int> lostPrisoners(L->prisoners, L->prisoners + L->prisonerCount);
-    L->prisonerCount = 0;
-    std::fill(std::begin(L->prisoners), std::end(L->prisoners), 0);
-    for (int pid : lostPrisoners)
-        if (General* p = w_.FindGeneral(pid)) TakePrisoner(*W, *p, battleTown);
+    HandOverPrisoners(*W, *L, battleTown);
     const int retreatTown = SelectRetreatTown(L->id, W->homeTownId);
     const bool playerInvolved = IsPlayerKing(W->kingId) || IsPlayerKing(L->kingId);
-    const int loserX = L->x, loserY = L->y, loserKing = L->kingId, loserId = L->id;
-    const std::string loserLeader = w_.FindGeneral(L->id) ? Name(*w_.FindGeneral(L->id)) : "";
-    std::vector<int> losers(L->generals, L->generals + L->generalCount);
-    std::vector<int> escapees;
-    // The loser corps is taken apart before its generals are captured.
-    L->generalCount = 0;
-    w_.RemoveCorps(loserId);
-    L = nullptr;
-    W = w_.FindCorps(aWon ? aId : bId);
     const int winnerId = W->id;
-    for (int gid : losers) {
-        General* g = w_.FindGeneral(gid);
-        if (!g) continue;
-        int chance = std::min(g->brains + g->brainsBonus, 100) * EscapeLuck(g->id) / 100;
-        bool escape = retreatTown > 0 && Roll(50) + 50 < chance &&
-                      !(playerInvolved && !options_.allowRetreat);
-        if (escape) {
-            g->stamina = Roll(10) + 1;
-            EscapeLuck(g->id) = std::max(EscapeLuck(g->id) - 5, 0);
-            escapees.push_back(gid);
-        } else if (g->kingId == g->id && g->status == kStatusServing) {
-            W = w_.FindCorps(winnerId);
-            CaptureRuler(*W, *g, IsPlayerKing(g->id));
-        } else {
-            W = w_.FindCorps(winnerId);
-            TakePrisoner(*W, *g, battleTown);
-        }
-    }
+    const Disbanded loser = Disband(*L);
+    L = W = nullptr;
+    // Losers get away only with a town to run to, by a roll; in a battle of the player's the
+    // roll is made but counts only when retreats are allowed.
+    EscapeRule rule;
+    rule.possible = retreatTown > 0;
+    rule.allowed = !(playerInvolved && !options_.allowRetreat);
+    rule.alwaysRests = true;
+    const std::vector<int> escapees =
+        EscapeOrCapture(loser.generals, rule, winnerId, battleTown, nullptr, nullptr);
     W = w_.FindCorps(winnerId);
     if (town && aWon && W) {
         // The town goes to the winner when it marches in.
-        Report(Name(*town) + Text("IDS_STR_DEFEAT") + loserLeader + Text("IDS_STR_CROPS"));
+        Report(Name(*town) + Text("IDS_STR_DEFEAT") + loser.leader + Text("IDS_STR_CROPS"));
     }
     if (W) {
         W->command = kCommandOccupy;
@@ -591,37 +672,11 @@ bool Simulation::AutoBattle(int aId, int bId, int townId) {
         w_.RecomputeCorps(W->id);
         w_.RecomputeKing(W->kingId);
     }
-    if (w_.FindKing(loserKing)) w_.RecomputeKing(loserKing);
+    if (w_.FindKing(loser.kingId)) w_.RecomputeKing(loser.kingId);
     if (!escapees.empty()) {
-        std::vector<int> alive;
-        for (int gid : escapees)
-            if (General* g = w_.FindGeneral(gid); g && g->status == kStatusServing)
-                alive.push_back(gid);
-        int cx = town ? town->x : loserX, cy = town ? town->y : loserY;
-        int nc = alive.empty() ? -1 : CreateCorps(cx, cy, 0, 0, alive.front());
-        for (size_t i = 1; i < alive.size() && nc > 0; ++i)
-            if (!AddGeneralToCorps(nc, alive[i]))
-                if (Corps* wc = w_.FindCorps(winnerId))
-                    TakePrisoner(*wc, *w_.FindGeneral(alive[i]), battleTown);
-        if (nc > 0) {
-            Corps* e = w_.FindCorps(nc);
-            for (int i = 0; i < e->generalCount; ++i)
-                if (General* g = w_.FindGeneral(e->generals[i]))
-                    g->morale = std::max(g->morale - 50, 0);
-            OrderCorps(nc, kCommandRetreat, w_.FindTown(retreatTown)->x,
-                       w_.FindTown(retreatTown)->y);
-            e->travelled = 10;
-        } else {
-            for (int gid : alive) {
-                General* g = w_.FindGeneral(gid);
-                Corps* wc = w_.FindCorps(winnerId);
-                if (g && wc)
-                    TakePrisoner(*wc, *g, battleTown);
-                else if (g)
-                    SetFree(*g, battleTown);
-            }
-        }
-        if (w_.FindKing(loserKing)) w_.RecomputeKing(loserKing);
+        GatherEscapees(escapees, town ? town->x : loser.x, town ? town->y : loser.y, retreatTown,
+                       winnerId, battleTown);
+        if (w_.FindKing(loser.kingId)) w_.RecomputeKing(loser.kingId);
     }
     GarrisonReturns(winnerId, townId);
     return aWon;
@@ -641,16 +696,10 @@ void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
         // An unowned town whose corps won at its gates is its King's again: GarrisonReturns
         // hands it back together with its generals once the result is settled, so the town never
         // stands owned and empty while the boxes of the result are shown.
-        town->water = std::max(town->water - 50, 0);
-        town->development = std::max(town->development - 50, 0);
-        town->defence = std::max(town->defence - 50, 0);
-        if (town->population > 2000) town->population /= 2;
+        DamageTown(*town, 50);
     }
-    W->money = std::min(W->money + std::max(L->money, 0), 999999);
-    W->food = std::min(W->food + std::max(L->food, 0), 999999);
-    L->money = L->food = 0;
-    if (King* k = w_.FindKing(W->kingId)) k->repute = std::min(k->repute + 15, 100);
-    if (King* k = w_.FindKing(L->kingId)) k->repute = std::max(k->repute - 15, 0);
+    TakeBooty(*W, *L);
+    ChangeRepute(*W, *L, 15);
     for (int side = 0; side < 2; ++side) {
         Corps* c = side == 0 ? W : L;
         for (int i = 0; i < c->generalCount; ++i)
@@ -661,53 +710,35 @@ void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
             }
     }
     const int battleTown = town ? town->id : 0;
-    std::vector<int> lostPrisoners(L->prisoners, L->prisoners + L->prisonerCount);
-    L->prisonerCount = 0;
-    std::fill(std::begin(L->prisoners), std::end(L->prisoners), 0);
-    for (int pid : lostPrisoners)
-        if (General* p = w_.FindGeneral(pid)) TakePrisoner(*W, *p, battleTown);
+    HandOverPrisoners(*W, *L, battleTown);
     const int retreatBefore = playerWon ? SelectRetreatTown(L->id, W->homeTownId) : 0;
-    const int winnerId = W->id, loserId = L->id, loserKing = L->kingId;
-    const int loserX = L->x, loserY = L->y;
+    const int winnerId = W->id;
     const std::string winnerLeader = w_.FindGeneral(W->id) ? Name(*w_.FindGeneral(W->id)) : "";
-    const std::string loserLeader = w_.FindGeneral(L->id) ? Name(*w_.FindGeneral(L->id)) : "";
-    std::vector<int> losers(L->generals, L->generals + L->generalCount);
-    L->generalCount = 0;
-    w_.RemoveCorps(loserId);
-    std::vector<int> escapees;
-    std::string caughtList;
+    const Disbanded loser = Disband(*L);
+    L = W = nullptr;
+    // A beaten player's generals may always try; the computer's only with a town to run to. A
+    // general with stamina to spare gets away without a roll.
+    EscapeRule rule;
+    rule.possible = options_.allowRetreat && (playerBeaten || retreatBefore > 0);
+    rule.staminaEscapes = true;
+    std::vector<int> caught;
     bool rulerCaptured = false;
-    for (int gid : losers) {
-        General* g = w_.FindGeneral(gid);
-        if (!g) continue;
-        bool possible = playerBeaten || retreatBefore > 0;
-        int chance = std::min(g->brains + g->brainsBonus, 100) * EscapeLuck(g->id) / 100;
-        bool escape =
-            options_.allowRetreat && possible && (g->stamina > 30 || Roll(50) + 50 < chance);
-        if (escape) {
-            if (g->stamina < 10) g->stamina = Roll(10) + 1;
-            EscapeLuck(g->id) = std::max(EscapeLuck(g->id) - 5, 0);
-            escapees.push_back(gid);
-            continue;
-        }
-        caughtList += playerBeaten ? Text("IDS_STR_CAPTURE") + Name(*g) + "@r"
-                                   : Name(*g) + Text("IDS_STR_CATCH") + "@r";
-        Corps* wc = w_.FindCorps(winnerId);
-        if (g->kingId == g->id && g->status == kStatusServing) {
-            rulerCaptured = true;
-            CaptureRuler(*wc, *g, playerBeaten);
-        } else {
-            TakePrisoner(*wc, *g, battleTown);
-        }
-    }
+    const std::vector<int> escapees =
+        EscapeOrCapture(loser.generals, rule, winnerId, battleTown, &caught, &rulerCaptured);
     if (playerWon || playerBeaten) {
+        std::string caughtList;
+        for (int gid : caught) {
+            const std::string name = Name(*w_.FindGeneral(gid));
+            caughtList += playerBeaten ? Text("IDS_STR_CAPTURE") + name + "@r"
+                                       : name + Text("IDS_STR_CATCH") + "@r";
+        }
         if (escapees.empty())
-            ui_.ShowBox(loserLeader + Text("IDS_STR_DIEOUT") + Text("IDS_STR_CROPS"));
+            ui_.ShowBox(loser.leader + Text("IDS_STR_DIEOUT") + Text("IDS_STR_CROPS"));
         else if (!caughtList.empty())
             ui_.ShowBox(caughtList);
     }
     if (!(playerBeaten && rulerCaptured))
-        Report(winnerLeader + Text("IDS_STR_CROPS") + Text("IDS_STR_DEFEAT") + loserLeader +
+        Report(winnerLeader + Text("IDS_STR_CROPS") + Text("IDS_STR_DEFEAT") + loser.leader +
                    Text("IDS_STR_CROPS"),
                kMsgReportRefresh);
     if (Corps* wc = w_.FindCorps(winnerId)) {
@@ -715,34 +746,9 @@ void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
         w_.RecomputeCorps(winnerId);
         w_.RecomputeKing(wc->kingId);
     }
-    std::vector<int> alive;
-    for (int gid : escapees)
-        if (General* g = w_.FindGeneral(gid); g && g->status == kStatusServing)
-            alive.push_back(gid);
-    if (!alive.empty()) {
-        int cx = town ? town->x : loserX, cy = town ? town->y : loserY;
-        int nc = CreateCorps(cx, cy, 0, 0, alive.front());
-        for (size_t i = 1; i < alive.size() && nc > 0; ++i) AddGeneralToCorps(nc, alive[i]);
-        // When the player won, the escapees head for the town chosen before the escapes (the
-        // new corps has no home town of its own to search from); a beaten player picks now.
-        int retreat = retreatBefore;
-        if (nc > 0 && retreat <= 0)
-            retreat = SelectRetreatTown(
-                nc, w_.FindCorps(winnerId) ? w_.FindCorps(winnerId)->homeTownId : 0);
-        if (nc > 0 && RetreatCorps(nc, retreat, 50)) {
-            w_.FindCorps(nc)->travelled = 10;
-        }
-        for (int gid : alive) {
-            General* g = w_.FindGeneral(gid);
-            if (g && g->status == kStatusServing && g->work != kWorkInCorps) {
-                if (Corps* wc = w_.FindCorps(winnerId))
-                    TakePrisoner(*wc, *g, battleTown);
-                else
-                    SetFree(*g, battleTown);
-            }
-        }
-    }
-    if (w_.FindKing(loserKing)) w_.RecomputeKing(loserKing);
+    GatherEscapees(escapees, town ? town->x : loser.x, town ? town->y : loser.y, retreatBefore,
+                   winnerId, battleTown);
+    if (w_.FindKing(loser.kingId)) w_.RecomputeKing(loser.kingId);
     GarrisonReturns(winnerId, tid);
 }
 
@@ -787,13 +793,12 @@ void Simulation::CorpsUpkeep(Corps& c) {
         c.food = 0;
         if (player)
             for (int i = 0; i < c.generalCount; ++i)
-                if (General* g = w_.FindGeneral(c.generals[i]))
-                    g->morale -= Tune().g_cropsmoraledown;
+                if (General* g = w_.FindGeneral(c.generals[i])) g->morale -= Tune().corpsMoraleLoss;
     }
     for (int i = 0; i < c.generalCount; ++i) {
         General* g = w_.FindGeneral(c.generals[i]);
         if (!g) continue;
-        if (player && w_.Day() % Tune().g_gsupday == 0) {
+        if (player && w_.Day() % Tune().recoveryDays == 0) {
             if (c.habitus == kHabitusMoving || c.food <= 0) {
                 if (g->stamina > 10) --g->stamina;
             } else {

@@ -154,10 +154,10 @@ void Simulation::UpdateWeather() {
 void Simulation::DisasterRoll(Town& t) {
     const Tuning& tu = Tune();
     const bool computerTown = t.kingId != 0 && !IsPlayerKing(t.kingId);
-    int d = Roll(computerTown ? 2 * tu.g_disasterrate : tu.g_disasterrate) == 0 ? 1 : 0;
-    const int ceiling = tu.s_PopulationMax[static_cast<size_t>(Clamp(t.scale, 1, 5) - 1)];
+    int d = Roll(computerTown ? 2 * tu.disasterOdds : tu.disasterOdds) == 0 ? 1 : 0;
+    const int ceiling = tu.populationMax[static_cast<size_t>(Clamp(t.scale, 1, 5) - 1)];
     if (t.population > ceiling / 4 || t.money > 50000 || t.food > 10000)
-        if (Roll(tu.g_disasterrate / 2) == 0) d = 1;
+        if (Roll(tu.disasterOdds / 2) == 0) d = 1;
     if (t.population < 2000) d = 0;
     if (!d) return;
     const King* k = w_.FindKing(t.kingId);
@@ -236,7 +236,7 @@ void Simulation::DisasterStrikes(Town& t, int kind) {
     t.population -= lostPopulation;
     t.money -= lostMoney;
     t.food -= lostFood;
-    const int loyaltyLoss = std::max(0, (Tune().g_disastergs - p) / 10);
+    const int loyaltyLoss = std::max(0, (Tune().disasterLoyaltyBase - p) / 10);
     for (int i = 0; i < std::min(t.generalCount, kTownGeneralSlots); ++i) {
         General* g = w_.FindGeneral(t.generals[i]);
         if (!g || g->status != kStatusServing) continue;
@@ -266,10 +266,10 @@ void Simulation::DisasterStrikes(Town& t, int kind) {
 void Simulation::TreasureComesToLight(Town& t) {
     const Tuning& tu = Tune();
     if (t.hiddenCount > 20) return;
-    int b = tu.g_objectup * 5 / Clamp(t.scale, 1, 5);
+    int b = tu.treasureFindOdds * 5 / Clamp(t.scale, 1, 5);
     if (Roll(b) != 0) return;
     const int count = w_.TreasuresCount();
-    int base = Roll(4) == 0 ? tu.g_objsysnum : tu.g_objgeneralnum;
+    int base = Roll(4) == 0 ? tu.neverFoundTreasures : tu.rarelyFoundTreasures;
     // With no more treasures than the base there is nothing to draw.
     if (count - base <= 0) return;
     int id = base + Roll(count - base) + 1;

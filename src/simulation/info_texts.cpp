@@ -72,61 +72,63 @@ std::string WorkText(const World& world, const General& g) {
 
 std::string TreasureEffectText(const World& world, int type, int v) {
     switch (type) {
-        case 1:
+        case kTreasureAttack:
             return Add(Text("IDS_STR_ATTACKPOWER"), v);
-        case 2:
+        case kTreasureDefence:
             return Add(Text("IDS_STR_DEFENCEPOWER"), v);
-        case 3:
+        case kTreasureBrains:
             return Add(Text("IDS_STR_BRAINS"), v);
-        case 4:
+        case kTreasureSpeed:
             return Add(Text("IDS_STR_SPEED"), v);
-        case 101:
+        case kTreasureStamina:
             return Add(Text("IDS_STR_POWER"), v);
-        case 102:
+        case kTreasureMp:
             return Add(Text("IDS_STR_MP"), v);
-        case 103: {
+        case kTreasureTopSkill: {
             const TopSkillInfo* s = world.FindTopSkill(v);
             return Format("%s%s%s", Text("IDS_STR_LEARN").c_str(), Text("IDS_STR_TOPSKILL").c_str(),
                           s ? Field(s->name).c_str() : std::to_string(v).c_str());
         }
-        case 104: {
+        case kTreasureLineup: {
             const LineupInfo* l = world.FindLineup(v);
             return Format("%s%s%s", Text("IDS_STR_LEARN").c_str(), Text("IDS_STR_LINEUP").c_str(),
                           l ? Field(l->name).c_str() : std::to_string(v).c_str());
         }
-        case 105:
+        case kTreasureLifespan:
             return Add(Text("IDS_STR_LIFE"), v);
-        case 106:
+        case kTreasureLoyalty:
             return Add(Text("IDS_STR_LOYALTY"), v);
-        case 107:
+        case kTreasureMorale:
             return Add(Text("IDS_STR_MORALE"), v);
-        case 108:
+        case kTreasureTraining:
             return Add(Text("IDS_STR_TRAINING"), v);
-        case 109:
+        case kTreasureStaminaMax:
             return Add(Text("IDS_STR_MAX") + Text("IDS_STR_POWER"), v);
-        case 110:
+        case kTreasureMpMax:
             return Add(Text("IDS_STR_MAX") + Text("IDS_STR_MP"), v);
-        case 201:
+        case kTreasureRepute:
             return Add(Text("IDS_STR_KING") + Text("IDS_STR_REPUTE"), v);
-        case 211:
+        case kTreasureDailyStamina:
             return Gbk("每天恢复体力");
-        case 212:
+        case kTreasureDailyMp:
             return Gbk("每天恢复气值");
-        case 213:
+        case kTreasureDailyMoney:
             return Gbk("每天增加金钱");
-        case 214:
+        case kTreasureDailyFood:
             return Gbk("每天增加粮草");
-        case 251:
+        case kTreasurePersuasion:
             return Gbk("增加招降成功率");
-        case 252:
+        case kTreasureEscape:
             return Gbk("增加逃跑成功率");
         default:
             break;
     }
-    if (type >= 111 && type <= 115)
-        return Add(Text(kKindKeys[type - 111]) + Text("IDS_STR_UPLIMIT"), v);
-    if (type >= 116 && type <= 120)
-        return Add(Text(kKindKeys[type - 116]) + Text("IDS_STR_LEAD") + Text("IDS_STR_UPLIMIT"), v);
+    if (type >= kTreasureSoldierLimit && type < kTreasureSoldierLimit + 5)
+        return Add(Text(kKindKeys[type - kTreasureSoldierLimit]) + Text("IDS_STR_UPLIMIT"), v);
+    if (type >= kTreasureCappedSoldierLimit && type < kTreasureCappedSoldierLimit + 5)
+        return Add(Text(kKindKeys[type - kTreasureCappedSoldierLimit]) + Text("IDS_STR_LEAD") +
+                       Text("IDS_STR_UPLIMIT"),
+                   v);
     return "type error";
 }
 

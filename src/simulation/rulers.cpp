@@ -205,7 +205,7 @@ void Simulation::LaunchAttack(int fromId, int targetId, int required) {
                 from->prisoners + std::min(from->prisonerCount, kTownPrisonerSlots));
             for (int p : prisoners) AddPrisonerToCorps(id, p);
             Corps* cc = w_.FindCorps(id);
-            cc->money = std::min(cc->money + std::max(from->money, 0), 999999);
+            cc->money = std::min(cc->money + std::max(from->money, 0), kMoneyCap);
             from->money = 0;
             from->kingId = 0;
             from->governorId = 0;

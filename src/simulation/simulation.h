@@ -202,6 +202,43 @@ class Simulation {
     int LivingGenerals() const;
 
   private:
+    // --- the steps both battle results take (corps.cpp)
+    // What is still needed of a beaten corps once it is taken apart.
+    struct Disbanded {
+        int id = 0, kingId = 0, x = 0, y = 0;
+        std::string leader;  // the leader's name
+        std::vector<int> generals;
+    };
+    // How the generals of a beaten corps may get away.
+    struct EscapeRule {
+        bool possible = false;        // there is a way out at all: else nobody rolls
+        bool allowed = true;          // a general who got away by the roll is let go
+        bool staminaEscapes = false;  // more than 30 stamina gets away without a roll
+        bool alwaysRests = false;     // the stamina is rolled anew (1..10) even above 9
+    };
+    // Water, development and defence fall by loss; a population above 2000 halves.
+    void DamageTown(Town& t, int loss);
+    void ChangeRepute(const Corps& winner, const Corps& loser, int amount);
+    // The winner takes the loser's money and food, each up to the money cap.
+    void TakeBooty(Corps& winner, Corps& loser);
+    // The loser's prisoners become the winner's.
+    void HandOverPrisoners(Corps& winner, Corps& loser, int battleTown);
+    // Removes the beaten corps (its generals stay where they are, to be captured or to escape).
+    Disbanded Disband(Corps& loser);
+    // Whether a beaten general gets away (his escape luck then falls by 5 and his stamina may be
+    // rolled anew); the roll is 50..99 against his brains (at most 100) times his escape luck.
+    bool EscapeRoll(General& g, const EscapeRule& rule);
+    // Each general escapes by the rule or is captured by the winner (a ruler through
+    // CaptureRuler); returns the escapees. *caught (if given) gets the captured ones in order.
+    std::vector<int> EscapeOrCapture(const std::vector<int>& generals, const EscapeRule& rule,
+                                     int winnerId, int battleTown, std::vector<int>* caught,
+                                     bool* rulerCaptured);
+    // The escapees still serving form a corps at (x, y) that retreats to retreatTown (chosen now
+    // when 0) losing 50 morale; those it cannot take are captured by the winner, or go free
+    // when the winner is gone.
+    void GatherEscapees(const std::vector<int>& escapees, int x, int y, int retreatTown,
+                        int winnerId, int battleTown);
+
     std::string StartTimedWork(int general, int work);
     void CompleteWork(General& g);
     bool ApplyTreasureEffect(General& g, const Treasure& t, std::string* refusal);

@@ -131,7 +131,7 @@ void Simulation::CompleteWork(General& g) {
         case kWorkWater:
         case kWorkWalls:
         case kWorkTraining: {
-            int gain = a / tu.g_workeffect;
+            int gain = a / tu.workGainDivisor;
             int32_t* v = g.work == kWorkDevelop ? &t->development
                          : g.work == kWorkWater ? &t->water
                          : g.work == kWorkWalls ? &t->defence
@@ -263,33 +263,41 @@ std::string Simulation::Banquet(int id, int level) {
 
 int Simulation::TreasureLoyalty(const Treasure& t) {
     const int v = t.value, type = t.type;
-    if ((type >= 1 && type <= 4) || type == 109 || type == 110) return Roll(5) + 2 * v + 10;
-    if (type == 101 || type == 102 || type == 107 || type == 108) return Roll(5) + 1;
-    if (type == 103 || type == 104 || (type >= 116 && type <= 120)) return Roll(5) + 20;
-    if (type == 105) return Roll(10) + 2 * v;
-    if (type == 106) return v;
-    if (type >= 111 && type <= 115) return Roll(5) + 2 * v;
-    if (type == 201) return 100;
-    if (type >= 211 && type <= 214) return Roll(10) + 40;
-    if (type == 251 || type == 252) return Roll(10) + 20;
+    auto in = [type](int first, int last) { return type >= first && type <= last; };
+    if (in(kTreasureAttack, kTreasureSpeed) || type == kTreasureStaminaMax ||
+        type == kTreasureMpMax)
+        return Roll(5) + 2 * v + 10;
+    if (type == kTreasureStamina || type == kTreasureMp || type == kTreasureMorale ||
+        type == kTreasureTraining)
+        return Roll(5) + 1;
+    if (type == kTreasureTopSkill || type == kTreasureLineup ||
+        in(kTreasureCappedSoldierLimit, kTreasureCappedSoldierLimit + 4))
+        return Roll(5) + 20;
+    if (type == kTreasureLifespan) return Roll(10) + 2 * v;
+    if (type == kTreasureLoyalty) return v;
+    if (in(kTreasureSoldierLimit, kTreasureSoldierLimit + 4)) return Roll(5) + 2 * v;
+    if (type == kTreasureRepute) return 100;
+    if (in(kTreasureDailyStamina, kTreasureDailyFood)) return Roll(10) + 40;
+    if (type == kTreasurePersuasion || type == kTreasureEscape) return Roll(10) + 20;
     return 0;
 }
 
 bool Simulation::ApplyTreasureEffect(General& g, const Treasure& t, std::string* refusal) {
     const int v = t.value, type = t.type;
-    const bool kept = (type >= 1 && type <= 4) || type == 201 || (type >= 211 && type <= 214) ||
-                      type == 251 || type == 252;
-    if (kept && g.treasureCount >= 8) {
+    const bool kept = IsKeptTreasureType(type);
+    if (kept && g.treasureCount >= kGeneralTreasureSlots) {
         if (refusal) *refusal = Text("IDS_STR_OBJECTOVER");
         return false;
     }
+    // The top skill and lineup lists hold as many as each other.
+    static_assert(kGeneralTopSkillSlots == kGeneralLineupSlots);
     auto learn = [&](int32_t* list, int32_t* count, const char* full, const char* known) {
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < kGeneralTopSkillSlots; ++i)
             if (list[i] == v) {
                 if (refusal) *refusal = Text(known);
                 return false;
             }
-        if (*count >= 8) {
+        if (*count >= kGeneralTopSkillSlots) {
             if (refusal) *refusal = Text(full);
             return false;
         }
@@ -297,48 +305,49 @@ bool Simulation::ApplyTreasureEffect(General& g, const Treasure& t, std::string*
         return true;
     };
     switch (type) {
-        case 101:
+        case kTreasureStamina:
             g.stamina = std::min(g.stamina + v, g.staminaMax);
             break;
-        case 102:
+        case kTreasureMp:
             g.mp = std::min(g.mp + v, g.mpMax);
             break;
-        case 103:
+        case kTreasureTopSkill:
             if (!learn(g.topSkills, &g.topSkillCount, "IDS_STR_NOMORETOPSKILL",
                        "IDS_STR_KNOWTOPSKILL"))
                 return false;
             break;
-        case 104:
+        case kTreasureLineup:
             // A ninth formation is refused like a ninth top skill.
             if (!learn(g.lineups, &g.lineupCount, "IDS_STR_NOMORETOPSKILL", "IDS_STR_KNOWLINEUP"))
                 return false;
             break;
-        case 105:
+        case kTreasureLifespan:
             g.lifespan += v;
             break;
-        case 106:
+        case kTreasureLoyalty:
             g.loyalty = std::min(g.loyalty + v, 100);
             break;
-        case 107:
+        case kTreasureMorale:
             g.morale = std::min(g.morale + v, 100);
             break;
-        case 108:
+        case kTreasureTraining:
             g.training = std::min(g.training + v, 100);
             break;
-        case 109:
+        case kTreasureStaminaMax:
             g.staminaMax += v;
             break;
-        case 110:
+        case kTreasureMpMax:
             g.mpMax += v;
             break;
         default:
-            if (type >= 111 && type <= 115) {
-                g.soldiers[type - 111].limit += v;
-            } else if (type >= 116 && type <= 120) {
-                int k = type - 116;
+            if (type >= kTreasureSoldierLimit && type < kTreasureSoldierLimit + 5) {
+                g.soldiers[type - kTreasureSoldierLimit].limit += v;
+            } else if (type >= kTreasureCappedSoldierLimit &&
+                       type < kTreasureCappedSoldierLimit + 5) {
+                int k = type - kTreasureCappedSoldierLimit;
                 g.soldiers[k].limit = std::min(g.soldiers[k].limit + v,
                                                std::max(g.soldiers[k].limit, kSoldierLimitCap[k]));
-            } else if (type == 201 && g.kingId == g.id) {
+            } else if (type == kTreasureRepute && g.kingId == g.id) {
                 if (King* k = w_.FindKing(g.kingId)) k->repute = std::min(k->repute + v, 100);
             }
             break;
@@ -380,7 +389,7 @@ std::string Simulation::TakeTreasure(int id, int treasureId, int index) {
     t->treasures[t->treasureCount++] = treasureId;
     int down = 0;
     if (tr) {
-        if (tr->type == 201 && g->kingId == g->id)
+        if (tr->type == kTreasureRepute && g->kingId == g->id)
             if (King* k = w_.FindKing(g->kingId)) k->repute = std::max(k->repute - tr->value, 0);
         down = TreasureLoyalty(*tr);
     }
@@ -403,11 +412,11 @@ void Simulation::CancelWork(int id) {
             int kind = g->workParam;
             const SoldierKind* k = w_.FindSoldierKind(kind);
             if (k && kind >= 1 && kind <= 8 && g->workParam2 > 0) {
-                t->money = std::min(t->money + g->workParam2 * k->values[kSoldierPrice], 999999);
+                t->money = std::min(t->money + g->workParam2 * k->values[kSoldierPrice], kMoneyCap);
                 t->pending[kind - 1] = std::max(t->pending[kind - 1] - g->workParam2, 0);
             }
         } else if (g->work >= 0 && g->work < kWorkCodeCount) {
-            t->money = std::min(t->money + kWorkMoney[g->work], 999999);
+            t->money = std::min(t->money + kWorkMoney[g->work], kMoneyCap);
         }
     }
     g->work = kWorkRest;

@@ -62,6 +62,12 @@ struct SoldierSlot {
     int32_t limit;
 };
 
+// The lists a general carries.
+inline constexpr int kGeneralSoldierSlots = 8;   // one per soldier kind
+inline constexpr int kGeneralLineupSlots = 8;    // lineups he knows
+inline constexpr int kGeneralTopSkillSlots = 8;  // top skills he knows
+inline constexpr int kGeneralTreasureSlots = 8;  // treasures he keeps
+
 struct General {
     int32_t size;
     int32_t id;
@@ -78,7 +84,7 @@ struct General {
     int32_t kingId;
     int32_t townId;
     int32_t level;
-    SoldierSlot soldiers[8];
+    SoldierSlot soldiers[kGeneralSoldierSlots];
     int32_t experience;
     int32_t training;
     int32_t loyalty;
@@ -89,9 +95,9 @@ struct General {
     int32_t speed;
     int32_t brains;
     int32_t morale;
-    int32_t lineups[8];
-    int32_t topSkills[8];
-    int32_t treasures[8];
+    int32_t lineups[kGeneralLineupSlots];
+    int32_t topSkills[kGeneralTopSkillSlots];
+    int32_t treasures[kGeneralTreasureSlots];
     int32_t portraitImage;
     int32_t flagColour;
     int32_t soldierTotal;
@@ -242,6 +248,39 @@ struct Treasure {
 static_assert(sizeof(Treasure) == 76);
 static_assert(offsetof(Treasure, image) == 64 && offsetof(Treasure, value) == 72);
 
+// Treasure types (a Treasure's type; v is its value) and what each does when given to a general.
+enum TreasureType : int32_t {
+    kTreasureAttack = 1,      // attackBonus + v while he keeps it
+    kTreasureDefence = 2,     // defenceBonus + v
+    kTreasureBrains = 3,      // brainsBonus + v
+    kTreasureSpeed = 4,       // speedBonus + v
+    kTreasureStamina = 101,   // stamina + v, up to staminaMax
+    kTreasureMp = 102,        // mp + v, up to mpMax
+    kTreasureTopSkill = 103,  // learns top skill v
+    kTreasureLineup = 104,    // learns lineup v
+    kTreasureLifespan = 105,  // lifespan + v
+    kTreasureLoyalty = 106,   // loyalty + v, up to 100
+    kTreasureMorale = 107,    // morale + v, up to 100
+    kTreasureTraining = 108,  // training + v, up to 100
+    kTreasureStaminaMax = 109,
+    kTreasureMpMax = 110,
+    kTreasureSoldierLimit = 111,        // 111..115: the limit of soldier kind 1..5 + v
+    kTreasureCappedSoldierLimit = 116,  // 116..120: the same, not above the kind's cap
+    kTreasureRepute = 201,              // the King's repute + v, only for the ruler
+    kTreasureDailyStamina = 211,        // 211..214: kept, no effect at once
+    kTreasureDailyMp = 212,
+    kTreasureDailyMoney = 213,
+    kTreasureDailyFood = 214,
+    kTreasurePersuasion = 251,  // 251, 252: kept, no effect at once
+    kTreasureEscape = 252,
+};
+// The types a general keeps in his list; the others are used up when given.
+constexpr bool IsKeptTreasureType(int type) {
+    return (type >= kTreasureAttack && type <= kTreasureSpeed) || type == kTreasureRepute ||
+           (type >= kTreasureDailyStamina && type <= kTreasureDailyFood) ||
+           type == kTreasurePersuasion || type == kTreasureEscape;
+}
+
 struct SoldierKind {
     int32_t size;
     int32_t id;
@@ -253,7 +292,13 @@ struct SoldierKind {
 };
 static_assert(sizeof(SoldierKind) == 100);
 static_assert(offsetof(SoldierKind, image) == 64 && offsetof(SoldierKind, values) == 68);
-inline constexpr int kSoldierHitPoints = 1;  // index into SoldierKind::values
+// Indices into SoldierKind::values.
+inline constexpr int kSoldierHitPoints = 1;
+inline constexpr int kSoldierAttack = 2;
+inline constexpr int kSoldierDefence = 3;
+inline constexpr int kSoldierSpeed = 4;
+inline constexpr int kSoldierSight = 5;
+inline constexpr int kSoldierRange = 6;
 inline constexpr int kSoldierPrice = 7;
 
 struct TopSkillInfo {

@@ -17,46 +17,6 @@ std::array<int32_t, kEscapeLuckSize + 1> g_escapeLuck = [] {
     return a;
 }();
 
-constexpr TuningKey kKeys[] = {
-    {"g_gsupday", &Tuning::g_gsupday, -1},
-    {"g_gspowerup", &Tuning::g_gspowerup, -1},
-    {"g_gsmpup", &Tuning::g_gsmpup, -1},
-    {"g_gsmoraleup", &Tuning::g_gsmoraleup, -1},
-    {"g_gsrun", &Tuning::g_gsrun, -1},
-    {"g_prloyaltydown", &Tuning::g_prloyaltydown, -1},
-    {"g_townpopulationup", &Tuning::g_townpopulationup, -1},
-    {"g_townwatereffect", &Tuning::g_townwatereffect, -1},
-    {"g_towndevelopeffect", &Tuning::g_towndevelopeffect, -1},
-    {"g_townmoneyup", &Tuning::g_townmoneyup, -1},
-    {"g_townreservemaxup", &Tuning::g_townreservemaxup, -1},
-    {"g_townfoodup", &Tuning::g_townfoodup, -1},
-    {"g_gsexp", &Tuning::g_gsexp, -1},
-    {"g_gsexpadd", &Tuning::g_gsexpadd, -1},
-    {"g_objectup", &Tuning::g_objectup, -1},
-    {"g_cropsmoraledown", &Tuning::g_cropsmoraledown, -1},
-    {"g_workeffect", &Tuning::g_workeffect, -1},
-    {"g_disasterrate", &Tuning::g_disasterrate, -1},
-    {"g_disastergs", &Tuning::g_disastergs, -1},
-    {"s_PopulationMax1", nullptr, 0},
-    {"s_PopulationMax2", nullptr, 1},
-    {"s_PopulationMax3", nullptr, 2},
-    {"s_PopulationMax4", nullptr, 3},
-    {"s_PopulationMax5", nullptr, 4},
-    {"s_PopulationSpeed1", nullptr, 5},
-    {"s_PopulationSpeed2", nullptr, 6},
-    {"s_PopulationSpeed3", nullptr, 7},
-    {"s_PopulationSpeed4", nullptr, 8},
-    {"s_PopulationSpeed5", nullptr, 9},
-    {"g_objsysnum", &Tuning::g_objsysnum, -1},
-    {"g_objgeneralnum", &Tuning::g_objgeneralnum, -1},
-};
-
-int32_t* FieldOf(Tuning* t, const TuningKey& k) {
-    if (k.field) return &(t->*k.field);
-    return k.scaleIndex < 5 ? &t->s_PopulationMax[k.scaleIndex]
-                            : &t->s_PopulationSpeed[k.scaleIndex - 5];
-}
-
 int CellNumber(const GdaFile& table, int row, int column) {
     const char* cell = table.GetCell(row, column);
     return cell ? std::atoi(cell) : 0;
@@ -68,30 +28,72 @@ Tuning& Tune() {
     return g_tuning;
 }
 
+const std::vector<TuningKey>& TuningKeys() {
+#define VELMORA_TUNING_KEY(key, member)                     \
+    {                                                       \
+        key, [](Tuning& t) -> int32_t& { return t.member; } \
+    }
+    static const std::vector<TuningKey> keys = {
+        VELMORA_TUNING_KEY("g_gsupday", recoveryDays),
+        VELMORA_TUNING_KEY("g_gspowerup", staminaGainDivisor),
+        VELMORA_TUNING_KEY("g_gsmpup", mpGainDivisor),
+        VELMORA_TUNING_KEY("g_gsmoraleup", moraleGainDivisor),
+        VELMORA_TUNING_KEY("g_gsrun", desertionRoll),
+        VELMORA_TUNING_KEY("g_prloyaltydown", prisonerLoyaltyLoss),
+        VELMORA_TUNING_KEY("g_townpopulationup", populationGrowthDivisor),
+        VELMORA_TUNING_KEY("g_townwatereffect", waterGrowthDivisor),
+        VELMORA_TUNING_KEY("g_towndevelopeffect", developmentGrowthDivisor),
+        VELMORA_TUNING_KEY("g_townmoneyup", populationPerIncome),
+        VELMORA_TUNING_KEY("g_townreservemaxup", populationPerReservePlace),
+        VELMORA_TUNING_KEY("g_townfoodup", populationPerHarvest),
+        VELMORA_TUNING_KEY("g_gsexp", levelExperience),
+        VELMORA_TUNING_KEY("g_gsexpadd", levelExperienceStep),
+        VELMORA_TUNING_KEY("g_objectup", treasureFindOdds),
+        VELMORA_TUNING_KEY("g_cropsmoraledown", corpsMoraleLoss),
+        VELMORA_TUNING_KEY("g_workeffect", workGainDivisor),
+        VELMORA_TUNING_KEY("g_disasterrate", disasterOdds),
+        VELMORA_TUNING_KEY("g_disastergs", disasterLoyaltyBase),
+        VELMORA_TUNING_KEY("s_PopulationMax1", populationMax[0]),
+        VELMORA_TUNING_KEY("s_PopulationMax2", populationMax[1]),
+        VELMORA_TUNING_KEY("s_PopulationMax3", populationMax[2]),
+        VELMORA_TUNING_KEY("s_PopulationMax4", populationMax[3]),
+        VELMORA_TUNING_KEY("s_PopulationMax5", populationMax[4]),
+        VELMORA_TUNING_KEY("s_PopulationSpeed1", populationGrowthMax[0]),
+        VELMORA_TUNING_KEY("s_PopulationSpeed2", populationGrowthMax[1]),
+        VELMORA_TUNING_KEY("s_PopulationSpeed3", populationGrowthMax[2]),
+        VELMORA_TUNING_KEY("s_PopulationSpeed4", populationGrowthMax[3]),
+        VELMORA_TUNING_KEY("s_PopulationSpeed5", populationGrowthMax[4]),
+        VELMORA_TUNING_KEY("g_objsysnum", neverFoundTreasures),
+        VELMORA_TUNING_KEY("g_objgeneralnum", rarelyFoundTreasures),
+    };
+#undef VELMORA_TUNING_KEY
+    return keys;
+}
+
 void GuardTuning(Tuning* t) {
     // These are divisors (or the modulus of a roll) somewhere in the rules; 0 would crash them.
-    int32_t* divisors[] = {&t->g_gsupday,         &t->g_gspowerup,
-                           &t->g_gsmpup,          &t->g_gsmoraleup,
-                           &t->g_gsrun,           &t->g_townpopulationup,
-                           &t->g_townwatereffect, &t->g_towndevelopeffect,
-                           &t->g_townmoneyup,     &t->g_townreservemaxup,
-                           &t->g_townfoodup,      &t->g_objectup,
-                           &t->g_workeffect,      &t->g_gsexp};
+    int32_t* divisors[] = {&t->recoveryDays,         &t->staminaGainDivisor,
+                           &t->mpGainDivisor,        &t->moraleGainDivisor,
+                           &t->desertionRoll,        &t->populationGrowthDivisor,
+                           &t->waterGrowthDivisor,   &t->developmentGrowthDivisor,
+                           &t->populationPerIncome,  &t->populationPerReservePlace,
+                           &t->populationPerHarvest, &t->treasureFindOdds,
+                           &t->workGainDivisor,      &t->levelExperience};
     for (int32_t* d : divisors) *d = std::max(*d, 1);
     // Half the disaster rate is a divisor too.
-    t->g_disasterrate = std::max(t->g_disasterrate, 2);
-    t->g_gsexpadd = std::max(t->g_gsexpadd, 0);
-    for (int32_t& m : t->s_PopulationMax) m = std::max(m, 1);
+    t->disasterOdds = std::max(t->disasterOdds, 2);
+    t->levelExperienceStep = std::max(t->levelExperienceStep, 0);
+    for (int32_t& m : t->populationMax) m = std::max(m, 1);
 }
 
 void ApplyTuningTable(const GdaFile& table, Tuning* tuning) {
-    for (const TuningKey& k : kKeys) {
+    for (const TuningKey& k : TuningKeys()) {
         int row = table.IndexOf(k.key);
         if (row < 0) continue;
         int value = CellNumber(table, row, 1);
         int lower = CellNumber(table, row, 2);
         int upper = CellNumber(table, row, 4);
-        if (lower < value && value <= upper) *FieldOf(tuning, k) = value;
+        if (lower < value && value <= upper) k.field(*tuning) = value;
     }
     GuardTuning(tuning);
 }

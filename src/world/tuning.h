@@ -5,46 +5,55 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
 class GdaFile;
 
 struct Tuning {
-    int32_t g_gsupday = 2;
-    int32_t g_gspowerup = 40;
-    int32_t g_gsmpup = 30;
-    int32_t g_gsmoraleup = 30;
-    int32_t g_gsrun = 50;
-    int32_t g_prloyaltydown = 2;
-    int32_t g_townpopulationup = 1000;
-    int32_t g_townwatereffect = 10;
-    int32_t g_towndevelopeffect = 10;
-    int32_t g_townmoneyup = 4000;
-    int32_t g_townreservemaxup = 100;
-    int32_t g_townfoodup = 20;
-    int32_t g_gsexp = 100;
-    int32_t g_gsexpadd = 20;
-    int32_t g_objectup = 12;
-    int32_t g_cropsmoraledown = 20;
-    int32_t g_workeffect = 5;
-    int32_t g_disasterrate = 72;
-    int32_t g_disastergs = 60;
-    std::array<int32_t, 5> s_PopulationMax = {120000, 200000, 400000, 600000, 800000};
-    std::array<int32_t, 5> s_PopulationSpeed = {60, 100, 200, 300, 400};
-    int32_t g_objsysnum = 13;
-    int32_t g_objgeneralnum = 41;
+    // A general recovers stamina, mp and morale on days of the month divisible by this (a
+    // player's corps too).
+    int32_t recoveryDays = 2;
+    // The daily recovery is at least 1: (attack + defence with bonuses) / staminaGainDivisor
+    // stamina, (brains with bonus) / mpGainDivisor mp and / moraleGainDivisor morale.
+    int32_t staminaGainDivisor = 40;
+    int32_t mpGainDivisor = 30;
+    int32_t moraleGainDivisor = 30;
+    // Every 15th day a general of the player leaves when his loyalty < a roll of this.
+    int32_t desertionRoll = 50;
+    int32_t prisonerLoyaltyLoss = 2;  // read from the table, used by no rule
+    // Daily growth: (water / waterGrowthDivisor + development / developmentGrowthDivisor + 1) x
+    // population / populationGrowthDivisor, at most populationGrowthMax of the town's scale.
+    int32_t populationGrowthDivisor = 1000;
+    int32_t waterGrowthDivisor = 10;
+    int32_t developmentGrowthDivisor = 10;
+    int32_t populationPerIncome = 4000;       // population per unit of daily money
+    int32_t populationPerReservePlace = 100;  // population per place for reserve soldiers
+    int32_t populationPerHarvest = 20;        // population per unit of food at a harvest
+    int32_t levelExperience = 100;            // the first experience step between levels
+    int32_t levelExperienceStep = 20;         // the growth of that step per level
+    int32_t treasureFindOdds = 12;            // a town finds a treasure 1 in this x 5 / scale
+    int32_t corpsMoraleLoss = 20;             // daily morale loss of a player's corps unfed
+    int32_t workGainDivisor = 5;              // attribute / this = the gain of a finished work
+    int32_t disasterOdds = 72;                // 1 in this per ten days (twice for computers)
+    int32_t disasterLoyaltyBase = 60;         // (this - protection) / 10 loyalty lost
+    std::array<int32_t, 5> populationMax = {120000, 200000, 400000, 600000, 800000};
+    std::array<int32_t, 5> populationGrowthMax = {60, 100, 200, 300, 400};
+    int32_t neverFoundTreasures = 13;   // treasure ids up to this never come to light
+    int32_t rarelyFoundTreasures = 41;  // ids up to this only in one find in four
 };
 
 // The parameters in force.
 Tuning& Tune();
 
-// One parameter of the table: its key and where it lives.
+// One key of the table "calpara.gda" and the parameter it sets.
 struct TuningKey {
     const char* key;
-    int32_t Tuning::*field;  // null for the per-scale arrays
-    int scaleIndex;          // 0..4 for s_PopulationMax/Speed, else -1
+    int32_t& (*field)(Tuning& tuning);
 };
+// Every key the table may hold, in the table's order.
+const std::vector<TuningKey>& TuningKeys();
 
 // Replaces every parameter that the table holds with a value inside its bounds (lower bound <
 // value <= upper bound, columns 1, 2 and 4), then keeps every divisor at least 1 and the
@@ -65,6 +74,8 @@ void ResetEscapeLuck();
 
 // Built-in constants of the rules.
 inline constexpr int kTicksPerDay = 24;
+// The most money, and the most food, that a town or a corps holds.
+inline constexpr int kMoneyCap = 999999;
 inline constexpr int kStrengthFactor[8] = {2, 3, 3, 7, 5, 0, 0, 0};
 inline constexpr int kWorkDays[14] = {0, 30, 0, 0, 30, 30, 30, 30, 5, 5, 30, 0, 30, 0};
 inline constexpr int kWorkMoney[14] = {0,    1000, 0, 0,    1000, 1000, 1000,

@@ -9,6 +9,7 @@
 #include "data/text.h"
 #include "graphics/image_library.h"
 #include "platform/gbk.h"
+#include "world/interface_text.h"
 #include "world/tuning.h"
 
 namespace velmora {
@@ -31,11 +32,6 @@ int LeadingNonZero(const int32_t* list, int n) {
     int c = 0;
     while (c < n && list[c] != 0) ++c;
     return c;
-}
-
-bool KeptTreasureType(int type) {
-    return (type >= 1 && type <= 4) || type == 201 || (type >= 211 && type <= 214) || type == 251 ||
-           type == 252;
 }
 
 int Clamp(int v, int lo, int hi) {
@@ -123,7 +119,23 @@ std::string ShortDateText(int year, int month, int day) {
            ChineseNumber(day) + Utf8ToGbk("日");
 }
 
+namespace {
+InterfaceTextLookup& TextLookup() {
+    static InterfaceTextLookup lookup;
+    return lookup;
+}
+}  // namespace
+
+void SetInterfaceTextLookup(InterfaceTextLookup lookup) {
+    TextLookup() = std::move(lookup);
+}
+
+std::string KeyAsText(const char* key) {
+    return std::string("<") + key + ">";
+}
+
 std::string InterfaceText(const char* key) {
+    if (TextLookup()) return TextLookup()(key);
     static GdaFile table;
     static bool tried = false;
     if (!tried) {
@@ -141,13 +153,13 @@ std::string InterfaceText(const char* key) {
 int LevelFromExperience(int experience) {
     const Tuning& t = Tune();
     int64_t threshold = 0;
-    int64_t step = std::max(t.g_gsexp, 1);
+    int64_t step = std::max(t.levelExperience, 1);
     int level = 1;
     while (level < 100) {
         threshold += step;
         if (experience < threshold) break;
         ++level;
-        step += std::max(t.g_gsexpadd, 0);
+        step += std::max(t.levelExperienceStep, 0);
     }
     return level;
 }
@@ -156,8 +168,10 @@ int ExperienceForLevel(int level) {
     if (level <= 1) return 0;
     level = std::min(level, 100);
     const Tuning& t = Tune();
-    int64_t v = static_cast<int64_t>(level - 1) *
-                (static_cast<int64_t>(level - 2) * t.g_gsexpadd + 2 * int64_t{t.g_gsexp}) / 2;
+    int64_t v =
+        static_cast<int64_t>(level - 1) *
+        (static_cast<int64_t>(level - 2) * t.levelExperienceStep + 2 * int64_t{t.levelExperience}) /
+        2;
     return static_cast<int>(std::min<int64_t>(v, INT32_MAX));
 }
 
@@ -357,32 +371,32 @@ void World::RecomputeGeneral(int id) {
     }
     g->attackBonus = g->defenceBonus = g->brainsBonus = g->speedBonus = 0;
     int kept = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kGeneralTreasureSlots; ++i) {
         Treasure* t = FindTreasure(g->treasures[i]);
-        if (!t || !KeptTreasureType(t->type)) continue;
+        if (!t || !IsKeptTreasureType(t->type)) continue;
         g->treasures[kept++] = t->id;
         switch (t->type) {
-            case 1:
+            case kTreasureAttack:
                 g->attackBonus += t->value;
                 break;
-            case 2:
+            case kTreasureDefence:
                 g->defenceBonus += t->value;
                 break;
-            case 3:
+            case kTreasureBrains:
                 g->brainsBonus += t->value;
                 break;
-            case 4:
+            case kTreasureSpeed:
                 g->speedBonus += t->value;
                 break;
             default:
                 break;
         }
     }
-    for (int i = kept; i < 8; ++i) g->treasures[i] = 0;
+    for (int i = kept; i < kGeneralTreasureSlots; ++i) g->treasures[i] = 0;
     g->treasureCount = kept;
     if (g->status == kStatusServing && g->kingId == g->id) g->loyalty = 100;
-    g->lineupCount = LeadingNonZero(g->lineups, 8);
-    g->topSkillCount = LeadingNonZero(g->topSkills, 8);
+    g->lineupCount = LeadingNonZero(g->lineups, kGeneralLineupSlots);
+    g->topSkillCount = LeadingNonZero(g->topSkills, kGeneralTopSkillSlots);
     g->level = LevelFromExperience(g->experience);
     if (g->staminaMax < 1) g->stamina = g->staminaMax = (g->attack + g->defence) * 5 / 9;
     if (g->mpMax < 1) g->mp = g->mpMax = g->brains * 10 / 9;
@@ -443,7 +457,7 @@ void World::RecomputeTown(int id) {
     if (!governorHere) t->governorId = t->generalCount > 0 ? t->generals[0] : 0;
     t->reserveTotal = 0;
     for (int r : t->reserve) t->reserveTotal += r;
-    t->reserveCapacity = t->population / std::max(Tune().g_townreservemaxup, 1);
+    t->reserveCapacity = t->population / std::max(Tune().populationPerReservePlace, 1);
     t->treasureCount = LeadingNonZero(t->treasures, kTownTreasureSlots);
     t->hiddenCount = LeadingNonZero(t->hiddenTreasures, kTownTreasureSlots);
 }

@@ -1,5 +1,5 @@
 // Shared pieces of the battle tests: a war map made from rows of text, and a fixture that gives
-// every test a fresh object list bound to such a map.
+// every test a fresh battle bound to such a map, with a view as the battle screen would have.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle_object.h"
+#include "battle/battle.h"
+#include "battle/battle_view.h"
 #include "battle/unit.h"
 #include "gui/interface_map.h"
 #include "platform/random.h"
@@ -44,19 +45,17 @@ class BattleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SeedRandom(7);
-        battle::BattleObjectList::Reset();
         UseMap(OpenField(40, 30));
     }
     void TearDown() override {
-        List().ClearAll();
-        List().BindMap(nullptr);
+        battle_.ClearAll();
+        battle_.BindMap(nullptr);
     }
     void UseMap(const std::vector<std::string>& rows, int cell = 32) {
-        List().ClearAll();
+        battle_.ClearAll();
         map_ = MakeWarMap(rows, cell);
-        List().BindMap(map_.get());
+        battle_.BindMap(map_.get());
     }
-    static battle::BattleObjectList& List() { return battle::BattleObjectList::Get(); }
 
     // A soldier of the kind on the side, placed at the centre of cell (col, row).
     template <class T = battle::SoldierUnit>
@@ -64,7 +63,7 @@ class BattleTest : public ::testing::Test {
         auto made = std::make_unique<T>();
         made->SetKind(kind);
         made->SetSide(side);
-        T* unit = List().Add(std::move(made));
+        T* unit = battle_.Add(std::move(made));
         unit->PlaceAt(col * 32 + 16, row * 32 + 16);
         return unit;
     }
@@ -72,15 +71,20 @@ class BattleTest : public ::testing::Test {
     battle::GeneralUnit* AddGeneral(int side, int col, int row) {
         auto made = std::make_unique<battle::GeneralUnit>();
         made->SetSide(side);
-        battle::GeneralUnit* general = List().Add(std::move(made));
+        battle::GeneralUnit* general = battle_.Add(std::move(made));
         general->PlaceAt(col * 32 + 16, row * 32 + 16);
         return general;
     }
     void RunFrames(int n) {
-        for (int i = 0; i < n; ++i) List().Update();
+        for (int i = 0; i < n; ++i) {
+            battle_.Update();
+            view_.Update();
+        }
     }
 
     std::unique_ptr<InterfaceMap> map_;
+    battle::Battle battle_;
+    battle::BattleView view_{battle_};
 };
 
 }  // namespace velmora::test

@@ -58,6 +58,25 @@ TEST(UnitKinds, NameTheirPicturesAndKeepTheirFixedValues) {
     EXPECT_EQ(engine.attackType, kAttackBigArrow);
 }
 
+TEST_F(Combat, SoldiersTakeTheValuesOfTheSoldierKindsTheBattleWasSetUpWith) {
+    SoldierKind bowmen{};
+    std::memcpy(bowmen.name, "Bow", 4);
+    const int values[8] = {0, 70, 14, 9, 4, 150, 250, 20};
+    std::memcpy(bowmen.values, values, sizeof values);
+    battle_.SetSoldierKind(2, bowmen);
+    GeneralUnit* g = AddGeneral(1, 10, 10);
+    SoldierUnit* bowman = g->CreateSoldier(2, 12 * 32 + 16, 10 * 32 + 16);
+    SoldierUnit* swordsman = g->CreateSoldier(0, 13 * 32 + 16, 10 * 32 + 16);
+    ASSERT_NE(bowman, nullptr);
+    EXPECT_EQ(bowman->life, 70);
+    EXPECT_EQ(bowman->range, 250);
+    EXPECT_EQ(bowman->name, "Bow");
+    EXPECT_EQ(bowman->attackType, kAttackArrow);
+    // A kind without a record keeps its fixed values.
+    EXPECT_EQ(swordsman->attack, FindUnitKind(0)->attack);
+    EXPECT_EQ(swordsman->range, FindUnitKind(0)->range);
+}
+
 TEST_F(Combat, AWalkOfSixteenPixelsAtSpeedFiveTakesFourStepsAndOvershoots) {
     auto* u = Place<OpenSoldier>(0, 1, 5, 5);
     u->speed = 5;
@@ -110,7 +129,7 @@ TEST_F(Combat, TwoWalkersMeetingHeadOnWaitThenGoAroundEachOther) {
     b->Receive(MakeOrder(kOrderWalk, 0 * 32 + 16, 5 * 32 + 16));
     int longestWait = 0;
     for (int frame = 0; frame < 600; ++frame) {
-        List().Update();
+        battle_.Update();
         longestWait = std::max({longestWait, a->waitCounter, b->waitCounter});
     }
     // Each waits for the other (a moving unit); the sixteenth wait in a row searches again at once
@@ -204,7 +223,7 @@ TEST_F(Combat, AnArrowHitsWhoeverStandsAtTheAimPointOnArrival) {
     archer->scanPhase = target->scanPhase = 99;
     auto arrow = std::make_unique<Projectile>();
     arrow->damage = 30;
-    Projectile* p = List().Add(std::move(arrow));
+    Projectile* p = battle_.Add(std::move(arrow));
     p->Launch(archer->X(), archer->Y(), target->X(), target->Y());
     EXPECT_EQ(p->steps, 14);
     EXPECT_EQ(p->stepIndex, 3);  // three steps along at once
@@ -215,18 +234,18 @@ TEST_F(Combat, AnArrowHitsWhoeverStandsAtTheAimPointOnArrival) {
     friendly->scanPhase = 99;
     const int arrowId = p->Id();
     RunFrames(20);
-    EXPECT_EQ(List().Find(arrowId), nullptr);
+    EXPECT_EQ(battle_.Find(arrowId), nullptr);
     EXPECT_EQ(target->life, 100);
     EXPECT_EQ(friendly->life, 100 - HitDamage(friendly->defence, 30));
 
     // Aimed at the friend, who then steps away: nobody is there and nobody is hurt.
-    Projectile* miss = List().Add(std::make_unique<Projectile>());
+    Projectile* miss = battle_.Add(std::make_unique<Projectile>());
     miss->damage = 30;
     miss->Launch(archer->X(), archer->Y(), friendly->X(), friendly->Y());
     friendly->PlaceAt(friendly->X(), friendly->Y() + 128);
     const int missId = miss->Id();
     RunFrames(20);
-    EXPECT_EQ(List().Find(missId), nullptr);
+    EXPECT_EQ(battle_.Find(missId), nullptr);
     EXPECT_EQ(friendly->life, 100 - HitDamage(friendly->defence, 30));
     EXPECT_EQ(target->life, 100);
     EXPECT_EQ(archer->life, 1);
@@ -245,7 +264,7 @@ TEST_F(Combat, AStoneHurtsByDistanceFromWhereItLands) {
         u->life = 1000;
         u->scanPhase = 99;
         const int x = u->X() - c.dx, y = u->Y();
-        List().Broadcast(Immediate(kOrderAreaHit, PackPoint(x, y), 0, PackPoint(60, 20)));
+        battle_.Broadcast(Immediate(kOrderAreaHit, PackPoint(x, y), 0, PackPoint(60, 20)));
         EXPECT_EQ(1000 - u->life, c.damageTaken);
     }
 }
@@ -256,14 +275,14 @@ TEST_F(Combat, AThrownStoneRisesAndComesDownWhereItWasAimed) {
     u->defence = 0;
     auto made = std::make_unique<Stone>();
     made->damage = 40;
-    Stone* s = List().Add(std::move(made));
+    Stone* s = battle_.Add(std::move(made));
     s->Launch(u->X() - 320, u->Y(), u->X(), u->Y());
     EXPECT_EQ(s->steps, 20);
     EXPECT_EQ(s->v, 196);
     EXPECT_EQ(s->stepIndex, 1);
     int highest = 0;
     for (int i = 0; i < 25 && !s->Destroyed(); ++i) {
-        List().Update();
+        battle_.Update();
         highest = std::max(highest, s->height);
     }
     EXPECT_GT(highest, 80);
@@ -271,7 +290,7 @@ TEST_F(Combat, AThrownStoneRisesAndComesDownWhereItWasAimed) {
 }
 
 TEST_F(Combat, AFleeingUnitIgnoresPointAndFrameSelectionButNotSelectAll) {
-    List().SetRunAwayPoint(1, 30 * 32 + 16, 20 * 32 + 16);
+    battle_.SetRunAwayPoint(1, 30 * 32 + 16, 20 * 32 + 16);
     SoldierUnit* u = Place(0, 1, 2, 2);
     u->Receive(Immediate(kOrderRetreat));
     ASSERT_TRUE(u->fleeing);
@@ -283,7 +302,7 @@ TEST_F(Combat, AFleeingUnitIgnoresPointAndFrameSelectionButNotSelectAll) {
 }
 
 TEST_F(Combat, FallenSoldiersCostTheirGeneralMoraleButEscapedOnesDoNot) {
-    List().SetRunAwayPoint(1, 12 * 32 + 16, 2 * 32 + 16);
+    battle_.SetRunAwayPoint(1, 12 * 32 + 16, 2 * 32 + 16);
     GeneralUnit* g = AddGeneral(1, 20, 20);
     g->morale = 10;
     g->moraleLoss = 4;
@@ -296,7 +315,7 @@ TEST_F(Combat, FallenSoldiersCostTheirGeneralMoraleButEscapedOnesDoNot) {
     runner->Receive(Immediate(kOrderRetreat));
     const int runnerId = runner->Id();
     RunFrames(200);
-    EXPECT_EQ(List().Find(runnerId), nullptr);  // gone off the field
+    EXPECT_EQ(battle_.Find(runnerId), nullptr);  // gone off the field
     EXPECT_EQ(g->SoldierCount(), 3);
     EXPECT_EQ(g->morale, 10);
 
@@ -362,7 +381,7 @@ TEST_F(Combat, MinimapDotsShowTheSideAndBlinkWhileFighting) {
     SoldierUnit* theirs = Place(0, 2, 5, 2);   // (176, 80)
     SoldierUnit* neutral = Place(0, 0, 8, 2);  // (272, 80)
     auto dot = [&](SoldierUnit* u) {
-        u->DrawMinimapDot(canvas, 4, 2);
+        view_.DrawMinimapDot(canvas, *u, 4, 2);
         return canvas.GetPixel(u->X() / 4, u->Y() / 2);
     };
     EXPECT_EQ(dot(mine), canvas.MakeColour(240, 1, 5));
@@ -382,11 +401,11 @@ TEST_F(Combat, MinimapDotsShowTheSideAndBlinkWhileFighting) {
 TEST_F(Combat, AnArrowIsALinePointingBackToItsShooter) {
     graphics::Canvas555 canvas;
     ASSERT_TRUE(canvas.Create(200, 100));
-    List().SetScroll(100, 0);
+    view_.SetScroll(100, 0);
     auto made = std::make_unique<Projectile>();
-    Projectile* arrow = List().Add(std::move(made));
+    Projectile* arrow = battle_.Add(std::move(made));
     arrow->Launch(100, 60, 400, 60);  // flying east: the line points west
-    arrow->Draw(canvas);
+    view_.DrawProjectile(canvas, *arrow);
     const int x = arrow->lineX, tipX = 150 - 100;  // three steps of 300 / 18 along
     EXPECT_EQ(x, -18);
     EXPECT_EQ(canvas.GetPixel(tipX, 45), canvas.MakeColour(120, 80, 20));
@@ -413,24 +432,20 @@ namespace velmora::battle {
 namespace {
 
 // Every unit that holds a cell is in it, and every cell holds a live unit that knows it.
-void ExpectGridConsistent(InterfaceMap& map) {
-    int cw = 0, ch = 0, cols = 0, rows = 0;
-    map.GetObjectGrid(&cw, &ch, &cols, &rows);
-    BattleObjectList& list = BattleObjectList::Get();
+void ExpectGridConsistent(const Battle& battle) {
+    const OccupancyGrid& grid = battle.Grid();
+    const int cw = grid.CellWidth(), ch = grid.CellHeight();
     int held = 0;
-    for (int i = 0; i < list.Count(); ++i) {
-        if (!list.At(i)->IsUnit()) continue;
-        auto* unit = static_cast<Unit*>(list.At(i));
+    for (int i = 0; i < battle.Count(); ++i) {
+        if (!battle.At(i)->IsUnit()) continue;
+        auto* unit = static_cast<Unit*>(battle.At(i));
         if (unit->cellCol < 0) continue;
         ++held;
-        ASSERT_EQ(map.ObjectGrid()[static_cast<size_t>(unit->cellRow) * cols + unit->cellCol],
-                  static_cast<BattleObject*>(unit));
+        ASSERT_EQ(grid.At(unit->cellCol, unit->cellRow), static_cast<BattleObject*>(unit));
         ASSERT_EQ(unit->X() / cw, unit->cellCol) << "unit " << unit->Id();
         ASSERT_EQ(unit->Y() / ch, unit->cellRow) << "unit " << unit->Id();
     }
-    int cells = 0;
-    for (int i = 0; i < cols * rows; ++i) cells += map.ObjectGrid()[i] != nullptr;
-    EXPECT_EQ(cells, held);
+    EXPECT_EQ(grid.HeldCount(), held);
 }
 
 TEST_F(Combat, ABattleOfTwoTroopsKeepsTheGridWholeAndEndsWithCasualties) {
@@ -439,8 +454,8 @@ TEST_F(Combat, ABattleOfTwoTroopsKeepsTheGridWholeAndEndsWithCasualties) {
         if (r % 6 != 0) rows[r][20] = '#';
     }
     UseMap(rows);
-    List().SetRunAwayPoint(1, 16, 16);
-    List().SetRunAwayPoint(2, 39 * 32 + 16, 16);
+    battle_.SetRunAwayPoint(1, 16, 16);
+    battle_.SetRunAwayPoint(2, 39 * 32 + 16, 16);
     GeneralUnit* generals[2] = {AddGeneral(1, 8, 15), AddGeneral(2, 32, 15)};
     for (GeneralUnit* g : generals) {
         g->life = 2000;
@@ -458,24 +473,24 @@ TEST_F(Combat, ABattleOfTwoTroopsKeepsTheGridWholeAndEndsWithCasualties) {
     }
     // The player's troop is sent across; the computer's soldiers come on their own once their
     // general falls, or meet the walkers by sight.
-    List().Broadcast(Immediate(kOrderSelect, 0, 0, 0, 0, kOrderSide1Only));
+    battle_.Broadcast(Immediate(kOrderSelect, 0, 0, 0, 0, kOrderSide1Only));
     int cx = 0, cy = 0;
-    ASSERT_TRUE(List().SelectedCentre(&cx, &cy));
-    List().Broadcast(
+    ASSERT_TRUE(battle_.SelectedCentre(&cx, &cy));
+    battle_.Broadcast(
         MakeOrder(kOrderGroupWalk, 30 * 32, 15 * 32, cx, cy, kOrderSide1Only | kOrderSelectedOnly));
-    List().Update();
-    const int before = List().SideCount(1) + List().SideCount(2);
+    battle_.Update();
+    const int before = battle_.SideCount(1) + battle_.SideCount(2);
     ASSERT_EQ(before, 62);
     for (int frame = 0; frame < 1500; ++frame) {
-        List().Update();
-        List().ResetSoundCounts();
+        battle_.Update();
+        battle_.ResetSoundCounts();
         if (frame % 100 == 0) {
-            ExpectGridConsistent(*map_);
+            ExpectGridConsistent(battle_);
             if (HasFatalFailure()) return;
         }
     }
-    ExpectGridConsistent(*map_);
-    EXPECT_LT(List().SideCount(1) + List().SideCount(2), before);
+    ExpectGridConsistent(battle_);
+    EXPECT_LT(battle_.SideCount(1) + battle_.SideCount(2), before);
 }
 
 }  // namespace

@@ -16,27 +16,27 @@ TEST_F(Objects, SideAndSelectionFlagsPickTheReceivers) {
     SoldierUnit* theirs = Place(0, 2, 5, 2);
     mineSelected->SetSelected(true);
     theirsSelected->SetSelected(true);
-    EXPECT_EQ(List().SelectedCount(), 2);
+    EXPECT_EQ(battle_.SelectedCount(), 2);
 
-    List().Broadcast(Immediate(kOrderSetGroup, 4, 0, 0, 0, kOrderSide1Only | kOrderSelectedOnly));
+    battle_.Broadcast(Immediate(kOrderSetGroup, 4, 0, 0, 0, kOrderSide1Only | kOrderSelectedOnly));
     EXPECT_EQ(mineSelected->Group(), 4);
     for (SoldierUnit* u : {mine, theirsSelected, theirs})
         EXPECT_EQ(u->Group(), Commandable::kNoGroup);
 
-    List().Broadcast(Immediate(kOrderSetGroup, 6, 0, 0, 0, kOrderSide2Only));
+    battle_.Broadcast(Immediate(kOrderSetGroup, 6, 0, 0, 0, kOrderSide2Only));
     EXPECT_EQ(theirs->Group(), 6);
     EXPECT_EQ(theirsSelected->Group(), 6);
     EXPECT_EQ(mine->Group(), Commandable::kNoGroup);
 
     // Select by group deselects the others; select by kind word likewise.
-    List().Broadcast(Immediate(kOrderSelectGroup, 6));
+    battle_.Broadcast(Immediate(kOrderSelectGroup, 6));
     EXPECT_FALSE(mineSelected->IsSelected());
     EXPECT_TRUE(theirs->IsSelected());
-    List().Broadcast(Immediate(kOrderSelectKindWord, mine->KindWord()));
+    battle_.Broadcast(Immediate(kOrderSelectKindWord, mine->KindWord()));
     EXPECT_TRUE(mine->IsSelected());
     EXPECT_TRUE(mineSelected->IsSelected());
     EXPECT_FALSE(theirs->IsSelected());
-    EXPECT_EQ(List().SelectedCount(), 2);
+    EXPECT_EQ(battle_.SelectedCount(), 2);
 }
 
 TEST_F(Objects, TheQueueKeepsOneHundredFiftyOrdersInOrder) {
@@ -52,20 +52,20 @@ TEST_F(Objects, WhatIsAtTellsOwnUnitsOthersAndEmptyGround) {
     SoldierUnit* mine = Place(0, 1, 2, 2);
     SoldierUnit* theirs = Place(0, 2, 6, 2);
     const int emptyX = 300, emptyY = 300;
-    EXPECT_EQ(List().WhatIsAt(emptyX, emptyY), 0);
-    EXPECT_EQ(List().WhatIsAt(theirs->X(), theirs->Y()), 0);
-    EXPECT_EQ(List().WhatIsAt(mine->X(), mine->Y()), 1);
+    EXPECT_EQ(battle_.WhatIsAt(emptyX, emptyY), 0);
+    EXPECT_EQ(battle_.WhatIsAt(theirs->X(), theirs->Y()), 0);
+    EXPECT_EQ(battle_.WhatIsAt(mine->X(), mine->Y()), 1);
     mine->SetSelected(true);
-    EXPECT_EQ(List().WhatIsAt(emptyX, emptyY), 9);
-    EXPECT_EQ(List().WhatIsAt(theirs->X(), theirs->Y()), 3);
-    EXPECT_EQ(List().WhatIsAt(mine->X(), mine->Y()), 1);
+    EXPECT_EQ(battle_.WhatIsAt(emptyX, emptyY), 9);
+    EXPECT_EQ(battle_.WhatIsAt(theirs->X(), theirs->Y()), 3);
+    EXPECT_EQ(battle_.WhatIsAt(mine->X(), mine->Y()), 1);
     // An own unit behind another object still counts.
     Place(0, 1, 6, 3);  // its box reaches 34 pixels up, over the other's feet
-    EXPECT_EQ(List().WhatIsAt(theirs->X(), theirs->Y() + 2), 1);
-    EXPECT_EQ(List().ObjectAt(theirs->X(), theirs->Y() + 2), theirs);
+    EXPECT_EQ(battle_.WhatIsAt(theirs->X(), theirs->Y() + 2), 1);
+    EXPECT_EQ(battle_.ObjectAt(theirs->X(), theirs->Y() + 2), theirs);
     // The hit box is open: its edges do not hit.
-    EXPECT_EQ(List().ObjectAt(mine->X() + 10, mine->Y()), nullptr);
-    EXPECT_EQ(List().ObjectAt(mine->X() + 9, mine->Y() - 33), mine);
+    EXPECT_EQ(battle_.ObjectAt(mine->X() + 10, mine->Y()), nullptr);
+    EXPECT_EQ(battle_.ObjectAt(mine->X() + 9, mine->Y() - 33), mine);
 }
 
 // Counts its updates and ends after three.
@@ -81,27 +81,27 @@ class CountingEffect : public gui::Effect {
 
 TEST_F(Objects, TheEffectLayersRunAfterTheObjectsAlsoWhilePaused) {
     int ground = 0, top = 0;
-    gui::MakeEffect<CountingEffect>(&List().GroundLayer(), &ground);
-    gui::MakeEffect<CountingEffect>(&List().TopLayer(), &top);
-    List().SetPaused(true);
+    gui::MakeEffect<CountingEffect>(&view_.GroundLayer(), &ground);
+    gui::MakeEffect<CountingEffect>(&view_.TopLayer(), &top);
+    battle_.SetPaused(true);
     RunFrames(2);
     EXPECT_EQ(ground, 2);
     EXPECT_EQ(top, 2);
-    List().SetPaused(false);
+    battle_.SetPaused(false);
     RunFrames(3);
     EXPECT_EQ(ground, 3);  // dead after its third update, then taken off the layer
-    EXPECT_EQ(List().GroundLayer().Count(), 0);
-    gui::MakeEffect<CountingEffect>(&List().TopLayer(), &top);
-    List().ClearAll();
-    EXPECT_EQ(List().TopLayer().Count(), 0);
+    EXPECT_EQ(view_.GroundLayer().Count(), 0);
+    gui::MakeEffect<CountingEffect>(&view_.TopLayer(), &top);
+    battle_.ClearAll();
+    EXPECT_EQ(view_.TopLayer().Count(), 0);
 }
 
 TEST_F(Objects, FindsAGeneralByItsId) {
     GeneralUnit* g = AddGeneral(2, 4, 4);
     g->generalId = 17;
     Place(0, 2, 6, 6);
-    EXPECT_EQ(List().FindByGeneral(17), g);
-    EXPECT_EQ(List().FindByGeneral(18), nullptr);
+    EXPECT_EQ(FindGeneralUnit(battle_, 17), g);
+    EXPECT_EQ(FindGeneralUnit(battle_, 18), nullptr);
 }
 
 TEST_F(Objects, SelectedCentreAveragesWithIntegerDivision) {
@@ -109,14 +109,14 @@ TEST_F(Objects, SelectedCentreAveragesWithIntegerDivision) {
     Place(0, 1, 3, 2)->SetSelected(true);  // (112, 80)
     Place(0, 1, 5, 5)->SetSelected(true);  // (176, 176)
     int x = 0, y = 0;
-    ASSERT_TRUE(List().SelectedCentre(&x, &y));
+    ASSERT_TRUE(battle_.SelectedCentre(&x, &y));
     EXPECT_EQ(x, (80 + 112 + 176) / 3);
     EXPECT_EQ(y, (80 + 80 + 176) / 3);
 }
 
 TEST_F(Objects, AFamilyOfSoundsIsHeardUpToItsLimitPlusOneAFrame) {
     std::vector<std::string> heard;
-    List().Hooks().playSound = [&](const std::string& file, int, int, int, int copies) {
+    battle_.Hooks().playSound = [&](const std::string& file, int, int, int, int copies) {
         heard.push_back(file);
         EXPECT_EQ(copies, 3);
     };
@@ -129,12 +129,12 @@ TEST_F(Objects, AFamilyOfSoundsIsHeardUpToItsLimitPlusOneAFrame) {
     ASSERT_EQ(heard.size(), 5u);
     for (const std::string& f : heard) EXPECT_EQ(f.rfind("Die", 0), 0u) << f;
     // Off screen nothing is heard; a new frame's counts start at 0.
-    List().ResetSoundCounts();
-    List().PlayBattleSound(4, 950, 100);
-    List().PlayBattleSound(4, 100, -250);
+    battle_.ResetSoundCounts();
+    battle_.PlayBattleSound(4, 950, 100);
+    battle_.PlayBattleSound(4, 100, -250);
     EXPECT_EQ(heard.size(), 5u);
-    List().SetScroll(600, 0);
-    List().PlayBattleSound(4, 950, 100);
+    view_.SetScroll(600, 0);
+    battle_.PlayBattleSound(4, 950, 100);
     EXPECT_EQ(heard.size(), 6u);
 }
 
@@ -147,7 +147,7 @@ TEST_F(Objects, AnOrderNamingAnObjectThatIsGoneIsDoneWithoutEffect) {
     RunFrames(1);
     EXPECT_EQ(u->QueuedCount(), 0);
     EXPECT_EQ(u->state, kStateIdle);
-    EXPECT_EQ(List().Find(gone), nullptr);
+    EXPECT_EQ(battle_.Find(gone), nullptr);
 }
 
 TEST_F(Objects, ObjectsDestroyedDuringTheFrameDoNotMakeOthersMissTheirUpdate) {
@@ -156,16 +156,16 @@ TEST_F(Objects, ObjectsDestroyedDuringTheFrameDoNotMakeOthersMissTheirUpdate) {
     victim->life = 1;
     auto stone = std::make_unique<Stone>();
     stone->damage = 500;
-    Stone* s = List().Add(std::move(stone));
+    Stone* s = battle_.Add(std::move(stone));
     s->Launch(victim->X(), victim->Y(), victim->X(), victim->Y());
     SoldierUnit* walker = Place(0, 1, 2, 2);
     walker->Receive(MakeOrder(kOrderWalk, 8 * 32 + 16, 2 * 32 + 16));
     RunFrames(1);
     EXPECT_TRUE(victim->Destroyed());
     EXPECT_EQ(walker->state, kStateWalking);
-    List().ClearAll();
-    EXPECT_EQ(List().Count(), 0);
-    EXPECT_EQ(List().SelectedCount(), 0);
+    battle_.ClearAll();
+    EXPECT_EQ(battle_.Count(), 0);
+    EXPECT_EQ(battle_.SelectedCount(), 0);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ Walked Follow(const BattlePathFinder& finder, const PathRing& path, int col, int
 
 class PathTest : public test::BattleTest {
   protected:
-    BattlePathFinder& Finder() { return List().PathFinder(); }
+    BattlePathFinder& Finder() { return battle_.PathFinder(); }
     static int Centre(int cell) { return cell * 32 + 16; }
 };
 
@@ -152,10 +152,33 @@ TEST_F(PathTest, NearestOtherFindsOnlyUnitsOfAnotherSideWithinTheRadius) {
     SoldierUnit* me = Place(0, 1, 10, 10);
     Place(0, 1, 11, 10);
     SoldierUnit* enemy = Place(0, 2, 13, 10);
-    InterfaceMap* map = List().Map();
-    EXPECT_EQ(Finder().NearestOther(map, me->X(), me->Y(), 96, 1), nullptr);  // 3 cells: not < 3
-    EXPECT_EQ(Finder().NearestOther(map, me->X(), me->Y(), 128, 1), enemy);
-    EXPECT_EQ(Finder().NearestOther(map, me->X(), me->Y(), 128, 2)->Side(), 1);
+    const OccupancyGrid& grid = battle_.Grid();
+    EXPECT_EQ(Finder().NearestOther(grid, me->X(), me->Y(), 96, 1), nullptr);  // 3 cells: not < 3
+    EXPECT_EQ(Finder().NearestOther(grid, me->X(), me->Y(), 128, 1), enemy);
+    EXPECT_EQ(Finder().NearestOther(grid, me->X(), me->Y(), 128, 2)->Side(), 1);
+}
+
+TEST(OccupancyGrid, CoversTheMapWithAColumnAndARowToSpareButRefusesBillionsOfCells) {
+    InterfaceMap map;
+    map.meshCellWidth = map.meshCellHeight = 16;
+    map.width = 64;
+    map.height = 32;
+    OccupancyGrid grid;
+    grid.Make(&map);
+    EXPECT_EQ(grid.CellWidth(), 16);
+    EXPECT_EQ(grid.Columns(), 64 / 16 + 1);
+    EXPECT_EQ(grid.Rows(), 32 / 16 + 1);
+    EXPECT_EQ(grid.At(4, 2), nullptr);
+    EXPECT_EQ(grid.At(5, 0), nullptr);  // outside: nobody, and no fault
+    // Cells of one pixel over a map of a million pixels a side: no grid rather than billions of
+    // cells.
+    map.meshCellWidth = map.meshCellHeight = 1;
+    map.width = map.height = 1 << 20;
+    grid.Make(&map);
+    EXPECT_TRUE(grid.Empty());
+    EXPECT_EQ(grid.Columns(), 0);
+    grid.Make(nullptr);
+    EXPECT_TRUE(grid.Empty());
 }
 
 TEST(PathRing, KeepsTheFirstMovesWhenFull) {

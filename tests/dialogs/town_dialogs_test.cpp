@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../simulation/key_texts.h"
 #include "dialog_fixture.h"
 #include "dialogs/amount_control.h"
 #include "dialogs/expedition.h"

@@ -316,20 +316,6 @@ TEST_F(InterfaceMapTest, QueriesFindPositionsPicturesAndTiles) {
     EXPECT_EQ(m.GetMeshCode(3, 1), 7);
     EXPECT_EQ(m.GetMeshCode(4, 0), 0);
     EXPECT_EQ(m.GetMeshCode(-1, 0), 0);
-    // Cells of one pixel over a map of a million pixels a side: no grid rather than billions of
-    // cells.
-    m.width = m.height = 1 << 20;
-    m.SetObjectGrid(1, 1);
-    int cw, ch, cols, rows;
-    m.GetObjectGrid(&cw, &ch, &cols, &rows);
-    EXPECT_EQ(cols, 0);
-    m.width = 64;
-    m.height = 32;
-    m.SetObjectGrid(0, 0);
-    m.GetObjectGrid(&cw, &ch, &cols, &rows);
-    EXPECT_EQ(cw, 16);
-    EXPECT_EQ(cols, 64 / 16 + 1);
-    EXPECT_EQ(rows, 32 / 16 + 1);
 }
 
 TEST_F(InterfaceMapTest, BadSubAnimationsAreLeftOutOrKeptInRange) {

@@ -75,7 +75,7 @@ TEST_F(SmallWorld, TownGrowthAndIncomeThresholds) {
         sim->TownGrowth(t);
         EXPECT_EQ(t.population, c.popAfter) << c.population << " " << c.money;
         EXPECT_EQ(t.money, c.moneyAfter) << c.population << " " << c.money;
-        EXPECT_EQ(t.reserveCapacity, t.population / Tune().g_townreservemaxup);
+        EXPECT_EQ(t.reserveCapacity, t.population / Tune().populationPerReservePlace);
     }
 }
 
@@ -163,6 +163,40 @@ TEST_F(SmallWorld, AutoBattleEqualStrengthsAWinsAndLosesEverything) {
     EXPECT_TRUE(loser.status == kStatusPrisoner || loser.work == kWorkInCorps ||
                 loser.status == kStatusFree);
     EXPECT_LE(W().KingsCount(), kings);
+}
+
+TEST_F(SmallWorld, BothBattleResultsGiveTheWinnerTheBootyUpToTheCap) {
+    struct Case {
+        bool automatic;
+        int winnerMoney, loserMoney, winnerFood, loserFood, money, food;
+    } cases[] = {
+        {true, 100, 250, 10, -5, 350, 10},
+        {false, 100, 250, 10, -5, 350, 10},
+        {true, 2000000000, 2000000000, 999990, 20, kMoneyCap, kMoneyCap},
+        {false, 2000000000, 2000000000, 999990, 20, kMoneyCap, kMoneyCap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.automatic ? "AutoBattle" : "ApplyBattleResult");
+        SetUp();
+        W().FindTown(2)->kingId = 0;
+        const int a = sim->CreateCorps(100, 100, 0, 0, 2);
+        const int b = sim->CreateCorps(300, 100, 0, 0, 4);
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        W().FindCorps(a)->money = c.winnerMoney;
+        W().FindCorps(a)->food = c.winnerFood;
+        W().FindCorps(b)->money = c.loserMoney;
+        W().FindCorps(b)->food = c.loserFood;
+        if (c.automatic) {
+            ASSERT_TRUE(sim->AutoBattle(a, b, 0));  // equal strengths: a wins
+        } else {
+            sim->ApplyBattleResult(a, b, true);
+        }
+        EXPECT_EQ(W().FindCorps(b), nullptr);
+        ASSERT_NE(W().FindCorps(a), nullptr);
+        EXPECT_EQ(W().FindCorps(a)->money, c.money);
+        EXPECT_EQ(W().FindCorps(a)->food, c.food);
+    }
 }
 
 TEST_F(SmallWorld, CapturedRulerWithNoHeirEndsTheHouseAndThePlayerLosesOnce) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "key_texts.h"
 #include "platform/random.h"
 #include "simulation/simulation.h"
 #include "world/tuning.h"

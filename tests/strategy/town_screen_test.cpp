@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../dialogs/dialog_fixture.h"
+#include "../simulation/key_texts.h"
 #include "gui/controls.h"
 #include "gui/item_list.h"
 #include "platform/gbk.h"

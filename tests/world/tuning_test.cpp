@@ -28,11 +28,12 @@ TEST(Tuning, BoundsAreExclusiveBelowAndInclusiveAbove) {
                               {"s_PopulationMax3", "123456", "0", "", "999999"},
                               {"g_townfoodup", "abc", "-1", "", "100"}}),
                      &t);
-    EXPECT_EQ(t.g_gsrun, 50);    // equal to the lower bound: ignored
-    EXPECT_EQ(t.g_gsmpup, 100);  // equal to the upper bound: taken
-    EXPECT_EQ(t.g_gsexp, 100);   // above the upper bound: ignored
-    EXPECT_EQ(t.s_PopulationMax[2], 123456);
-    EXPECT_EQ(t.g_townfoodup, 1);  // text reads as 0, taken with a negative bound, kept >= 1
+    EXPECT_EQ(t.desertionRoll, 50);     // equal to the lower bound: ignored
+    EXPECT_EQ(t.mpGainDivisor, 100);    // equal to the upper bound: taken
+    EXPECT_EQ(t.levelExperience, 100);  // above the upper bound: ignored
+    EXPECT_EQ(t.populationMax[2], 123456);
+    EXPECT_EQ(t.populationPerHarvest,
+              1);  // text reads as 0, taken with a negative bound, kept >= 1
 }
 
 TEST(Tuning, DivisorsStayUsable) {
@@ -45,14 +46,37 @@ TEST(Tuning, DivisorsStayUsable) {
         rows.push_back({key, "0", "-10", "", "10"});
     ApplyTuningTable(TableOf(rows), &t);
     for (int32_t v :
-         {t.g_gsupday, t.g_gspowerup, t.g_gsmpup, t.g_gsmoraleup, t.g_gsrun, t.g_townpopulationup,
-          t.g_townwatereffect, t.g_towndevelopeffect, t.g_townmoneyup, t.g_townreservemaxup,
-          t.g_townfoodup, t.g_objectup, t.g_workeffect, t.g_gsexp})
+         {t.recoveryDays, t.staminaGainDivisor, t.mpGainDivisor, t.moraleGainDivisor,
+          t.desertionRoll, t.populationGrowthDivisor, t.waterGrowthDivisor,
+          t.developmentGrowthDivisor, t.populationPerIncome, t.populationPerReservePlace,
+          t.populationPerHarvest, t.treasureFindOdds, t.workGainDivisor, t.levelExperience})
         EXPECT_GE(v, 1);
-    EXPECT_EQ(t.g_disasterrate, 2);  // half of it divides too
-    t.g_disasterrate = 1;
+    EXPECT_EQ(t.disasterOdds, 2);  // half of it divides too
+    t.disasterOdds = 1;
     GuardTuning(&t);
-    EXPECT_EQ(t.g_disasterrate, 2);
+    EXPECT_EQ(t.disasterOdds, 2);
+}
+
+TEST(Tuning, EveryKeySetsAParameterOfItsOwnAndEveryParameterHasAKey) {
+    static_assert(sizeof(Tuning) % sizeof(int32_t) == 0);
+    constexpr size_t kFields = sizeof(Tuning) / sizeof(int32_t);
+    const std::vector<TuningKey>& keys = TuningKeys();
+    EXPECT_EQ(keys.size(), kFields);
+    std::vector<int> setBy(kFields, -1);
+    for (size_t k = 0; k < keys.size(); ++k) {
+        SCOPED_TRACE(keys[k].key);
+        Tuning t;
+        ApplyTuningTable(TableOf({{keys[k].key, "1000001", "1000000", "", "1000002"}}), &t);
+        const auto* fields = reinterpret_cast<const int32_t*>(&t);
+        int changed = 0;
+        for (size_t f = 0; f < kFields; ++f) {
+            if (fields[f] != 1000001) continue;
+            ++changed;
+            EXPECT_EQ(setBy[f], -1) << "also set by " << keys[setBy[f]].key;
+            setBy[f] = static_cast<int>(k);
+        }
+        EXPECT_EQ(changed, 1);
+    }
 }
 
 class TuningFile : public test::DataState {};
@@ -61,9 +85,9 @@ TEST_F(TuningFile, AMissingTableLeavesTheDefaultsWithoutAFatalError) {
     test::TempDir dir;
     SetupPaths("VelmoraTuningTest", dir.Path());
     EscapeLuck(17) = 3;
-    Tune().g_gsrun = 7;
+    Tune().desertionRoll = 7;
     EXPECT_FALSE(LoadTuning());
-    EXPECT_EQ(Tune().g_gsrun, 50);
+    EXPECT_EQ(Tune().desertionRoll, 50);
     EXPECT_EQ(EscapeLuck(17), 100);
     EXPECT_FALSE(FatalAborted());
     EXPECT_TRUE(boxes.empty());

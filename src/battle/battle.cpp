@@ -1,0 +1,189 @@
+#include "battle/battle.h"
+
+#include <cstdio>
+
+#include "platform/random.h"
+
+namespace velmora::battle {
+
+Battle::Battle() = default;
+
+// Objects left when the battle ends go without their rules: the map may be gone already.
+Battle::~Battle() = default;
+
+bool Battle::Insert(std::unique_ptr<BattleObject> object) {
+    if (!object || objects_.size() >= kCapacity) return false;
+    object->battle_ = this;
+    object->id_ = nextId_++;
+    byId_[object->id_] = object.get();
+    objects_.push_back(std::move(object));
+    return true;
+}
+
+void Battle::Remove(BattleObject* object) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i].get() != object) continue;
+        if (object->IsSelected()) --selectedCount_;
+        byId_.erase(object->id_);
+        graveyard_.push_back(std::move(objects_[i]));
+        objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(i));
+        // The update pass goes on with the object that moved into this place.
+        if (updateCursor_ >= static_cast<int>(i)) --updateCursor_;
+        return;
+    }
+}
+
+BattleObject* Battle::Find(int id) const {
+    if (id == 0) return nullptr;
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+void Battle::BindMap(const InterfaceMap* map) {
+    map_ = map;
+    grid_.Make(map);
+    pathFinder_.Bind(map);
+    pathFinder_.RebuildBlocks(map, grid_);
+}
+
+void Battle::SetSoldierKind(int kind, const SoldierKind& record) {
+    if (kind < 0 || kind >= kSoldierKinds) return;
+    soldierKinds_[kind] = record;
+    hasSoldierKind_[kind] = true;
+}
+
+const SoldierKind* Battle::SoldierKindRecord(int kind) const {
+    if (kind < 0 || kind >= kSoldierKinds || !hasSoldierKind_[kind]) return nullptr;
+    return &soldierKinds_[kind];
+}
+
+void Battle::SetRunAwayPoint(int side, int x, int y) {
+    if (side < 1 || side > 2) return;
+    runX_[side] = x;
+    runY_[side] = y;
+    hasRun_[side] = true;
+}
+
+bool Battle::RunAwayPoint(int side, int* x, int* y) const {
+    if (side < 1 || side > 2 || !hasRun_[side]) return false;
+    *x = runX_[side];
+    *y = runY_[side];
+    return true;
+}
+
+void Battle::Update() {
+    graveyard_.clear();
+    ++frameCounter_;
+    pathFinder_.RebuildBlocks(map_, grid_);
+    side1Count_ = side2Count_ = 0;
+    for (const auto& object : objects_) {
+        if (!object->IsUnit()) continue;
+        if (object->Side() == 1) ++side1Count_;
+        if (object->Side() == 2) ++side2Count_;
+    }
+    if (!paused_) {
+        for (updateCursor_ = 0; updateCursor_ < static_cast<int>(objects_.size());
+             ++updateCursor_) {
+            objects_[updateCursor_]->Update();
+        }
+        updateCursor_ = -1;
+    }
+}
+
+void Battle::Broadcast(const BattleOrder& order) {
+    // Objects destroyed by the order stay allocated until the next frame, so the snapshot holds.
+    std::vector<BattleObject*> snapshot;
+    snapshot.reserve(objects_.size());
+    for (const auto& object : objects_) snapshot.push_back(object.get());
+    for (BattleObject* object : snapshot) {
+        if (!object->Destroyed()) object->Receive(order);
+    }
+}
+
+BattleObject* Battle::ObjectAt(int x, int y) const {
+    for (const auto& object : objects_) {
+        if (object->HitTest(x, y)) return object.get();
+    }
+    return nullptr;
+}
+
+int Battle::WhatIsAt(int x, int y) const {
+    bool any = false;
+    for (const auto& object : objects_) {
+        if (!object->HitTest(x, y)) continue;
+        if (object->Side() == 1) return 1;
+        any = true;
+    }
+    if (selectedCount_ > 0) return any ? 3 : 9;
+    return 0;
+}
+
+bool Battle::SelectedCentre(int* x, int* y) const {
+    long long sx = 0, sy = 0;
+    int count = 0;
+    for (const auto& object : objects_) {
+        if (!object->IsSelected()) continue;
+        int ox = 0, oy = 0;
+        object->GetPosition(&ox, &oy);
+        sx += ox;
+        sy += oy;
+        ++count;
+    }
+    if (count == 0) return false;
+    *x = static_cast<int>(sx / count);
+    *y = static_cast<int>(sy / count);
+    return true;
+}
+
+BattleObject* Battle::NearestEnemy(int x, int y) const {
+    BattleObject* nearest = nullptr;
+    long long best = 0;
+    for (const auto& object : objects_) {
+        if (object->Side() != 1) continue;
+        int ox = 0, oy = 0;
+        object->GetPosition(&ox, &oy);
+        const long long d = 1LL * (ox - x) * (ox - x) + 1LL * (oy - y) * (oy - y);
+        if (!nearest || d < best) {
+            nearest = object.get();
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+void Battle::ClearAll() {
+    while (!objects_.empty()) objects_.back()->Destroy();
+    graveyard_.clear();
+    selectedCount_ = 0;
+    if (hooks_.cleared) hooks_.cleared();
+}
+
+// Sounds are heard from 400 pixels left of the screen to 260 right of it and from 200 above it to
+// 220 below it.
+bool Battle::Heard(int x, int y, int* sx, int* sy) const {
+    const MapArea area =
+        hooks_.visibleArea ? hooks_.visibleArea() : MapArea{0, 0, kScreenWidth, kScreenHeight};
+    *sx = x - area.x;
+    *sy = y - area.y;
+    return *sx >= -400 && *sx <= area.width + 260 && *sy >= -200 && *sy <= area.height + 220;
+}
+
+void Battle::PlaySoundAt(const char* pattern, int variants, int loudness, int x, int y,
+                         int copies) {
+    int sx = 0, sy = 0;
+    if (!Heard(x, y, &sx, &sy)) return;
+    char file[32];
+    std::snprintf(file, sizeof file, pattern, Random() % variants + 1);
+    if (hooks_.playSound) hooks_.playSound(file, loudness, sx, sy, copies);
+}
+
+void Battle::PlayBattleSound(int n, int x, int y) {
+    if (n < 0 || n >= static_cast<int>(kBattleSounds.size())) return;
+    const BattleSound& sound = kBattleSounds[n];
+    int sx = 0, sy = 0;
+    if (soundCounts_[n] > sound.limit || !Heard(x, y, &sx, &sy)) return;
+    PlaySoundAt(sound.pattern, sound.variants, sound.volume, x, y, 3);
+    ++soundCounts_[n];
+}
+
+}  // namespace velmora::battle

@@ -1,0 +1,164 @@
+// One battle on a war map, as a value: the objects on the field, the path finder, the occupancy
+// grid of the units' cells, the run-away points, the soldier kinds it was set up with and the
+// hooks through which it speaks to the screen that shows it. The battle screen owns the one
+// Battle there is; tests and benchmarks make their own.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "battle/battle_object.h"
+#include "battle/battle_order.h"
+#include "battle/battle_path.h"
+#include "battle/occupancy_grid.h"
+#include "world/records.h"
+
+namespace velmora {
+class InterfaceMap;
+}
+
+namespace velmora::battle {
+
+// The battle's sound families: file pattern, volume, variants, per-frame limit.
+struct BattleSound {
+    const char* pattern;
+    int volume;
+    int variants;
+    int limit;
+};
+inline constexpr std::array<BattleSound, 8> kBattleSounds = {{
+    {"Die%d.wav", 200, 10, 4},
+    {"Bow%d.wav", 80, 3, 3},
+    {"BMan%d.wav", 90, 2, 4},
+    {"Horse%d.wav", 100, 2, 3},
+    {"Sword%d.wav", 200, 4, 6},
+    {"death%d.wav", 160, 4, 3},
+    {"BigBow%d.wav", 180, 1, 4},
+    {"RockFight%d.wav", 190, 1, 4},
+}};
+
+// The screen's size: the part of the war map on screen unless a view tells otherwise.
+inline constexpr int kScreenWidth = 640, kScreenHeight = 480;
+
+// A rectangle of the war map, in map pixels.
+struct MapArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// What the model asks of the screen that shows it; every hook may be left empty (tests, the
+// model run without a display).
+struct BattleHooks {
+    // A sound at a screen point (loudness may exceed 127; the sound manager caps it).
+    std::function<void(const std::string& file, int loudness, int x, int y, int copies)> playSound;
+    // A unit died at (x, y): its death picture should run on the ground layer.
+    std::function<void(const BattleObject& unit, int direction)> unitDied;
+    // Blood over a unit that survived a heavy hit: picture "IDG_ACTBLOOD%d" with variant 1..4.
+    std::function<void(int x, int y, int variant)> blood;
+    // Centre the war map view on a map point.
+    std::function<void(int x, int y)> centreView;
+    // The part of the war map on screen; sounds far outside it are not played. Without the hook
+    // the map's top-left corner is on screen.
+    std::function<MapArea()> visibleArea;
+    // Every object has left the battle (ClearAll): the view drops its effects.
+    std::function<void()> cleared;
+};
+
+class Battle {
+  public:
+    static constexpr int kCapacity = 2048;
+    // The soldier kinds 0..4 of the battle are the World's soldier kind records 1..5.
+    static constexpr int kSoldierKinds = 5;
+
+    Battle();
+    ~Battle();
+    Battle(const Battle&) = delete;
+    Battle& operator=(const Battle&) = delete;
+
+    // --- set-up
+    // The war map the units walk on; binds the path finder and makes the occupancy grid.
+    void BindMap(const InterfaceMap* map);
+    const InterfaceMap* Map() const { return map_; }
+    // The records of the soldier kinds 0..4 (life, attack, defence, speed, sight, range,
+    // portrait, name); a kind without a record keeps its fixed values.
+    void SetSoldierKind(int kind, const SoldierKind& record);
+    const SoldierKind* SoldierKindRecord(int kind) const;
+    // Run-away points of sides 1 and 2; false when the side has none.
+    void SetRunAwayPoint(int side, int x, int y);
+    bool RunAwayPoint(int side, int* x, int* y) const;
+    BattleHooks& Hooks() { return hooks_; }
+
+    BattlePathFinder& PathFinder() { return pathFinder_; }
+    OccupancyGrid& Grid() { return grid_; }
+    const OccupancyGrid& Grid() const { return grid_; }
+
+    // --- the object list
+    // Takes the object into the battle; null (and the object is freed) when the list is full.
+    template <class T>
+    T* Add(std::unique_ptr<T> object) {
+        T* raw = object.get();
+        return Insert(std::move(object)) ? raw : nullptr;
+    }
+    int Count() const { return static_cast<int>(objects_.size()); }
+    BattleObject* At(int i) const { return objects_[i].get(); }
+    BattleObject* Find(int id) const;
+    void Broadcast(const BattleOrder& order);
+    BattleObject* ObjectAt(int x, int y) const;
+    // 1 own unit there, 3 another object there with a selection, 9 empty ground with a selection,
+    // 0 otherwise.
+    int WhatIsAt(int x, int y) const;
+    bool SelectedCentre(int* x, int* y) const;
+    // The side-1 object nearest to the point (the first one on ties), or null.
+    BattleObject* NearestEnemy(int x, int y) const;
+    void ClearAll();
+
+    // One battle frame: frame counter, block map, unit counts, every object's update (unless
+    // paused).
+    void Update();
+    int FrameCounter() const { return frameCounter_; }
+    int SelectedCount() const { return selectedCount_; }
+    int SideCount(int side) const { return side == 1 ? side1Count_ : side == 2 ? side2Count_ : 0; }
+    bool Paused() const { return paused_; }
+    void SetPaused(bool on) { paused_ = on; }
+
+    // Battle sound n for an object at map point (x, y): skipped past the family's per-frame
+    // limit or off screen (see Heard).
+    void PlayBattleSound(int n, int x, int y);
+    // A sound at a map point, skipped off screen; the pattern's %d is a variant 1..variants,
+    // drawn only when the sound is played.
+    void PlaySoundAt(const char* pattern, int variants, int loudness, int x, int y, int copies);
+    void ResetSoundCounts() { soundCounts_.fill(0); }
+
+  private:
+    friend class BattleObject;
+    friend class Commandable;
+    bool Insert(std::unique_ptr<BattleObject> object);
+    // Whether a sound at the map point is heard: on screen or near it; *sx and *sy get the
+    // screen point.
+    bool Heard(int x, int y, int* sx, int* sy) const;
+    void Remove(BattleObject* object);
+
+    std::vector<std::unique_ptr<BattleObject>> objects_;
+    std::vector<std::unique_ptr<BattleObject>> graveyard_;  // destroyed, freed next frame
+    std::unordered_map<int, BattleObject*> byId_;
+    int nextId_ = 1;
+    int updateCursor_ = -1;
+    const InterfaceMap* map_ = nullptr;
+    BattlePathFinder pathFinder_;
+    OccupancyGrid grid_;
+    std::array<SoldierKind, kSoldierKinds> soldierKinds_{};
+    std::array<bool, kSoldierKinds> hasSoldierKind_{};
+    std::array<int, 3> runX_{}, runY_{};
+    std::array<bool, 3> hasRun_{};
+    BattleHooks hooks_;
+    int frameCounter_ = 0;
+    int selectedCount_ = 0;
+    int side1Count_ = 0, side2Count_ = 0;
+    bool paused_ = false;
+    std::array<int, kBattleSounds.size()> soundCounts_{};
+};
+
+}  // namespace velmora::battle

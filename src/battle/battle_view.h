@@ -1,0 +1,64 @@
+// What the battle screen keeps and draws of a battle, apart from the battle itself: the scroll
+// position of the war map, the two layers of short-lived effects, the missiles' lines and the
+// mini-map dots. The battle screen owns one beside its Battle; the view tells the battle which
+// part of the war map is on screen (for its sounds) and empties its layers when the battle is
+// cleared, both through the battle's hooks.
+#pragma once
+
+#include <memory>
+
+#include "battle/battle.h"
+
+namespace velmora::graphics {
+class Canvas;
+}
+namespace velmora::gui {
+class EffectList;
+}  // namespace velmora::gui
+
+namespace velmora::battle {
+
+class Projectile;
+class Unit;
+
+class BattleView {
+  public:
+    // Installs the hooks visibleArea and cleared on the battle, and takes them off again when it
+    // goes; the view must not outlive its battle.
+    explicit BattleView(Battle& battle);
+    ~BattleView();
+    BattleView(const BattleView&) = delete;
+    BattleView& operator=(const BattleView&) = delete;
+
+    Battle& Model() const { return battle_; }
+    void SetScroll(int x, int y) { scrollX_ = x, scrollY_ = y; }
+    int ScrollX() const { return scrollX_; }
+    int ScrollY() const { return scrollY_; }
+    // The size of the war map's part on screen (the whole screen unless said otherwise).
+    void SetVisibleSize(int width, int height) { width_ = width, height_ = height; }
+
+    // The two layers of short-lived effects (move marker, blood, deaths, top skills), made on
+    // first use, drawn at the scroll position and emptied when the battle is cleared: the top
+    // one over the units, the ground one under them.
+    gui::EffectList& TopLayer();
+    gui::EffectList& GroundLayer();
+    // After each battle frame (also while the battle is paused): the top and the ground layer.
+    void Update();
+
+    // An arrow: a line of 18 pixels 15 pixels above its point, pointing back to the shooter.
+    // Bolts and stones are drawn with pictures of the action library by the battle screen.
+    void DrawProjectile(graphics::Canvas& canvas, const Projectile& missile) const;
+    // A unit's dot in its side's colour at the given scale; grey blinking while it fights, grey
+    // cycling while it is selected.
+    void DrawMinimapDot(graphics::Canvas& canvas, const Unit& unit, int scaleX, int scaleY) const;
+
+  private:
+    void ClearLayers();
+
+    Battle& battle_;
+    std::unique_ptr<gui::EffectList> topLayer_, groundLayer_;
+    int scrollX_ = 0, scrollY_ = 0;
+    int width_ = kScreenWidth, height_ = kScreenHeight;
+};
+
+}  // namespace velmora::battle
