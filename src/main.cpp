@@ -36,7 +36,8 @@ const char kUsage[] =
     "    --timeout S         real seconds before a run counts as hung (default 120)\n"
     "  --simulate SCENARIO   play scenario 0..3 with computer rulers only, no display:\n"
     "    --years N           game years to play (default 30)\n"
-    "    --report FILE       the yearly summary as CSV\n";
+    "    --report FILE       the yearly summary as CSV\n"
+    "    --ambitious         computer rulers plan against a town's strength without its walls\n";
 
 bool ParseNumber(const char* text, uint32_t* out) {
     char* end = nullptr;
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--report") {
             options.reportPath = value("a file");
+        } else if (arg == "--ambitious") {
+            options.ambitious = true;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -141,6 +144,7 @@ int main(int argc, char** argv) {
         campaign.years = static_cast<int>(options.simulateYears);
         campaign.seed = options.haveSeed ? options.seed : 1;
         campaign.reportPath = options.reportPath;
+        campaign.ambitious = options.ambitious;
         campaign.dataDir = options.dataDir;
         return RunCampaign(campaign, stdout);
     }

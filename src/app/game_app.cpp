@@ -110,6 +110,8 @@ bool GameMainWindow::StartGame() {
     ReadRegInt("GameAgv", "GameSpeed", &speed, 3);
     options.gameSpeed = speed < 1 || speed > 5 ? 3 : speed;
     ReadRegInt("GameAgv", "UseLBtn", &options.useLBtn, 1);
+    ReadRegInt("GameAgv", "AmbitiousRulers", &options.ambitiousRulers, 0);
+    options.ambitiousRulers = options.ambitiousRulers != 0 ? 1 : 0;
     // The first canvas (the display) loads the system fonts, the last one frees every font.
     text::InstallCanvasFontHooks();
     if (!CreateDisplay()) return false;

@@ -41,6 +41,7 @@ struct LaunchOptions {
     int simulateScenario = -1;
     uint32_t simulateYears = 30;
     std::string reportPath;
+    bool ambitious = false;
 };
 
 class GameMainWindow : public MainWindow {

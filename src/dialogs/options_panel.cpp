@@ -33,6 +33,7 @@ enum Ids {
     kSpare,
     kSpeed,
     kLeave,
+    kAmbitious,
 };
 
 }  // namespace
@@ -114,6 +115,11 @@ void OptionsPanel::Open(MainWindow* window) {
     speed_->Create(this, 92, 232, 5, kSpeed, 5 - Options().gameSpeed);
     auto* leave = new gui::Button();
     leave->CreateText(this, kControlX, 258, 0, 0, kLeave, Gbk("退出游戏"), "");
+    // Our own addition below the panel's controls: computer rulers who plan against a town's
+    // strength without its walls, so the realm does not settle into a standstill.
+    auto* ambitious = new gui::CheckBox();
+    ambitious->Create(this, kControlX, 284, 0, 0, kAmbitious, Gbk("群雄进取"));
+    ambitious->bound = &Options().ambitiousRulers;
     gui::SharedLibrary(gui::kPublicLibraryName);
     gui::CreateStandardButton(this, 140, 252, 9);
     // The panel's picture; without it a plain frame is drawn.

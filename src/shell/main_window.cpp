@@ -1,9 +1,9 @@
 #include "shell/main_window.h"
 
+#include "data/registry.h"
 #include "graphics/canvas.h"
 #include "graphics/display_device.h"
 #include "platform/gbk.h"
-#include "data/registry.h"
 #include "shell/screen.h"
 
 namespace velmora {
@@ -77,6 +77,7 @@ MainWindow::~MainWindow() {
     WriteRegInt("GameAgv", "FullWindow", fullScreen_ ? 1 : 0);
     WriteRegInt("GameAgv", "GameSpeed", g_options.gameSpeed);
     WriteRegInt("GameAgv", "UseLBtn", g_options.useLBtn);
+    WriteRegInt("GameAgv", "AmbitiousRulers", g_options.ambitiousRulers);
     if (g_mainWindow == this) g_mainWindow = nullptr;
     g_inputEnabled = false;
 }

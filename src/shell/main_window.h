@@ -104,6 +104,8 @@ void SetScreenCursor(int id);
 struct GameOptions {
     int gameSpeed = 3;  // 1 to 5
     int useLBtn = 1;
+    // "Ambitious rulers": computer rulers plan against a town's strength without its walls.
+    int ambitiousRulers = 0;
 };
 GameOptions& Options();
 

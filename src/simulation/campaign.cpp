@@ -53,12 +53,12 @@ struct Front {
     double best = 0;  // the highest share of the strength needed
 };
 
-Front MeasureFront(const World& w) {
+Front MeasureFront(const World& w, bool ambitious) {
     Front front;
     for (int i = 0; i < w.TownsCount(); ++i) {
         const Town* t = w.GetTown(i);
         if (!t || t->kingId == 0 || t->generalCount < 2) continue;
-        const ForeignNeighbours around = SurveyForeignNeighbours(w, *t);
+        const ForeignNeighbours around = SurveyForeignNeighbours(w, *t, ambitious);
         if (around.count == 0 || around.count > 3) continue;
         const int64_t need = around.count == 3 ? around.total : around.total + around.weakest;
         const int64_t own = w.TownStrength(*t, true);
@@ -118,6 +118,7 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
     CountingWorldUi ui;
     SimulationOptions so;
     so.autoSave = [](World&) {};  // the runner leaves the player's save slots alone
+    so.ambitious = options.ambitious;
     Simulation sim(w, ui, so);
 
     std::FILE* csv = nullptr;
@@ -131,9 +132,10 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
                      "year,king,towns,generals,soldiers,battles,towns_taken,events,disasters,"
                      "deaths,newcomers,kings\n");
     }
-    std::fprintf(out, "campaign: scenario %d (%s), %d years, seed %u, from %d-%02d-%02d\n",
+    std::fprintf(out, "campaign: scenario %d (%s), %d years, seed %u, from %d-%02d-%02d%s\n",
                  options.scenario, GbkToUtf8(ScenarioName(options.scenario)).c_str(), options.years,
-                 options.seed, w.Year(), w.Month(), w.Day());
+                 options.seed, w.Year(), w.Month(), w.Day(),
+                 options.ambitious ? ", ambitious rulers" : "");
     const int64_t end = DateKey(w) + int64_t{options.years} * 10000;
     SimulationCounters last{};
     int year = w.Year();
@@ -188,7 +190,7 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
     } else {
         std::fprintf(out, "no winner after %d years: %d rulers remain\n", options.years,
                      w.KingsCount());
-        const Front front = MeasureFront(w);
+        const Front front = MeasureFront(w, options.ambitious);
         std::fprintf(out,
                      "front: %d of %d border towns strong enough to attack alone (%d facing only "
                      "unowned towns); against a ruler the strongest has %d%% of the strength it "

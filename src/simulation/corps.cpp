@@ -865,8 +865,7 @@ void Simulation::CorpsStep() {
                 if (const Corps* o = w_.GetCorps(i);
                     o && o->kingId == c->kingId && w_.TownAt(o->goalX, o->goalY) == t->id)
                     ours += w_.CorpsStrength(*o);
-            if (ours < w_.TownStrength(*t, false) &&
-                RetreatCorps(cid, SelectRetreatTown(cid, f), 10))
+            if (ours < PlannedStrength(*t) && RetreatCorps(cid, SelectRetreatTown(cid, f), 10))
                 continue;
         }
         const bool leaving = LeavingTown(*c, t);

@@ -11,13 +11,13 @@ namespace velmora {
 
 using namespace rules;
 
-ForeignNeighbours SurveyForeignNeighbours(const World& world, const Town& town) {
+ForeignNeighbours SurveyForeignNeighbours(const World& world, const Town& town, bool bare) {
     ForeignNeighbours out;
     for (int i = 0; i < std::min(town.neighbourCount, kMaxNeighbours); ++i) {
         const Town* n = world.FindTown(town.neighbours[i]);
         if (!n || n->kingId == town.kingId) continue;
         ++out.count;
-        const int64_t s = world.TownStrength(*n, false);
+        const int64_t s = world.TownStrength(*n, bare);
         out.total += s;
         if (s < out.weakest) {
             out.weakest = s;
@@ -81,7 +81,7 @@ void Simulation::TownTurn(Town& t) {
     // 2. Survey of the neighbours.
     const int king = t.kingId;
     int frontierFewest = 0, fewest = INT32_MAX, interior = 0;
-    const ForeignNeighbours around = SurveyForeignNeighbours(w_, t);
+    const ForeignNeighbours around = SurveyForeignNeighbours(w_, t, options_.ambitious);
     const int foreign = around.count;
     const int64_t total = around.total, weakest = around.weakest;
     const int weakestTown = around.weakestTown;
@@ -114,7 +114,7 @@ void Simulation::TownTurn(Town& t) {
         // The best target: the least strength for each of this King's towns around it.
         const int ours = ownNeighbours(*n);
         if (ours > 0) {
-            const double v = static_cast<double>(w_.TownStrength(*n, false)) / ours;
+            const double v = static_cast<double>(PlannedStrength(*n)) / ours;
             if (!best || v < bestValue) {
                 best = n->id;
                 bestValue = v;
@@ -179,7 +179,7 @@ void Simulation::LaunchAttack(int fromId, int targetId, int required) {
     Town* from = w_.FindTown(fromId);
     Town* target = w_.FindTown(targetId);
     if (!from || !target || from->kingId == 0 || from->generalCount == 0) return;
-    const int64_t c = required > 0 ? required : w_.TownStrength(*target, false);
+    const int64_t c = required > 0 ? required : PlannedStrength(*target);
     if (w_.TownStrength(*from, false) < 2 * c) return;
     const int king = from->kingId;
     // Generals by strength, strongest first; the ruler counts as nothing and goes last.
@@ -212,7 +212,7 @@ void Simulation::LaunchAttack(int fromId, int targetId, int required) {
             w_.RecomputeTown(fromId);
         }
         if (required <= 0) {
-            int64_t f = w_.TownStrength(*target, false);
+            int64_t f = PlannedStrength(*target);
             bool ownHeading = false;
             for (int i = 0; i < kMaxCorps; ++i) {
                 const Corps* o = w_.GetCorps(i);
@@ -248,7 +248,7 @@ void Simulation::JointAttack(int king, int targetId) {
         if (const Town* n = w_.FindTown(G->neighbours[i]); n && n->kingId == king)
             towns.push_back(n->id);
     if (towns.size() < 2) return;
-    const int64_t full = w_.TownStrength(*G, false);
+    const int64_t full = PlannedStrength(*G);
     std::vector<int64_t> offers;
     int64_t sum = 0;
     for (int id : towns) {

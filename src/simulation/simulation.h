@@ -18,6 +18,9 @@ struct SimulationOptions {
     bool fightBattles = true;  // meetings of the player are decided by the player
     bool allowRetreat = true;  // corps may flee and generals may escape
     int aiAttackOdds = 20;     // every computer attack is a 1-in-this roll
+    // "Ambitious rulers" (off by default): computer rulers plan their attacks and decide to flee
+    // against a town's bare strength, without its walls; the fight itself still counts them.
+    bool ambitious = false;
     // Called after the last tick of the first day of each month; by default SaveGame(0).
     std::function<void(World&)> autoSave;
 };
@@ -54,7 +57,7 @@ struct ForeignNeighbours {
     int64_t weakest = INT64_MAX;
     int weakestTown = 0;
 };
-ForeignNeighbours SurveyForeignNeighbours(const World& world, const Town& town);
+ForeignNeighbours SurveyForeignNeighbours(const World& world, const Town& town, bool bare = false);
 
 class Simulation {
   public:
@@ -105,6 +108,9 @@ class Simulation {
     // The winner of a battle at the gates of the town it set out from (its garrison) goes back
     // into the town at once; the town stays its owner's.
     void GarrisonReturns(int winnerId, int townId);
+    // A foreign town's strength as a computer ruler weighs it when planning: with its walls, or
+    // bare for ambitious rulers.
+    int64_t PlannedStrength(const Town& t) const { return w_.TownStrength(t, options_.ambitious); }
     // True when a live corps lists the general among its generals.
     bool InAnyCorps(int generalId) const;
     bool AddPrisonerToCorps(int corps, int general);

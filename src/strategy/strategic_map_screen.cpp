@@ -269,6 +269,8 @@ void StrategicMapScreen::OnTimer(int id) {
 }
 
 void StrategicMapScreen::AdvanceGameTime() {
+    // The options panel may have changed the rulers' ambition since the last tick.
+    TheSimulation().options().ambitious = Options().ambitiousRulers != 0;
     TheSimulation().Tick();
 }
 

@@ -310,6 +310,24 @@ TEST_F(SmallWorld, CorpsLeavingLastMakesTheTownUnownedAndGovernorIsReelected) {
     EXPECT_EQ(W().CorpsCount(), 0);
 }
 
+TEST_F(SmallWorld, AmbitiousRulersWeighAForeignTownWithoutItsWalls) {
+    Town& walled = *W().FindTown(3);
+    walled.defence = 100;
+    const int bare = W().TownStrength(walled, true);
+    ASSERT_GT(bare, 0);
+    EXPECT_EQ(sim->PlannedStrength(walled), 2 * bare);
+    sim->options().ambitious = true;
+    EXPECT_EQ(sim->PlannedStrength(walled), bare);
+    // The survey from the town between (town 1 has no walls at defence below 100).
+    W().FindTown(1)->defence = 50;
+    const Town& between = *W().FindTown(2);
+    EXPECT_EQ(SurveyForeignNeighbours(W(), between).total -
+                  SurveyForeignNeighbours(W(), between, true).total,
+              bare);
+    // The walls still count in the fight itself.
+    EXPECT_EQ(W().TownStrength(walled, false), 2 * bare);
+}
+
 TEST_F(SmallWorld, AGarrisonThatWinsAtItsOwnGatesKeepsItsTown) {
     for (const bool automatic : {true, false}) {
         SCOPED_TRACE(automatic ? "automatic battle" : "battle result");
