@@ -200,3 +200,13 @@ velmora_add_data(OUTPUT Graphics/sgbk.glb
 velmora_add_data(OUTPUT Graphics/sgLogo.glb
   COMMAND $<TARGET_FILE:vtool> staff-art ${VELMORA_DATA_DIR}/Graphics/sgLogo.glb
   DEPENDS vtool)
+
+# The campaign runner's report drawn as towns per ruler: a run of two years plots; a file that is
+# not a report is refused.
+add_test(NAME vtool.plot_campaign_report
+  COMMAND sh -c "cd \"$1\" && \"$2\" --simulate 1 --years 2 --seed 1 --report \"$3/plot-report.csv\" > /dev/null && \
+      \"$0\" plot \"$3/plot-report.csv\" \"$3/plot-report.png\" && test -s \"$3/plot-report.png\" && \
+      printf 'name,value\\n' > \"$3/plot-bad.csv\" && \
+      ! \"$0\" plot \"$3/plot-bad.csv\" \"$3/plot-bad.png\" 2> /dev/null && test ! -e \"$3/plot-bad.png\""
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} $<TARGET_FILE:velmora> ${CMAKE_BINARY_DIR})
+set_tests_properties(vtool.plot_campaign_report PROPERTIES FIXTURES_REQUIRED data_tree)
