@@ -13,6 +13,8 @@
 #include "gui/item_list.h"
 #include "gui/map_source.h"
 #include "media/avi_file.h"
+#include "media/sound_manager.h"
+#include "media/wav_file.h"
 #include "simulation/game_simulation.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/strategic_map_screen.h"
@@ -162,6 +164,22 @@ TEST_F(StrategicMapTest, TheEaglesTheMapAsksForFlyOverIt) {
     auto* flock = dynamic_cast<gui::EagleFlock*>(map_->View()->Eagles());
     ASSERT_NE(flock, nullptr);
     EXPECT_EQ(flock->list.Count(), 2);
+}
+
+TEST_F(StrategicMapTest, ClosingTheMapForgetsItsSounds) {
+    media::SoundManager& sounds = media::SoundManager::Get();
+    sounds.SetFileReader([](const std::string&, std::vector<uint8_t>* bytes) {
+        const uint8_t pcm[4] = {0, 0, 0, 0};
+        *bytes = media::EncodeWav(platform::AudioFormat{}, pcm, sizeof(pcm));
+        return true;
+    });
+    sounds.soundOn = 1;
+    sounds.volume = 1000;
+    ASSERT_TRUE(sounds.PlaySound("rain.wav", 127, 320, 240, 1));
+    ASSERT_GT(sounds.CachedCount(), 0u);
+    map_->Deactivate();
+    EXPECT_EQ(sounds.CachedCount(), 0u);
+    sounds.SetFileReader(nullptr);
 }
 
 TEST_F(StrategicMapTest, PStopsTheTicksButMessagesAndAnimationGoOn) {
