@@ -123,10 +123,10 @@ void GalleryScreen::Open(MainWindow* window) {
     notice->CreateText(this, 40, 130, 96, 22, kNotice, Gbk("传来战报"), Gbk("战报从上方落下"));
     gui::CreateStandardButton(this, 40, 160, 2);
     gui::CreateStandardButton(this, 100, 160, 3);
-    if (gui::PixelButton* exit = gui::CreateStandardButton(this, 40, 200, 4)) {
+    if (gui::Button* exit = gui::CreateStandardButton(this, 40, 200, 4)) {
         exit->SetTip(Gbk("离开画廊"));
     }
-    if (gui::PixelButton* off = gui::CreateStandardButton(this, 100, 200, 4)) off->disabled = true;
+    if (gui::Button* off = gui::CreateStandardButton(this, 100, 200, 4)) off->disabled = true;
 
     snowBox_ = new gui::CheckBox();
     snowBox_->Create(this, 40, 246, 0, 0, kSnowToggle, Gbk("下雪"));

@@ -5,6 +5,7 @@
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/controls.h"
+#include "platform/gbk.h"
 #include "shell/screen.h"
 
 namespace velmora::gui {
@@ -159,12 +160,21 @@ int StandardButtonValue(int kind) {
     return kind >= 0 && kind < kStandardButtonKinds ? kStandardValues[kind] : 0;
 }
 
-PixelButton* CreateStandardButton(Screen* screen, int x, int y, int kind) {
+Button* CreateStandardButton(Screen* screen, int x, int y, int kind) {
     const char* name = StandardButtonImage(kind);
     if (!name) return nullptr;
     ImageLibrary* library = SharedLibrary(kPublicLibraryName);
-    const int image = library->IndexOf(name);
-    if (image < 0) return nullptr;
+    const int image = library ? library->IndexOf(name) : -1;
+    if (image < 0) {
+        static const char* const kCaptions[kStandardButtonKinds] = {
+            "确定", "取消", "确定", "取消", "退出", "<", ">", "上", "下", "关闭"};
+        // About the size of the pictures they stand in for, whatever the font.
+        const bool big = kind == 2 || kind == 3;
+        auto* text = new Button();
+        text->CreateText(screen, x, y, big ? 56 : 36, big ? 28 : 22, kStandardValues[kind],
+                         Utf8ToGbk(kCaptions[kind]), "");
+        return text;
+    }
     auto* button = new PixelButton();
     button->CreatePicture(screen, x, y, kStandardValues[kind], library, image, "");
     return button;

@@ -15,6 +15,7 @@ class ImageLibrary;
 
 namespace velmora::gui {
 
+class Button;
 class PixelButton;
 
 inline constexpr char kPublicLibraryName[] = "NNel2Public.GLB";
@@ -47,6 +48,8 @@ void DrawTitleImage(graphics::Canvas& canvas, int left, int right, const std::st
 inline constexpr int kStandardButtonKinds = 10;
 const char* StandardButtonImage(int kind);
 int StandardButtonValue(int kind);
-PixelButton* CreateStandardButton(Screen* screen, int x, int y, int kind);
+// The standard button of that kind (0..9) with its picture; without the picture, a text button
+// with the same value, so OK, Cancel and close never vanish. Null only for an unknown kind.
+Button* CreateStandardButton(Screen* screen, int x, int y, int kind);
 
 }  // namespace velmora::gui

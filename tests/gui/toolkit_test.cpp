@@ -18,6 +18,7 @@
 #include "gui/item_list.h"
 #include "gui/message_box.h"
 #include "gui/scroll_bar.h"
+#include "gui/shared_parts.h"
 #include "platform/random.h"
 
 namespace velmora::gui {
@@ -45,6 +46,22 @@ class TipWidget : public Button {
         *h = 20;
     }
 };
+
+TEST_F(ToolkitTest, StandardButtonsWithoutTheirPicturesBecomeTextButtons) {
+    // No data tree here, so no shared pictures: OK, Cancel and close must still be there, with
+    // the values their dialogs wait for.
+    struct Case {
+        int kind, value;
+    } cases[] = {{0, 1}, {1, 2}, {2, 1}, {3, 2}, {9, 4}};
+    for (const Case& c : cases) {
+        Button* button = CreateStandardButton(screen_, 10, 10, c.kind);
+        ASSERT_NE(button, nullptr) << c.kind;
+        EXPECT_EQ(button->id, c.value) << c.kind;
+        EXPECT_EQ(dynamic_cast<PixelButton*>(button), nullptr) << c.kind;
+        EXPECT_GT(button->right - button->left, 0) << c.kind;
+    }
+    EXPECT_EQ(CreateStandardButton(screen_, 10, 10, kStandardButtonKinds), nullptr);
+}
 
 TEST_F(ToolkitTest, EdgesAreOutsideAndTheLaterOfTwoWidgetsGetsTheClick) {
     auto* below = new Button();
