@@ -119,7 +119,7 @@ void TownChoiceDialog::Confirm() {
 
 void TownChoiceDialog::OnEvent(int type, int value, intptr_t data) {
     if (type == gui::kEventListClick || type == gui::kEventDoubleClick) {
-        if (const auto* item = reinterpret_cast<const gui::Item*>(data)) chosen_ = item->data;
+        if (const gui::Item* item = list_ ? list_->EventItem(data) : nullptr) chosen_ = item->data;
         if (type == gui::kEventDoubleClick) Confirm();
     } else if (type == gui::kEventButton && value == 1) {
         Confirm();

@@ -276,11 +276,11 @@ void ExpeditionDialog::OnEvent(int type, int value, intptr_t data) {
         }
     } else if (type == gui::kEventSpinner) {
         Recount();
-    } else if ((value == kExpeditionGeneralsId || value == kExpeditionPrisonersId) && data &&
+    } else if ((value == kExpeditionGeneralsId || value == kExpeditionPrisonersId) &&
                type != gui::kEventDoubleClick) {
-        // The list has toggled the mark already.
+        // The list has toggled the mark already; the event names the cell by its index.
         gui::ItemList* table = value == kExpeditionGeneralsId ? generals_ : prisoners_;
-        AfterToggle(table, table->FindItem(reinterpret_cast<const gui::Item*>(data)->data));
+        if (table && table->EventItem(data)) AfterToggle(table, static_cast<int>(data));
     }
 }
 

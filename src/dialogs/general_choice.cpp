@@ -301,7 +301,7 @@ void GeneralChoice::CancelWork() {
 }
 
 void GeneralChoice::OnEvent(int type, int value, intptr_t data) {
-    const auto* item = reinterpret_cast<const gui::Item*>(data);
+    const gui::Item* item = grid_ ? grid_->EventItem(data) : nullptr;
     if (type == -1 && value == kGeneralGridId) {
         if (item) Choose(item->data);
     } else if (type == gui::kEventDoubleClick && value == kGeneralGridId) {

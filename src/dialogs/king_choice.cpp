@@ -121,7 +121,7 @@ void KingChoice::Finish() {
 }
 
 void KingChoice::OnEvent(int type, int value, intptr_t data) {
-    const auto* item = reinterpret_cast<const gui::Item*>(data);
+    const gui::Item* item = grid_ ? grid_->EventItem(data) : nullptr;
     if (type == -1 && value == kKingGridId) {
         if (item) chosen_ = item->data;
     } else if (type == gui::kEventDoubleClick && value == kKingGridId) {

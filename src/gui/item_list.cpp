@@ -280,7 +280,7 @@ void ItemList::OnLButtonUp(uint32_t, int x, int y) {
     if (!was || !HitTest(x, y)) return;
     const int index = ItemAt(x, y);
     if (index < 0 || !Select(index)) return;
-    Notify(kind, id, reinterpret_cast<intptr_t>(&items_[index]));
+    Notify(kind, id, index);
     PlayClick();
 }
 
@@ -288,7 +288,7 @@ void ItemList::OnLButtonDblClk(uint32_t, int x, int y) {
     if (!HitTest(x, y)) return;
     const int index = ItemAt(x, y);
     if (index < 0 || !Select(index)) return;
-    Notify(kEventDoubleClick, id, reinterpret_cast<intptr_t>(&items_[index]));
+    Notify(kEventDoubleClick, id, index);
 }
 
 void ItemList::OnNotify(int type, int value, intptr_t) {

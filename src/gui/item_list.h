@@ -45,6 +45,11 @@ class ItemList : public Widget {
     int AddItem(ImageLibrary* library, int imageIndex, int data, int flags, const char* text);
     void ClearItems();
     Item* GetItem(int index);
+    // The item a click or double click of this list names: its events carry the item's index in
+    // the list, never a pointer a refresh could leave dangling. Null when out of range.
+    Item* EventItem(intptr_t data) {
+        return data >= 0 && data < Count() ? GetItem(static_cast<int>(data)) : nullptr;
+    }
     int FindItem(int data) const;
     bool SetItemEnabled(int index, bool enabled);
     bool Select(int index);

@@ -439,7 +439,8 @@ void TownScreen::OnEvent(int type, int value, intptr_t data) {
         }
         return;
     }
-    const auto* item = reinterpret_cast<const gui::Item*>(data);
+    gui::ItemList* list = value == kReserveListId ? reserveList_ : soldierList_;
+    const gui::Item* item = list ? list->EventItem(data) : nullptr;
     if (value == kReserveListId || value == kSoldierListId) {
         if (!item || (type != gui::kEventDoubleClick && type != reserveList_->kind)) return;
         const bool all = type == gui::kEventDoubleClick;
@@ -642,10 +643,11 @@ void GovernorOffice::TakeFromGeneral(int slot) {
 }
 
 void GovernorOffice::OnEvent(int type, int value, intptr_t data) {
-    if (type == gui::kEventDoubleClick && data) {
-        const auto* item = reinterpret_cast<const gui::Item*>(data);
-        if (value == kTownTreasuresId) GiveFromTown(item->reserved);
-        if (value == kGeneralTreasuresId) TakeFromGeneral(item->reserved);
+    if (type == gui::kEventDoubleClick) {
+        gui::ItemList* list = value == kTownTreasuresId ? townTreasures_ : generalTreasures_;
+        const gui::Item* item = list ? list->EventItem(data) : nullptr;
+        if (item && value == kTownTreasuresId) GiveFromTown(item->reserved);
+        if (item && value == kGeneralTreasuresId) TakeFromGeneral(item->reserved);
         return;
     }
     if (type != gui::kEventButton) return;

@@ -95,8 +95,7 @@ TEST_F(DialogTest, StartEraClosesWithTheChosenScenario) {
         if (c.key) {
             dialog.OnKeyPress(c.key, 0, 0);
         } else {
-            dialog.OnEvent(c.type, c.value,
-                           reinterpret_cast<intptr_t>(dialog.List()->GetItem(std::max(c.cell, 0))));
+            dialog.OnEvent(c.type, c.value, std::max(c.cell, 0));
         }
         EXPECT_FALSE(IsOpen());
         EXPECT_EQ(dialog.Result(), c.result);
@@ -111,7 +110,7 @@ TEST_F(DialogTest, TownChoiceSkipsUnknownTownsAndAForcedOneCannotBeLeftEmptyHand
     forced.OnKeyPress(platform::kKeyEscape, 0, 0);
     forced.OnEvent(gui::kEventButton, 2, 0);  // no Cancel in forced mode
     EXPECT_TRUE(IsOpen());
-    forced.OnEvent(gui::kEventListClick, 0, reinterpret_cast<intptr_t>(forced.List()->GetItem(1)));
+    forced.OnEvent(gui::kEventListClick, 0, 1);
     EXPECT_EQ(forced.Chosen(), 1);
     forced.OnEvent(gui::kEventButton, 1, 0);
     EXPECT_FALSE(IsOpen());

@@ -95,7 +95,7 @@ TEST_F(GeneralChoiceTest, ChoosingEnablesCancelWorkOnlyForAWorkingGeneral) {
     ASSERT_NE(d.CancelWorkButton(), nullptr);
     EXPECT_TRUE(d.CancelWorkButton()->disabled);
     const int index = d.Grid()->FindItem(1);
-    d.OnEvent(-1, kGeneralGridId, reinterpret_cast<intptr_t>(d.Grid()->GetItem(index)));
+    d.OnEvent(-1, kGeneralGridId, index);
     EXPECT_EQ(d.Chosen(), 1);
     EXPECT_FALSE(d.CancelWorkButton()->disabled);
     // Without the rules (a dialog opened with no simulation) the button cancels nothing and
@@ -143,12 +143,12 @@ TEST_F(GeneralChoiceTest, RulerChoiceListsEveryKingAndEndsWithTheChosenOne) {
         d.DoModal(screen_, true);
         ASSERT_EQ(d.Grid()->Count(), 2);  // the small world's two Kings
         EXPECT_EQ(d.Chosen(), 1);
-        const gui::Item* item = d.Grid()->GetItem(std::max(c.pick, 0));
-        if (c.pick >= 0) d.OnEvent(-1, kKingGridId, reinterpret_cast<intptr_t>(item));
+        const intptr_t cell = std::max(c.pick, 0);  // list events name the cell by its index
+        if (c.pick >= 0) d.OnEvent(-1, kKingGridId, cell);
         if (c.key) {
             d.OnKeyPress(c.key, 0, 0);
         } else {
-            d.OnEvent(c.type, c.value, reinterpret_cast<intptr_t>(item));
+            d.OnEvent(c.type, c.value, cell);
         }
         EXPECT_EQ(d.Result(), c.result);
         EXPECT_EQ(screen_->ChildCount(), 0);

@@ -27,7 +27,7 @@ class TownDialogTest : public Fixture {
     // Clicks a table's cell the way the list reports it: it toggles the mark, then posts.
     void Click(ExpeditionDialog& d, gui::ItemList* table, int index) {
         ASSERT_TRUE(table->Select(index));
-        d.OnEvent(table->kind, table->id, reinterpret_cast<intptr_t>(table->GetItem(index)));
+        d.OnEvent(table->kind, table->id, index);
     }
     void SetMoney(ExpeditionDialog& d, AmountControl* control, int value) {
         control->SetValue(value);

@@ -43,8 +43,7 @@ class TownScreenTest : public velmora::testing::WorldDialogTest {
     void Cell(int listId, bool dbl) {
         gui::ItemList* list =
             listId == kReserveListId ? town().ReserveList() : town().SoldierList();
-        town().OnEvent(dbl ? gui::kEventDoubleClick : list->kind, listId,
-                       reinterpret_cast<intptr_t>(list->GetItem(0)));
+        town().OnEvent(dbl ? gui::kEventDoubleClick : list->kind, listId, 0);
     }
     // Reserve, general's count, town soldiers, King's soldiers of kind 1.
     std::vector<int> Soldiers() {
@@ -203,9 +202,7 @@ TEST_F(TownScreenTest, TreasuresChangeHandsUntilTheListsAreFull) {
     office.DoModal(&town(), true);
     ASSERT_EQ(office.TownTreasures()->Count(), 2);
     // A double click on the second item gives the treasure of the town's third place.
-    const gui::Item* item = office.TownTreasures()->GetItem(1);
-    office.OnEvent(gui::kEventDoubleClick, GovernorOffice::kTownTreasuresId,
-                   reinterpret_cast<intptr_t>(item));
+    office.OnEvent(gui::kEventDoubleClick, GovernorOffice::kTownTreasuresId, 1);
     ASSERT_EQ(G(2).treasureCount, 1);
     EXPECT_EQ(G(2).treasures[0], 3);
     EXPECT_EQ(t.treasureCount, 2);
