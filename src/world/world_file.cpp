@@ -8,6 +8,7 @@
 #include "data/paths.h"
 #include "data/tagged.h"
 #include "data/text.h"
+#include "platform/gbk.h"
 #include "platform/platform.h"
 #include "platform/settings_store.h"
 
@@ -511,6 +512,15 @@ bool World::LoadGame(int slot) {
 
 bool World::SaveGame(int slot) {
     std::vector<uint8_t> bytes = SaveBytes();
+    // Saves go to the player's folder, made on the first save; the saves in it are kept when it
+    // cannot be written.
+    std::string why;
+    if (!MakeUserDirectory(&why)) {
+        lastError_ = "Open file failed!";
+        ShowBox(lastError_ + "\r\n" + Utf8ToGbk(why));
+        lastError_ += " (" + why + ")";
+        return false;
+    }
     std::string path = UserDirectory() + SaveFileName(slot);
     if (!platform::WriteFileAtomically(path, bytes.data(), bytes.size())) {
         lastError_ = "Open file failed!";
@@ -532,7 +542,13 @@ bool World::CompileWorldSource() {
         ShowBox(lastError_);
         return false;
     }
-    std::string out = std::filesystem::path(source).parent_path().string() + "/gamedata.dat";
+    // The compiled file goes to the player's folder, which lookups search before the data tree.
+    if (!MakeUserDirectory(&why)) {
+        lastError_ = why;
+        ShowBox(Utf8ToGbk(why));
+        return false;
+    }
+    std::string out = UserDirectory() + "gamedata.dat";
     if (!CompileWorldSourceFile(source, out, havePositions ? &positions : nullptr, &why)) {
         lastError_ = why;
         ShowBox(why);
