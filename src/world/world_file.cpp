@@ -475,7 +475,18 @@ bool World::LoadGameBytes(const std::vector<uint8_t>& save, const std::vector<ui
 bool World::ReadForLoad(const std::string& path, const char* message, std::vector<uint8_t>* bytes) {
     if (ReadWholeFile(path, bytes, size_t{64} << 20)) return true;
     lastError_ = message;
-    ShowBox(lastError_);
+    std::string text = lastError_;
+    // A missing world file means an incomplete data tree: say where it was looked for.
+    std::error_code ec;
+    if (std::filesystem::path(path).filename() == "gamedata.dat" &&
+        !std::filesystem::exists(path, ec)) {
+        const std::string where = "gamedata.dat was found neither in " + UserDirectory() +
+                                  " nor in the User folder of the data folders " +
+                                  DescribeDataSearch() + ".";
+        text += "\r\n" + Utf8ToGbk(where);
+        lastError_ += " (" + where + ")";
+    }
+    ShowBox(text);
     return false;
 }
 

@@ -243,7 +243,11 @@ TEST_F(Saves, AMissingWorldFileReportsOpenFileFailed) {
     std::filesystem::remove(dir / "User/gamedata.dat");
     EXPECT_FALSE(TheWorld().LoadScenario(0));
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().text, "Open file failed!");
+    EXPECT_EQ(boxes.back().text.rfind("Open file failed!\r\ngamedata.dat was found neither in ", 0),
+              0u)
+        << boxes.back().text;
+    // The message names the folders searched.
+    EXPECT_NE(boxes.back().text.find(dir.Path() + " (the working directory)"), std::string::npos);
 }
 
 }  // namespace
