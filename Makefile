@@ -1,23 +1,27 @@
 # Velmora: the two commands a player or developer needs.
 #   make run   installs what is missing, builds the game and its data, starts it at the main menu
 #   make test  the same set-up, then every test: normal build, then a sanitizer build with Clang
+#   make install   installs the game (PREFIX, default /usr/local; DESTDIR honoured)
+#   make deb       a Debian package of the game, velmora_VERSION_ARCH.deb in the build folder
 # Options for the game pass through ARGS, e.g. make run ARGS="--window".
 
 BUILD      ?= build
 SAN_BUILD  ?= build-asan
 JOBS       ?= $(shell nproc)
 ARGS       ?=
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 # Debian packages the build, the data tools and the tests need.
 PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
     libsdl2-dev libpng-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev libbenchmark-dev \
     libmpg123-dev lame libcairo2-dev libfreetype-dev fonts-wqy-zenhei fonts-dejavu-core unifont \
-    imagemagick xvfb xauth
+    imagemagick xvfb xauth desktop-file-utils appstream
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build data run test test-unit test-asan test-fuzz bench fuzz format clean
+.PHONY: all deps build data run test test-unit test-asan test-fuzz bench fuzz format clean install deb
 
 all: build
 
@@ -43,6 +47,13 @@ data: build
 run: data
 	mkdir -p $(BUILD)/data
 	cd $(BUILD)/data && ../velmora $(ARGS)
+
+install: data
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# dpkg-deb is enough: the package is put together from an install into a scratch folder.
+deb: data
+	sh dist/make-deb.sh $(BUILD)
 
 test-unit: data
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

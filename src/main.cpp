@@ -20,7 +20,10 @@ namespace {
 
 const char kUsage[] =
     "usage: velmora [options]\n"
-    "  --window              play in a window instead of full screen (Alt+Enter toggles)\n"
+    "  --window              play in a window (Alt+Enter toggles; remembered)\n"
+    "  --fullscreen          play full screen (the default; remembered)\n"
+    "  --integer-scale       scale the picture by whole numbers only, crisp pixels (remembered)\n"
+    "  --smooth-scale        scale the picture as large as the screen allows (the default)\n"
     "  --pixel-format 565    use the 5-6-5 display format\n"
     "  --config FILE         settings file (default ~/.config/velmora/settings.ini)\n"
     "  --data DIR            one more folder to look for the game's data in\n"
@@ -37,7 +40,10 @@ const char kUsage[] =
     "  --simulate SCENARIO   play scenario 0..3 with computer rulers only, no display:\n"
     "    --years N           game years to play (default 30)\n"
     "    --report FILE       the yearly summary as CSV\n"
-    "    --ambitious         computer rulers plan against a town's strength without its walls\n";
+    "    --ambitious         computer rulers plan against a town's strength without its walls\n"
+    "  --version             print the version\n"
+    "Saves and screenshots: $XDG_DATA_HOME/velmora (~/.local/share/velmora); settings:\n"
+    "$XDG_CONFIG_HOME/velmora/settings.ini (~/.config/velmora/settings.ini).\n";
 
 bool ParseNumber(const char* text, uint32_t* out) {
     char* end = nullptr;
@@ -61,8 +67,13 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (arg == "--window") {
-            options.windowed = true;
+        if (arg == "--window" || arg == "--fullscreen") {
+            options.windowed = arg == "--window" ? 1 : 0;
+        } else if (arg == "--integer-scale" || arg == "--smooth-scale") {
+            options.integerScale = arg == "--integer-scale" ? 1 : 0;
+        } else if (arg == "--version") {
+            std::printf("velmora %s\n", VELMORA_VERSION);
+            return 0;
         } else if (arg == "--pixel-format") {
             std::string f = value("555 or 565");
             if (f != "555" && f != "565") {
@@ -177,6 +188,7 @@ int main(int argc, char** argv) {
     } else {
         platform::SdlOptions sdl;
         sdl.windowed = options.windowed;
+        sdl.integerScale = options.integerScale;
         sdl.force565 = options.force565;
         platform::Install(platform::CreateSdlPlatform(sdl));
         // Without a sound device the game stays silent.

@@ -130,7 +130,6 @@ bool GameMainWindow::StartGame() {
                              settings.hugeFont)) {
         return false;
     }
-    SetScreenshotDirectory(UserDirectory());
     SetScreenCursor(platform::kCursorScreen);
     if (firstScreen == FirstScreen::kGallery) {
         SetCurrentScreen(&GalleryScreen::Instance());
@@ -149,7 +148,19 @@ bool GameMainWindow::StartGame() {
 
 bool GameMainWindow::OnHotKey(int key) {
     if (key != platform::kKeyF9) return false;
-    if (graphics::Canvas* canvas = GetCanvas()) TakeScreenshot(*canvas);
+    graphics::Canvas* canvas = GetCanvas();
+    if (!canvas) return true;
+    // Screenshots go to the player's folder; when it cannot be made or written the player is told
+    // and the game goes on.
+    std::string error;
+    if (MakeUserDirectory(&error)) {
+        SetScreenshotDirectory(UserDirectory());
+        TakeScreenshot(*canvas, &error);
+    }
+    if (!error.empty()) {
+        platform::Get().MessageBox(Utf8ToGbk("No screenshot was saved: " + error), "Velmora",
+                                   platform::BoxButtons::kOk, platform::BoxIcon::kError);
+    }
     return true;
 }
 
@@ -177,10 +188,19 @@ void GameApp::StartSound() {
     });
     // The music library sends its commands to the file player, which plays on the sound output.
     musicDevice_ = std::make_unique<platform::FilePlayerCommands>();
+    musicDevice_->SetSearchFolders(DataRoots());
     mp3::SetCommandDevice(musicDevice_.get());
     media::MusicPlayer& music = media::MusicPlayer::Get();
     music.LoadSettings();
-    music.ReadTracks(".");
+    // The tracks are in the MP3 folder of the first data root that has one.
+    std::string musicRoot = ".";
+    for (const std::string& root : DataRoots()) {
+        if (!platform::ResolveGamePath(root + "/MP3/00.mp3").empty()) {
+            musicRoot = root;
+            break;
+        }
+    }
+    music.ReadTracks(musicRoot);
     MainWindow::SetMusicPoll([] { media::MusicPlayer::Get().Tick(); });
 }
 
@@ -200,8 +220,12 @@ bool GameApp::InitInstance() {
     store.SetPath(options_.configPath.empty() ? platform::DefaultSettingsPath()
                                               : options_.configPath);
     store.Load();
+    // The --data folder is added first so that it comes right after the working directory, before
+    // the installed data.
+    const bool addDataFirst = !PathsSetUp();
+    if (addDataFirst && !options_.dataDir.empty()) AddDataRoots(options_.dataDir);
     SetupPathsFromWorkingDirectory();
-    if (!options_.dataDir.empty()) AddDataRoots(options_.dataDir);
+    if (!addDataFirst && !options_.dataDir.empty()) AddDataRoots(options_.dataDir);
     InstallMarkupImages();
     // The world compiler takes the towns' places from the strategic map.
     UseStrategicMapTownPositions();

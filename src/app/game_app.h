@@ -20,7 +20,8 @@ struct LaunchOptions {
     std::string script;
     std::string shotsDir = ".";
     uint32_t frameMs = 16;
-    bool windowed = false;
+    int windowed = -1;      // --window 1, --fullscreen 0, -1 as remembered
+    int integerScale = -1;  // --integer-scale 1, --smooth-scale 0, -1 as remembered
     bool force565 = false;
     std::string configPath;
     std::string dataDir;

@@ -83,18 +83,24 @@ bool WriteJpeg(const std::string& path, const graphics::Canvas& canvas, int qual
     return ok;
 }
 
-std::string TakeScreenshot(const graphics::Canvas& canvas) {
+std::string TakeScreenshot(const graphics::Canvas& canvas, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(g_directory, ec);
+    if (!std::filesystem::is_directory(g_directory, ec)) {
+        if (error) *error = "The folder " + g_directory + " cannot be created.";
+        return {};
+    }
     for (int n = 1; n <= 899; ++n) {
         char name[16];
         std::snprintf(name, sizeof(name), "KX%04d.JPG", n);
-        std::string path = g_directory + "/" + name;
+        std::string path = g_directory + (g_directory.ends_with('/') ? "" : "/") + name;
         if (FILE* existing = std::fopen(path.c_str(), "rb")) {
             std::fclose(existing);
             continue;
         }
-        return WriteJpeg(path, canvas, 70, true) ? path : std::string();
+        if (WriteJpeg(path, canvas, 70, true)) return path;
+        if (error) *error = "The picture " + path + " cannot be written.";
+        return {};
     }
     return {};
 }

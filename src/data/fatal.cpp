@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "data/paths.h"
 #include "data/text.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
@@ -27,6 +28,8 @@ void FatalError(const char* format, ...) {
     g_aborted = true;
     g_message = message;
     std::string text = message + "\r\r\nGame will abrot,Please check the file or working path.";
+    // Where the data was looked for, so that a missing or misplaced data tree can be found.
+    if (PathsSetUp()) text += "\r\nData folders searched: " + Utf8ToGbk(DescribeDataSearch());
     if (platform::Installed()) {
         platform::Get().MessageBox(text, "Velmora", platform::BoxButtons::kOk,
                                    platform::BoxIcon::kError);

@@ -1,10 +1,16 @@
 #include "data/paths.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "data/registry.h"
 
@@ -147,6 +153,48 @@ void SetupPaths(const std::string& appName, const std::string& workingDirectory)
     std::string cdPath;
     ReadRegString("", "CdPath", &cdPath, "");
     if (!cdPath.empty()) AddDataRoots(cdPath);
+    // An installed copy finds its data wherever it is started from.
+    const std::string installed = InstalledDataDirectory();
+    if (!installed.empty() && IsDirectory(installed) &&
+        std::find(s.roots.begin(), s.roots.end(), installed) == s.roots.end()) {
+        AddDataRoots(installed);
+    }
+}
+
+std::string InstalledDataDirectory() {
+#ifdef VELMORA_INSTALLED_DATA
+    std::filesystem::path dir = VELMORA_INSTALLED_DATA;
+    if (dir.empty()) return {};
+    if (dir.is_relative()) {
+        char buffer[4096];
+        const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+        if (n <= 0) return {};
+        dir =
+            std::filesystem::path(std::string(buffer, static_cast<size_t>(n))).parent_path() / dir;
+    }
+    std::string text = dir.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+#else
+    return {};
+#endif
+}
+
+std::string DescribeDataSearch() {
+    if (!PathsSetUp()) SetupPathsFromWorkingDirectory();
+    const auto& roots = State().roots;
+    std::string out;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        if (i) out += ", ";
+        out += roots[i];
+        if (i == 0) out += " (the working directory)";
+    }
+    const std::string installed = InstalledDataDirectory();
+    if (!installed.empty() && std::find(roots.begin(), roots.end(), installed) == roots.end()) {
+        if (!out.empty()) out += ", ";
+        out += installed + " (the installed data, missing)";
+    }
+    return out;
 }
 
 void SetupPathsFromWorkingDirectory() {
@@ -182,6 +230,11 @@ bool OpenDataFile(int kind, const std::string& name, DataFile* file, OpenMode mo
     if (!PathsSetUp()) SetupPathsFromWorkingDirectory();
     std::string relative = name;
     while (!relative.empty() && (relative[0] == '\\' || relative[0] == '/')) relative.erase(0, 1);
+    // The player's own files come before those of the data tree.
+    if (kind >= kDataUser) {
+        const std::string user = UserDirectory();
+        if (!user.empty() && TryOpen(Join(user, relative), file, mode)) return true;
+    }
     for (const std::string& root : State().roots) {
         if (TryOpen(Join(Join(root, DataKindFolder(kind)), relative), file, mode)) return true;
     }
@@ -203,12 +256,45 @@ std::string UserDirectory() {
         if (userPath.back() != '/') userPath += '/';
         return ResolvePath(userPath);
     }
-    const auto& roots = State().roots;
-    for (const std::string& root : roots) {
-        std::string dir = ResolvePath(Join(root, "User"));
-        if (IsDirectory(dir)) return dir + "/";
+    return PlayerDataDirectory();
+}
+
+std::string PlayerDataDirectory() {
+    std::string base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* env = std::getenv("HOME");
+        std::string home = env ? env : "";
+        if (home.empty()) {
+            if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+        }
+        if (home.empty()) return {};
+        base = Join(home, ".local/share");
     }
-    return roots.empty() ? std::string("User/") : Join(roots[0], "User/");
+    return Join(base, "velmora/");
+}
+
+bool MakeUserDirectory(std::string* error) {
+    const std::string dir = UserDirectory();
+    if (dir.empty()) {
+        *error = "There is no home folder to keep saves and screenshots in (HOME is not set).";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!IsDirectory(dir)) {
+        *error = "The folder " + dir + " cannot be created";
+        if (ec) *error += " (" + ec.message() + ")";
+        *error += ".";
+        return false;
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        *error = "The folder " + dir + " cannot be written (" + std::strerror(errno) + ").";
+        return false;
+    }
+    return true;
 }
 
 void ResetPaths() {

@@ -22,8 +22,9 @@ inline constexpr int kDataUser = 5;
 inline constexpr int kMaxDataRoots = 20;
 
 // Runs once per process (later calls do nothing): sets the registry application name, writes
-// "Path", adds the working directory as the first root, adds the "CdPath" setting (if set) as one
-// more root, and settles the user directory.
+// "Path", adds the working directory as the first root, then the roots added before (--data), the
+// "CdPath" setting (if set) and last the installed data folder (InstalledDataDirectory) when it
+// exists.
 void SetupPaths(const std::string& appName, const std::string& workingDirectory);
 // SetupPaths("Velmora", the current working directory).
 void SetupPathsFromWorkingDirectory();
@@ -38,16 +39,34 @@ const std::vector<std::string>& DataRoots();
 const char* DataKindFolder(int kind);
 
 // Tries the name directly (relative to the working directory, or absolute), then, unless it
-// starts with a drive letter and a colon, each root's folder for the kind. The paths are set up
+// starts with a drive letter and a colon, for the user kinds (5 and up) the user directory, then
+// each root's folder for the kind. The paths are set up
 // from the working directory first if that has not happened yet. For kWrite the folder must exist
 // and the file is created there (or the existing file of that name in any case is replaced).
 bool OpenDataFile(int kind, const std::string& name, DataFile* file, OpenMode mode);
 // The same search for a file that can be opened for reading; the full path, or "" if none.
 std::string FindDataFile(int kind, const std::string& name);
 
-// Where save games and screenshots go, ending in "/": the "UserPath" setting when it is longer
-// than 5 characters, else the first root that has a User folder, else the first root + "User/".
+// Where save games, automatic saves, screenshots and every other file the game writes go, ending
+// in "/": the "UserPath" setting when it is longer than 5 characters, else the player's data folder
+// (PlayerDataDirectory). The data roots are only read, never written.
 std::string UserDirectory();
+
+// The player's data folder, ending in "/": $XDG_DATA_HOME/velmora/ when XDG_DATA_HOME is an
+// absolute path, else ~/.local/share/velmora/. Empty when there is no home folder either.
+std::string PlayerDataDirectory();
+
+// Creates the user directory (and its parents) when missing and checks that it can be written.
+// False with a message for the player naming the folder and the reason.
+bool MakeUserDirectory(std::string* error);
+
+// The data tree of an installed copy: the folder VELMORA_INSTALLED_DATA (relative to the folder of
+// the program, or absolute) when the program was built with one; empty otherwise.
+std::string InstalledDataDirectory();
+
+// The places searched for data, for messages: each root, the working directory marked as such,
+// and the installed data folder even when it is missing.
+std::string DescribeDataSearch();
 
 // Turns a game path into one of this system: "\" becomes "/", and every part is matched against
 // what exists without regard to letter case (ASCII letters, never the second byte of a two-byte

@@ -139,6 +139,11 @@ VoiceId FilePlayerCommands::VoiceOf(const std::string& file) const {
 int FilePlayerCommands::Open(const std::string& file) {
     if (Find(file)) return kMediaErrAlreadyOpen;
     std::string path = ResolveGamePath(file);
+    // A relative name not found from the working directory is looked for in the data folders.
+    const bool relative = !file.empty() && file[0] != '/' && file[0] != '\\';
+    for (size_t i = 0; path.empty() && relative && i < folders_.size(); ++i) {
+        path = ResolveGamePath(folders_[i] + "/" + file);
+    }
     if (path.empty()) return kMediaErrFileNotFound;
     std::unique_ptr<AudioStream> stream = OpenMp3Stream(path);
     if (!stream) return kMediaErrCannotPlay;

@@ -69,6 +69,10 @@ class FilePlayerCommands final : public MultimediaCommands {
 
     int Send(const char* command) override;
 
+    // Folders in which a relative file name is looked for when the working directory lacks it (the
+    // data roots: an installed copy is not started in its data folder).
+    void SetSearchFolders(std::vector<std::string> folders) { folders_ = std::move(folders); }
+
     int Open(const std::string& file);
     int Play(const std::string& file, bool repeat);
     int Stop(const std::string& file);
@@ -87,6 +91,7 @@ class FilePlayerCommands final : public MultimediaCommands {
     OpenFile* Find(const std::string& file);
     const OpenFile* Find(const std::string& file) const;
     std::vector<OpenFile> open_;
+    std::vector<std::string> folders_;
 };
 
 // The existing file a game path names: '\' becomes '/', and each part of the path that does not

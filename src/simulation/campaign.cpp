@@ -78,8 +78,13 @@ int64_t DateKey(const World& w) {
 }  // namespace
 
 bool PrepareCampaignWorld(int scenario, const std::string& dataDir, std::string* error) {
-    if (!PathsSetUp()) SetupPathsFromWorkingDirectory();
-    if (!dataDir.empty()) AddDataRoots(dataDir);
+    // The --data folder comes right after the working directory, before the installed data.
+    if (!PathsSetUp()) {
+        if (!dataDir.empty()) AddDataRoots(dataDir);
+        SetupPathsFromWorkingDirectory();
+    } else if (!dataDir.empty()) {
+        AddDataRoots(dataDir);
+    }
     ResetWorld();
     World& w = TheWorld();
     if (!w.LoadScenario(scenario)) {

@@ -8,6 +8,7 @@
 #include "data/paths.h"
 #include "data/tagged.h"
 #include "data/text.h"
+#include "platform/gbk.h"
 #include "platform/platform.h"
 #include "platform/settings_store.h"
 
@@ -474,7 +475,18 @@ bool World::LoadGameBytes(const std::vector<uint8_t>& save, const std::vector<ui
 bool World::ReadForLoad(const std::string& path, const char* message, std::vector<uint8_t>* bytes) {
     if (ReadWholeFile(path, bytes, size_t{64} << 20)) return true;
     lastError_ = message;
-    ShowBox(lastError_);
+    std::string text = lastError_;
+    // A missing world file means an incomplete data tree: say where it was looked for.
+    std::error_code ec;
+    if (std::filesystem::path(path).filename() == "gamedata.dat" &&
+        !std::filesystem::exists(path, ec)) {
+        const std::string where = "gamedata.dat was found neither in " + UserDirectory() +
+                                  " nor in the User folder of the data folders " +
+                                  DescribeDataSearch() + ".";
+        text += "\r\n" + Utf8ToGbk(where);
+        lastError_ += " (" + where + ")";
+    }
+    ShowBox(text);
     return false;
 }
 
@@ -511,6 +523,15 @@ bool World::LoadGame(int slot) {
 
 bool World::SaveGame(int slot) {
     std::vector<uint8_t> bytes = SaveBytes();
+    // Saves go to the player's folder, made on the first save; the saves in it are kept when it
+    // cannot be written.
+    std::string why;
+    if (!MakeUserDirectory(&why)) {
+        lastError_ = "Open file failed!";
+        ShowBox(lastError_ + "\r\n" + Utf8ToGbk(why));
+        lastError_ += " (" + why + ")";
+        return false;
+    }
     std::string path = UserDirectory() + SaveFileName(slot);
     if (!platform::WriteFileAtomically(path, bytes.data(), bytes.size())) {
         lastError_ = "Open file failed!";
@@ -532,7 +553,13 @@ bool World::CompileWorldSource() {
         ShowBox(lastError_);
         return false;
     }
-    std::string out = std::filesystem::path(source).parent_path().string() + "/gamedata.dat";
+    // The compiled file goes to the player's folder, which lookups search before the data tree.
+    if (!MakeUserDirectory(&why)) {
+        lastError_ = why;
+        ShowBox(Utf8ToGbk(why));
+        return false;
+    }
+    std::string out = UserDirectory() + "gamedata.dat";
     if (!CompileWorldSourceFile(source, out, havePositions ? &positions : nullptr, &why)) {
         lastError_ = why;
         ShowBox(why);

@@ -146,7 +146,9 @@ TEST_F(ScreenshotTest, FailedWriteLeavesNoFile) {
     // A folder that cannot be made or written to: nothing either.
     SetScreenshotDirectory((dir_ / "file-not-folder").string());
     Touch("file-not-folder");
-    EXPECT_EQ(TakeScreenshot(canvas), "");
+    std::string error;
+    EXPECT_EQ(TakeScreenshot(canvas, &error), "");
+    EXPECT_NE(error.find("file-not-folder cannot be created"), std::string::npos) << error;
     EXPECT_EQ(Files(), std::vector<std::string>{"file-not-folder"});
 
     // And with room again, the number is used.

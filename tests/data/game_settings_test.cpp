@@ -79,6 +79,11 @@ TEST_F(GameSettingsLoad, MissingFileIsReported) {
     EXPECT_FALSE(LoadGameSettings());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.rfind("FGDat gameset.gda Not find!", 0), 0u);
+    // The message says where the data was looked for.
+    EXPECT_NE(
+        boxes[0].text.find("Data folders searched: " + dir.Path() + " (the working directory)"),
+        std::string::npos)
+        << boxes[0].text;
 }
 
 }  // namespace

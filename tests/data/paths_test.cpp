@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "data/registry.h"
 #include "test_util.h"
 
@@ -80,26 +83,85 @@ TEST_F(Paths, CdPathAndEarlierRootsFollowTheWorkingDirectory) {
     EXPECT_EQ(path, work.Path());
 }
 
-TEST_F(Paths, UserDirectory) {
-    test::TempDir work, data;
-    data.Write("USER/x", "");
-    AddDataRoots(data.Path());
+// Sets an environment variable for the life of the object and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        had_ = std::getenv(name) != nullptr;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            setenv(name_, old_.c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST_F(Paths, UserDirectoryIsThePlayersFolderUnlessUserPathIsSet) {
+    test::TempDir work, home, xdg;
+    work.Write("User/x", "");  // the data tree's User folder is never where the game writes
     SetupPaths("Velmora", work.Path());
-    // The working directory has no User folder; the data root has one (in another case).
-    EXPECT_EQ(UserDirectory(), data / "USER/");
+    {
+        ScopedEnv data("XDG_DATA_HOME", xdg.Path().c_str());
+        EXPECT_EQ(UserDirectory(), xdg / "velmora/");
+    }
+    {
+        // Without XDG_DATA_HOME, or with a relative one (not allowed), the folder is in HOME.
+        for (const char* value : {static_cast<const char*>(nullptr), "relative/data"}) {
+            ScopedEnv data("XDG_DATA_HOME", value);
+            ScopedEnv h("HOME", home.Path().c_str());
+            EXPECT_EQ(UserDirectory(), home / ".local/share/velmora/");
+        }
+    }
+    ScopedEnv data("XDG_DATA_HOME", xdg.Path().c_str());
     // "UserPath" replaces it when longer than 5 characters.
-    WriteRegString("", "UserPath", "/a/b");
-    EXPECT_EQ(UserDirectory(), data / "USER/");
     WriteRegString("", "UserPath", "/abcd");  // exactly 5: ignored
-    EXPECT_EQ(UserDirectory(), data / "USER/");
+    EXPECT_EQ(UserDirectory(), xdg / "velmora/");
     WriteRegString("", "UserPath", "/abcde");
     EXPECT_EQ(UserDirectory(), "/abcde/");
 }
 
-TEST_F(Paths, UserDirectoryWithoutAnyUserFolderIsBelowTheFirstRoot) {
-    test::TempDir work;
+TEST_F(Paths, UserFilesAreLookedUpInThePlayersFolderFirst) {
+    test::TempDir work, xdg;
+    ScopedEnv data("XDG_DATA_HOME", xdg.Path().c_str());
+    work.Write("User/both.gda", "tree");
+    work.Write("User/tree.gda", "tree");
+    xdg.Write("velmora/BOTH.gda", "player");
+    xdg.Write("velmora/Font.mix", "player");
     SetupPaths("Velmora", work.Path());
-    EXPECT_EQ(UserDirectory(), work / "User/");
+    EXPECT_EQ(FindDataFile(kDataUser, "both.gda"), xdg / "velmora/BOTH.gda");
+    EXPECT_EQ(FindDataFile(kDataUser, "tree.gda"), work / "User/tree.gda");
+    // Only the user kinds: fonts, pictures, sounds and videos come from the data tree.
+    EXPECT_TRUE(FindDataFile(kDataFont, "font.mix").empty());
+}
+
+TEST_F(Paths, MakeUserDirectoryCreatesTheFolderOrSaysWhyNot) {
+    test::TempDir xdg;
+    {
+        ScopedEnv data("XDG_DATA_HOME", (xdg / "a/b").c_str());
+        std::string error;
+        ASSERT_TRUE(MakeUserDirectory(&error)) << error;
+        EXPECT_TRUE(std::filesystem::is_directory(xdg / "a/b/velmora"));
+    }
+    // A file where the folder should be: a message naming the folder (even for root).
+    xdg.Write("file", "x");
+    ScopedEnv data("XDG_DATA_HOME", (xdg / "file").c_str());
+    std::string error;
+    EXPECT_FALSE(MakeUserDirectory(&error));
+    EXPECT_NE(error.find(xdg / "file/velmora/"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot be created"), std::string::npos) << error;
 }
 
 TEST(PathNames, CaseIsIgnoredOnlyForAsciiLetters) {

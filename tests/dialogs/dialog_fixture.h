@@ -12,6 +12,7 @@
 
 #include "../shell/shell_fixture.h"
 #include "../world/world_test_util.h"
+#include "data/registry.h"
 #include "dialogs/ask.h"
 #include "simulation/game_simulation.h"
 #include "world/world.h"
@@ -26,6 +27,8 @@ class WorldDialogTest : public ShellTest {
         ResetPaths();
         std::filesystem::create_directories(dir_.Path() + "/User");
         SetupPaths("VelmoraDialogTest", dir_.Path());
+        // Saves go to the scratch tree's User folder, never to the player's folder.
+        WriteRegString("", "UserPath", dir_ / "User");
         dir_.Write("User/gamedata.dat", test::CompileSmall(generals));
         ResetWorld();
         ASSERT_TRUE(TheWorld().LoadScenario(0)) << TheWorld().LastError();

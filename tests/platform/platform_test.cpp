@@ -12,6 +12,7 @@
 #include "platform/headless/script.h"
 #include "platform/random.h"
 #include "platform/settings_store.h"
+#include "platform/window_settings.h"
 
 namespace velmora::platform {
 namespace {
@@ -161,6 +162,49 @@ TEST(Random, FollowsTheGameGenerator) {
     EXPECT_EQ(Random(), 6334);
     SeedRandom(1);
     EXPECT_EQ(Random(), 41);
+}
+
+}  // namespace
+}  // namespace velmora::platform
+
+namespace velmora::platform {
+namespace {
+
+// Full screen or window and the scaling: a command-line choice wins and is remembered, otherwise
+// the remembered one counts, full screen and free scaling when nothing was remembered.
+TEST(WindowChoice, CommandLineWinsAndIsRemembered) {
+    struct Case {
+        const char* settings;
+        int windowed, integerScale;
+        bool wantWindowed, wantInteger;
+        const char* windowedAfter;  // the stored values afterwards, "-" for none
+        const char* integerAfter;
+    };
+    const Case cases[] = {
+        {"", -1, -1, false, false, "-", "-"},
+        {"[Window]\nWindowed=1\nIntegerScale=1\n", -1, -1, true, true, "1", "1"},
+        {"[Window]\nWindowed=1\n", 0, 1, false, true, "0", "1"},
+        {"[Window]\nWindowed=junk\n", -1, 0, false, false, "junk", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        SettingsStore store;
+        store.ParseText(c.settings);
+        const WindowChoice choice = ResolveWindowChoice(c.windowed, c.integerScale, store);
+        EXPECT_EQ(choice.windowed, c.wantWindowed);
+        EXPECT_EQ(choice.integerScale, c.wantInteger);
+        std::string windowed = "-", integer = "-";
+        store.GetString(kWindowSection, "Windowed", &windowed);
+        store.GetString(kWindowSection, "IntegerScale", &integer);
+        EXPECT_EQ(windowed, c.windowedAfter);
+        EXPECT_EQ(integer, c.integerAfter);
+    }
+    // Alt+Enter's switch is remembered for the next run.
+    SettingsStore store;
+    RememberWindowed(true, store);
+    EXPECT_TRUE(ResolveWindowChoice(-1, -1, store).windowed);
+    RememberWindowed(false, store);
+    EXPECT_FALSE(ResolveWindowChoice(-1, -1, store).windowed);
 }
 
 }  // namespace

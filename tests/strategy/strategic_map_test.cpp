@@ -75,6 +75,8 @@ class StrategicMapTest : public ShellTest {
         ResetPaths();
         std::filesystem::create_directories(dir_.Path() + "/User");
         SetupPaths("VelmoraStrategicTest", dir_.Path());
+        // Saves go to the scratch tree's User folder, never to the player's folder.
+        WriteRegString("", "UserPath", dir_ / "User");
         dir_.Write("User/gamedata.dat", test::CompileSmall(6));
         WriteMap();
         ResetWorld();

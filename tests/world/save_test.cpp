@@ -184,6 +184,22 @@ TEST_F(Saves, ASaveThatCannotBeWrittenLeavesTheOldFile) {
     EXPECT_EQ(now, old);
 }
 
+TEST_F(Saves, AFolderThatCannotBeMadeIsNamedAndTheGameGoesOn) {
+    StartCampaign(false);
+    // A file stands where the player's folder should be.
+    dir.Write("blocked", "x");
+    WriteRegString("", "UserPath", dir / "blocked/saves");
+    EXPECT_FALSE(TheWorld().SaveGame(2));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text.rfind("Open file failed!", 0), 0u);
+    EXPECT_NE(boxes.back().text.find(dir / "blocked/saves/ cannot be created"), std::string::npos)
+        << boxes.back().text;
+    // With a folder that can be made, the next save works and makes it.
+    WriteRegString("", "UserPath", dir / "new/saves");
+    EXPECT_TRUE(TheWorld().SaveGame(2)) << TheWorld().LastError();
+    EXPECT_TRUE(std::filesystem::exists(dir / "new/saves/gamedate.2"));
+}
+
 // Records stored shorter or longer than their structs.
 TEST_F(Saves, ShortRecordsLoadWithAZeroTailAndLongOnesAreCut) {
     ByteWriter w;
@@ -227,7 +243,11 @@ TEST_F(Saves, AMissingWorldFileReportsOpenFileFailed) {
     std::filesystem::remove(dir / "User/gamedata.dat");
     EXPECT_FALSE(TheWorld().LoadScenario(0));
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().text, "Open file failed!");
+    EXPECT_EQ(boxes.back().text.rfind("Open file failed!\r\ngamedata.dat was found neither in ", 0),
+              0u)
+        << boxes.back().text;
+    // The message names the folders searched.
+    EXPECT_NE(boxes.back().text.find(dir.Path() + " (the working directory)"), std::string::npos);
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ class WorldFiles : public DataState {
         DataState::SetUp();
         std::filesystem::create_directories(dir.Path() + "/User");
         SetupPaths("VelmoraWorldTest", dir.Path());
+        // Saves go to the scratch tree's User folder, never to the player's folder.
+        WriteRegString("", "UserPath", dir / "User");
         worldFile = CompileSmall();
         dir.Write("User/gamedata.dat", worldFile);
         ResetWorld();

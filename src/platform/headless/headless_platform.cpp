@@ -3,6 +3,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -242,8 +243,19 @@ bool HeadlessPlatform::RunStep(const ScriptStep& step) {
             return true;
         }
         case StepKind::kExpectFile: {
+            // A path that starts with $NAME starts in the folder that environment variable names
+            // (scripts check the player's folder through $XDG_DATA_HOME).
+            std::string path = step.text;
+            if (path.size() > 1 && path[0] == '$') {
+                const size_t slash = path.find('/');
+                const std::string name =
+                    path.substr(1, slash == std::string::npos ? slash : slash - 1);
+                const char* value = std::getenv(name.c_str());
+                path = std::string(value ? value : "") +
+                       (slash == std::string::npos ? "" : path.substr(slash));
+            }
             std::error_code ec;
-            if (!std::filesystem::exists(step.text, ec)) Fail(where + "no file " + step.text, 1);
+            if (!std::filesystem::exists(path, ec)) Fail(where + "no file " + path, 1);
             return true;
         }
         case StepKind::kActivate: {

@@ -15,7 +15,8 @@
 //   expect TEXT        the state description contains TEXT
 //   expect-box TEXT    a message box containing TEXT was shown since the last expect-box
 //   expect-pixel X Y RRGGBB   the pixel at (X, Y) of the last picture has this colour
-//   expect-file PATH   a file exists at PATH (relative to the working directory)
+//   expect-file PATH   a file exists at PATH (relative to the working directory; a leading $NAME
+//                      stands for the value of that environment variable, e.g. $XDG_DATA_HOME)
 //   activate 0|1       the game loses or regains the activation
 //   close              the player closes the window
 //   quit [CODE]        end the run with an exit code

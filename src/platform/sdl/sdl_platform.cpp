@@ -14,6 +14,8 @@
 
 #include "platform/cursors.h"
 #include "platform/gbk.h"
+#include "platform/settings_store.h"
+#include "platform/window_settings.h"
 
 extern char** environ;
 
@@ -146,8 +148,11 @@ class SdlPlatform final : public Platform {
         height_ = height;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // The settings are loaded by now: the window opens as it was left last time.
+        choice_ =
+            ResolveWindowChoice(options_.windowed, options_.integerScale, SettingsStore::Get());
         uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
-        if (!options_.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (!choice_.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         // A window twice the picture's size when the desktop has room for it.
         int scale = 1;
         SDL_DisplayMode mode;
@@ -168,6 +173,7 @@ class SdlPlatform final : public Platform {
             return false;
         }
         SDL_RenderSetLogicalSize(renderer_, width, height);
+        SDL_RenderSetIntegerScale(renderer_, choice_.integerScale ? SDL_TRUE : SDL_FALSE);
         SetCursor(kCursorStart);
         return true;
     }
@@ -337,7 +343,7 @@ class SdlPlatform final : public Platform {
                     e.window.event == SDL_WINDOWEVENT_SHOWN) {
                     SendActivation(true);
                 } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                           (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !options_.windowed)) {
+                           (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !choice_.windowed)) {
                     SendActivation(false);
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     m.kind = kMsgClose;
@@ -407,7 +413,9 @@ class SdlPlatform final : public Platform {
     void ToggleFullScreen() {
         if (!window_) return;
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        choice_.windowed = full;
+        RememberWindowed(choice_.windowed, SettingsStore::Get());
     }
 
     static SDL_Cursor* MakeCursor(const CursorPicture& picture) {
@@ -462,6 +470,7 @@ class SdlPlatform final : public Platform {
     }
 
     SdlOptions options_;
+    WindowChoice choice_;
     bool initialised_ = false;
     bool active_ = false;
     SDL_Window* window_ = nullptr;
