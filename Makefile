@@ -3,6 +3,8 @@
 #   make test  the same set-up, then every test: normal build, then a sanitizer build with Clang
 #   make install   installs the game (PREFIX, default /usr/local; DESTDIR honoured)
 #   make deb       a Debian package of the game, velmora_VERSION_ARCH.deb in the build folder
+#   make soak      random play on the sanitizer build for SOAK_SECONDS (default 600)
+#   make fuzz      every fuzz target for FUZZ_SECONDS (default 30), each keeping its corpus
 # Options for the game pass through ARGS, e.g. make run ARGS="--window".
 
 BUILD      ?= build
@@ -21,7 +23,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build data run test test-unit test-asan test-fuzz bench fuzz format clean install deb
+.PHONY: all deps build data run test test-unit test-asan test-fuzz bench fuzz soak format clean install deb
 
 all: build
 
@@ -65,6 +67,22 @@ test-asan: deps
 	@if cmake --build $(SAN_BUILD) --target help | grep -q '\bdata\b'; then cmake --build $(SAN_BUILD) --target data -j $(JOBS); fi
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Random play for as long as asked, on the sanitizer build: SOAK_SECONDS of real time (default
+# 600), from the main menu, with seed SOAK_SEED (default: the clock). The player's folders are
+# temporary; the monkey's actions land in $(SAN_BUILD)/soak as a script that replays the run.
+soak: deps
+	cmake -S . -B $(SAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
+	  -DVELMORA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	@if cmake --build $(SAN_BUILD) --target help | grep -q '\bdata\b'; then cmake --build $(SAN_BUILD) --target data -j $(JOBS); fi
+	@home=$$(mktemp -d) && seed=$(or $(SOAK_SEED),$$(date +%s)) && mkdir -p $(SAN_BUILD)/soak && \
+	  echo "soak: $(or $(SOAK_SECONDS),600) s of random play, seed $$seed" && \
+	  cd $(SAN_BUILD)/data && XDG_DATA_HOME=$$home/data XDG_CONFIG_HOME=$$home/config \
+	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 \
+	  ../velmora --headless --no-intro --seed $$seed --monkey $(or $(SOAK_SECONDS),600) \
+	    --shots ../soak --config $$home/settings.ini; \
+	  status=$$?; rm -rf $$home; exit $$status
 
 # Every fuzz target runs briefly from a corpus made by vtool (longer runs: make fuzz FUZZ_SECONDS=300).
 test-fuzz: deps

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with Clang, makes a small corpus with vtool and runs each target for a
+# Builds the fuzz targets with Clang, makes small seed inputs with vtool and runs each target for a
 # while. Usage: fuzz/run.sh [SECONDS per target, default 30]
+# Each target keeps its corpus in build-fuzz/fuzz-corpus/NAME from run to run (what the fuzzer
+# finds there is fed back in next time); the seeds are made afresh. Inputs that crash, leak or
+# time out land in build-fuzz/fuzz-artifacts/NAME, and the ones this run found are listed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-30}
@@ -9,14 +12,15 @@ GENERATOR=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
 
 cmake -S . -B "$BUILD" $GENERATOR -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-TARGETS="tagged gda glb map world wav mixcc settings avi lineup"
+TARGETS="tagged gda glb map map_script world wav mixcc settings avi lineup"
 cmake --build "$BUILD" -j 2 --target vtool world_seeds $(printf 'fuzz_%s ' $TARGETS)
 cmake --build "$BUILD" -j 2 --target data
 
 VTOOL="$BUILD/vtool"
-CORPUS="$BUILD/fuzz-corpus"
+CORPUS="$BUILD/fuzz-seeds"
+KEPT="$BUILD/fuzz-corpus"
 rm -rf "$CORPUS"
-for target in $TARGETS; do mkdir -p "$CORPUS/$target"; done
+for target in $TARGETS; do mkdir -p "$CORPUS/$target" "$KEPT/$target"; done
 DATA="$BUILD/data"
 
 # Tables: the game's own, and small ones made from source text.
@@ -93,6 +97,12 @@ for map in "$DATA"/Graphics/*.map; do head -c 65536 "$map" > "$CORPUS/map/head-$
 { printf '\000'; head -c 65000 "$DATA/User/gamedata.dat"; } > "$CORPUS/world/gamedata.bin"
 { printf '\002'; head -c 65000 "$DATA/User/gamedata.txt"; } > "$CORPUS/world/gamedata-source.bin"
 
+# Map commands: the texts of the game's menu buttons and eagles, and odd ones.
+printf 'AddEagle=3\nBtn Ani Tips=New game,SentMsg=1\nBtn LoopAni PlayWave=Btn.wav|Map=x.map\n' \
+  > "$CORPUS/map_script/menu.txt"
+printf 'AddEagle=99999999999\nbtn SentMsg=-2147483649\nBtn Tips==,\nBtnAni Map=\n' \
+  > "$CORPUS/map_script/odd.txt"
+
 # Sounds: the start of a few of the game's (the reader then finds the data chunk cut short).
 for wav in Btn BMan1 Bow1; do head -c 4096 "$DATA/Audio/$wav.wav" > "$CORPUS/wav/$wav.wav"; done
 
@@ -121,10 +131,13 @@ rm -f "$CORPUS"/*.txt
 rm -f "$CORPUS/noise.bin" "$CORPUS/numbers.txt" "$CORPUS"/*.jpg
 
 status=0
+STAMP="$BUILD/fuzz-started"
+touch "$STAMP"
 for target in $TARGETS; do
   echo "== fuzz_$target for ${SECONDS_EACH}s"
   mkdir -p "$BUILD/fuzz-artifacts/$target"
-  if ! "$BUILD/fuzz_$target" "$CORPUS/$target" -max_total_time="$SECONDS_EACH" -seed=1 -max_len=65536 \
+  if ! "$BUILD/fuzz_$target" "$KEPT/$target" "$CORPUS/$target" -max_total_time="$SECONDS_EACH" \
+      -seed=1 -max_len=65536 \
       -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$BUILD/fuzz-artifacts/$target/" 2>"$BUILD/fuzz-$target.log"; then
     status=1
@@ -132,4 +145,12 @@ for target in $TARGETS; do
   fi
   grep -E 'stat::number_of_executed_runs|Done' "$BUILD/fuzz-$target.log" || true
 done
+found=$(find "$BUILD/fuzz-artifacts" -type f -newer "$STAMP" | sort)
+if [ -n "$found" ]; then
+  echo "New inputs that fail (replay one with: $BUILD/fuzz_NAME FILE):"
+  echo "$found"
+  status=1
+else
+  echo "No new failing inputs."
+fi
 exit $status

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -37,6 +38,12 @@ const char kUsage[] =
     "    --shots DIR         where pictures and state dumps of the script go\n"
     "    --frame-ms N        game time of one frame (default 16)\n"
     "    --timeout S         real seconds before a run counts as hung (default 120)\n"
+    "    --monkey S          after the script, play at random for S real seconds; fails on a\n"
+    "                        broken invariant, dialogs nested too deep, a hang or leaving the\n"
+    "                        game, and writes its actions to DIR/monkey-SEED.vscript (--shots)\n"
+    "    --monkey-depth N    the deepest nesting of dialogs allowed (default 4)\n"
+    "    --monkey-until TEXT end the random play well once the state description holds TEXT\n"
+    "    --monkey-refuse TEXT  answer message boxes holding TEXT with Escape (repeatable)\n"
     "  --simulate SCENARIO   play scenario 0..3 with computer rulers only, no display:\n"
     "    --years N           game years to play (default 30)\n"
     "    --report FILE       the yearly summary as CSV\n"
@@ -58,6 +65,8 @@ bool ParseNumber(const char* text, uint32_t* out) {
 int main(int argc, char** argv) {
     using namespace velmora;
     LaunchOptions options;
+    std::optional<platform::MonkeyOptions> monkey;
+    std::string replayArgs;  // the options that replay a monkey run, without the monkey's own
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](const char* what) -> const char* {
@@ -122,6 +131,25 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "velmora: --timeout takes a number of seconds\n");
                 return 2;
             }
+        } else if (arg == "--monkey" || arg == "--monkey-depth" || arg == "--monkey-until" ||
+                   arg == "--monkey-refuse") {
+            if (!monkey) monkey.emplace();
+            const bool isText = arg == "--monkey-until" || arg == "--monkey-refuse";
+            const char* text = value(isText ? "a text" : "a number");
+            uint32_t number = 0;
+            if (arg == "--monkey-until") {
+                monkey->untilText = text;
+            } else if (arg == "--monkey-refuse") {
+                monkey->refuse.push_back(text);
+            } else if (!ParseNumber(text, &number) || number == 0 || number > 1000000) {
+                std::fprintf(stderr, "velmora: %s takes a number from 1 to 1000000\n", arg.c_str());
+                return 2;
+            } else if (arg == "--monkey") {
+                monkey->seconds = number;
+            } else {
+                monkey->maxDepth = static_cast<int>(number);
+            }
+            continue;
         } else if (arg == "--simulate") {
             uint32_t scenario = 0;
             if (!ParseNumber(value("a scenario"), &scenario) || scenario > 3) {
@@ -145,6 +173,17 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "velmora: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
+        }
+    }
+    // A monkey's log replays with the game's own options; the run's own ones are left out.
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        const bool withValue = arg.rfind("--monkey", 0) == 0 || arg == "--script" ||
+                               arg == "--shots" || arg == "--timeout" || arg == "--config";
+        if (withValue) {
+            ++i;
+        } else if (arg != "--headless") {
+            replayArgs += (replayArgs.empty() ? "" : " ") + arg;
         }
     }
 
@@ -181,6 +220,19 @@ int main(int argc, char** argv) {
         headless.frameMs = options.frameMs;
         headless.force565 = options.force565;
         headless.realTimeoutMs = options.timeoutSeconds * 1000;
+        if (monkey) {
+            // Random play is replayable: the game and the monkey draw from the same seed.
+            if (!options.haveSeed) {
+                options.haveSeed = true;
+                options.seed = 1;
+                replayArgs += " --seed 1";
+            }
+            monkey->seed = options.seed;
+            headless.monkey = monkey;
+            headless.monkeyLogPath =
+                options.shotsDir + "/monkey-" + std::to_string(monkey->seed) + ".vscript";
+            headless.monkeyReplayArgs = replayArgs;
+        }
         platform::Install(std::make_unique<platform::HeadlessPlatform>(std::move(headless)));
         // Sound plays on the virtual clock, so scripted runs hear what a player would.
         platform::InstallAudio(std::make_unique<platform::HeadlessAudio>(

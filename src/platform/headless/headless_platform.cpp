@@ -21,9 +21,101 @@ uint64_t RealMilliseconds() {
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
     realStart_ = RealMilliseconds();
+    heartbeat_ = realStart_;
+    if (options_.monkey) {
+        monkey_ = std::make_unique<Monkey>(*options_.monkey);
+        // The run's own length plus room to finish before it counts as hung.
+        options_.realTimeoutMs = (options_.monkey->seconds + 120) * 1000;
+        watchdog_ = std::thread([this] { Watch(); });
+    }
 }
 
-HeadlessPlatform::~HeadlessPlatform() = default;
+HeadlessPlatform::~HeadlessPlatform() {
+    if (watchdog_.joinable()) {
+        stopWatch_ = true;
+        watchdog_.join();
+    }
+    if (monkey_ && !finished_) FinishMonkey("the game ended by itself, which it must not");
+}
+
+// A game that stops reading input and drawing frames is caught here: the main thread cannot
+// report a loop it is stuck in.
+void HeadlessPlatform::Watch() {
+    while (!stopWatch_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (RealMilliseconds() - heartbeat_ > options_.hangMs) {
+            std::fprintf(stderr, "velmora: monkey: the game stopped answering for %u s\n",
+                         options_.hangMs / 1000);
+            WriteMonkeyLog();
+            std::fflush(stderr);
+            std::_Exit(3);
+        }
+    }
+}
+
+void HeadlessPlatform::WriteMonkeyLog() {
+    if (!monkey_ || options_.monkeyLogPath.empty()) return;
+    std::lock_guard<std::mutex> lock(monkeyLogMutex_);
+    std::ofstream out(options_.monkeyLogPath);
+    out << "# args: " << options_.monkeyReplayArgs << "\n";
+    out << "# Random play by the monkey, seed " << monkey_->Options().seed
+        << "; replays the run.\n";
+    for (const std::string& line : monkey_->Log()) out << line << '\n';
+    if (out)
+        std::fprintf(stderr, "velmora: monkey: its actions are in %s\n",
+                     options_.monkeyLogPath.c_str());
+}
+
+void HeadlessPlatform::FinishMonkey(const std::string& outcome) {
+    std::string screens;
+    for (const std::string& name : monkey_->ScreensSeen())
+        screens += (screens.empty() ? "" : ", ") + name;
+    std::fprintf(stderr,
+                 "velmora: monkey: %llu actions in %llu s of real time and %u s of game time; "
+                 "deepest nesting of dialogs %d; screens reached: %s\nvelmora: monkey: %s\n",
+                 static_cast<unsigned long long>(monkey_->Actions()),
+                 static_cast<unsigned long long>((RealMilliseconds() - realStart_) / 1000),
+                 now_ / 1000, monkey_->DeepestNesting(), screens.c_str(), outcome.c_str());
+}
+
+// The monkey's next actions once the script is played; false when the run is over.
+bool HeadlessPlatform::RunMonkey() {
+    const std::string state = DumpState();
+    if (monkey_->Reached(state)) {
+        FinishMonkey("reached \"" + options_.monkey->untilText + "\", nothing found");
+    } else if (RealMilliseconds() - realStart_ >= options_.monkey->seconds * 1000ull) {
+        FinishMonkey("time is up, nothing found");
+    } else {
+        std::string fault;
+        std::vector<std::string> lines;
+        {
+            std::lock_guard<std::mutex> lock(monkeyLogMutex_);
+            lines = monkey_->Next(state, &fault);
+        }
+        if (!fault.empty()) {
+            FinishMonkey("found a fault");
+            Fail("monkey: " + fault, 1);
+            WriteMonkeyLog();
+            return false;
+        }
+        std::string text;
+        for (const std::string& line : lines) text += line + '\n';
+        std::vector<ScriptStep> steps;
+        std::string error;
+        if (!ParseScript(text, &steps, &error)) {
+            Fail("monkey: " + error, 1);
+            return false;
+        }
+        for (ScriptStep& step : steps) {
+            step.line = static_cast<int>(monkey_->Log().size() - lines.size()) + step.line + 2;
+        }
+        options_.script.insert(options_.script.end(), steps.begin(), steps.end());
+        return true;
+    }
+    finished_ = true;
+    PostQuit(0);
+    return false;
+}
 
 bool HeadlessPlatform::CreateWindow(const std::string&, int width, int height) {
     lastWidth_ = width;
@@ -56,6 +148,7 @@ void HeadlessPlatform::Present(const uint16_t* pixels, int width, int height, in
     // A frame takes at least frameMs of game time.
     if (now_ - lastPresent_ < options_.frameMs) now_ = lastPresent_ + options_.frameMs;
     lastPresent_ = now_;
+    heartbeat_ = RealMilliseconds();
     CheckStall();
 }
 
@@ -289,6 +382,7 @@ void HeadlessPlatform::RunScript() {
             if (frames_ < frameToWaitFor_ && now_ - stepStartTime_ < options_.frameMs * 4) return;
             waitingForFrame_ = false;
         }
+        if (next_ >= options_.script.size() && monkey_ && !RunMonkey()) return;
         if (next_ >= options_.script.size()) {
             // The script is over: the program ends like a closed window would.
             if (!options_.quitWhenScriptEnds) return;
@@ -311,6 +405,7 @@ void HeadlessPlatform::RunScript() {
 }
 
 void HeadlessPlatform::PumpInput(uint32_t waitMs) {
+    heartbeat_ = RealMilliseconds();
     RunScript();
     CheckStall();
     if (waitMs == 0) {

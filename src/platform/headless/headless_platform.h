@@ -2,10 +2,15 @@
 // on request. The real program runs on it in end-to-end tests.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/headless/monkey.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
 
@@ -22,6 +27,11 @@ struct HeadlessOptions {
     bool quiet = false;  // do not log message boxes and steps to the terminal
     // The program quits when the script is over; tests that drive the game themselves turn it off.
     bool quitWhenScriptEnds = true;
+    // Random play after the script: the monkey's actions follow its last step.
+    std::optional<MonkeyOptions> monkey;
+    std::string monkeyLogPath;     // where the replayable log of the monkey's actions goes
+    std::string monkeyReplayArgs;  // the options that replay the run, for the log's first line
+    uint32_t hangMs = 60000;       // real time without a frame or input read that counts as hung
 };
 
 class HeadlessPlatform : public Platform {
@@ -45,7 +55,10 @@ class HeadlessPlatform : public Platform {
                    BoxIcon icon) override;
     bool PickFile(const std::string& filter, const std::string& defaultExt,
                   const std::string& titleGbk, bool mustExist, std::string* path) override;
-    int ForcedExitStatus() const override { return failed_ ? failStatus_ : -1; }
+    // A monkey run the game ended by itself did not do what was asked: it must stay in the game.
+    int ForcedExitStatus() const override {
+        return failed_ ? failStatus_ : (monkey_ && !finished_ ? 4 : -1);
+    }
 
     // For tests and tools.
     bool Failed() const { return failed_; }
@@ -69,6 +82,10 @@ class HeadlessPlatform : public Platform {
     void PostInput(MessageKind kind, int param, int x, int y, uint32_t flags);
     void Fail(const std::string& reason, int status);
     void CheckStall();
+    bool RunMonkey();  // false when the monkey has stopped
+    void FinishMonkey(const std::string& outcome);
+    void WriteMonkeyLog();
+    void Watch();  // the watchdog thread of monkey runs
 
     HeadlessOptions options_;
     uint32_t now_ = 0;
@@ -96,6 +113,11 @@ class HeadlessPlatform : public Platform {
     std::vector<std::string> picks_;
     std::vector<std::string> boxLog_;
     size_t boxesChecked_ = 0;
+    std::unique_ptr<Monkey> monkey_;
+    std::mutex monkeyLogMutex_;
+    std::atomic<uint64_t> heartbeat_{0};
+    std::atomic<bool> stopWatch_{false};
+    std::thread watchdog_;
 };
 
 }  // namespace velmora::platform
