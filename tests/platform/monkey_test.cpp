@@ -22,16 +22,20 @@ TEST(MonkeyState, ReadsScreensNestingBoxesAndInvariants) {
         bool box;
         const char* invariants;
         size_t names;
+        const char* repeated;
     };
     const Case cases[] = {
         {"current=MainMenu focus=MainMenu route=0 children=[] dialog-result=0", "MainMenu", 0,
-         false, "", 1},
+         false, "", 1, ""},
         {"current=StrategicMap focus=MessageBox route=1 children=[ExpeditionDialog[MessageBox]] "
          "message-box=1 unroll=0 box-text=没选择将 date=190-1-29 invariants=ok",
-         "StrategicMap", 2, true, "ok", 3},
+         "StrategicMap", 2, true, "ok", 3, ""},
         {"current=StrategicMap children=[A[B[C]],D] invariants=general 5 in two corps",
-         "StrategicMap", 3, false, "general", 5},
-        {"window=closed", "", 0, false, "", 0},
+         "StrategicMap", 3, false, "general", 5, ""},
+        // A dialog inside another of its kind, however deep; siblings of one kind are fine.
+        {"current=S children=[E[G[Box]],E,Box[E[E]]] invariants=ok", "S", 3, false, "ok", 8, "E"},
+        {"current=S children=[Box,Box[Panel]]", "S", 2, false, "", 4, ""},
+        {"window=closed", "", 0, false, "", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -41,10 +45,11 @@ TEST(MonkeyState, ReadsScreensNestingBoxesAndInvariants) {
         EXPECT_EQ(s.messageBox, c.box);
         EXPECT_EQ(s.invariants, c.invariants);
         EXPECT_EQ(s.names.size(), c.names);
+        EXPECT_EQ(s.repeated, c.repeated);
     }
 }
 
-TEST(Monkey, StopsOnABrokenInvariantAndOnDialogsNestedTooDeep) {
+TEST(Monkey, StopsOnABrokenInvariantADialogInsideItsKindAndDialogsNestedTooDeep) {
     MonkeyOptions options;
     options.maxDepth = 2;
     Monkey monkey(options);
@@ -57,6 +62,10 @@ TEST(Monkey, StopsOnABrokenInvariantAndOnDialogsNestedTooDeep) {
     EXPECT_TRUE(
         monkey.Next("current=S children=[] invariants=general 3 in two corps", &fault).empty());
     EXPECT_NE(fault.find("general 3 in two corps"), std::string::npos) << fault;
+    fault.clear();
+    EXPECT_TRUE(
+        monkey.Next("current=S children=[ExpeditionDialog[ExpeditionDialog]]", &fault).empty());
+    EXPECT_NE(fault.find("ExpeditionDialog opened inside another"), std::string::npos) << fault;
     EXPECT_EQ(monkey.DeepestNesting(), 3);
     EXPECT_EQ(monkey.ScreensSeen().count("C"), 1u);
 }

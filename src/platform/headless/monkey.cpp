@@ -42,21 +42,30 @@ MonkeyState ReadMonkeyState(const std::string& description) {
     state.invariants = Field(description, "invariants");
     size_t at = description.find(" children=[");
     if (at == std::string::npos) return state;
-    int depth = 0;
-    std::string name;
+    // The screens that hold the list being read, from the current screen down.
+    std::vector<std::string> chain = {state.current};
+    std::string name, last;
     for (size_t i = at + 10; i < description.size(); ++i) {
         char c = description[i];
-        if (c == '[' || c == ']' || c == ',') {
-            // A child's depth is the number of lists it stands in.
-            if (!name.empty()) {
-                state.names.push_back(name);
-                state.depth = std::max(state.depth, depth);
-            }
-            name.clear();
-            if (c == '[') ++depth;
-            if (c == ']' && --depth == 0) break;
-        } else {
+        if (c != '[' && c != ']' && c != ',') {
             name += c;
+            continue;
+        }
+        // A child's depth is the number of lists it stands in.
+        if (!name.empty()) {
+            state.names.push_back(name);
+            state.depth = std::max(state.depth, static_cast<int>(chain.size()));
+            if (state.repeated.empty() &&
+                std::find(chain.begin() + 1, chain.end(), name) != chain.end()) {
+                state.repeated = name;
+            }
+            last = name;
+        }
+        name.clear();
+        if (c == '[' && i > at + 10) chain.push_back(last);
+        if (c == ']') {
+            chain.pop_back();
+            if (chain.empty()) break;
         }
     }
     return state;
@@ -85,6 +94,10 @@ std::vector<std::string> Monkey::Next(const std::string& description, std::strin
     if (!state.invariants.empty() && state.invariants != "ok") {
         *fault =
             "a world invariant is broken: " + description.substr(description.find("invariants="));
+        return {};
+    }
+    if (!state.repeated.empty()) {
+        *fault = "a " + state.repeated + " opened inside another one: " + description;
         return {};
     }
     if (state.depth > options_.maxDepth) {

@@ -1,9 +1,10 @@
 // Random play for headless runs: a "monkey" that clicks, drags, types and waits at random on
 // whatever screen is open, and after every action checks the game's state description for what
-// must never happen (a broken world invariant, dialogs stacked deeper than a limit). It never
-// leaves the game on purpose: on the main menu a message box (the leave question among them) is
-// always answered with Escape, and so is any box holding a text it was told to refuse. The actions
-// are script lines, so a failing run can be replayed with --script from the log it writes.
+// must never happen (a broken world invariant, a dialog opened inside another of its kind, dialogs
+// stacked deeper than a limit). It never leaves the game on purpose: on the main menu a message
+// box (the leave question among them) is always answered with Escape, and so is any box holding a
+// text it was told to refuse. The actions are script lines, so a failing run can be replayed with
+// --script from the log it writes.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ struct MonkeyState {
     std::string current;             // the current screen's name
     std::vector<std::string> names;  // it and every child screen shown on it
     int depth = 0;                   // deepest nesting of children
+    std::string repeated;            // a child screen shown inside another of its kind
     bool messageBox = false;         // one of the game's message boxes is open
     std::string invariants;          // "ok", a fault, or empty where the screen checks none
 };
