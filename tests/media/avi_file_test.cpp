@@ -116,10 +116,19 @@ TEST(AviFile, DamagedHeadersAreRefused) {
         {"zero rate", [&](auto& b) { Put32(b, strh(b) + 24, 0); }, "frame rate is zero"},
         {"zero scale", [&](auto& b) { Put32(b, strh(b) + 20, 0); }, "frame rate is zero"},
         {"absurd width", [&](auto& b) { Put32(b, strf(b) + 4, 100000); }, "frame size"},
-        {"negative height", [&](auto& b) { Put32(b, strf(b) + 8, 0xFFFFFFFC); }, "frame size"},
+        {"no height", [&](auto& b) { Put32(b, strf(b) + 8, 0); }, "frame size"},
+        {"absurd top-down height", [&](auto& b) { Put32(b, strf(b) + 8, 0x80000000); },
+         "frame size"},
         {"8-bit frames", [&](auto& b) { b[strf(b) + 14] = 8; }, "8 bits"},
-        {"compressed", [&](auto& b) { std::memcpy(b.data() + strf(b) + 16, "MJPG", 4); },
-         "compressed"},
+        {"compressed", [&](auto& b) { std::memcpy(b.data() + strf(b) + 16, "XVID", 4); },
+         "compressed as 'XVID'"},
+        {"colour masks on 24-bit frames",
+         [&](auto& b) {
+             Put32(b, strf(b) + 16, 3);
+             b[strf(b) + 14] = 24;
+         },
+         "colour masks on frames of 24 bits"},
+        {"colour masks missing", [&](auto& b) { Put32(b, strf(b) + 16, 3); }, "masks are missing"},
         {"strf past its list", [&](auto& b) { Put32(b, strf(b) - 4, 0xFFFFFFF0); }, "runs past"},
         {"hdrl past the file", [](auto& b) { Put32(b, Find(b, "LIST") + 4, 0x7FFFFFF0); },
          "runs past the end"},
