@@ -33,8 +33,11 @@ constexpr uint8_t kIndexOfChunks = 1;
 // A motion-JPEG frame larger than this is refused rather than read.
 constexpr uint32_t kMaxJpegFrame = 32u << 20;
 
+using riff::Begin;
+using riff::End;
 using riff::Put16;
 using riff::Put32;
+using riff::PutChunk;
 using riff::PutId;
 using riff::U16;
 using riff::U32;
@@ -91,29 +94,6 @@ bool ReadChunkHeader(ByteSource& src, int64_t at, int64_t end, char id[4], uint3
 // Chunks are padded to an even size.
 int64_t NextChunk(int64_t dataOffset, uint32_t size) {
     return dataOffset + size + (size & 1);
-}
-
-void Patch32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-// Starts a chunk (or, with a list type, a LIST); returns where its size goes.
-size_t Begin(std::vector<uint8_t>& out, const char* id, const char* listType = nullptr) {
-    PutId(out, id);
-    size_t at = out.size();
-    Put32(out, 0);
-    if (listType) PutId(out, listType);
-    return at;
-}
-void End(std::vector<uint8_t>& out, size_t sizeAt) {
-    if (out.size() & 1) out.push_back(0);
-    Patch32(out, sizeAt, static_cast<uint32_t>(out.size() - sizeAt - 4));
-}
-// A data chunk; its size is that of the data, the padding byte not counted.
-void PutChunk(std::vector<uint8_t>& out, const char* id, const uint8_t* data, size_t n) {
-    PutId(out, id);
-    Put32(out, static_cast<uint32_t>(n));
-    out.insert(out.end(), data, data + n);
-    if (n & 1) out.push_back(0);
 }
 
 }  // namespace

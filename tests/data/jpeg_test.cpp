@@ -5,30 +5,16 @@
 #include <map>
 #include <vector>
 
+#include "jpeg_segments.h"
+
 namespace velmora {
 namespace {
-
-// A JPEG stream's segments before its first scan, as (offset, length with the marker) pairs.
-struct Segment {
-    size_t at, size;
-    uint8_t marker;
-};
-std::vector<Segment> SegmentsBeforeScan(const std::vector<uint8_t>& jpeg) {
-    std::vector<Segment> out;
-    size_t at = 2;
-    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xDA) {
-        const size_t size = 2 + static_cast<size_t>(jpeg[at + 2] << 8 | jpeg[at + 3]);
-        out.push_back({at, size, jpeg[at + 1]});
-        at += size;
-    }
-    return out;
-}
 
 // The Huffman tables a stream defines before its first scan, by class and number: the sixteen
 // code counts followed by the symbols.
 std::map<int, std::vector<uint8_t>> HuffmanTables(const std::vector<uint8_t>& jpeg) {
     std::map<int, std::vector<uint8_t>> tables;
-    for (const Segment& s : SegmentsBeforeScan(jpeg)) {
+    for (const test::JpegSegment& s : test::JpegSegmentsBeforeScan(jpeg)) {
         if (s.marker != 0xC4) continue;
         size_t at = s.at + 4;
         while (at + 17 <= s.at + s.size) {
@@ -39,14 +25,6 @@ std::map<int, std::vector<uint8_t>> HuffmanTables(const std::vector<uint8_t>& jp
         }
     }
     return tables;
-}
-
-std::vector<uint8_t> WithoutHuffmanTables(std::vector<uint8_t> jpeg) {
-    const std::vector<Segment> segments = SegmentsBeforeScan(jpeg);
-    for (auto s = segments.rbegin(); s != segments.rend(); ++s) {
-        if (s->marker == 0xC4) jpeg.erase(jpeg.begin() + s->at, jpeg.begin() + s->at + s->size);
-    }
-    return jpeg;
 }
 
 // libjpeg's encoder writes the standard tables; a stream stripped of them gets the very same
@@ -60,7 +38,7 @@ TEST(Jpeg, StreamsWithoutHuffmanTablesGetTheStandardOnes) {
     const auto standard = HuffmanTables(jpeg);
     ASSERT_EQ(standard.size(), 4u);
 
-    const std::vector<uint8_t> bare = WithoutHuffmanTables(jpeg);
+    const std::vector<uint8_t> bare = test::WithoutHuffmanTables(jpeg);
     ASSERT_TRUE(HuffmanTables(bare).empty());
     EXPECT_EQ(HuffmanTables(WithStandardHuffmanTables(bare)), standard);
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "../data/test_util.h"
+#include "avi_builder.h"
 
 namespace velmora::media {
 namespace {
@@ -86,6 +87,118 @@ TEST(AviFile, RoundTripThroughTheWriter) {
             uint8_t part[300];
             ASSERT_EQ(file.ReadAudio(1000, part, sizeof(part)), sizeof(part));
             EXPECT_EQ(0, std::memcmp(part, content.pcm.data() + 1000, sizeof(part)));
+        }
+    }
+}
+
+// The colour of pixel (x, y), y counted from the top, of a frame GetFrame gave.
+test::AviRgb PixelOf(const AviFile& file, const uint8_t* frame, int x, int y) {
+    const uint8_t* row =
+        frame + static_cast<size_t>(file.FramePitch()) * (file.Video().height - 1 - y);
+    if (file.Video().bitCount == 24) return {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+    uint16_t p;
+    std::memcpy(&p, row + 2 * x, 2);
+    return {static_cast<uint8_t>((p >> 10 & 31) << 3), static_cast<uint8_t>((p >> 5 & 31) << 3),
+            static_cast<uint8_t>((p & 31) << 3)};
+}
+
+// Files as common tools write them: every kind of frame, both row orders, both chunk names, every
+// kind of index, with and without chunks to pass over and a sound stream before the video.
+TEST(AviFile, ReadsWhatCommonToolsWrite) {
+    using test::AviIndex;
+    using test::AviPixels;
+    struct Case {
+        const char* name;
+        AviPixels pixels;
+        bool topDown;
+        const char* kind;
+        AviIndex index;
+        bool extras, sound;
+        const char* stored;
+        bool indexSound = true;
+    };
+    const Case cases[] = {
+        {"5-5-5 bottom-up, idx1", AviPixels::k555, false, "db", AviIndex::kIdx1, false, false,
+         "16-bit bottom-up"},
+        {"5-5-5 top-down, no index, sound", AviPixels::k555, true, "dc", AviIndex::kNone, false,
+         true, "16-bit top-down"},
+        {"5-6-5 bottom-up, OpenDML", AviPixels::k565, false, "dc", AviIndex::kOpenDml, false, false,
+         "16-bit 5-6-5 bottom-up"},
+        {"5-6-5 top-down, idx1, extra chunks", AviPixels::k565, true, "db", AviIndex::kIdx1, true,
+         false, "16-bit 5-6-5 top-down"},
+        {"24-bit top-down, idx1, extra chunks", AviPixels::k24, true, "dc", AviIndex::kIdx1, true,
+         false, "24-bit top-down"},
+        {"24-bit bottom-up, idx1, extra chunks, sound", AviPixels::k24, false, "dc",
+         AviIndex::kIdx1, true, true, "24-bit bottom-up"},
+        {"24-bit top-down, OpenDML over AVIX, sound", AviPixels::k24, true, "db",
+         AviIndex::kOpenDmlAvix, false, true, "24-bit top-down"},
+        {"24-bit bottom-up, no index, 'rec ' lists", AviPixels::k24, false, "dc", AviIndex::kNone,
+         true, false, "24-bit bottom-up"},
+        {"32-bit bottom-up, OpenDML, sound", AviPixels::k32, false, "db", AviIndex::kOpenDml, true,
+         true, "32-bit bottom-up"},
+        {"32-bit top-down, AVIX without index, sound", AviPixels::k32, true, "dc",
+         AviIndex::kAvixNoIndex, false, true, "32-bit top-down"},
+        {"5-5-5 top-down, OpenDML over AVIX, sound without index", AviPixels::k555, true, "dc",
+         AviIndex::kOpenDmlAvix, true, true, "16-bit top-down", false},
+        {"JPEG, idx1", AviPixels::kJpeg, false, "dc", AviIndex::kIdx1, false, false, "motion JPEG"},
+        {"JPEG without tables, OpenDML over AVIX, sound", AviPixels::kJpegWithoutTables, false,
+         "dc", AviIndex::kOpenDmlAvix, true, true, "motion JPEG"},
+        {"JPEG without tables, no index", AviPixels::kJpegWithoutTables, false, "db",
+         AviIndex::kNone, true, false, "motion JPEG"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::AviRecipe recipe;
+        recipe.pixels = k.pixels;
+        recipe.topDown = k.topDown;
+        recipe.kind = k.kind;
+        recipe.index = k.index;
+        recipe.extras = k.extras;
+        recipe.sound = k.sound;
+        recipe.indexSound = k.indexSound;
+        const bool jpeg = test::IsJpeg(recipe);
+        if (jpeg) {
+            recipe.width = 32;
+            recipe.height = 32;
+            recipe.frames = 3;
+        }
+        AviFile file;
+        ASSERT_TRUE(file.OpenBytes(test::BuildAvi(recipe))) << file.Error();
+        EXPECT_EQ(file.StoredFormat(), k.stored);
+        EXPECT_EQ(file.Video().width, recipe.width);
+        EXPECT_EQ(file.Video().height, recipe.height);
+        EXPECT_EQ(file.FramesPerSecond(), 15);
+        ASSERT_EQ(file.FrameCount(), recipe.frames);
+        // Backwards, so that each frame is found by its own entry.
+        for (int f = recipe.frames - 1; f >= 0; --f) {
+            const uint8_t* frame = file.GetFrame(f);
+            ASSERT_NE(frame, nullptr) << file.Error();
+            for (int y = 0; y < recipe.height; ++y) {
+                for (int x = 0; x < recipe.width; ++x) {
+                    // JPEG blurs colour across the edges of its blocks: their middles are checked.
+                    if (jpeg && (x % 16 < 4 || x % 16 >= 12 || y % 16 < 4 || y % 16 >= 12)) {
+                        continue;
+                    }
+                    const test::AviRgb want = test::AviTestColour(recipe, x, y, f);
+                    const test::AviRgb got = PixelOf(file, frame, x, y);
+                    // JPEG may miss by one step of five bits.
+                    const int slack = jpeg ? 8 : 0;
+                    ASSERT_NEAR(got.r, want.r, slack) << "frame " << f << " at " << x << "," << y;
+                    ASSERT_NEAR(got.g, want.g, slack) << "frame " << f << " at " << x << "," << y;
+                    ASSERT_NEAR(got.b, want.b, slack) << "frame " << f << " at " << x << "," << y;
+                }
+            }
+        }
+        ASSERT_EQ(file.HasAudio(), k.sound);
+        if (k.sound) {
+            std::vector<uint8_t> want;
+            for (int f = 0; f < recipe.frames; ++f) {
+                const std::vector<uint8_t> part = test::AviTestSound(f);
+                want.insert(want.end(), part.begin(), part.end());
+            }
+            std::vector<uint8_t> got(file.AudioBytes());
+            ASSERT_EQ(file.ReadAudio(0, got.data(), got.size()), want.size());
+            EXPECT_EQ(got, want);
         }
     }
 }
