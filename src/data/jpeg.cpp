@@ -1,5 +1,6 @@
 #include "data/jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,7 @@ struct DecodeJob {
     uint16_t* pixels = nullptr;
     int width = 0;
     int height = 0;
+    int64_t maxPixels = kJpegMaxPixels;
     const char* reason = nullptr;
 };
 
@@ -126,7 +128,7 @@ int DecodeWork(DecodeJob* job) {
         return 1;
     }
     if (info.image_width == 0 || info.image_height == 0 ||
-        int64_t{info.image_width} * info.image_height > kJpegMaxPixels) {
+        int64_t{info.image_width} * info.image_height > job->maxPixels) {
         job->reason = "JPEG picture size out of range";
         return 1;
     }
@@ -248,7 +250,7 @@ std::vector<uint8_t> WithStandardHuffmanTables(std::span<const uint8_t> jpeg) {
 }
 
 bool DecodeJpeg555(std::span<const uint8_t> jpeg, std::vector<uint16_t>* pixels, int* width,
-                   int* height, std::string* error) {
+                   int* height, std::string* error, int64_t maxPixels) {
     if (jpeg.empty()) {
         if (error) *error = "empty JPEG stream";
         return false;
@@ -261,6 +263,7 @@ bool DecodeJpeg555(std::span<const uint8_t> jpeg, std::vector<uint16_t>* pixels,
     DecodeJob job;
     job.data = jpeg.data();
     job.size = jpeg.size();
+    job.maxPixels = std::min(maxPixels, kJpegMaxPixels);
     if (Decode(&job) != 0) {
         if (error) *error = job.reason && *job.reason ? job.reason : "JPEG decoding failed";
         return false;

@@ -16,9 +16,10 @@ inline constexpr int64_t kJpegMaxPixels = int64_t{1} << 24;
 
 // Decodes a JPEG stream into 5-5-5 pixels, top row first. A stream without Huffman tables is read
 // with the standard ones (see WithStandardHuffmanTables). False (with a reason in *error, if given)
-// for anything libjpeg cannot decode, an unsupported colour layout or a picture that is too large.
+// for anything libjpeg cannot decode, an unsupported colour layout or a picture of more than
+// maxPixels (at most kJpegMaxPixels), refused before it is decoded.
 bool DecodeJpeg555(std::span<const uint8_t> jpeg, std::vector<uint16_t>* pixels, int* width,
-                   int* height, std::string* error = nullptr);
+                   int* height, std::string* error = nullptr, int64_t maxPixels = kJpegMaxPixels);
 
 // Motion-JPEG frames (cameras, capture cards, AVI files) often leave out the Huffman tables and
 // expect the decoder to use the standard ones. This returns the stream with the four standard

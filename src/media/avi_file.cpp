@@ -246,7 +246,9 @@ bool AviFile::FindChunks(const std::vector<Span>& movis, int64_t idxStart, uint3
         return true;
     }
     frames_.clear();
-    if (idxStart >= 0 && IndexFromIdx1(movis[0].start, movis[0].end, idxStart, idxSize)) {
+    // idx1 speaks of the first movi list only: with AVIX RIFFs the lists are walked instead.
+    if (idxStart >= 0 && movis.size() == 1 &&
+        IndexFromIdx1(movis[0].start, movis[0].end, idxStart, idxSize)) {
         return true;
     }
     frames_.clear();
@@ -417,7 +419,8 @@ std::string AviFile::StoredFormat() const {
 void AviFile::TakeFrame(std::vector<Chunk>& frames, int64_t dataOffset, uint32_t size) {
     // Writers mark a dropped frame by a chunk of no bytes: the frame before it is shown again.
     if (size == 0 && !frames.empty()) {
-        frames.push_back(frames.back());
+        const Chunk last = frames.back();
+        frames.push_back(last);
     } else {
         frames.push_back({dataOffset, size});
     }
@@ -635,7 +638,10 @@ uint8_t* AviFile::DecodeJpegFrame(int n, const Chunk& chunk) {
     std::vector<uint16_t> pixels;
     int w = 0, h = 0;
     std::string why;
-    if (!DecodeJpeg555(raw_, &pixels, &w, &h, &why)) return FrameFail(n, "is not a JPEG: " + why);
+    // A picture larger than the video is refused before it is decoded.
+    if (!DecodeJpeg555(raw_, &pixels, &w, &h, &why, int64_t{video_.width} * video_.height)) {
+        return FrameFail(n, "is not a JPEG of the video's size: " + why);
+    }
     if (w != video_.width || h != video_.height) {
         return FrameFail(n, "is " + std::to_string(w) + " x " + std::to_string(h) + ", the video " +
                                 std::to_string(video_.width) + " x " +

@@ -33,6 +33,7 @@ struct AviRecipe {
     bool sound = false;      // a PCM stream before the video, which becomes stream 1
     bool indexSound = true;  // with an OpenDML index, the sound stream has one of its own
     int width = 5, height = 3, frames = 4;
+    int emptyFrame = -1;  // this frame is written as a chunk of no bytes, as a dropped frame is
 };
 
 struct AviRgb {
@@ -253,7 +254,8 @@ class AviBuilder {
         for (int f = from; f < to; ++f) {
             size_t rec = r_.extras ? Begin(out_, "LIST", "rec ") : 0;
             if (r_.sound) Chunk("00wb", AviTestSound(f), &sound);
-            Chunk(VideoId(), AviTestFrame(r_, f), &video);
+            Chunk(VideoId(), f == r_.emptyFrame ? std::vector<uint8_t>() : AviTestFrame(r_, f),
+                  &video);
             if (r_.extras) End(out_, rec);
         }
         if (openDml) {
