@@ -187,7 +187,7 @@ foreach(video kxLogo welcome win over T_1)
     DEPENDS vtool)
 endforeach()
 add_test(NAME vtool.video_info
-  COMMAND sh -c "\"$0\" info \"$1/Movies/kxLogo.avi\" | grep -q 'AVI video 320 x 240, 24-bit, 24 frames at 10/1' && \
+  COMMAND sh -c "\"$0\" info \"$1/Movies/kxLogo.avi\" | grep -q 'AVI video 320 x 240, 24-bit bottom-up, 24 frames at 10/1' && \
       \"$0\" info --json \"$1/Movies/T_1.avi\" | grep -q '\"ok\":true,\"width\":160,\"height\":120,\"bits\":16'"
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR})
 set_tests_properties(vtool.video_info PROPERTIES FIXTURES_REQUIRED data_tree)

@@ -29,6 +29,10 @@ foreach(src ${fuzz_srcs})
   target_link_libraries(${name} PRIVATE velmora_app)
 endforeach()
 
+# The generator of the AVI target's seeds (files as common tools write them).
+add_executable(avi_seeds ${CMAKE_SOURCE_DIR}/fuzz/avi_seeds.cpp)
+target_link_libraries(avi_seeds PRIVATE velmora_app)
+
 # The generator of the world target's seeds (saves made by the World from a small world).
 add_executable(world_seeds ${CMAKE_SOURCE_DIR}/fuzz/world_seeds.cpp)
 target_link_libraries(world_seeds PRIVATE velmora_app)

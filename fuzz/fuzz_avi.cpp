@@ -1,6 +1,6 @@
-// Fuzzes the AVI reader: whatever it opens must give whole frames or a clean failure for each
-// index, sound reads that stay inside the sound data, and a file that the writer makes again and
-// the reader reads back the same.
+// Fuzzes the AVI reader: whatever it opens must give whole frames (16-bit or 24-bit, whatever the
+// stored kind) or a clean failure for each index, sound reads that stay inside the sound data, and
+// a file that the writer makes again and the reader reads back the same.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AviFile file;
     if (!file.OpenBytes(std::vector<uint8_t>(data, data + size))) return 0;
     const AviVideoInfo& v = file.Video();
-    if (file.FrameCount() < 1 || v.width < 1 || v.height < 1 || file.FramesPerSecond() < 1) {
+    if (file.FrameCount() < 1 || v.width < 1 || v.height < 1 || file.FramesPerSecond() < 1 ||
+        (v.bitCount != 16 && v.bitCount != 24) || file.StoredFormat().empty()) {
         std::abort();
     }
     AviContent again;

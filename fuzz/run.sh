@@ -13,7 +13,7 @@ GENERATOR=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
 cmake -S . -B "$BUILD" $GENERATOR -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 TARGETS="tagged gda glb map map_script world wav mixcc settings avi lineup"
-cmake --build "$BUILD" -j 2 --target vtool world_seeds $(printf 'fuzz_%s ' $TARGETS)
+cmake --build "$BUILD" -j 2 --target vtool world_seeds avi_seeds $(printf 'fuzz_%s ' $TARGETS)
 cmake --build "$BUILD" -j 2 --target data
 
 VTOOL="$BUILD/vtool"
@@ -108,6 +108,7 @@ for wav in Btn BMan1 Bow1; do head -c 4096 "$DATA/Audio/$wav.wav" > "$CORPUS/wav
 
 # Videos: the start of the battle's flash (16-bit frames) and of the logo (24-bit, with sound).
 for avi in T_1 kxLogo; do head -c 65536 "$DATA/Movies/$avi.avi" > "$CORPUS/avi/$avi.avi"; done
+"$BUILD/avi_seeds" "$CORPUS/avi"
 
 # Fonts: the smallest cells (the glyph table of the game's fonts is far above 64 KB), one with an
 # extra character.

@@ -14,11 +14,18 @@ namespace velmora {
 // Pictures above this many pixels are refused before anything is allocated.
 inline constexpr int64_t kJpegMaxPixels = int64_t{1} << 24;
 
-// Decodes a JPEG stream into 5-5-5 pixels, top row first. False (with a reason in *error, if
-// given) for anything libjpeg cannot decode, an unsupported colour layout or a picture that is too
-// large.
+// Decodes a JPEG stream into 5-5-5 pixels, top row first. A stream without Huffman tables is read
+// with the standard ones (see WithStandardHuffmanTables). False (with a reason in *error, if given)
+// for anything libjpeg cannot decode, an unsupported colour layout or a picture of more than
+// maxPixels (at most kJpegMaxPixels), refused before it is decoded.
 bool DecodeJpeg555(std::span<const uint8_t> jpeg, std::vector<uint16_t>* pixels, int* width,
-                   int* height, std::string* error = nullptr);
+                   int* height, std::string* error = nullptr, int64_t maxPixels = kJpegMaxPixels);
+
+// Motion-JPEG frames (cameras, capture cards, AVI files) often leave out the Huffman tables and
+// expect the decoder to use the standard ones. This returns the stream with the four standard
+// tables (luminance and chrominance, DC and AC) inserted before its first scan when no table comes
+// before that scan; any other stream, damaged ones included, comes back as it is.
+std::vector<uint8_t> WithStandardHuffmanTables(std::span<const uint8_t> jpeg);
 
 // Encodes 5-5-5 pixels (top row first) as a baseline RGB JPEG of the given quality.
 bool EncodeJpeg555(std::span<const uint16_t> pixels, int width, int height, int quality,

@@ -1,9 +1,11 @@
 #include "media/avi_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "data/jpeg.h"
 #include "media/riff_bytes.h"
 
 namespace velmora::media {
@@ -11,6 +13,7 @@ namespace velmora::media {
 namespace {
 
 constexpr uint32_t kCompressionNone = 0;
+constexpr uint32_t kCompressionBitFields = 3;
 // Sizes of the fixed headers: a stream header without its frame rectangle, a bitmap header, a
 // wave format without its extension, an index entry.
 constexpr uint32_t kStreamHeaderMin = 48;
@@ -19,12 +22,26 @@ constexpr uint32_t kWaveFormatMin = 16;
 constexpr uint32_t kIndexEntry = 16;
 // Lists nest no deeper than this inside movi ('rec ' groups).
 constexpr int kMaxMoviDepth = 2;
+// OpenDML indexes: the fixed head of an index chunk, the entries of a super index (position,
+// size and duration of a standard index chunk) and of a standard index (offset and size of a
+// chunk), and the index types.
+constexpr uint32_t kOpenDmlHeader = 24;
+constexpr uint32_t kSuperEntry = 16;
+constexpr uint32_t kStandardEntry = 8;
+constexpr uint8_t kIndexOfIndexes = 0;
+constexpr uint8_t kIndexOfChunks = 1;
+// A motion-JPEG frame larger than this is refused rather than read.
+constexpr uint32_t kMaxJpegFrame = 32u << 20;
 
+using riff::Begin;
+using riff::End;
 using riff::Put16;
 using riff::Put32;
+using riff::PutChunk;
 using riff::PutId;
 using riff::U16;
 using riff::U32;
+using riff::U64;
 
 bool IsId(const uint8_t* p, const char* id) {
     return std::memcmp(p, id, 4) == 0;
@@ -42,6 +59,28 @@ bool IsAudioKind(const char id[4]) {
     return id[2] == 'w' && id[3] == 'b';
 }
 
+uint32_t FourCc(const char* text) {
+    return U32(reinterpret_cast<const uint8_t*>(text));
+}
+// A four-character code as text for messages; its number when it is not printable.
+std::string FourCcText(uint32_t code) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const char c = static_cast<char>(code >> (8 * i));
+        if (c < 0x20 || c > 0x7E) return std::to_string(code);
+        text += c;
+    }
+    return text;
+}
+// Uncompressed frames: the number 0, or one of the codes some writers put there instead.
+bool IsRgbCoding(uint32_t code) {
+    return code == kCompressionNone || code == FourCc("DIB ") || code == FourCc("RGB ") ||
+           code == FourCc("raw ");
+}
+bool IsJpegCoding(uint32_t code) {
+    return code == FourCc("MJPG") || code == FourCc("mjpg");
+}
+
 // Reads a chunk header at `at`: its id and size. False when the header is not all there.
 bool ReadChunkHeader(ByteSource& src, int64_t at, int64_t end, char id[4], uint32_t* size) {
     if (end - at < 8 || !src.Seek(at)) return false;
@@ -55,29 +94,6 @@ bool ReadChunkHeader(ByteSource& src, int64_t at, int64_t end, char id[4], uint3
 // Chunks are padded to an even size.
 int64_t NextChunk(int64_t dataOffset, uint32_t size) {
     return dataOffset + size + (size & 1);
-}
-
-void Patch32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-// Starts a chunk (or, with a list type, a LIST); returns where its size goes.
-size_t Begin(std::vector<uint8_t>& out, const char* id, const char* listType = nullptr) {
-    PutId(out, id);
-    size_t at = out.size();
-    Put32(out, 0);
-    if (listType) PutId(out, listType);
-    return at;
-}
-void End(std::vector<uint8_t>& out, size_t sizeAt) {
-    if (out.size() & 1) out.push_back(0);
-    Patch32(out, sizeAt, static_cast<uint32_t>(out.size() - sizeAt - 4));
-}
-// A data chunk; its size is that of the data, the padding byte not counted.
-void PutChunk(std::vector<uint8_t>& out, const char* id, const uint8_t* data, size_t n) {
-    PutId(out, id);
-    Put32(out, static_cast<uint32_t>(n));
-    out.insert(out.end(), data, data + n);
-    if (n & 1) out.push_back(0);
 }
 
 }  // namespace
@@ -110,6 +126,11 @@ void AviFile::Close() {
     hasAudio_ = false;
     audioSampleSize_ = audioStart_ = audioLength_ = 0;
     audioBytes_ = 0;
+    coding_ = Coding::kRgb;
+    storedBits_ = 24;
+    topDown_ = false;
+    for (MaskField& m : masks_) m = {};
+    videoIndx_ = audioIndx_ = {0, 0};
 }
 
 bool AviFile::Open(const std::string& path) {
@@ -148,55 +169,94 @@ uint64_t AviFile::AudioSamples() const {
 bool AviFile::Parse() {
     ByteSource& src = *source_;
     const int64_t fileSize = src.Size();
-    uint8_t head[12];
-    if (fileSize < 12 || !src.Seek(0) || !src.ReadExact(head, 12) || !IsId(head, "RIFF") ||
-        !IsId(head + 8, "AVI ")) {
-        return Fail("not a RIFF AVI file");
-    }
-    // The RIFF size bounds the chunks when it fits in the file; otherwise the file's end does.
-    int64_t riffEnd = 8 + static_cast<int64_t>(U32(head + 4));
-    const int64_t end = (riffEnd >= 12 && riffEnd <= fileSize) ? riffEnd : fileSize;
-
     bool haveHeader = false;
-    int64_t moviStart = -1, moviEnd = -1, idxStart = -1;
+    std::vector<Span> movis;  // from the 'movi' type word to the list's end
+    int64_t idxStart = -1;
     uint32_t idxSize = 0;
-    int64_t at = 12;
-    char id[4];
-    uint32_t size;
-    while (ReadChunkHeader(src, at, end, id, &size)) {
-        const int64_t data = at + 8;
-        // A cut chunk keeps what it has: the movi list of a file cut short still holds frames.
-        const int64_t have = std::min<int64_t>(size, end - data);
-        if (std::memcmp(id, "LIST", 4) == 0 && have >= 4) {
-            char type[4];
-            if (!src.ReadExact(type, 4)) break;
-            if (std::memcmp(type, "hdrl", 4) == 0 && !haveHeader) {
-                if (have < size) return Fail("the header list runs past the end of the file");
-                if (!ParseHeaderList(data + 4, data + have)) return false;
-                haveHeader = true;
-            } else if (std::memcmp(type, "movi", 4) == 0 && moviStart < 0) {
-                moviStart = data;
-                moviEnd = data + have;
-            }
-        } else if (std::memcmp(id, "idx1", 4) == 0 && idxStart < 0 && have == size) {
-            idxStart = data;
-            idxSize = size;
+    // The first RIFF is 'AVI '; large files go on in RIFFs of the type 'AVIX', each with a movi
+    // list of its own.
+    int64_t riffAt = 0;
+    for (bool first = true; riffAt < fileSize; first = false) {
+        uint8_t head[12];
+        if (fileSize - riffAt < 12 || !src.Seek(riffAt) || !src.ReadExact(head, 12) ||
+            !IsId(head, "RIFF") || !IsId(head + 8, first ? "AVI " : "AVIX")) {
+            if (first) return Fail("not a RIFF AVI file");
+            break;
         }
-        if (have < size) break;
-        at = NextChunk(data, size);
+        // The RIFF size bounds the chunks when it fits in the file; otherwise the file's end does.
+        const int64_t riffEnd = riffAt + 8 + static_cast<int64_t>(U32(head + 4));
+        const bool whole = riffEnd >= riffAt + 12 && riffEnd <= fileSize;
+        const int64_t end = whole ? riffEnd : fileSize;
+        int64_t at = riffAt + 12;
+        char id[4];
+        uint32_t size;
+        while (ReadChunkHeader(src, at, end, id, &size)) {
+            const int64_t data = at + 8;
+            // A cut chunk keeps what it has: the movi list of a file cut short still holds frames.
+            const int64_t have = std::min<int64_t>(size, end - data);
+            if (std::memcmp(id, "LIST", 4) == 0 && have >= 4) {
+                char type[4];
+                if (!src.ReadExact(type, 4)) break;
+                if (std::memcmp(type, "hdrl", 4) == 0 && first && !haveHeader) {
+                    if (have < size) return Fail("the header list runs past the end of the file");
+                    if (!ParseHeaderList(data + 4, data + have)) return false;
+                    haveHeader = true;
+                } else if (std::memcmp(type, "movi", 4) == 0) {
+                    movis.push_back({data, data + have});
+                }
+            } else if (std::memcmp(id, "idx1", 4) == 0 && first && idxStart < 0 && have == size) {
+                idxStart = data;
+                idxSize = size;
+            }
+            if (have < size) break;
+            at = NextChunk(data, size);
+        }
+        if (!whole) break;
+        riffAt = NextChunk(riffAt + 8, U32(head + 4));
     }
     if (!haveHeader) return Fail("no header list (hdrl)");
     if (videoStream_ < 0) return Fail("no video stream");
-    if (moviStart < 0) return Fail("no movi list");
-    if (idxStart < 0 || !IndexFromIdx1(moviStart, moviEnd, idxStart, idxSize)) {
-        frames_.clear();
-        sound_.clear();
-        audioBytes_ = 0;
-        if (!ScanMovi(moviStart + 4, moviEnd, 0)) return false;
-    }
+    if (movis.empty()) return Fail("no movi list");
+    if (!FindChunks(movis, idxStart, idxSize)) return false;
     frameCount_ = static_cast<int>(std::min<uint64_t>(frames_.size(), video_.length));
     if (frameCount_ == 0) return Fail("no video frames");
     if (hasAudio_ && sound_.empty()) hasAudio_ = false;
+    return true;
+}
+
+bool AviFile::FindChunks(const std::vector<Span>& movis, int64_t idxStart, uint32_t idxSize) {
+    // The OpenDML index covers every RIFF of the file, idx1 only the first: the first is taken
+    // when it is there and agrees with the chunks.
+    if (videoIndx_.size > 0 && IndexFromOpenDml(videoIndx_, videoStream_, &frames_)) {
+        if (audioStream_ < 0) return true;
+        std::vector<Chunk> sound;
+        if (audioIndx_.size == 0 || !IndexFromOpenDml(audioIndx_, audioStream_, &sound)) {
+            // Sound without an index of its own is found by a walk of the movi lists.
+            std::vector<Chunk> frames;
+            frames.swap(frames_);
+            for (const Span& m : movis) {
+                if (!ScanMovi(m.start + 4, m.end, 0)) return false;
+            }
+            frames_.swap(frames);
+            sound.swap(sound_);
+        }
+        sound_ = std::move(sound);
+        audioBytes_ = 0;
+        for (const Chunk& c : sound_) audioBytes_ += c.size;
+        return true;
+    }
+    frames_.clear();
+    // idx1 speaks of the first movi list only: with AVIX RIFFs the lists are walked instead.
+    if (idxStart >= 0 && movis.size() == 1 &&
+        IndexFromIdx1(movis[0].start, movis[0].end, idxStart, idxSize)) {
+        return true;
+    }
+    frames_.clear();
+    sound_.clear();
+    audioBytes_ = 0;
+    for (const Span& m : movis) {
+        if (!ScanMovi(m.start + 4, m.end, 0)) return false;
+    }
     return true;
 }
 
@@ -230,6 +290,7 @@ bool AviFile::ParseHeaderList(int64_t start, int64_t end) {
 bool AviFile::ParseStreamList(int64_t start, int64_t end, int streamNumber) {
     ByteSource& src = *source_;
     std::vector<uint8_t> strh, strf;
+    Chunk indx{0, 0};
     int64_t at = start;
     char id[4];
     uint32_t size;
@@ -239,6 +300,7 @@ bool AviFile::ParseStreamList(int64_t start, int64_t end, int streamNumber) {
         std::vector<uint8_t>* target = nullptr;
         if (std::memcmp(id, "strh", 4) == 0 && strh.empty()) target = &strh;
         if (std::memcmp(id, "strf", 4) == 0 && strf.empty()) target = &strf;
+        if (std::memcmp(id, "indx", 4) == 0 && indx.size == 0) indx = {data, size};
         // Only the fixed part of a header is read: a size that claims more costs nothing.
         if (target && size > 0) {
             target->resize(std::min<uint32_t>(size, 256));
@@ -250,26 +312,9 @@ bool AviFile::ParseStreamList(int64_t start, int64_t end, int streamNumber) {
     }
     if (strh.size() < kStreamHeaderMin) return Fail("a stream header (strh) is too short");
     if (IsId(strh.data(), "vids") && videoStream_ < 0) {
-        if (strf.size() < kBitmapHeader) return Fail("the video format (strf) is too short");
-        AviVideoInfo v;
-        v.scale = U32(strh.data() + 20);
-        v.rate = U32(strh.data() + 24);
-        v.length = U32(strh.data() + 32);
-        v.width = static_cast<int32_t>(U32(strf.data() + 4));
-        v.height = static_cast<int32_t>(U32(strf.data() + 8));
-        v.bitCount = U16(strf.data() + 14);
-        const uint32_t compression = U32(strf.data() + 16);
-        if (compression != kCompressionNone) return Fail("the frames are compressed");
-        if (v.bitCount != 16 && v.bitCount != 24) {
-            return Fail("frames of " + std::to_string(v.bitCount) + " bits (16 or 24 are shown)");
-        }
-        if (v.width <= 0 || v.width > kMaxSide || v.height <= 0 || v.height > kMaxSide) {
-            return Fail("frame size " + std::to_string(v.width) + " x " + std::to_string(v.height) +
-                        " is not shown (1 to 4096, rows bottom-up)");
-        }
-        if (v.rate == 0 || v.scale == 0) return Fail("the frame rate is zero");
-        video_ = v;
+        if (!TakeVideoFormat(strh, strf)) return false;
         videoStream_ = streamNumber;
+        videoIndx_ = indx;
     } else if (IsId(strh.data(), "auds") && audioStream_ < 0 && strf.size() >= kWaveFormatMin) {
         // A sound track whose headers cannot be read is left out: the video plays silent.
         wave_.formatTag = U16(strf.data());
@@ -283,16 +328,109 @@ bool AviFile::ParseStreamList(int64_t start, int64_t end, int streamNumber) {
         audioStart_ = U32(strh.data() + 28);
         audioLength_ = U32(strh.data() + 32);
         audioStream_ = streamNumber;
+        audioIndx_ = indx;
         hasAudio_ = true;
     }
     return true;
+}
+
+AviFile::MaskField AviFile::MaskOf(uint32_t mask) {
+    if (mask == 0) return {};
+    const int shift = std::countr_zero(mask);
+    const int bits = std::popcount(mask);
+    if ((uint64_t{mask} >> shift) != (uint64_t{1} << bits) - 1) return {};
+    return {shift, bits};
+}
+
+uint8_t AviFile::Expand(uint32_t pixel, MaskField field) {
+    const uint32_t v = (pixel >> field.shift) & ((uint64_t{1} << field.bits) - 1);
+    if (field.bits >= 8) return static_cast<uint8_t>(v >> (field.bits - 8));
+    uint32_t wide = 0;
+    int filled = 0;
+    for (; filled < 8; filled += field.bits) wide = wide << field.bits | v;
+    return static_cast<uint8_t>(wide >> (filled - 8));
+}
+
+bool AviFile::TakeVideoFormat(const std::vector<uint8_t>& strh, const std::vector<uint8_t>& strf) {
+    if (strf.size() < kBitmapHeader) return Fail("the video format (strf) is too short");
+    AviVideoInfo v;
+    v.scale = U32(strh.data() + 20);
+    v.rate = U32(strh.data() + 24);
+    v.length = U32(strh.data() + 32);
+    v.width = static_cast<int32_t>(U32(strf.data() + 4));
+    // A negative height marks rows stored top-down.
+    const int64_t height = static_cast<int32_t>(U32(strf.data() + 8));
+    const int bits = U16(strf.data() + 14);
+    const uint32_t compression = U32(strf.data() + 16);
+    if (IsJpegCoding(compression)) {
+        coding_ = Coding::kJpeg;
+    } else if (IsRgbCoding(compression)) {
+        coding_ = Coding::kRgb;
+        if (bits != 16 && bits != 24 && bits != 32) {
+            return Fail("frames of " + std::to_string(bits) + " bits (16, 24 or 32 are shown)");
+        }
+        // Without masks 16-bit pixels are 5-5-5 and 32-bit ones blue-green-red and a spare byte.
+        const uint32_t defaults[2][3] = {{0x7C00, 0x03E0, 0x001F}, {0xFF0000, 0xFF00, 0xFF}};
+        for (int c = 0; c < 3; ++c) masks_[c] = MaskOf(defaults[bits == 16 ? 0 : 1][c]);
+    } else if (compression == kCompressionBitFields) {
+        coding_ = Coding::kBitFields;
+        if (bits != 16 && bits != 32) {
+            return Fail("colour masks on frames of " + std::to_string(bits) +
+                        " bits (16 or 32 are shown)");
+        }
+        // The masks follow the 40 bytes of the bitmap header, or sit at that place inside a
+        // longer header.
+        if (strf.size() < kBitmapHeader + 12) return Fail("the colour masks are missing");
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t mask = U32(strf.data() + kBitmapHeader + 4 * c);
+            masks_[c] = MaskOf(mask);
+            if (masks_[c].bits == 0 || (bits == 16 && mask > 0xFFFF)) {
+                return Fail("the colour masks are not runs of bits inside a pixel");
+            }
+        }
+    } else {
+        return Fail("the frames are compressed as '" + FourCcText(compression) +
+                    "' (uncompressed and MJPG frames are shown)");
+    }
+    v.height = static_cast<int>(std::clamp<int64_t>(height < 0 ? -height : height, 0, INT32_MAX));
+    if (v.width <= 0 || v.width > kMaxSide || v.height <= 0 || v.height > kMaxSide) {
+        return Fail("frame size " + std::to_string(v.width) + " x " + std::to_string(height) +
+                    " is not shown (1 to 4096 each way)");
+    }
+    if (v.rate == 0 || v.scale == 0) return Fail("the frame rate is zero");
+    storedBits_ = coding_ == Coding::kJpeg ? 24 : bits;
+    topDown_ = height < 0 && coding_ != Coding::kJpeg;
+    // What GetFrame gives: 5-5-5 for 16-bit and JPEG frames, blue-green-red for the others.
+    v.bitCount = (coding_ == Coding::kJpeg || bits == 16) ? 16 : 24;
+    video_ = v;
+    return true;
+}
+
+std::string AviFile::StoredFormat() const {
+    if (coding_ == Coding::kJpeg) return "motion JPEG";
+    std::string text = std::to_string(storedBits_) + "-bit";
+    if (coding_ == Coding::kBitFields) {
+        text += " " + std::to_string(masks_[0].bits) + "-" + std::to_string(masks_[1].bits) + "-" +
+                std::to_string(masks_[2].bits);
+    }
+    return text + (topDown_ ? " top-down" : " bottom-up");
+}
+
+void AviFile::TakeFrame(std::vector<Chunk>& frames, int64_t dataOffset, uint32_t size) {
+    // Writers mark a dropped frame by a chunk of no bytes: the frame before it is shown again.
+    if (size == 0 && !frames.empty()) {
+        const Chunk last = frames.back();
+        frames.push_back(last);
+    } else {
+        frames.push_back({dataOffset, size});
+    }
 }
 
 void AviFile::TakeChunk(const char id[4], int64_t dataOffset, uint32_t size) {
     const int stream = StreamOfChunk(id);
     if (stream < 0) return;
     if (stream == videoStream_ && IsVideoKind(id)) {
-        frames_.push_back({dataOffset, size});
+        TakeFrame(frames_, dataOffset, size);
     } else if (stream == audioStream_ && IsAudioKind(id) && size > 0) {
         sound_.push_back({dataOffset, size});
         audioBytes_ += size;
@@ -340,6 +478,74 @@ bool AviFile::IndexFromIdx1(int64_t moviStart, int64_t moviEnd, int64_t idxStart
     return !frames_.empty();
 }
 
+bool AviFile::IndexFromOpenDml(const Chunk& indx, int stream, std::vector<Chunk>* out) {
+    ByteSource& src = *source_;
+    out->clear();
+    uint8_t h[kOpenDmlHeader];
+    if (indx.size < kOpenDmlHeader || !src.Seek(indx.offset) || !src.ReadExact(h, sizeof(h))) {
+        return false;
+    }
+    // A small file may keep its one standard index right in the stream header.
+    if (h[3] == kIndexOfChunks) return ReadStandardIndex(indx.offset, indx.size, stream, out);
+    if (h[3] != kIndexOfIndexes || U16(h) != kSuperEntry / 4 || h[2] != 0) return false;
+    const uint32_t entries = U32(h + 4);
+    if (entries == 0 || entries > (indx.size - kOpenDmlHeader) / kSuperEntry) return false;
+    std::vector<uint8_t> table(static_cast<size_t>(entries) * kSuperEntry);
+    if (!src.ReadExact(table.data(), table.size())) return false;
+    const int64_t fileSize = src.Size();
+    for (uint32_t i = 0; i < entries; ++i) {
+        // Each entry names a standard index chunk ('ix##') by its file position.
+        const uint64_t at = U64(table.data() + static_cast<size_t>(i) * kSuperEntry);
+        char id[4];
+        uint32_t size;
+        if (at > static_cast<uint64_t>(fileSize) ||
+            !ReadChunkHeader(src, static_cast<int64_t>(at), fileSize, id, &size) || id[0] != 'i' ||
+            id[1] != 'x' || size > fileSize - static_cast<int64_t>(at) - 8 ||
+            !ReadStandardIndex(static_cast<int64_t>(at) + 8, size, stream, out)) {
+            return false;
+        }
+    }
+    return !out->empty();
+}
+
+bool AviFile::ReadStandardIndex(int64_t at, int64_t size, int stream, std::vector<Chunk>* out) {
+    ByteSource& src = *source_;
+    uint8_t h[kOpenDmlHeader];
+    if (size < kOpenDmlHeader || !src.Seek(at) || !src.ReadExact(h, sizeof(h))) return false;
+    if (U16(h) != kStandardEntry / 4 || h[2] != 0 || h[3] != kIndexOfChunks) return false;
+    const uint32_t entries = U32(h + 4);
+    if (entries > (size - kOpenDmlHeader) / kStandardEntry ||
+        out->size() + entries > 4u * kMaxFrames) {
+        return false;
+    }
+    const int64_t fileSize = src.Size();
+    // Entry offsets count from this base to the chunk's data.
+    const uint64_t base = U64(h + 12);
+    if (base > static_cast<uint64_t>(fileSize)) return false;
+    std::vector<uint8_t> table(static_cast<size_t>(entries) * kStandardEntry);
+    if (!src.ReadExact(table.data(), table.size())) return false;
+    const bool video = stream == videoStream_;
+    for (uint32_t i = 0; i < entries; ++i) {
+        const uint8_t* e = table.data() + static_cast<size_t>(i) * kStandardEntry;
+        const int64_t data = static_cast<int64_t>(base + U32(e));
+        const uint32_t chunkSize = U32(e + 4) & 0x7FFFFFFF;  // the top bit marks a delta frame
+        // The entry must point at a chunk of the stream with the same size, inside the file.
+        char id[4];
+        uint32_t gotSize;
+        if (data < 8 || !ReadChunkHeader(src, data - 8, fileSize, id, &gotSize) ||
+            StreamOfChunk(id) != stream || !(video ? IsVideoKind(id) : IsAudioKind(id)) ||
+            gotSize != chunkSize || chunkSize > fileSize - data) {
+            return false;
+        }
+        if (video) {
+            TakeFrame(*out, data, chunkSize);
+        } else if (chunkSize > 0) {
+            out->push_back({data, chunkSize});
+        }
+    }
+    return out->size() <= (video ? static_cast<size_t>(kMaxFrames) : 4u * kMaxFrames);
+}
+
 bool AviFile::ScanMovi(int64_t start, int64_t end, int depth) {
     ByteSource& src = *source_;
     int64_t at = start;
@@ -364,34 +570,89 @@ bool AviFile::ScanMovi(int64_t start, int64_t end, int depth) {
     return true;
 }
 
+uint8_t* AviFile::FrameFail(int n, const std::string& why) {
+    error_ = "frame " + std::to_string(n) + " " + why;
+    return nullptr;
+}
+
 uint8_t* AviFile::GetFrame(int n) {
     if (!source_ || n < 0 || n >= frameCount_) {
         error_ = "no frame " + std::to_string(n);
         return nullptr;
     }
     const Chunk& chunk = frames_[static_cast<size_t>(n)];
+    if (coding_ == Coding::kJpeg) return DecodeJpegFrame(n, chunk);
     const int w = video_.width, h = video_.height;
-    const size_t stored = static_cast<size_t>(AviRowBytes(w, video_.bitCount)) * h;
+    const size_t rowIn = static_cast<size_t>(AviRowBytes(w, storedBits_));
+    const size_t stored = rowIn * h;
     if (chunk.size < stored) {
-        error_ = "frame " + std::to_string(n) + " holds " + std::to_string(chunk.size) +
-                 " bytes, " + std::to_string(stored) + " needed";
-        return nullptr;
+        return FrameFail(n, "holds " + std::to_string(chunk.size) + " bytes, " +
+                                std::to_string(stored) + " needed");
     }
     raw_.resize(stored);
     if (!source_->Seek(chunk.offset) || !source_->ReadExact(raw_.data(), stored)) {
-        error_ = "frame " + std::to_string(n) + " cannot be read";
-        return nullptr;
+        return FrameFail(n, "cannot be read");
     }
-    if (video_.bitCount == 24) {
+    if (storedBits_ == 24 && !topDown_) {
         frame_.swap(raw_);
         return frame_.data();
     }
-    // 16-bit rows lose their padding, so the frame is a plain picture for the canvas.
-    const size_t rowIn = static_cast<size_t>(AviRowBytes(w, 16)),
-                 rowOut = static_cast<size_t>(w) * 2;
-    frame_.resize(rowOut * h);
+    // Rows come out bottom-up; 16-bit rows lose their padding, so the frame is a plain picture
+    // for the canvas.
+    const size_t rowOut = static_cast<size_t>(FramePitch());
+    const bool asStored = storedBits_ == 24 || (storedBits_ == 16 && coding_ == Coding::kRgb);
+    frame_.assign(rowOut * h, 0);
     for (int y = 0; y < h; ++y) {
-        std::memcpy(frame_.data() + rowOut * y, raw_.data() + rowIn * y, rowOut);
+        const uint8_t* in = raw_.data() + rowIn * (topDown_ ? h - 1 - y : y);
+        uint8_t* out = frame_.data() + rowOut * y;
+        if (asStored) {
+            std::memcpy(out, in, rowOut);
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            const uint32_t px = storedBits_ == 16 ? U16(in + 2 * x) : U32(in + 4 * x);
+            const uint8_t r = Expand(px, masks_[0]), g = Expand(px, masks_[1]),
+                          b = Expand(px, masks_[2]);
+            if (storedBits_ == 16) {
+                const uint16_t p = static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+                std::memcpy(out + 2 * x, &p, 2);
+            } else {
+                out[3 * x] = b;
+                out[3 * x + 1] = g;
+                out[3 * x + 2] = r;
+            }
+        }
+    }
+    return frame_.data();
+}
+
+uint8_t* AviFile::DecodeJpegFrame(int n, const Chunk& chunk) {
+    if (chunk.size == 0) return FrameFail(n, "holds no picture");
+    if (chunk.size > kMaxJpegFrame) {
+        return FrameFail(n, "holds more than " + std::to_string(kMaxJpegFrame) + " bytes");
+    }
+    raw_.resize(chunk.size);
+    if (!source_->Seek(chunk.offset) || !source_->ReadExact(raw_.data(), raw_.size())) {
+        return FrameFail(n, "cannot be read");
+    }
+    std::vector<uint16_t> pixels;
+    int w = 0, h = 0;
+    std::string why;
+    // A picture larger than the video is refused before it is decoded.
+    if (!DecodeJpeg555(raw_, &pixels, &w, &h, &why, int64_t{video_.width} * video_.height)) {
+        return FrameFail(n, "is not a JPEG of the video's size: " + why);
+    }
+    if (w != video_.width || h != video_.height) {
+        return FrameFail(n, "is " + std::to_string(w) + " x " + std::to_string(h) + ", the video " +
+                                std::to_string(video_.width) + " x " +
+                                std::to_string(video_.height));
+    }
+    // JPEG rows run top-down; the frame's run bottom-up.
+    const size_t row = static_cast<size_t>(w) * 2;
+    frame_.resize(row * h);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(frame_.data() + row * y, pixels.data() + static_cast<size_t>(h - 1 - y) * w,
+                    row);
     }
     return frame_.data();
 }

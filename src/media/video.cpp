@@ -155,9 +155,15 @@ VideoClip::~VideoClip() = default;
 bool VideoClip::Open(const std::string& name) {
     Close();
     const std::string path = FindVideo(name);
-    if (path.empty()) return false;
+    if (path.empty()) {
+        error_ = "no such file";
+        return false;
+    }
     auto file = std::make_unique<AviFile>();
-    if (!file->Open(path)) return false;
+    if (!file->Open(path)) {
+        error_ = file->Error();
+        return false;
+    }
     info_ = file->Video();
     frameCount_ = file->FrameCount();
     currentFrame_ = 0;
@@ -173,7 +179,11 @@ void VideoClip::SetMode(int newMode, int newStep) {
 void VideoClip::DrawFrame(graphics::Canvas& canvas, int frame, int x, int y) {
     if (!file_) return;
     uint8_t* data = file_->GetFrame(frame);
-    if (!data) return;
+    if (!data) {
+        error_ = file_->Error();
+        return;
+    }
+    error_.clear();
     const int w = info_.width, h = info_.height;
     if (info_.bitCount == 24) {
         if (mode_ != kNormal && mode_ != kLineDoubled) return;
@@ -211,6 +221,7 @@ int VideoClip::FrameMilliseconds() const {
 
 void VideoClip::Close() {
     file_.reset();
+    error_.clear();
     info_ = {};
     currentFrame_ = frameCount_ = 0;
 }

@@ -57,14 +57,14 @@ class VideoClip {
     VideoClip(const VideoClip&) = delete;
     VideoClip& operator=(const VideoClip&) = delete;
 
-    // Opens the named file of the Movies folder (or a path); false, with nothing open, on any
-    // failure. The next frame is then frame 0.
+    // Opens the named file of the Movies folder (or a path); false, with nothing open and Error()
+    // set, on any failure. The next frame is then frame 0.
     bool Open(const std::string& name);
     // 0 normal, 1 line-doubled (24-bit frames fill every other row of twice their height),
     // 2 additive (16-bit frames only: 24-bit frames draw nothing); step = frames per DrawNext.
     void SetMode(int mode, int step);
     // Draws that frame with its top-left corner at (x, y); a frame that cannot be read is not
-    // drawn.
+    // drawn, and Error() says why until a frame is drawn again.
     void DrawFrame(graphics::Canvas& canvas, int frame, int x, int y);
     // Draws the current frame and moves on by the step, back to the start after the last.
     void DrawNext(graphics::Canvas& canvas, int x, int y);
@@ -73,6 +73,8 @@ class VideoClip {
     void Close();
 
     bool IsOpen() const { return file_ != nullptr; }
+    // Why the last Open failed or the last frame was not drawn; empty when all went well.
+    const std::string& Error() const { return error_; }
     int CurrentFrame() const { return currentFrame_; }
     int FrameCount() const { return frameCount_; }
     // How long each frame is shown by the file's frame rate, in milliseconds (at least 1); 0 when
@@ -81,6 +83,7 @@ class VideoClip {
 
   private:
     std::unique_ptr<AviFile> file_;
+    std::string error_;
     AviVideoInfo info_;
     int currentFrame_ = 0;
     int frameCount_ = 0;

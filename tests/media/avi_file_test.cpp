@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "../data/test_util.h"
+#include "avi_builder.h"
 
 namespace velmora::media {
 namespace {
@@ -90,6 +91,279 @@ TEST(AviFile, RoundTripThroughTheWriter) {
     }
 }
 
+// The colour of pixel (x, y), y counted from the top, of a frame GetFrame gave.
+test::AviRgb PixelOf(const AviFile& file, const uint8_t* frame, int x, int y) {
+    const uint8_t* row =
+        frame + static_cast<size_t>(file.FramePitch()) * (file.Video().height - 1 - y);
+    if (file.Video().bitCount == 24) return {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+    uint16_t p;
+    std::memcpy(&p, row + 2 * x, 2);
+    return {static_cast<uint8_t>((p >> 10 & 31) << 3), static_cast<uint8_t>((p >> 5 & 31) << 3),
+            static_cast<uint8_t>((p & 31) << 3)};
+}
+
+// Every frame of a file from the common-tools writer, checked against the colours it was made of.
+void ExpectFramesOf(AviFile& file, const test::AviRecipe& recipe) {
+    const bool jpeg = test::IsJpeg(recipe);
+    for (int f = file.FrameCount() - 1; f >= 0; --f) {
+        const uint8_t* frame = file.GetFrame(f);
+        ASSERT_NE(frame, nullptr) << file.Error();
+        for (int y = 0; y < recipe.height; ++y) {
+            for (int x = 0; x < recipe.width; ++x) {
+                // JPEG blurs colour across the edges of its blocks: their middles are checked.
+                if (jpeg && (x % 16 < 4 || x % 16 >= 12 || y % 16 < 4 || y % 16 >= 12)) continue;
+                // A dropped frame shows the one before it again.
+                const int shown = f == recipe.emptyFrame ? f - 1 : f;
+                const test::AviRgb want = test::AviTestColour(recipe, x, y, shown);
+                const test::AviRgb got = PixelOf(file, frame, x, y);
+                // JPEG may miss by one step of five bits.
+                const int slack = jpeg ? 8 : 0;
+                ASSERT_NEAR(got.r, want.r, slack) << "frame " << f << " at " << x << "," << y;
+                ASSERT_NEAR(got.g, want.g, slack) << "frame " << f << " at " << x << "," << y;
+                ASSERT_NEAR(got.b, want.b, slack) << "frame " << f << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Files as common tools write them: every kind of frame, both row orders, both chunk names, every
+// kind of index, with and without chunks to pass over and a sound stream before the video.
+TEST(AviFile, ReadsWhatCommonToolsWrite) {
+    using test::AviIndex;
+    using test::AviPixels;
+    struct Case {
+        const char* name;
+        test::AviRecipe recipe;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"5-5-5 bottom-up, idx1, a dropped frame",
+         {.pixels = AviPixels::k555, .kind = "db", .index = AviIndex::kIdx1, .emptyFrame = 2},
+         "16-bit bottom-up"},
+        {"5-5-5 top-down, no index, sound",
+         {.pixels = AviPixels::k555,
+          .topDown = true,
+          .kind = "dc",
+          .index = AviIndex::kNone,
+          .sound = true},
+         "16-bit top-down"},
+        {"5-6-5 bottom-up, OpenDML, a dropped frame",
+         {.pixels = AviPixels::k565, .kind = "dc", .index = AviIndex::kOpenDml, .emptyFrame = 1},
+         "16-bit 5-6-5 bottom-up"},
+        {"5-6-5 top-down, idx1, extra chunks",
+         {.pixels = AviPixels::k565,
+          .topDown = true,
+          .kind = "db",
+          .index = AviIndex::kIdx1,
+          .extras = true},
+         "16-bit 5-6-5 top-down"},
+        {"24-bit top-down, idx1, extra chunks",
+         {.pixels = AviPixels::k24,
+          .topDown = true,
+          .kind = "dc",
+          .index = AviIndex::kIdx1,
+          .extras = true},
+         "24-bit top-down"},
+        {"24-bit bottom-up, idx1, extra chunks, sound",
+         {.pixels = AviPixels::k24,
+          .kind = "dc",
+          .index = AviIndex::kIdx1,
+          .extras = true,
+          .sound = true},
+         "24-bit bottom-up"},
+        {"24-bit top-down, OpenDML over AVIX, sound",
+         {.pixels = AviPixels::k24,
+          .topDown = true,
+          .kind = "db",
+          .index = AviIndex::kOpenDmlAvix,
+          .sound = true},
+         "24-bit top-down"},
+        {"24-bit bottom-up, no index, 'rec ' lists",
+         {.pixels = AviPixels::k24, .kind = "dc", .index = AviIndex::kNone, .extras = true},
+         "24-bit bottom-up"},
+        {"32-bit bottom-up, OpenDML, sound",
+         {.pixels = AviPixels::k32,
+          .kind = "db",
+          .index = AviIndex::kOpenDml,
+          .extras = true,
+          .sound = true},
+         "32-bit bottom-up"},
+        {"32-bit top-down, AVIX without index, sound",
+         {.pixels = AviPixels::k32,
+          .topDown = true,
+          .kind = "dc",
+          .index = AviIndex::kAvixNoIndex,
+          .sound = true},
+         "32-bit top-down"},
+        {"5-5-5 top-down, OpenDML over AVIX, sound without index",
+         {.pixels = AviPixels::k555,
+          .topDown = true,
+          .kind = "dc",
+          .index = AviIndex::kOpenDmlAvix,
+          .extras = true,
+          .sound = true,
+          .indexSound = false},
+         "16-bit top-down"},
+        {"JPEG, idx1",
+         {.pixels = AviPixels::kJpeg, .kind = "dc", .index = AviIndex::kIdx1},
+         "motion JPEG"},
+        {"JPEG without tables, OpenDML over AVIX, sound",
+         {.pixels = AviPixels::kJpegWithoutTables,
+          .kind = "dc",
+          .index = AviIndex::kOpenDmlAvix,
+          .extras = true,
+          .sound = true},
+         "motion JPEG"},
+        {"JPEG without tables, no index",
+         {.pixels = AviPixels::kJpegWithoutTables,
+          .kind = "db",
+          .index = AviIndex::kNone,
+          .extras = true},
+         "motion JPEG"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::AviRecipe recipe = k.recipe;
+        if (test::IsJpeg(recipe)) {
+            recipe.width = 32;
+            recipe.height = 32;
+            recipe.frames = 3;
+        }
+        AviFile file;
+        ASSERT_TRUE(file.OpenBytes(test::BuildAvi(recipe))) << file.Error();
+        EXPECT_EQ(file.StoredFormat(), k.stored);
+        EXPECT_EQ(file.Video().width, recipe.width);
+        EXPECT_EQ(file.Video().height, recipe.height);
+        EXPECT_EQ(file.FramesPerSecond(), 15);
+        ASSERT_EQ(file.FrameCount(), recipe.frames);
+        // Backwards, so that each frame is found by its own entry.
+        ExpectFramesOf(file, recipe);
+        ASSERT_EQ(file.HasAudio(), recipe.sound);
+        if (recipe.sound) {
+            std::vector<uint8_t> want;
+            for (int f = 0; f < recipe.frames; ++f) {
+                const std::vector<uint8_t> part = test::AviTestSound(f);
+                want.insert(want.end(), part.begin(), part.end());
+            }
+            std::vector<uint8_t> got(file.AudioBytes());
+            ASSERT_EQ(file.ReadAudio(0, got.data(), got.size()), want.size());
+            EXPECT_EQ(got, want);
+        }
+    }
+}
+
+// Files of the common-tools writer cut at any byte open with the frames that are whole (found by
+// whichever index or walk is left), or not at all.
+TEST(AviFile, CommonToolFilesCutAtEveryByte) {
+    using test::AviIndex;
+    using test::AviPixels;
+    const test::AviRecipe recipes[] = {
+        {.pixels = AviPixels::k24,
+         .topDown = true,
+         .index = AviIndex::kOpenDmlAvix,
+         .extras = true,
+         .sound = true,
+         .width = 3,
+         .height = 2},
+        {.pixels = AviPixels::k565,
+         .index = AviIndex::kIdx1,
+         .extras = true,
+         .width = 3,
+         .height = 2},
+        {.pixels = AviPixels::kJpegWithoutTables,
+         .index = AviIndex::kOpenDml,
+         .width = 16,
+         .height = 16,
+         .frames = 2},
+    };
+    for (const test::AviRecipe& recipe : recipes) {
+        const std::vector<uint8_t> good = test::BuildAvi(recipe);
+        for (size_t cut = 0; cut < good.size(); ++cut) {
+            SCOPED_TRACE("cut at " + std::to_string(cut));
+            AviFile file;
+            if (!file.OpenBytes(std::vector<uint8_t>(good.begin(), good.begin() + cut))) {
+                EXPECT_FALSE(file.Error().empty());
+                continue;
+            }
+            ASSERT_LE(file.FrameCount(), recipe.frames);
+            ExpectFramesOf(file, recipe);
+            std::vector<uint8_t> pcm(file.AudioBytes());
+            EXPECT_EQ(file.ReadAudio(0, pcm.data(), pcm.size()), pcm.size());
+        }
+    }
+}
+
+// Indexes that disagree with the chunks are passed by; frames and headers that cannot be shown
+// get a clear error.
+TEST(AviFile, DamagedFilesFromCommonTools) {
+    using test::AviIndex;
+    using test::AviPixels;
+    const test::AviRecipe openDml{.index = AviIndex::kOpenDmlAvix, .sound = true};
+    auto at = [](const std::vector<uint8_t>& b, const char* id, int nth = 0) {
+        size_t p = Find(b, id);
+        while (nth-- > 0) p = Find(b, id, p + 4);
+        return p;
+    };
+    struct Case {
+        const char* name;
+        test::AviRecipe recipe;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        int frames;         // 0: the file is refused
+        const char* error;  // of the open, or of frame 0
+    };
+    const Case cases[] = {
+        {"super index entry outside the file", openDml,
+         [&](auto& b) { Put32(b, at(b, "indx") + 8 + 24, 0x7FFFFFF0); }, 4, ""},
+        {"super index naming no index chunk", openDml,
+         [&](auto& b) { Put32(b, at(b, "indx") + 8 + 24, 12); }, 4, ""},
+        {"standard index entry of the wrong size", openDml,
+         [&](auto& b) { Put32(b, at(b, "ix01") + 8 + 24 + 4, 7); }, 4, ""},
+        {"standard index counting more entries than it holds", openDml,
+         [&](auto& b) { Put32(b, at(b, "ix01") + 8 + 4, 0x10000000); }, 4, ""},
+        {"standard index base beyond the file", openDml,
+         [&](auto& b) { Put32(b, at(b, "ix01") + 8 + 16, 0xFFFFFFFF); }, 4, ""},
+        {"colour masks that are not runs of bits",
+         {.pixels = AviPixels::k565},
+         [&](auto& b) { Put32(b, at(b, "strf") + 8 + 40, 0xF00F); },
+         0,
+         "not runs of bits"},
+        {"colour mask wider than the pixel",
+         {.pixels = AviPixels::k565},
+         [&](auto& b) { Put32(b, at(b, "strf") + 8 + 44, 0x1FFFF); },
+         0,
+         "not runs of bits"},
+        {"JPEG frame of another size",
+         {.pixels = AviPixels::kJpeg, .width = 16, .height = 16},
+         [&](auto& b) { Put32(b, at(b, "strf") + 8 + 4, 8); },
+         4,
+         "frame 0 is not a JPEG of the video's size"},
+        {"JPEG frame without a picture",
+         {.pixels = AviPixels::kJpeg, .width = 16, .height = 16},
+         [&](auto& b) { std::memset(b.data() + at(b, "00dc") + 8, 0, 8); },
+         4,
+         "frame 0 is not a JPEG"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<uint8_t> bytes = test::BuildAvi(k.recipe);
+        k.damage(bytes);
+        AviFile file;
+        if (k.frames == 0) {
+            EXPECT_FALSE(file.OpenBytes(bytes));
+            EXPECT_NE(file.Error().find(k.error), std::string::npos) << file.Error();
+            continue;
+        }
+        ASSERT_TRUE(file.OpenBytes(bytes)) << file.Error();
+        EXPECT_EQ(file.FrameCount(), k.frames);
+        if (*k.error) {
+            EXPECT_EQ(file.GetFrame(0), nullptr);
+            EXPECT_NE(file.Error().find(k.error), std::string::npos) << file.Error();
+        } else {
+            ExpectFramesOf(file, k.recipe);
+        }
+    }
+}
+
 TEST(AviFile, OpensFromDiskAndNamesWhatIsMissing) {
     test::TempDir dir;
     AviFile file;
@@ -116,10 +390,19 @@ TEST(AviFile, DamagedHeadersAreRefused) {
         {"zero rate", [&](auto& b) { Put32(b, strh(b) + 24, 0); }, "frame rate is zero"},
         {"zero scale", [&](auto& b) { Put32(b, strh(b) + 20, 0); }, "frame rate is zero"},
         {"absurd width", [&](auto& b) { Put32(b, strf(b) + 4, 100000); }, "frame size"},
-        {"negative height", [&](auto& b) { Put32(b, strf(b) + 8, 0xFFFFFFFC); }, "frame size"},
+        {"no height", [&](auto& b) { Put32(b, strf(b) + 8, 0); }, "frame size"},
+        {"absurd top-down height", [&](auto& b) { Put32(b, strf(b) + 8, 0x80000000); },
+         "frame size"},
         {"8-bit frames", [&](auto& b) { b[strf(b) + 14] = 8; }, "8 bits"},
-        {"compressed", [&](auto& b) { std::memcpy(b.data() + strf(b) + 16, "MJPG", 4); },
-         "compressed"},
+        {"compressed", [&](auto& b) { std::memcpy(b.data() + strf(b) + 16, "XVID", 4); },
+         "compressed as 'XVID'"},
+        {"colour masks on 24-bit frames",
+         [&](auto& b) {
+             Put32(b, strf(b) + 16, 3);
+             b[strf(b) + 14] = 24;
+         },
+         "colour masks on frames of 24 bits"},
+        {"colour masks missing", [&](auto& b) { Put32(b, strf(b) + 16, 3); }, "masks are missing"},
         {"strf past its list", [&](auto& b) { Put32(b, strf(b) - 4, 0xFFFFFFF0); }, "runs past"},
         {"hdrl past the file", [](auto& b) { Put32(b, Find(b, "LIST") + 4, 0x7FFFFFF0); },
          "runs past the end"},

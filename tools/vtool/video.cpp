@@ -376,7 +376,8 @@ int PrintAvi(const InfoInput& input, bool json, std::ostream& out) {
         if (!ok) out << ",\"error\":" << JsonString(file.Error());
         if (ok) {
             out << ",\"width\":" << v.width << ",\"height\":" << v.height
-                << ",\"bits\":" << v.bitCount << ",\"rate\":" << v.rate << ",\"scale\":" << v.scale
+                << ",\"bits\":" << v.bitCount << ",\"stored\":" << JsonString(file.StoredFormat())
+                << ",\"rate\":" << v.rate << ",\"scale\":" << v.scale
                 << ",\"frames\":" << file.FrameCount() << ",\"badFrames\":" << badFrames;
             if (file.HasAudio()) {
                 out << ",\"audio\":{\"tag\":" << a.formatTag << ",\"channels\":" << a.channels
@@ -388,7 +389,7 @@ int PrintAvi(const InfoInput& input, bool json, std::ostream& out) {
     } else if (!ok) {
         out << input.path << ": damaged AVI file: " << file.Error() << "\n";
     } else {
-        out << "AVI video " << v.width << " x " << v.height << ", " << v.bitCount << "-bit, "
+        out << "AVI video " << v.width << " x " << v.height << ", " << file.StoredFormat() << ", "
             << file.FrameCount() << " frames at " << v.rate << "/" << v.scale << " ("
             << file.FramesPerSecond() << " frames a second)\n";
         if (file.HasAudio()) {
