@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <sstream>
 
@@ -137,8 +138,14 @@ bool GameMainWindow::StartGame() {
         SetCurrentScreen(&DemoScreen::Instance());
     } else {
         SetCurrentScreen(&MainMenuScreen::Instance());
+        std::string why;
         if (campaignScenario >= 0 &&
-            !MainMenuScreen::Instance().BeginCampaign(campaignScenario, campaignKing)) {
+            !MainMenuScreen::Instance().BeginCampaign(campaignScenario, campaignKing, &why)) {
+            // A King the scenario lacks is a mistake on the command line.
+            if (!why.empty()) {
+                std::fprintf(stderr, "velmora: --campaign: %s\n", why.c_str());
+                startStatus = 2;
+            }
             return false;
         }
     }
@@ -248,6 +255,7 @@ bool GameApp::InitInstance() {
 
 int GameApp::Run() {
     int code = RunFrameLoop(*mainWindow_);
+    if (mainWindow_->startStatus != 0) return mainWindow_->startStatus;
     int forced = platform::Get().ForcedExitStatus();
     return forced >= 0 ? forced : code;
 }
