@@ -149,6 +149,8 @@ bool GameMainWindow::StartGame() {
             return false;
         }
     }
+    // The first screen's map may have been damaged: the player has been told, the game ends.
+    if (FatalAborted()) return false;
     p.ShowCursor(true);
     return true;
 }

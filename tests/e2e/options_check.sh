@@ -5,13 +5,9 @@
 #   options_check.sh VELMORA SCRATCH
 velmora=$1
 scratch=$2
-rm -rf "$scratch"
-mkdir -p "$scratch"
-export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-script="$scratch/frames.vscript"
-printf 'frames 3\n' > "$script"
-headless="--headless --no-intro --config $scratch/settings.ini --script $script"
+frames=3
+. "$(dirname "$0")/scratch.sh"
+headless="--headless --no-intro --config $scratch/settings.ini --script $scratch/frames.vscript"
 passed=0
 failed=0
 
