@@ -228,7 +228,13 @@ bool GameApp::InitInstance() {
     platform::SettingsStore& store = platform::SettingsStore::Get();
     store.SetPath(options_.configPath.empty() ? platform::DefaultSettingsPath()
                                               : options_.configPath);
-    store.Load();
+    // A settings file that is a FIFO, a device or a folder is refused before anything is written
+    // to it.
+    std::string why;
+    if (!store.Load(&why)) {
+        std::fprintf(stderr, "velmora: cannot use the settings file: %s\n", why.c_str());
+        return false;
+    }
     // The --data folder is added first so that it comes right after the working directory, before
     // the installed data.
     const bool addDataFirst = !PathsSetUp();

@@ -486,6 +486,11 @@ bool World::ReadForLoad(const std::string& path, const char* message, std::vecto
                                   DescribeDataSearch() + ".";
         text += "\r\n" + Utf8ToGbk(where);
         lastError_ += " (" + where + ")";
+    } else if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        // A FIFO, a device or a folder in a save's place is never opened.
+        const std::string what = path + " is not a regular file";
+        text += "\r\n" + Utf8ToGbk(what);
+        lastError_ += " (" + what + ")";
     }
     ShowBox(text);
     return false;
@@ -534,9 +539,10 @@ bool World::SaveGame(int slot) {
         return false;
     }
     std::string path = UserDirectory() + SaveFileName(slot);
-    if (!platform::WriteFileAtomically(path, bytes.data(), bytes.size())) {
+    if (!platform::WriteFileAtomically(path, bytes.data(), bytes.size(), &why)) {
         lastError_ = "Open file failed!";
-        ShowBox(lastError_);
+        ShowBox(lastError_ + "\r\n" + Utf8ToGbk(why));
+        lastError_ += " (" + why + ")";
         return false;
     }
     lastError_.clear();

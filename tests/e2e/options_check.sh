@@ -39,6 +39,10 @@ check 0 "" $headless --timeout 536870912
 check 2 "--campaign: scenario 0 has no King with id 99" $headless --campaign 0 99
 # A report that cannot be written fails the run, though the summary went to standard output.
 check 1 "cannot write the report /dev/full" --simulate 0 --years 1 --report /dev/full
+# A FIFO as the settings file would block the start for ever; it is refused and left as it is.
+mkfifo "$scratch/fifo.ini"
+check 1 "fifo.ini is not a regular file" $headless --config "$scratch/fifo.ini"
+[ -p "$scratch/fifo.ini" ] || { echo "FAIL: the FIFO was replaced"; failed=$((failed + 1)); }
 
 echo "options: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
