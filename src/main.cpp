@@ -1,4 +1,5 @@
 // Velmora: starts the platform (a window, or headless for scripted runs) and the game.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +77,17 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
+        // A file or folder option: an empty name would mean the working directory's parent or
+        // the root of the file system once a file name is added to it.
+        auto path = [&](const char* what) -> const char* {
+            const char* given = value(what);
+            if (!*given) {
+                std::fprintf(stderr, "velmora: %s needs %s, not an empty name\n", arg.c_str(),
+                             what);
+                std::exit(2);
+            }
+            return given;
+        };
         if (arg == "--window" || arg == "--fullscreen") {
             options.windowed = arg == "--window" ? 1 : 0;
         } else if (arg == "--integer-scale" || arg == "--smooth-scale") {
@@ -91,9 +103,9 @@ int main(int argc, char** argv) {
             }
             options.force565 = f == "565";
         } else if (arg == "--config") {
-            options.configPath = value("a file");
+            options.configPath = path("a file");
         } else if (arg == "--data") {
-            options.dataDir = value("a folder");
+            options.dataDir = path("a folder");
         } else if (arg == "--seed") {
             if (!ParseNumber(value("a number"), &options.seed)) {
                 std::fprintf(stderr, "velmora: --seed takes a number\n");
@@ -118,9 +130,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--script") {
-            options.script = value("a file");
+            options.script = path("a file");
         } else if (arg == "--shots") {
-            options.shotsDir = value("a folder");
+            options.shotsDir = path("a folder");
         } else if (arg == "--frame-ms") {
             if (!ParseNumber(value("a number"), &options.frameMs) || options.frameMs == 0) {
                 std::fprintf(stderr, "velmora: --frame-ms takes a positive number\n");
@@ -164,7 +176,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (arg == "--report") {
-            options.reportPath = value("a file");
+            options.reportPath = path("a file");
         } else if (arg == "--ambitious") {
             options.ambitious = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -219,7 +231,7 @@ int main(int argc, char** argv) {
         headless.shotsDir = options.shotsDir;
         headless.frameMs = options.frameMs;
         headless.force565 = options.force565;
-        headless.realTimeoutMs = options.timeoutSeconds * 1000;
+        headless.realTimeoutMs = uint64_t{options.timeoutSeconds} * 1000;
         if (monkey) {
             // Random play is replayable: the game and the monkey draw from the same seed.
             if (!options.haveSeed) {

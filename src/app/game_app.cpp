@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <sstream>
 
@@ -137,11 +138,19 @@ bool GameMainWindow::StartGame() {
         SetCurrentScreen(&DemoScreen::Instance());
     } else {
         SetCurrentScreen(&MainMenuScreen::Instance());
+        std::string why;
         if (campaignScenario >= 0 &&
-            !MainMenuScreen::Instance().BeginCampaign(campaignScenario, campaignKing)) {
+            !MainMenuScreen::Instance().BeginCampaign(campaignScenario, campaignKing, &why)) {
+            // A King the scenario lacks is a mistake on the command line.
+            if (!why.empty()) {
+                std::fprintf(stderr, "velmora: --campaign: %s\n", why.c_str());
+                startStatus = 2;
+            }
             return false;
         }
     }
+    // The first screen's map may have been damaged: the player has been told, the game ends.
+    if (FatalAborted()) return false;
     p.ShowCursor(true);
     return true;
 }
@@ -219,7 +228,13 @@ bool GameApp::InitInstance() {
     platform::SettingsStore& store = platform::SettingsStore::Get();
     store.SetPath(options_.configPath.empty() ? platform::DefaultSettingsPath()
                                               : options_.configPath);
-    store.Load();
+    // A settings file that is a FIFO, a device or a folder is refused before anything is written
+    // to it.
+    std::string why;
+    if (!store.Load(&why)) {
+        std::fprintf(stderr, "velmora: cannot use the settings file: %s\n", why.c_str());
+        return false;
+    }
     // The --data folder is added first so that it comes right after the working directory, before
     // the installed data.
     const bool addDataFirst = !PathsSetUp();
@@ -248,6 +263,7 @@ bool GameApp::InitInstance() {
 
 int GameApp::Run() {
     int code = RunFrameLoop(*mainWindow_);
+    if (mainWindow_->startStatus != 0) return mainWindow_->startStatus;
     int forced = platform::Get().ForcedExitStatus();
     return forced >= 0 ? forced : code;
 }

@@ -57,6 +57,8 @@ class GameMainWindow : public MainWindow {
     // A campaign to start from the main menu at once (-1: none).
     int campaignScenario = -1;
     int campaignKing = 0;
+    // The exit status of a start refused for a mistake in the options (0: none).
+    int startStatus = 0;
     // Opens the sound device; called once the display is there.
     std::function<void()> startSound;
 };

@@ -103,12 +103,16 @@ void MainMenuScreen::StartNewCampaign() {
     EnterCampaign();
 }
 
-bool MainMenuScreen::BeginCampaign(int scenario, int kingId) {
+bool MainMenuScreen::BeginCampaign(int scenario, int kingId, std::string* error) {
     World& w = TheWorld();
     if (scenario < 0 || scenario >= kScenarioCount || !w.LoadScenario(scenario)) return false;
     w.SetScenario(scenario);
     if (kingId <= 0 && w.GetKing(0)) kingId = w.GetKing(0)->id;
-    if (!w.FindKing(kingId)) return false;
+    if (!w.FindKing(kingId)) {
+        *error = "scenario " + std::to_string(scenario) + " has no King with id " +
+                 std::to_string(kingId);
+        return false;
+    }
     w.SetPlayerKing(kingId);
     EnterCampaign();
     return true;

@@ -2,6 +2,8 @@
 // the staff screen or leave the game. It is the root of the screens: closing it ends the program.
 #pragma once
 
+#include <string>
+
 #include "shell/screen.h"
 
 namespace velmora {
@@ -29,8 +31,10 @@ class MainMenuScreen : public Screen {
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 
     // Starts a campaign without the dialogs: the scenario (0..3) with the given King (0 for the
-    // first King), then the strategic map. For developers and scripted runs (--campaign).
-    bool BeginCampaign(int scenario, int kingId);
+    // first King), then the strategic map. For developers and scripted runs (--campaign). False
+    // when the scenario cannot be read (the player is told) or, with the reason in *error, when it
+    // has no such King.
+    bool BeginCampaign(int scenario, int kingId, std::string* error);
 
   private:
     void AskToExit();

@@ -1,8 +1,12 @@
 #include "data/byte_io.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+
+#include "platform/files.h"
 
 namespace velmora {
 
@@ -84,12 +88,25 @@ DataFile::~DataFile() {
 
 bool DataFile::Open(const std::string& path, OpenMode mode) {
     Close();
+    // Only regular files, opened so that a FIFO or a device never blocks the game: a folder, a
+    // FIFO or a device is not a data file. A write truncates only once the file is known regular.
+    const int flags = mode == OpenMode::kRead    ? O_RDONLY
+                      : mode == OpenMode::kWrite ? O_WRONLY | O_CREAT
+                                                 : O_RDWR;
+    const int fd = platform::OpenRegularFile(path, flags, nullptr);
+    if (fd < 0) return false;
+    if (mode == OpenMode::kWrite && ftruncate(fd, 0) != 0) {
+        close(fd);
+        return false;
+    }
     const char* how = mode == OpenMode::kRead ? "rb" : mode == OpenMode::kWrite ? "wb" : "r+b";
-    file_ = std::fopen(path.c_str(), how);
-    if (!file_) return false;
-    // A directory opens fine with fopen on Linux but cannot be read; it is not a data file.
+    file_ = fdopen(fd, how);
+    if (!file_) {
+        close(fd);
+        return false;
+    }
     struct stat st;
-    if (fstat(fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
         Close();
         return false;
     }

@@ -164,6 +164,10 @@ bool InterfaceMap::Load(const std::string& name, std::function<void(int64_t, int
     if (progress) BeginReadProgress(total, progress);
     bool ok = LoadFrom(file);
     if (progress) EndReadProgress();
+    // The maps loaded by name are the game's own scenes (the main menu, the strategic map): a
+    // damaged one would leave a grey screen without buttons or towns, so it ends the game with
+    // its name, as a damaged table does.
+    if (!ok) FatalError("Bk %s Load err!", name.c_str());
     return ok;
 }
 

@@ -3,11 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/files.h"
 
 namespace velmora::platform {
 
@@ -32,17 +36,26 @@ void SettingsStore::Reset() {
     g_store = nullptr;
 }
 
-bool SettingsStore::Load() {
+bool SettingsStore::Load(std::string* error) {
     sections_.clear();
     if (path_.empty()) return true;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        return !std::filesystem::exists(path_, ec);
+    const int fd = OpenRegularFile(path_, O_RDONLY, error);
+    if (fd < 0) return errno == ENOENT;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (error) *error = path_ + ": " + std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    ParseText(text.str());
+    close(fd);
+    ParseText(text);
     return true;
 }
 
@@ -129,20 +142,38 @@ std::string DefaultSettingsPath() {
     return base + "/velmora/settings.ini";
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
+                         std::string* error) {
     namespace fs = std::filesystem;
+    // Through a link the file it leads to is replaced and the link stays: the temporary file goes
+    // beside the real file, as a rename works only within one file system.
+    const std::string real = FollowLinks(path);
+    struct stat st;
+    if (stat(real.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (error) *error = real + " is not a regular file";
+        return false;
+    }
     std::error_code ec;
-    fs::path target(path);
+    fs::path target(real);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string temp = path + ".tmp" + std::to_string(getpid());
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (fsync(fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
+    const std::string temp = real + ".tmp" + std::to_string(getpid());
+    const int fd = OpenRegularFile(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, error);
+    if (fd < 0) return false;
+    const char* bytes = static_cast<const char*>(data);
+    bool ok = true;
+    for (size_t done = 0; ok && done < size;) {
+        const ssize_t n = write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (ok) ok = std::rename(temp.c_str(), real.c_str()) == 0;
+    if (!ok) {
+        if (error) *error = real + ": " + std::strerror(errno);
+        std::remove(temp.c_str());
+    }
     return ok;
 }
 

@@ -18,9 +18,10 @@ class SettingsStore {
     void SetPath(const std::string& path) { path_ = path; }
     const std::string& Path() const { return path_; }
 
-    // Reads the file at Path(). A missing file is an empty store and not an error; false only when
-    // the file exists but cannot be read.
-    bool Load();
+    // Reads the file at Path(). A missing file is an empty store and not an error; false, with the
+    // reason in *error, when it exists but cannot be read or is not a regular file (a FIFO, a
+    // device, a folder), which is never opened in a way that could block.
+    bool Load(std::string* error = nullptr);
     // Writes every value to Path(), creating its directory. False when it cannot be written.
     bool Save() const;
 
@@ -44,7 +45,10 @@ class SettingsStore {
 std::string DefaultSettingsPath();
 
 // Writes bytes to path through a temporary file in the same directory that is renamed over the
-// old file once completely written. False (and the old file untouched) on any failure.
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+// old file once completely written. A symbolic link is followed: its target is replaced and the
+// link kept. False (and the old file untouched, the reason in *error) on any failure, and for a
+// path that is not a regular file (a FIFO, a device, a folder).
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
+                         std::string* error = nullptr);
 
 }  // namespace velmora::platform

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "data/fatal.h"
 #include "data/registry.h"
 #include "graphics/canvas.h"
 #include "graphics/display_device.h"
@@ -259,6 +260,9 @@ int RunFrameLoop(MainWindow& window) {
         } else {
             p.WaitMessage();
         }
+        // A fatal data error (a map or a table the game cannot do without) was shown to the
+        // player with "Game will abort": the game ends instead of going on without it.
+        if (FatalAborted()) return 1;
     }
 }
 

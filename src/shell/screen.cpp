@@ -287,7 +287,10 @@ void Screen::OnTimer(int) {}
 void Screen::DrawBackground(Canvas& canvas, int, int) {
     canvas.FillRect(0, 0, 680, 418, 0);
     canvas.pen = canvas.MakeColour(225, 210, 0);
-    canvas.Line(0, 0, Random() % 600, Random() % 400);
+    // The end point's x is drawn before its y on every build.
+    const int x = Random() % 600;
+    const int y = Random() % 400;
+    canvas.Line(0, 0, x, y);
 }
 
 void Screen::DrawFrame(Canvas& canvas) {

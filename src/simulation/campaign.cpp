@@ -1,6 +1,7 @@
 #include "simulation/campaign.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -202,7 +203,16 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
                      "needs\n",
                      front.ready, front.towns, front.empty, static_cast<int>(front.best * 100));
     }
-    if (csv) std::fclose(csv);
+    // A report that did not reach its file (a full disk, a device that takes nothing) fails the
+    // run: the summary printed above would otherwise pass for a complete one.
+    if (csv) {
+        const bool written = std::ferror(csv) == 0;
+        if (std::fclose(csv) != 0 || !written) {
+            std::fprintf(stderr, "velmora: cannot write the report %s: %s\n",
+                         options.reportPath.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
     return 0;
 }
 

@@ -277,6 +277,21 @@ void Simulation::TreasureComesToLight(Town& t) {
         t.hiddenTreasures[t.hiddenCount++] = id;
 }
 
+std::string WandererName(int surname, int givenName) {
+    static const char* const kSurnames[8] = {"赵", "钱", "孙", "李", "周", "吴", "郑", "王"};
+    static const char* const kGiven[8] = {"壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌"};
+    return Utf8ToGbk(std::string(kSurnames[(surname % 8 + 8) % 8]) +
+                     kGiven[(givenName % 8 + 8) % 8]);
+}
+
+// Two draws in one call's arguments would come in whatever order the compiler picks; named
+// steps fix the order, so a seed names the wanderer alike on every build.
+std::string DrawWandererName() {
+    const int surname = Random() % 8;
+    const int givenName = Random() % 8;
+    return WandererName(surname, givenName);
+}
+
 void Simulation::WanderingGeneral() {
     const int n = w_.GeneralsCount();
     if (n <= 0 || w_.TownsCount() <= 0) return;
@@ -292,9 +307,7 @@ void Simulation::WanderingGeneral() {
     const int id = g->id;
     *g = copy;
     g->id = id;
-    static const char* const kSurnames[8] = {"赵", "钱", "孙", "李", "周", "吴", "郑", "王"};
-    static const char* const kGiven[8] = {"壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌"};
-    std::string name = Utf8ToGbk(std::string(kSurnames[Roll(8)]) + kGiven[Roll(8)]);
+    const std::string name = DrawWandererName();
     std::snprintf(g->name, sizeof(g->name), "%s", name.c_str());
     g->flagColour = 0;
     g->age = Roll(20) + 20;

@@ -59,6 +59,11 @@ struct ForeignNeighbours {
 };
 ForeignNeighbours SurveyForeignNeighbours(const World& world, const Town& town, bool bare = false);
 
+// A wandering general's name (GBK): surname and given name, each one of eight (taken modulo 8).
+std::string WandererName(int surname, int givenName);
+// Draws a wanderer's name from the game's generator: the surname first, then the given name.
+std::string DrawWandererName();
+
 class Simulation {
   public:
     Simulation(World& world, WorldUi& ui, SimulationOptions options = {});

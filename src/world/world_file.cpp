@@ -360,6 +360,20 @@ bool ReadLog(ByteSource& in, std::vector<std::string>* log, std::string* error) 
     return true;
 }
 
+// The tables and the log of a save. The player's King must be among its Kings: without him the
+// campaign would show a map where no day passes, so such a save is as damaged as a cut one.
+bool ReadSaveTables(ByteSource& in, int playerKingId, WorldState* out, std::string* error) {
+    if (!ReadTable(in, "m_GeneralsNum", "m_Generals", &out->generals, error) ||
+        !ReadTable(in, "m_TownNum", "m_Town", &out->towns, error) ||
+        !ReadTable(in, "m_KingNum", "m_King", &out->kings, error) ||
+        !ReadTable(in, "m_CropsNum", "m_Crops", &out->corps, error) ||
+        !ReadLog(in, &out->eventLog, error))
+        return false;
+    for (const auto& k : out->kings.slots)
+        if (k && k->id == playerKingId) return true;
+    return Fail(error, "the player's King " + std::to_string(playerKingId) + " is missing");
+}
+
 }  // namespace
 
 bool ReadSave(ByteSource& save, ByteSource& worldFile, WorldState* out, std::string* error) {
@@ -375,28 +389,15 @@ bool ReadSave(ByteSource& save, ByteSource& worldFile, WorldState* out, std::str
     out->clock = h.clock;
     if (h.clock.nextEvent > out->datedEvents.count)
         return Fail(error, "next event beyond the scenario's events");
-    if (!ReadTable(save, "m_GeneralsNum", "m_Generals", &out->generals, error) ||
-        !ReadTable(save, "m_TownNum", "m_Town", &out->towns, error) ||
-        !ReadTable(save, "m_KingNum", "m_King", &out->kings, error) ||
-        !ReadTable(save, "m_CropsNum", "m_Crops", &out->corps, error) ||
-        !ReadLog(save, &out->eventLog, error))
-        return false;
-    // The player's King must be there (or none at all).
-    out->playerKingId = 0;
-    for (auto& k : out->kings.slots)
-        if (k && k->id == h.playerKingId) out->playerKingId = h.playerKingId;
+    if (!ReadSaveTables(save, h.playerKingId, out, error)) return false;
+    out->playerKingId = h.playerKingId;
     return true;
 }
 
 bool ReadSaveSummary(ByteSource& in, SaveSummary* out, std::string* error) {
     if (!ReadSaveHead(in, out, error)) return false;
     WorldState s;
-    if (!ReadTable(in, "m_GeneralsNum", "m_Generals", &s.generals, error) ||
-        !ReadTable(in, "m_TownNum", "m_Town", &s.towns, error) ||
-        !ReadTable(in, "m_KingNum", "m_King", &s.kings, error) ||
-        !ReadTable(in, "m_CropsNum", "m_Crops", &s.corps, error) ||
-        !ReadLog(in, &s.eventLog, error))
-        return false;
+    if (!ReadSaveTables(in, out->playerKingId, &s, error)) return false;
     out->generals = s.generals.count;
     out->towns = s.towns.count;
     out->kings = s.kings.count;
@@ -485,6 +486,11 @@ bool World::ReadForLoad(const std::string& path, const char* message, std::vecto
                                   DescribeDataSearch() + ".";
         text += "\r\n" + Utf8ToGbk(where);
         lastError_ += " (" + where + ")";
+    } else if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        // A FIFO, a device or a folder in a save's place is never opened.
+        const std::string what = path + " is not a regular file";
+        text += "\r\n" + Utf8ToGbk(what);
+        lastError_ += " (" + what + ")";
     }
     ShowBox(text);
     return false;
@@ -533,9 +539,10 @@ bool World::SaveGame(int slot) {
         return false;
     }
     std::string path = UserDirectory() + SaveFileName(slot);
-    if (!platform::WriteFileAtomically(path, bytes.data(), bytes.size())) {
+    if (!platform::WriteFileAtomically(path, bytes.data(), bytes.size(), &why)) {
         lastError_ = "Open file failed!";
-        ShowBox(lastError_);
+        ShowBox(lastError_ + "\r\n" + Utf8ToGbk(why));
+        lastError_ += " (" + why + ")";
         return false;
     }
     lastError_.clear();

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <functional>
 
+#include "../data/test_util.h"
 #include "data/byte_io.h"
 #include "data/fatal.h"
+#include "data/paths.h"
 #include "graphics/graphics_state.h"
 #include "graphics/pixel_format.h"
 #include "gui/interface_map.h"
@@ -347,6 +349,36 @@ TEST_F(InterfaceMapTest, MissingFileIsAFatalError) {
     EXPECT_FALSE(m.Load("no-such-scene.map"));
     EXPECT_EQ(FatalErrorMessage(), "Bk no-such-scene.map not find!");
     EXPECT_EQ(m.width, 64);  // unchanged
+    ResetFatalError();
+}
+
+// A scene that is there but damaged is as fatal as a missing one: the game cannot show it.
+TEST_F(InterfaceMapTest, DamagedFileIsAFatalError) {
+    InterfaceMap source;
+    Fill(source);
+    const std::vector<uint8_t> good = Bytes(source);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"cut in half", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}},
+        {"empty", {}},
+        {"not a map", test::Bytes("BKMAPVER is not here")},
+        {"whole", good},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPaths();
+        ResetFatalError();
+        dir.Write("Graphics/scene.map", c.bytes);
+        SetupPaths("Velmora", dir.Path());
+        InterfaceMap m;
+        const bool whole = c.bytes == good;
+        EXPECT_EQ(m.Load("scene.map"), whole);
+        EXPECT_EQ(FatalErrorMessage(), whole ? "" : "Bk scene.map Load err!");
+    }
+    ResetPaths();
     ResetFatalError();
 }
 

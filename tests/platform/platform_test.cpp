@@ -1,11 +1,14 @@
 // The message queue and timers under the virtual clock, scripts, settings, texts and the random
 // generator.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/gbk.h"
 #include "platform/headless/headless_platform.h"
@@ -140,6 +143,102 @@ TEST(Settings, RoundTripThroughTheFileAndAtomicWrites) {
     // Writing where no file can be made fails and leaves nothing behind.
     EXPECT_FALSE(WriteFileAtomically(dir + "/sub/settings.ini/child", "x", 1));
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// A scratch folder of the file tests, removed at the end.
+class ScratchFolder {
+  public:
+    explicit ScratchFolder(const std::string& name)
+        : path_(std::filesystem::path(::testing::TempDir()) /
+                ("velmora-" + name + "-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Settings reached through a symbolic link are written to the file it leads to: the link stays.
+TEST(Settings, WritesGoThroughLinksToTheirTarget) {
+    namespace fs = std::filesystem;
+    ScratchFolder dir("links");
+    fs::create_directories(dir / "real");
+    std::ofstream(dir / "real/a.ini") << "[Old]\nKey = 1\n";
+    std::ofstream(dir / "real/b.ini") << "[Old]\nKey = 1\n";
+    const struct Case {
+        const char* link;
+        std::string leadsTo;
+        fs::path real;
+    } cases[] = {
+        {"absolute", (dir / "real/a.ini").string(), dir / "real/a.ini"},
+        {"relative", "real/b.ini", dir / "real/b.ini"},
+        {"to a missing file", (dir / "real/c.ini").string(), dir / "real/c.ini"},
+        {"to a link", "absolute", dir / "real/a.ini"},
+    };
+    int value = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const fs::path link = dir / c.link;
+        fs::create_symlink(c.leadsTo, link);
+        SettingsStore store;
+        store.SetPath(link.string());
+        ASSERT_TRUE(store.Load());
+        store.SetInt("GameAgv", "GameSpeed", ++value);
+        ASSERT_TRUE(store.Save());
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_NE(FileText(c.real).find("GameSpeed = " + std::to_string(value)), std::string::npos);
+        SettingsStore again;
+        again.SetPath(link.string());
+        ASSERT_TRUE(again.Load());
+        int speed = 0;
+        EXPECT_TRUE(again.GetInt("GameAgv", "GameSpeed", &speed));
+        EXPECT_EQ(speed, value);
+    }
+    // No temporary file was left beside the links or the files.
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(dir / "real")) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 3);
+}
+
+// A FIFO, a device, a folder or a link to one of them is neither read nor written, and an attempt
+// never blocks: the reason names the file.
+TEST(Settings, SpecialFilesAreRefusedWithoutBlocking) {
+    namespace fs = std::filesystem;
+    ScratchFolder dir("special");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder");
+    fs::create_symlink("fifo", dir / "link to a fifo");
+    std::vector<std::string> names = {"fifo", "folder", "link to a fifo"};
+    // A device of its own (the null device's numbers) where the system allows making one.
+    if (mknod((dir / "device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        names.push_back("device");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const fs::path path = dir / name;
+        const fs::file_type type = fs::status(path).type();
+        SettingsStore store;
+        store.SetPath(path.string());
+        std::string why;
+        EXPECT_FALSE(store.Load(&why));
+        EXPECT_NE(why.find("is not a regular file"), std::string::npos) << why;
+        why.clear();
+        EXPECT_FALSE(store.Save());
+        EXPECT_FALSE(WriteFileAtomically(path.string(), "x", 1, &why));
+        EXPECT_NE(why.find("is not a regular file"), std::string::npos) << why;
+        EXPECT_EQ(fs::status(path).type(), type);
+        EXPECT_EQ(fs::is_symlink(path), name == "link to a fifo");
+    }
 }
 
 TEST(Texts, GbkRoundTripAndCachedLiterals) {

@@ -362,5 +362,22 @@ TEST_F(SmallWorld, AGarrisonThatWinsAtItsOwnGatesKeepsItsTown) {
     }
 }
 
+// The two draws of a wanderer's name come in one order on every build: surname, then given name.
+TEST(Wanderers, TheSurnameIsDrawnBeforeTheGivenName) {
+    int ordersThatMatter = 0;
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE(seed);
+        SeedRandom(seed);
+        const std::string drawn = DrawWandererName();
+        SeedRandom(seed);
+        const int surname = Random() % 8;
+        const int givenName = Random() % 8;
+        EXPECT_EQ(drawn, WandererName(surname, givenName));
+        if (WandererName(surname, givenName) != WandererName(givenName, surname))
+            ++ordersThatMatter;
+    }
+    EXPECT_GT(ordersThatMatter, 0) << "no seed tells the two orders apart";
+}
+
 }  // namespace
 }  // namespace velmora

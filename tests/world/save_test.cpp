@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -84,6 +85,10 @@ const Damage kDamages[] = {
     {"scenario 7",
      [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "im_CurrentDate="), 7); }},
     {"month 13", [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "im_Month="), 13); }},
+    {"no player's King",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "im_CurrentKing="), 0); }},
+    {"the player's King is not among the Kings",
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "im_CurrentKing="), 200); }},
     {"241 generals",
      [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "im_GeneralsNum="), 241); }},
     {"more generals than stored",
@@ -178,10 +183,36 @@ TEST_F(Saves, ASaveThatCannotBeWrittenLeavesTheOldFile) {
     std::filesystem::create_directories(temp);
     TheWorld().AddLogEntry("later");
     EXPECT_FALSE(TheWorld().SaveGame(6));
-    EXPECT_EQ(boxes.back().text, "Open file failed!");
+    EXPECT_EQ(boxes.back().text.rfind("Open file failed!", 0), 0u);
     std::vector<uint8_t> now;
     ASSERT_TRUE(ReadWholeFile(dir / "User/gamedate.6", &now));
     EXPECT_EQ(now, old);
+}
+
+// A slot that is a link is saved into the file it leads to; a FIFO in a slot's place is neither
+// loaded nor replaced, and neither attempt blocks.
+TEST_F(Saves, ASlotThroughALinkIsWrittenToItsTargetAndAFifoIsRefused) {
+    namespace fs = std::filesystem;
+    StartCampaign(false);
+    fs::create_directories(dir / "elsewhere");
+    fs::create_symlink(dir / "elsewhere/seven", dir / "User/gamedate.7");
+    ASSERT_TRUE(TheWorld().SaveGame(7)) << TheWorld().LastError();
+    EXPECT_TRUE(fs::is_symlink(dir / "User/gamedate.7"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "elsewhere/seven"));
+    const std::vector<uint8_t> saved = TheWorld().SaveBytes();
+    ResetWorld();
+    ASSERT_TRUE(TheWorld().LoadGame(7)) << TheWorld().LastError();
+    EXPECT_EQ(TheWorld().SaveBytes(), saved);
+
+    const std::string fifo = dir / "User/gamedate.8";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(TheWorld().LoadGame(8));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Open data file failed!\r\n" + fifo + " is not a regular file");
+    EXPECT_EQ(TheWorld().SaveBytes(), saved);
+    EXPECT_FALSE(TheWorld().SaveGame(8));
+    EXPECT_EQ(boxes.back().text, "Open file failed!\r\n" + fifo + " is not a regular file");
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(Saves, AFolderThatCannotBeMadeIsNamedAndTheGameGoesOn) {

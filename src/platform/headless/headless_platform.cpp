@@ -25,7 +25,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move
     if (options_.monkey) {
         monkey_ = std::make_unique<Monkey>(*options_.monkey);
         // The run's own length plus room to finish before it counts as hung.
-        options_.realTimeoutMs = (options_.monkey->seconds + 120) * 1000;
+        options_.realTimeoutMs = (uint64_t{options_.monkey->seconds} + 120) * 1000;
         watchdog_ = std::thread([this] { Watch(); });
     }
 }

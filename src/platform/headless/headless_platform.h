@@ -23,7 +23,7 @@ struct HeadlessOptions {
     bool force565 = false;
     // A run that completes no step for this much game time, or this much real time, has hung.
     uint32_t stallMs = 600000;
-    uint32_t realTimeoutMs = 120000;
+    uint64_t realTimeoutMs = 120000;
     bool quiet = false;  // do not log message boxes and steps to the terminal
     // The program quits when the script is over; tests that drive the game themselves turn it off.
     bool quitWhenScriptEnds = true;
