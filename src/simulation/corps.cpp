@@ -510,11 +510,12 @@ void Simulation::ChangeRepute(const Corps& winner, const Corps& loser, int amoun
 }
 
 void Simulation::TakeBooty(Corps& winner, Corps& loser) {
-    winner.money = static_cast<int>(
+    const int money = static_cast<int>(
         std::min<int64_t>(int64_t{winner.money} + std::max(loser.money, 0), kMoneyCap));
-    winner.food = static_cast<int>(
+    const int food = static_cast<int>(
         std::min<int64_t>(int64_t{winner.food} + std::max(loser.food, 0), kMoneyCap));
-    loser.money = loser.food = 0;
+    ChangeStores(winner, money - winner.money, food - winner.food);
+    ChangeStores(loser, -loser.money, -loser.food);
 }
 
 void Simulation::HandOverPrisoners(Corps& winner, Corps& loser, int battleTown) {
