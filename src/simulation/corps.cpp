@@ -493,6 +493,10 @@ void Simulation::BattleLosses(Corps& W, Corps& L, int64_t strong, int64_t weak) 
         g->stamina = g->mp = g->training = 0;
         w_.RecomputeGeneral(g->id);
     }
+    // The corps count their soldiers again at once: the rest of the battle may ask the player
+    // (a retreat town, a successor) before the winner is recomputed.
+    w_.RecomputeCorps(W.id);
+    w_.RecomputeCorps(L.id);
 }
 
 // --- the steps both battle results take
@@ -709,6 +713,7 @@ void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
                 g->training = std::max(g->training - 30, 0);
                 w_.RecomputeGeneral(g->id);
             }
+        w_.RecomputeCorps(c->id);  // its soldiers as the battle left them, before any box
     }
     const int battleTown = town ? town->id : 0;
     HandOverPrisoners(*W, *L, battleTown);
