@@ -248,8 +248,7 @@ void FoodDialog::Open(MainWindow* window) {
     SetRect(110, 10, 420, 460);
     gui::CreateStandardButton(this, 290, 415, 2);
     gui::CreateStandardButton(this, 350, 415, 3);
-    const Town* t = TheWorld().FindTown(townId_);
-    const int maximum = !t ? 0 : buy_ ? t->money / kFoodBuyPrice : t->food;
+    const int maximum = TheSimulation().FoodTradeLimit(townId_, buy_);
     amount_ = new AmountControl();
     amount_->Create(this, 30, 350, 240, 89, kAmountControlId, buy_ ? kFoodBuyPrice : kFoodSellPrice,
                     0, maximum, AmountControl::kShowAll,
@@ -276,18 +275,8 @@ void FoodDialog::OnKeyPress(int key, int, uint32_t) {
 }
 
 int TradeFood(int townId, bool buy, int units) {
-    Town* t = TheWorld().FindTown(townId);
-    if (!t || units <= 0) return 0;
-    if (buy) {
-        units = std::min(units, t->money / kFoodBuyPrice);
-        t->money -= kFoodBuyPrice * units;
-        t->food += units;
-    } else {
-        units = std::min(units, t->food);
-        t->money += kFoodSellPrice * units;
-        t->food -= units;
-    }
-    return units;
+    const OrderResult traded = TheSimulation().TradeFood(townId, buy, units);
+    return traded.done() ? traded.amount : 0;
 }
 
 namespace {

@@ -44,7 +44,6 @@ int OpenConscription(int generalId, int kind);
 // --- the amount dialog
 inline constexpr int kAmountReward = 0;
 inline constexpr int kAmountFoodTrade = 9;
-inline constexpr int kLeastReward = 50;
 // The work name of an amount type (UTF-8): its picture is "IDG_" and its title "IDG_TITEL_"
 // followed by the name.
 const char* AmountTypeName(int type);
@@ -92,8 +91,6 @@ class BanquetDialog : public Dialog {
 int OpenBanquet(int generalId);
 
 // --- the food trade
-inline constexpr int kFoodBuyPrice = 3;
-inline constexpr int kFoodSellPrice = 1;
 inline constexpr int kTradeBuyId = 201, kTradeSellId = 202;
 
 class TradeDialog : public Dialog {
@@ -122,8 +119,8 @@ class FoodDialog : public Dialog {
     AmountControl* amount_ = nullptr;
 };
 
-// Buys (3 money a unit) or sells (1 money a unit) n food in the town, as far as its money or food
-// goes; returns the units traded.
+// The food trade of the simulation (Simulation::TradeFood) for the game's campaign: the units
+// traded, 0 when refused.
 int TradeFood(int townId, bool buy, int units);
 // Modal. The trade dialog leads on to buying or selling; the units traded, 0 for none.
 int OpenTrade(int townId);

@@ -493,6 +493,10 @@ void Simulation::BattleLosses(Corps& W, Corps& L, int64_t strong, int64_t weak) 
         g->stamina = g->mp = g->training = 0;
         w_.RecomputeGeneral(g->id);
     }
+    // The corps count their soldiers again at once: the rest of the battle may ask the player
+    // (a retreat town, a successor) before the winner is recomputed.
+    w_.RecomputeCorps(W.id);
+    w_.RecomputeCorps(L.id);
 }
 
 // --- the steps both battle results take
@@ -510,11 +514,12 @@ void Simulation::ChangeRepute(const Corps& winner, const Corps& loser, int amoun
 }
 
 void Simulation::TakeBooty(Corps& winner, Corps& loser) {
-    winner.money = static_cast<int>(
+    const int money = static_cast<int>(
         std::min<int64_t>(int64_t{winner.money} + std::max(loser.money, 0), kMoneyCap));
-    winner.food = static_cast<int>(
+    const int food = static_cast<int>(
         std::min<int64_t>(int64_t{winner.food} + std::max(loser.food, 0), kMoneyCap));
-    loser.money = loser.food = 0;
+    ChangeStores(winner, money - winner.money, food - winner.food);
+    ChangeStores(loser, -loser.money, -loser.food);
 }
 
 void Simulation::HandOverPrisoners(Corps& winner, Corps& loser, int battleTown) {
@@ -708,6 +713,7 @@ void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
                 g->training = std::max(g->training - 30, 0);
                 w_.RecomputeGeneral(g->id);
             }
+        w_.RecomputeCorps(c->id);  // its soldiers as the battle left them, before any box
     }
     const int battleTown = town ? town->id : 0;
     HandOverPrisoners(*W, *L, battleTown);

@@ -8,7 +8,17 @@
 
 namespace velmora {
 
-// Returns the first fault found ("general not in exactly one place 17", ...), empty when all hold.
+// Returns the first fault found ("general not in exactly one place 17", "town reserve total stale
+// 2", ...), empty when all hold. The totals kept beside what they count (a general's soldiers, a
+// town's reserve and its generals' soldiers, a corps' soldiers) must equal their recount.
 std::string CheckWorldInvariants(const World& w);
+
+// A King's money and soldier totals against their recount over his towns and corps; the first
+// stale one ("King money total stale 3"), empty when all agree. They hold after every order of
+// the player and every finished rule: the rules recount them each day and after each change of
+// hands, and the orders and the booty move them together with what they count. They are not part
+// of CheckWorldInvariants because a rule that asks the player midway (a battle's boxes) and a
+// campaign just read from its file show them before their recount.
+std::string CheckKingTotals(const World& w);
 
 }  // namespace velmora

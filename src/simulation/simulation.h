@@ -64,6 +64,37 @@ std::string WandererName(int surname, int givenName);
 // Draws a wanderer's name from the game's generator: the surname first, then the given name.
 std::string DrawWandererName();
 
+// What a town order of the player did: carried out (kDone, with the amount moved, paid or traded)
+// or refused, and why.
+enum class OrderRefusal {
+    kDone,
+    kNoSuchTown,
+    kNoSuchGeneral,
+    kNoSuchKind,      // a soldier kind outside 1..kMaxSoldierKinds
+    kNothingAsked,    // an amount of nothing
+    kTooLittle,       // a reward below kLeastReward
+    kNotEnoughMoney,  // the town's money does not pay for one unit
+    kNotEnoughFood,   // the town has no food to sell
+    kNoSoldiers,      // the side soldiers would leave has none of the kind
+    kGeneralFull,     // the general leads as many of the kind as he can
+    kReserveFull,     // the town's reserve has no room
+    kStoresFull,      // the money or food it would bring is already at kMoneyCap
+};
+struct OrderResult {
+    OrderRefusal refusal = OrderRefusal::kDone;
+    int amount = 0;
+    bool done() const { return refusal == OrderRefusal::kDone; }
+};
+
+// The reward of the governor's office: at least this much, at most the town's money and
+// kMostReward; the general's loyalty rises by a point for every kRewardPerLoyalty (at most 100).
+inline constexpr int kLeastReward = 50;
+inline constexpr int kMostReward = 5000;
+inline constexpr int kRewardPerLoyalty = 50;
+// The food trade of a town: money a unit of food costs or brings.
+inline constexpr int kFoodBuyPrice = 3;
+inline constexpr int kFoodSellPrice = 1;
+
 class Simulation {
   public:
     Simulation(World& world, WorldUi& ui, SimulationOptions options = {});
@@ -158,6 +189,34 @@ class Simulation {
     void ComputerTownMonth(Town& t);
     void LevelCatchUp();
 
+    // --- town orders of the player (town_orders.cpp). They change the World only when done.
+    // Moves soldiers of a kind between the town's reserve and one of its generals: one, or as
+    // many as there are and as fit.
+    OrderResult SoldiersToGeneral(int town, int general, int kind, bool all) {
+        return MoveSoldiers(town, general, kind, true, all);
+    }
+    OrderResult SoldiersToReserve(int town, int general, int kind, bool all) {
+        return MoveSoldiers(town, general, kind, false, all);
+    }
+    // The most the office may offer as a reward now: the town's money up to kMostReward (0 when
+    // the town does not exist).
+    int RewardCeiling(int town) const;
+    // The town pays the amount (held to RewardCeiling); the amount paid.
+    OrderResult Reward(int town, int general, int amount);
+    // How much food the town can buy with its money, or sell, without its money or food going
+    // over kMoneyCap.
+    int FoodTradeLimit(int town, bool buy) const;
+    // Buys at kFoodBuyPrice or sells at kFoodSellPrice as many units as asked, or as the limit
+    // allows; the units traded.
+    OrderResult TradeFood(int town, bool buy, int units);
+    // The one way the player's orders and the battles change the money and food of a town or a
+    // corps: the stores and their King's money total move together.
+    void ChangeStores(Town& t, int money, int food);
+    void ChangeStores(Corps& c, int money, int food);
+    // A change of a serving general's soldiers added to the totals that count them (his town's
+    // when it is his King's, his King's and his corps'), the way the recount counts them.
+    void AddSoldierChange(const General& g, int delta);
+
     // --- test operations of the debug panel (test_operations.cpp). Each returns whether it did
     // anything; soldier totals of towns, Kings and corps are kept in step.
     // Full soldiers, stamina and mp; loyalty, training and morale 100.
@@ -250,6 +309,7 @@ class Simulation {
     void GatherEscapees(const std::vector<int>& escapees, int x, int y, int retreatTown,
                         int winnerId, int battleTown);
 
+    OrderResult MoveSoldiers(int town, int general, int kind, bool toGeneral, bool all);
     std::string StartTimedWork(int general, int work);
     void CompleteWork(General& g);
     bool ApplyTreasureEffect(General& g, const Treasure& t, std::string* refusal);

@@ -30,28 +30,6 @@ constexpr int kModelBase = 100;
 constexpr int kModelTopSkills[8] = {7, 9, 10, 11, 12, 14, 15, 16};
 constexpr SoldierSlot kModelSoldiers[5] = {{30, 30}, {25, 25}, {35, 35}, {5, 5}, {5, 5}};
 
-// The corps that lists general id among its generals, or null.
-Corps* CorpsOf(const World& w, int id) {
-    for (int i = 0; i < kMaxCorps; ++i) {
-        Corps* c = w.GetCorps(i);
-        if (!c) continue;
-        for (int j = 0; j < std::min(c->generalCount, kCorpsGeneralSlots); ++j)
-            if (c->generals[j] == id) return c;
-    }
-    return nullptr;
-}
-
-// Adds a change of a general's soldiers to the totals that count them, the way the
-// recomputation counts them.
-void ApplySoldierChange(World& w, const General& g, int delta) {
-    if (delta == 0 || g.status != kStatusServing) return;
-    Town* t = w.FindTown(g.townId);
-    if (t && t->kingId != 0 && t->kingId == g.kingId)
-        t->soldierTotal = std::max(t->soldierTotal + delta, 0);
-    if (King* k = w.FindKing(g.kingId)) k->soldierTotal = std::max(k->soldierTotal + delta, 0);
-    if (Corps* c = CorpsOf(w, g.id)) c->soldierTotal = std::max(c->soldierTotal + delta, 0);
-}
-
 // The ids of a list, copied so that changes to the owner cannot disturb the walk.
 std::vector<int> Ids(const int32_t* list, int count, int slots) {
     return std::vector<int>(list, list + std::clamp(count, 0, slots));
@@ -68,7 +46,7 @@ bool Simulation::FillGeneral(int id) {
     g->mp = g->mpMax;
     g->loyalty = g->training = g->morale = 100;
     w_.RecomputeGeneral(id);
-    ApplySoldierChange(w_, *g, g->soldierTotal - before);
+    AddSoldierChange(*g, g->soldierTotal - before);
     return true;
 }
 
@@ -79,7 +57,7 @@ bool Simulation::EmptyGeneral(int id) {
     for (SoldierSlot& s : g->soldiers) s.count = 0;
     g->stamina = g->mp = g->training = g->morale = 0;
     w_.RecomputeGeneral(id);
-    ApplySoldierChange(w_, *g, g->soldierTotal - before);
+    AddSoldierChange(*g, g->soldierTotal - before);
     return true;
 }
 

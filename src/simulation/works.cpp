@@ -47,7 +47,7 @@ std::string Simulation::StartTimedWork(int id, int work) {
     if ((work == kWorkFindMan || work == kWorkFindTreasure) && !w_.FindKing(g->kingId))
         return Text("IDS_STR_NOKG");
     if (t->money < kWorkMoney[work]) return Name(*t) + Text("IDS_STR_NOMONEY");
-    t->money -= kWorkMoney[work];
+    ChangeStores(*t, -kWorkMoney[work], 0);
     g->work = work;
     g->daysLeft = WorkDays(WorkAttribute(*g, work));
     g->workParam = g->workParam2 = 0;
@@ -69,7 +69,7 @@ std::string Simulation::StartConscription(int id, int kind, int count) {
     int reserve = 0;
     for (int r : t->reserve) reserve += r;
     if (t->reserveCapacity < reserve + count) return Name(*t) + Text("IDS_STR_NORESERVE");
-    t->money -= static_cast<int>(cost);
+    ChangeStores(*t, -static_cast<int>(cost), 0);
     g->work = kWorkConscript;
     g->workParam = kind;
     g->workParam2 = count;
@@ -94,7 +94,7 @@ std::string Simulation::StartPersuasion(int id, int prisonerId) {
     }
     if (t->money < kWorkMoney[kWorkPersuade]) return Name(*t) + Text("IDS_STR_NOMONEY");
     if (!w_.FindKing(g->kingId)) return Text("IDS_STR_NOKG");
-    t->money -= kWorkMoney[kWorkPersuade];
+    ChangeStores(*t, -kWorkMoney[kWorkPersuade], 0);
     g->work = kWorkPersuade;
     g->workParam = prisonerId;
     g->workParam2 = 0;
@@ -255,8 +255,7 @@ std::string Simulation::Banquet(int id, int level) {
     int i = Clamp(level, 1, 3) - 1;
     if (t->money < kBanquetMoney[i]) return Name(*t) + Text("IDS_STR_NOMONEY");
     if (t->food < kBanquetFood[i]) return Name(*t) + Text("IDS_STR_NOFOOD");
-    t->money -= kBanquetMoney[i];
-    t->food -= kBanquetFood[i];
+    ChangeStores(*t, -kBanquetMoney[i], -kBanquetFood[i]);
     g->stamina = std::min(g->stamina + kBanquetStamina[i], g->staminaMax);
     return Name(*g) + Text("IDS_STR_POWER") + Text("IDS_STR_UP") + Num(kBanquetStamina[i]);
 }

@@ -143,18 +143,13 @@ std::string SoldierCellText(const General& general, int kind) {
 }
 
 std::string RewardGeneral(int townId, int generalId, int amount) {
-    Town* t = TheWorld().FindTown(townId);
-    General* g = TheWorld().FindGeneral(generalId);
-    if (!t || !g || amount <= 0) return std::string();
-    amount = std::min(amount, t->money);
-    if (amount <= 0) return std::string();
-    t->money -= amount;
-    if (King* k = TheWorld().FindKing(t->kingId)) k->moneyTotal -= amount;
-    g->loyalty = std::min(g->loyalty + amount / 50, 100);
+    const OrderResult paid = TheSimulation().Reward(townId, generalId, amount);
+    const General* g = TheWorld().FindGeneral(generalId);
+    if (!paid.done() || !g) return std::string();
     char buffer[160];
     std::snprintf(buffer, sizeof(buffer),
                   Gbk("@LIB(sgbk.glb)@img(IDG_赏赐)@r%s忠诚度提高了%d点，耗%d金"),
-                  rules::Name(*g).c_str(), amount / 50, amount);
+                  rules::Name(*g).c_str(), paid.amount / kRewardPerLoyalty, paid.amount);
     return buffer;
 }
 
@@ -334,41 +329,22 @@ void TownScreen::OnKeyPress(int key, int, uint32_t) {
 
 int TownScreen::MoveToGeneral(int kind, bool all) {
     if (!town_ || !general_ || kind < 1 || kind > kTownSoldierKinds) return 0;
-    SoldierSlot& slot = general_->soldiers[kind - 1];
-    const int room = slot.limit - slot.count;
-    int n = all ? std::min(town_->reserve[kind - 1], room)
-                : (town_->reserve[kind - 1] >= 1 && room > 0 ? 1 : 0);
-    if (all && room <= 0)
+    const OrderResult moved = TheSimulation().SoldiersToGeneral(town_->id, general_->id, kind, all);
+    if (all && moved.refusal == OrderRefusal::kGeneralFull)
         gui::AddNotice(&TheWorld().ReportList(), Gbk("将领已经不能携带更多士兵!"));
-    n = std::max(n, 0);
-    if (n == 0) return 0;
-    town_->reserve[kind - 1] -= n;
-    town_->reserveTotal -= n;
-    slot.count += n;
-    general_->soldierTotal += n;
-    town_->soldierTotal += n;
-    if (king_) king_->soldierTotal += n;
+    if (!moved.done()) return 0;
     RefreshSoldierLists();
-    return n;
+    return moved.amount;
 }
 
 int TownScreen::MoveToReserve(int kind, bool all) {
     if (!town_ || !general_ || kind < 1 || kind > kTownSoldierKinds) return 0;
-    SoldierSlot& slot = general_->soldiers[kind - 1];
-    const int room = town_->reserveCapacity - town_->reserveTotal;
-    int n = all ? std::min(slot.count, room) : (slot.count >= 1 && room > 0 ? 1 : 0);
-    if (all && room <= 0)
+    const OrderResult moved = TheSimulation().SoldiersToReserve(town_->id, general_->id, kind, all);
+    if (all && moved.refusal == OrderRefusal::kReserveFull)
         gui::AddNotice(&TheWorld().ReportList(), Gbk("城内已经不能容纳更多士兵!"));
-    n = std::max(n, 0);
-    if (n == 0) return 0;
-    town_->reserve[kind - 1] += n;
-    town_->reserveTotal += n;
-    slot.count -= n;
-    general_->soldierTotal -= n;
-    town_->soldierTotal -= n;
-    if (king_) king_->soldierTotal -= n;
+    if (!moved.done()) return 0;
     RefreshSoldierLists();
-    return n;
+    return moved.amount;
 }
 
 bool TownScreen::FreeForWork(General& g) {
@@ -591,17 +567,16 @@ void GovernorOffice::DrawBackground(graphics::Canvas& canvas, int mouseX, int mo
 }
 
 void GovernorOffice::Reward() {
-    const Town* t = TheWorld().FindTown(townId_);
-    if (!t) return;
-    if (t->money < dialogs::kLeastReward) {
+    if (!TheWorld().FindTown(townId_)) return;
+    const int maximum = TheSimulation().RewardCeiling(townId_);
+    if (maximum < kLeastReward) {
         Tell(Gbk("最少需50金"));
         return;
     }
-    const int maximum = std::min(t->money, 5000);
-    const int amount = askAmount ? askAmount(maximum, dialogs::kLeastReward)
-                                 : dialogs::AskAmount(dialogs::kAmountReward, false, maximum,
-                                                      dialogs::kLeastReward);
-    const std::string report = RewardGeneral(townId_, generalId_, std::min(amount, maximum));
+    const int amount =
+        askAmount ? askAmount(maximum, kLeastReward)
+                  : dialogs::AskAmount(dialogs::kAmountReward, false, maximum, kLeastReward);
+    const std::string report = RewardGeneral(townId_, generalId_, amount);
     if (!report.empty()) Tell(report);
 }
 

@@ -44,8 +44,8 @@ inline constexpr int kTownSoldierKinds = 5;
 std::string ReserveCellText(const Town& town, int kind);
 std::string SoldierCellText(const General& general, int kind);
 
-// The reward of the governor's office: the town and its King pay the amount, the general's
-// loyalty rises by amount / 50 (at most 100); the report text (GBK), empty when nothing was paid.
+// The reward of the governor's office through the game's Simulation (Simulation::Reward): the
+// report text (GBK), empty when nothing was paid.
 std::string RewardGeneral(int townId, int generalId, int amount);
 
 class TownScreen : public Screen {
@@ -68,8 +68,8 @@ class TownScreen : public Screen {
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
     void OnEvent(int type, int value, intptr_t data) override;
 
-    // Moves soldiers of kind 1..5 between the reserve and the selected general: one, or as many
-    // as fit. Returns how many moved.
+    // Moves soldiers of kind 1..5 between the reserve and the selected general (the Simulation's
+    // SoldiersToGeneral and SoldiersToReserve): one, or as many as fit. Returns how many moved.
     int MoveToGeneral(int kind, bool all);
     int MoveToReserve(int kind, bool all);
     // The busy check before a command: true when the general is free (or his work was cancelled).

@@ -89,6 +89,32 @@ INSTANTIATE_TEST_SUITE_P(AllScenarios, Campaigns,
                          ::testing::Combine(::testing::Values(0, 1, 2, 3),
                                             ::testing::Values(1, 2, 3)));
 
+// A day of a campaign under computer rulers only, its decisions answered and reports dropped.
+void PlayDay(Simulation& sim) {
+    for (int t = 0; t < kTicksPerDay; ++t) {
+        sim.Tick();
+        sim.ResolveMessages();
+    }
+    sim.world().ClearReports();
+}
+
+TEST(CampaignTotals, TheKingsTotalsEqualTheirRecountAfterEveryDay) {
+    if (!HaveData()) GTEST_SKIP() << "no data tree (build the data target)";
+    // Battles, booty and towns changing hands all come in ten years of the busiest scenario.
+    ASSERT_TRUE(Prepare(0));
+    SeedRandom(4);
+    CountingWorldUi ui;
+    SimulationOptions noSaves;
+    noSaves.autoSave = [](World&) {};
+    Simulation sim(TheWorld(), ui, noSaves);
+    ASSERT_EQ(CheckKingTotals(sim.world()), "");
+    for (int day = 0; day < 10 * 365 && !sim.victoryPosted(); ++day) {
+        PlayDay(sim);
+        ASSERT_EQ(CheckKingTotals(sim.world()), "") << "after day " << day;
+    }
+    EXPECT_GT(sim.counters().battles, 0);
+}
+
 TEST(CampaignSaves, TheSameSeedGivesTheSameAutomaticSaves) {
     if (!HaveData()) GTEST_SKIP() << "no data tree (build the data target)";
     std::vector<std::vector<std::vector<uint8_t>>> runs;

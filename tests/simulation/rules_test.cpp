@@ -165,6 +165,20 @@ TEST_F(SmallWorld, AutoBattleEqualStrengthsAWinsAndLosesEverything) {
     EXPECT_LE(W().KingsCount(), kings);
 }
 
+TEST_F(SmallWorld, BattleLossesAreCountedInBothCorpsAtOnce) {
+    // The rest of a battle may ask the player before the winner is recomputed: the corps must
+    // already count the soldiers they have left.
+    Corps& a = *W().FindCorps(sim->CreateCorps(100, 100, 0, 0, 2));
+    Corps& b = *W().FindCorps(sim->CreateCorps(300, 100, 0, 0, 4));
+    const int before = a.soldierTotal;
+    const int64_t strength = W().CorpsStrength(a);
+    sim->BattleLosses(a, b, 4 * strength, strength);  // the winner loses a quarter
+    EXPECT_LT(a.soldierTotal, before);
+    EXPECT_GT(a.soldierTotal, 0);
+    EXPECT_EQ(b.soldierTotal, 0);
+    EXPECT_EQ(CheckWorldInvariants(W()), "");
+}
+
 TEST_F(SmallWorld, BothBattleResultsGiveTheWinnerTheBootyUpToTheCap) {
     struct Case {
         bool automatic;
