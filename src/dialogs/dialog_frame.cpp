@@ -22,7 +22,8 @@ constexpr int kPictureEdge = 24;
 
 // The size of a background picture of the craf library, or the plain frame's size without it.
 bool BackgroundSize(const char* imageName, int* width, int* height) {
-    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    // Opened here when no screen has it open yet (the load screen of the main menu).
+    graphics::ImageLibrary* craf = gui::SharedLibrary(World::kCrafLibrary);
     const graphics::ImageRecord* record = craf ? craf->Record(craf->IndexOf(imageName)) : nullptr;
     if (!record) return false;
     *width = record->width;
@@ -32,7 +33,7 @@ bool BackgroundSize(const char* imageName, int* width, int* height) {
 
 void DrawBackgroundPicture(graphics::Canvas& canvas, bool picture, const char* imageName, int width,
                            int height) {
-    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    graphics::ImageLibrary* craf = gui::SharedLibrary(World::kCrafLibrary);
     const int image = craf ? craf->IndexOf(imageName) : -1;
     const graphics::ImageRecord* record = craf ? craf->Record(image) : nullptr;
     if (picture && record) {
