@@ -94,6 +94,19 @@ add_test(NAME vtool.check_data_reports_missing
   COMMAND vtool check-data ${CMAKE_BINARY_DIR}/no-such-data-tree)
 set_tests_properties(vtool.check_data_reports_missing PROPERTIES WILL_FAIL TRUE)
 
+# A picture a screen names is required: a tree whose sgcraf.glb lost the conscription board (its
+# name changed) fails the check with that one picture missing. The copy is links to the tree.
+add_test(NAME vtool.check_data_requires_screen_pictures
+  COMMAND sh -c "rm -rf \"$2/lost-picture\" && cp -rs \"$1\" \"$2/lost-picture\" && \
+      rm \"$2/lost-picture/Graphics/sgcraf.glb\" && \
+      LC_ALL=C sed 's/IDG_CONSCRIPT\\x00/IDG_CONSCRIPQ\\x00/' \"$1/Graphics/sgcraf.glb\" \
+        > \"$2/lost-picture/Graphics/sgcraf.glb\" && \
+      ! \"$0\" check-data \"$2/lost-picture\" > \"$2/lost-picture.txt\" && \
+      grep -q 'missing: Graphics/sgcraf.glb picture IDG_CONSCRIPT$' \"$2/lost-picture.txt\" && \
+      test \"$(grep -c -e '^missing' -e '^problem' \"$2/lost-picture.txt\")\" = 1"
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(vtool.check_data_requires_screen_pictures PROPERTIES FIXTURES_REQUIRED data_tree)
+
 # The world data: content/world/ -> User/gamedata.txt and User/gamedata.dat, compiled by the
 # game's own compiler.
 file(GLOB world_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/world/*)

@@ -49,8 +49,9 @@ bool AmountControl::Create(Screen* ownerScreen, int x, int y, int width, int hei
     slider_->SetPosition(value_);
     slider_->notifyTarget = this;
     if (craf) {
+        // The slider's arrows and thumb; without a thumb picture the plain one is drawn.
         const int arrows = craf->IndexOf("IDG_NUMHEAD");
-        if (arrows >= 0) slider_->SetImages(craf, arrows, 0);
+        if (arrows >= 0) slider_->SetImages(craf, arrows, craf->IndexOf("IDG_NUMTHUMB"));
     }
     if (flags_ & kMaxButton) {
         maxButton_ = CommandButton(ownerScreen, x + kButtonX, y + kButtonY, kMaxButtonId,

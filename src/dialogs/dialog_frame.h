@@ -7,6 +7,9 @@
 
 #include "shell/screen.h"
 
+namespace velmora {
+struct General;
+}
 namespace velmora::graphics {
 class Canvas;
 }
@@ -26,14 +29,17 @@ void DrawBackgroundPicture(graphics::Canvas& canvas, bool picture, const char* i
 // Centres a dialog of this size on the window's canvas.
 void Centre(Screen* dialog, MainWindow* window, int width, int height);
 const gui::Item* SelectedItem(gui::ItemList* list);
-// A picture button of a library, or a text button with the caption (GBK) when the library or the
-// picture is missing. (Our libraries hold other pictures at the places of the numbered stand-ins
-// the old ones had, so a missing picture is never replaced by a number.)
+// A picture button of a library (drawn keyed), or a text button with the caption (GBK) when the
+// library or the picture is missing. (Our libraries hold other pictures at the places of the
+// numbered stand-ins the old ones had, so a missing picture is never replaced by a number.)
 gui::Button* CommandButton(Screen* owner, int x, int y, int id, const char* libraryName,
                            const std::string& imageName, const std::string& caption);
 // The standard big OK at (w - 130, h - 45) and Cancel at (w - 70, h - 45); without Cancel the OK
 // takes its place.
 void CreateOkCancel(Screen* dialog, int width, int height, bool withCancel);
+// The general line as the town bar shows it, readable on any background: the piece of the town bar
+// that holds the labels, in a raised frame, with the general's numbers; 240 x 38 at (x + 4, y).
+void DrawLabelledGeneralLine(graphics::Canvas& canvas, int x, int y, const General& general);
 // A title picture of "sgmsgbk.glb" across the dialog's top.
 void DrawDialogTitle(graphics::Canvas& canvas, int width, const char* titleUtf8);
 

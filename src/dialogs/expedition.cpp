@@ -25,6 +25,11 @@
 namespace velmora::dialogs {
 namespace {
 
+// Places: the shown general's line, the prisoners' list, the summary rows' left edge.
+constexpr int kLineX = 24, kLineY = 248;
+constexpr int kPrisonersX = 282, kPrisonersY = 250;
+constexpr int kSummaryX = 24;
+
 bool IsBusy(const General& g) {
     return g.work != kWorkRest && g.work != kWorkWait;
 }
@@ -146,7 +151,7 @@ void ExpeditionDialog::Open(MainWindow* window) {
     auto* prisoners = new MarkedTable();
     prisoners->busy = persuaded;
     prisoners_ = prisoners;
-    prisoners_->Create(this, 230, 250, 5, 1, 43, 43, true, 0);
+    prisoners_->Create(this, kPrisonersX, kPrisonersY, 4, 1, 43, 43, true, 0);
     prisoners_->id = kExpeditionPrisonersId;
     prisoners_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLECROPSBK");
 
@@ -169,6 +174,8 @@ void ExpeditionDialog::Open(MainWindow* window) {
             if (const General* g = TheWorld().FindGeneral(town->prisoners[i]))
                 AddGeneralItem(prisoners_, *g, gui::Item::kPictureThird);
     }
+    // Without prisoners their place says so instead of showing empty cells.
+    prisoners_->hidden = prisoners_->Count() == 0;
     Recount();
 }
 
@@ -306,10 +313,10 @@ void ExpeditionDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
     const graphics::Pixel ink =
         picture_ ? canvas.MakeColour(255, 255, 255) : canvas.MakeColour(40, 30, 20);
     if (const General* g = TheWorld().FindGeneral(shown_))
-        panels::DrawGeneralLine(canvas, font, 40, 250, *g);
+        DrawLabelledGeneralLine(canvas, kLineX, kLineY, *g);
     if (!prisoners_ || prisoners_->Count() == 0)
-        text::DrawText(canvas, font, 170, 270, (std::string(Gbk("俘虏：")) + Gbk("无")).c_str(),
-                       ink);
+        text::DrawText(canvas, font, kPrisonersX + 8, kPrisonersY + 20,
+                       (std::string(Gbk("俘虏：")) + Gbk("无")).c_str(), ink);
     graphics::ImageLibrary* icons = graphics::FindLibrary(World::kIconLibrary);
     auto icon = [&](int x, int y, const char* nameUtf8) {
         const int image = icons ? icons->IndexOf(std::string("IDG_") + Gbk(nameUtf8)) : -1;
@@ -321,17 +328,19 @@ void ExpeditionDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
     const char* rowIcons[2] = {"军团", "城"};
     const char* fieldIcons[4] = {"将", "俘虏", "金钱", "粮"};
     const int fieldX[4] = {24, 96, 168, 240};
+    // The numbers stand on their light frames, so they are dark whatever the background.
+    const graphics::Pixel frameInk = canvas.MakeColour(40, 30, 20);
     for (int r = 0; r < 2; ++r) {
         const int y = Height() - 55 + 20 * r;
-        icon(40, y, rowIcons[r]);
+        icon(kSummaryX, y, rowIcons[r]);
         for (int f = 0; f < 4; ++f) {
-            const int x = 40 + fieldX[f];
+            const int x = kSummaryX + fieldX[f];
             icon(x, y, fieldIcons[f]);
             const int frame = icons ? icons->IndexOf("IDG_TXTBK") : -1;
             if (frame >= 0) icons->Draw(canvas, x + 18, y, frame, 0);
             char buffer[16];
             std::snprintf(buffer, sizeof(buffer), "%d", rows[r][f]);
-            text::DrawText(canvas, font, x + 22, y + 2, buffer, ink);
+            text::DrawText(canvas, font, x + 22, y + 2, buffer, frame >= 0 ? frameInk : ink);
         }
     }
 }

@@ -25,9 +25,10 @@ namespace {
 constexpr int kDefaultWidth = 620, kDefaultHeight = 460;
 constexpr int kGridX = 30, kGridY = 80;
 // The realm map and the area its town dots are clipped to.
-constexpr int kRealmX = 203, kRealmY = 100, kRealmRight = 573, kRealmBottom = 313;
-constexpr int kDotOffset = 7;
-constexpr int kPanelX = 220, kPanelFromBottom = 126;
+constexpr int kRealmX = 203, kRealmY = 100;
+constexpr int kRealmRight = kRealmX + panels::kRealmPictureWidth;
+constexpr int kRealmBottom = kRealmY + panels::kRealmPictureHeight;
+constexpr int kPanelX = 220, kPanelFromBottom = 138;  // inside the frame band
 
 }  // namespace
 
@@ -87,17 +88,6 @@ void KingChoice::DrawRealm(graphics::Canvas& canvas) {
         if (map >= 0) craf->DrawKeyed(canvas, kRealmX, kRealmY, map, 0);
     }
     const World& world = TheWorld();
-    // The scale fits the towns into the area.
-    int mapWidth = 1, mapHeight = 1;
-    for (int i = 0; i < world.TownsCount(); ++i)
-        if (const Town* t = world.GetTown(i)) {
-            mapWidth = std::max(mapWidth, t->x + 1);
-            mapHeight = std::max(mapHeight, t->y + 1);
-        }
-    const int areaWidth = kRealmRight - kRealmX - 2 * kDotOffset;
-    const int areaHeight = kRealmBottom - kRealmY - 2 * kDotOffset;
-    const int sx = std::max(1, (mapWidth + areaWidth - 1) / areaWidth);
-    const int sy = std::max(1, (mapHeight + areaHeight - 1) / areaHeight);
     canvas.PushClip();
     canvas.SetClip(kRealmX, kRealmY, kRealmRight, kRealmBottom);
     const graphics::Pixel white = canvas.MakeColour(255, 255, 255);
@@ -106,7 +96,10 @@ void KingChoice::DrawRealm(graphics::Canvas& canvas) {
         if (!t) continue;
         const King* owner = world.FindKing(t->kingId);
         const FlagRgb c = owner ? FlagColour(owner->flagColour) : kFlagColourTable[0];
-        const int x = kDotOffset + t->x / sx, y = kDotOffset + t->y / sy;
+        // The map picture is the whole strategic map shrunk; the dots sit where their towns are,
+        // relative to the clip's corner (the origin SetClip sets).
+        const int x = t->x * panels::kRealmPictureWidth / panels::kRealmMapWidth;
+        const int y = t->y * panels::kRealmPictureHeight / panels::kRealmMapHeight;
         canvas.FillRect(x - 2, y - 2, x + 2, y + 2, canvas.MakeColour(c.r, c.g, c.b));
         if (t->kingId == chosen_ && chosen_ > 0) {
             canvas.pen = white;

@@ -18,6 +18,13 @@ namespace velmora::panels {
 
 using graphics::Canvas;
 
+// --- the realm map of the ruler choice: the whole strategic map (its size in pixels) shrunk to
+// the picture IDG_MAPM, with the towns as dots at the same scale
+inline constexpr int kRealmMapWidth = 2160;
+inline constexpr int kRealmMapHeight = 1250;
+inline constexpr int kRealmPictureWidth = 370;
+inline constexpr int kRealmPictureHeight = 213;
+
 // --- the 72 x 125 bars: portrait on top, a name, five rows
 inline constexpr int kBarWidth = 72;
 inline constexpr int kBarHeight = 125;
@@ -85,6 +92,9 @@ void DrawSoldierBar(Canvas& canvas, int font, int x, int y, const World& world,
 inline constexpr std::array<int, 3> kSheetColumnX = {22, 100, 178};
 inline constexpr std::array<int, 4> kSheetRowY = {19, 36, 53, 70};
 inline constexpr int kSheetNameY = 2;
+// Where the town bar (IDG_BARTOWN) holds the general line with its labels.
+inline constexpr int kTownBarLineX = 12;
+inline constexpr int kTownBarLineY = 90;
 inline constexpr std::array<int, 6> kGeneralLineX = {18, 56, 94, 132, 170, 208};
 inline constexpr int kGeneralLineLabelY = 3;
 inline constexpr int kGeneralLineValueY = 20;

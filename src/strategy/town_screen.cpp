@@ -299,7 +299,8 @@ void TownScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
     const int font = text::GetDefaultFonts().tooltip;
     panels::DrawTownSheet(canvas, font, 12, 340, TheWorld(), *town_);
     if (!general_) return;
-    panels::DrawGeneralLine(canvas, font, 12, 430, *general_);
+    panels::DrawGeneralLine(canvas, font, panels::kTownBarLineX, 340 + panels::kTownBarLineY,
+                            *general_);
     std::string status =
         std::string(Gbk("当前状态：")) + InterfaceText(rules::WorkLabel(general_->work));
     const int days = TheSimulation().RemainingDays(general_->id);
@@ -482,6 +483,10 @@ void TownScreen::OnEvent(int type, int value, intptr_t data) {
 
 // ---------------------------------------------------------------- the governor's office
 
+namespace {
+constexpr int kOfficeLineX = 100, kOfficeLineY = 80;
+}  // namespace
+
 bool GovernorOffice::Valid() const {
     const Town* t = TheWorld().FindTown(townId_);
     const General* g = TheWorld().FindGeneral(generalId_);
@@ -549,12 +554,12 @@ void GovernorOffice::DrawBackground(graphics::Canvas& canvas, int mouseX, int mo
     graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
     gui::DrawControlBox(canvas, gui::kBoxRaised, 29, 202, 74, 247, 1);
     if (craf && craf->IndexOf("IDG_BTNTOWN") >= 0)
-        craf->Draw(canvas, 30, 203, craf->IndexOf("IDG_BTNTOWN"), 0);
+        craf->DrawKeyed(canvas, 30, 203, craf->IndexOf("IDG_BTNTOWN"), 0);
     gui::DrawControlBox(canvas, gui::kBoxRaised, 29, 292, 74, 337, 1);
     graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
     if (header && g->portraitImage >= 0)
         header->DrawScaled(canvas, 30, 293, g->portraitImage, 0, 3);
-    panels::DrawGeneralLine(canvas, text::GetDefaultFonts().tooltip, 100, 80, *g);
+    dialogs::DrawLabelledGeneralLine(canvas, kOfficeLineX, kOfficeLineY, *g);
     for (gui::ItemList* list : {townTreasures_, generalTreasures_}) {
         const int index = list ? list->ItemAt(mouseX, mouseY) : -1;
         const gui::Item* item = index >= 0 ? list->GetItem(index) : nullptr;

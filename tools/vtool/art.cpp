@@ -12,34 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "art_kit.h"
 #include "graphics/image_library.h"
 #include "platform/gbk.h"
 #include "vtool.h"
 
 namespace velmora::vtool {
 
-namespace {
-
-using graphics::GlbImage;
-using graphics::Pixel;
-
-constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-constexpr Rgb kParchment{239, 217, 192};
-constexpr Rgb kParchmentDark{206, 176, 140};
-constexpr Rgb kLacquer{158, 30, 24};
-constexpr Rgb kLacquerDark{92, 14, 12};
-constexpr Rgb kLacquerLight{204, 70, 50};
-constexpr Rgb kInk{28, 20, 16};
-constexpr Rgb kGold{214, 172, 72};
-constexpr Rgb kGoldLight{250, 224, 130};
-constexpr Rgb kGoldDark{140, 100, 36};
-// The colour key of every keyed picture: magenta, 5-5-5 0x7C1F.
-constexpr Pixel kKey = 0x7C1F;
+namespace paint {
 
 Rgb Mix(Rgb a, Rgb b, double t) {
     t = std::clamp(t, 0.0, 1.0);
@@ -69,107 +49,6 @@ double Noise(int x, int y, int seed) {
     h ^= h >> 16;
     return (h & 0xFFFF) / 65535.0;
 }
-
-// A picture being drawn: RGB with a key mask, w x h.
-struct Canvas24 {
-    int w = 0, h = 0;
-    std::vector<Rgb> px;
-    std::vector<uint8_t> keyed;
-    Canvas24(int width, int height)
-        : w(width), h(height), px(width * height), keyed(width * height, 1) {}
-    void Set(int x, int y, Rgb c) {
-        if (x < 0 || y < 0 || x >= w || y >= h) return;
-        px[y * w + x] = c;
-        keyed[y * w + x] = 0;
-    }
-    void Blend(int x, int y, Rgb c, double a) {
-        if (x < 0 || y < 0 || x >= w || y >= h || a <= 0) return;
-        const size_t i = static_cast<size_t>(y) * w + x;
-        px[i] = keyed[i] ? c : Mix(px[i], c, a);
-        if (keyed[i] && a < 0.5) return;
-        keyed[i] = 0;
-    }
-    bool Keyed(int x, int y) const { return keyed[y * w + x] != 0; }
-    void AppendTo(std::vector<Pixel>* out) const {
-        for (size_t i = 0; i < px.size(); ++i) out->push_back(keyed[i] ? kKey : To555(px[i]));
-    }
-};
-
-// --- text through FreeType
-
-class Fonts {
-  public:
-    Fonts() {
-        if (FT_Init_FreeType(&library_) != 0) return;
-        if (FT_New_Face(library_, kCjkFont, 0, &face_) != 0) face_ = nullptr;
-    }
-    ~Fonts() {
-        if (face_) FT_Done_Face(face_);
-        if (library_) FT_Done_FreeType(library_);
-    }
-    Fonts(const Fonts&) = delete;
-    Fonts& operator=(const Fonts&) = delete;
-    bool Ok() const { return face_ != nullptr; }
-
-    // Coverage mask of a UTF-8 text at a pixel size; width and height of the mask returned.
-    std::vector<uint8_t> Render(const std::string& utf8, int size, int* width, int* height) {
-        std::vector<uint32_t> codes = Decode(utf8);
-        FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size));
-        const int ascent = static_cast<int>(face_->size->metrics.ascender >> 6);
-        const int total =
-            static_cast<int>((face_->size->metrics.ascender - face_->size->metrics.descender) >> 6);
-        int pen = 0;
-        struct Glyph {
-            int x, top, w, rows;
-            std::vector<uint8_t> c;
-        };
-        std::vector<Glyph> glyphs;
-        for (uint32_t code : codes) {
-            if (FT_Load_Char(face_, code, FT_LOAD_RENDER) != 0) continue;
-            const FT_Bitmap& b = face_->glyph->bitmap;
-            Glyph g{pen + face_->glyph->bitmap_left,
-                    ascent - face_->glyph->bitmap_top,
-                    static_cast<int>(b.width),
-                    static_cast<int>(b.rows),
-                    {}};
-            for (int r = 0; r < g.rows; ++r) {
-                for (int c = 0; c < g.w; ++c) g.c.push_back(b.buffer[r * b.pitch + c]);
-            }
-            glyphs.push_back(std::move(g));
-            pen += static_cast<int>(face_->glyph->advance.x >> 6);
-        }
-        *width = std::max(1, pen);
-        *height = std::max(1, total);
-        std::vector<uint8_t> mask(static_cast<size_t>(*width) * *height, 0);
-        for (const Glyph& g : glyphs) {
-            for (int r = 0; r < g.rows; ++r) {
-                for (int c = 0; c < g.w; ++c) {
-                    const int x = g.x + c, y = g.top + r;
-                    if (x < 0 || y < 0 || x >= *width || y >= *height) continue;
-                    uint8_t& m = mask[y * *width + x];
-                    m = std::max(m, g.c[r * g.w + c]);
-                }
-            }
-        }
-        return mask;
-    }
-
-  private:
-    static std::vector<uint32_t> Decode(const std::string& s) {
-        std::vector<uint32_t> out;
-        for (size_t i = 0; i < s.size();) {
-            const uint8_t c = static_cast<uint8_t>(s[i]);
-            int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            uint32_t code = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-            for (int k = 1; k < n && i + k < s.size(); ++k) code = (code << 6) | (s[i + k] & 0x3F);
-            out.push_back(code);
-            i += n;
-        }
-        return out;
-    }
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
-};
 
 // Draws a text mask onto a picture with an outline and a drop shadow.
 void DrawLabel(Canvas24& c, const std::vector<uint8_t>& mask, int mw, int mh, int x0, int y0,
@@ -201,7 +80,7 @@ void DrawLabel(Canvas24& c, const std::vector<uint8_t>& mask, int mw, int mh, in
 }
 
 GlbImage MakeImage(const std::string& utf8Name, int w, int h, const std::vector<Canvas24>& frames,
-                   int hotX = 0, int hotY = 0) {
+                   int hotX, int hotY) {
     GlbImage image;
     image.name = Utf8ToGbk(utf8Name);
     image.width = w;
@@ -221,6 +100,120 @@ Rgb ParchmentAt(int x, int y) {
     if (Noise(x / 7, y, 3) > 0.93) c = Mix(c, kParchmentDark, 0.35);
     return c;
 }
+
+// --- buttons: lacquer plaques with a gold rim and a gold caption.
+
+std::vector<Canvas24> ButtonFrames(Fonts& fonts, int w, int h, const std::string& caption,
+                                   int textSize, int arrow) {
+    std::vector<Canvas24> frames;
+    int mw = 0, mh = 0;
+    std::vector<uint8_t> mask;
+    if (!caption.empty()) mask = fonts.Render(caption, textSize, &mw, &mh);
+    const double radius = std::min(w, h) * (arrow ? 0.5 : 0.3);
+    for (int look = 0; look < 4; ++look) {
+        Canvas24 c(w, h);
+        const int shift = look == 2 ? 1 : 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                // Rounded rectangle: distance inside the rounded shape.
+                const double qx = std::max({radius - x - 0.5, x + 0.5 - (w - radius), 0.0});
+                const double qy = std::max({radius - y - 0.5, y + 0.5 - (h - radius), 0.0});
+                const double out = std::hypot(qx, qy) - radius;
+                if (out > 0) continue;
+                const double d = -out;
+                Rgb body = Mix(kLacquerLight, kLacquerDark, static_cast<double>(y) / h);
+                if (look == 1) body = Shade(body, 28);
+                if (look == 2)
+                    body = Shade(Mix(kLacquerDark, kLacquer, static_cast<double>(y) / h), -10);
+                Rgb colour = body;
+                if (d < 1.2)
+                    colour = kInk;
+                else if (d < 2.4)
+                    colour = look == 1 ? kGoldLight : kGold;
+                else if (d < 3.2)
+                    colour = kGoldDark;
+                if (look == 3) {
+                    const int grey = (colour.r * 30 + colour.g * 59 + colour.b * 11) / 100;
+                    colour = Mix(Rgb{grey, grey, grey}, kParchmentDark, 0.2);
+                }
+                c.Set(x, y, colour);
+            }
+        }
+        const Rgb top =
+            look == 3 ? Rgb{200, 200, 200} : (look == 1 ? Rgb{255, 248, 200} : kGoldLight);
+        const Rgb bottom = look == 3 ? Rgb{150, 150, 150} : kGold;
+        if (!mask.empty()) {
+            DrawLabel(c, mask, mw, mh, (w - mw) / 2 + shift, (h - mh) / 2 + shift, top, bottom,
+                      look == 3 ? Rgb{60, 60, 60} : kLacquerDark, false);
+        }
+        if (arrow) {
+            // A gold triangle: 1 left, 2 right, 3 up, 4 down; 5 a cross.
+            const double cx = w / 2.0 + shift, cy = h / 2.0 + shift, s = std::min(w, h) * 0.28;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    double u = x + 0.5 - cx, v = y + 0.5 - cy;
+                    bool in = false;
+                    if (arrow == 5) {
+                        in = (std::abs(u - v) < 1.6 || std::abs(u + v) < 1.6) && std::abs(u) < s &&
+                             std::abs(v) < s;
+                    } else {
+                        if (arrow == 2) u = -u;
+                        if (arrow == 3) std::swap(u, v);
+                        if (arrow == 4) {
+                            std::swap(u, v);
+                            u = -u;
+                        }
+                        // Pointing left: tip at u = -s.
+                        in = u > -s && u < s * 0.7 && std::abs(v) < (u + s) * 0.6;
+                    }
+                    if (in)
+                        c.Set(x, y,
+                              look == 3 ? Rgb{190, 190, 190}
+                                        : Mix(top, bottom, static_cast<double>(y) / h));
+                }
+            }
+        }
+        frames.push_back(std::move(c));
+    }
+    return frames;
+}
+
+// --- list cells: dark lacquer panels with a gold rim and a caption band.
+
+std::vector<Canvas24> CellFrames(int w, int h, int band) {
+    std::vector<Canvas24> frames;
+    for (int look = 0; look < 3; ++look) {
+        Canvas24 c(w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int d = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
+                Rgb body = look == 2
+                               ? Rgb{70, 52, 40}
+                               : Mix(Rgb{96, 60, 40}, Rgb{60, 34, 24}, static_cast<double>(y) / h);
+                body = Shade(body, static_cast<int>((Noise(x, y, 11) - 0.5) * 8));
+                if (y >= h - band)
+                    body = look == 1 ? kLacquerLight : (look == 2 ? Rgb{60, 44, 34} : kLacquerDark);
+                Rgb colour = body;
+                if (d == 0)
+                    colour = kInk;
+                else if (d == 1)
+                    colour = look == 1 ? kGoldLight : (look == 2 ? Rgb{110, 96, 70} : kGold);
+                else if (d == 2 && look == 1)
+                    colour = kGold;
+                if (y == h - band - 1 && d > 1) colour = look == 2 ? Rgb{110, 96, 70} : kGoldDark;
+                c.Set(x, y, colour);
+            }
+        }
+        frames.push_back(std::move(c));
+    }
+    return frames;
+}
+
+}  // namespace paint
+
+namespace {
+
+using namespace paint;
 
 // --- colour tables: every 15-bit colour lightened, darkened or turned grey.
 
@@ -299,83 +292,6 @@ std::vector<Canvas24> DialogPieces() {
         }
     }
     return pieces;
-}
-
-// --- buttons: lacquer plaques with a gold rim and a gold caption.
-
-std::vector<Canvas24> ButtonFrames(Fonts& fonts, int w, int h, const std::string& caption,
-                                   int textSize, int arrow) {
-    std::vector<Canvas24> frames;
-    int mw = 0, mh = 0;
-    std::vector<uint8_t> mask;
-    if (!caption.empty()) mask = fonts.Render(caption, textSize, &mw, &mh);
-    const double radius = std::min(w, h) * (arrow ? 0.5 : 0.3);
-    for (int look = 0; look < 4; ++look) {
-        Canvas24 c(w, h);
-        const int shift = look == 2 ? 1 : 0;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                // Rounded rectangle: distance inside the rounded shape.
-                const double qx = std::max({radius - x - 0.5, x + 0.5 - (w - radius), 0.0});
-                const double qy = std::max({radius - y - 0.5, y + 0.5 - (h - radius), 0.0});
-                const double out = std::hypot(qx, qy) - radius;
-                if (out > 0) continue;
-                const double d = -out;
-                Rgb body = Mix(kLacquerLight, kLacquerDark, static_cast<double>(y) / h);
-                if (look == 1) body = Shade(body, 28);
-                if (look == 2)
-                    body = Shade(Mix(kLacquerDark, kLacquer, static_cast<double>(y) / h), -10);
-                Rgb colour = body;
-                if (d < 1.2)
-                    colour = kInk;
-                else if (d < 2.4)
-                    colour = look == 1 ? kGoldLight : kGold;
-                else if (d < 3.2)
-                    colour = kGoldDark;
-                if (look == 3) {
-                    const int grey = (colour.r * 30 + colour.g * 59 + colour.b * 11) / 100;
-                    colour = Mix(Rgb{grey, grey, grey}, kParchmentDark, 0.2);
-                }
-                c.Set(x, y, colour);
-            }
-        }
-        const Rgb top =
-            look == 3 ? Rgb{200, 200, 200} : (look == 1 ? Rgb{255, 248, 200} : kGoldLight);
-        const Rgb bottom = look == 3 ? Rgb{150, 150, 150} : kGold;
-        if (!mask.empty()) {
-            DrawLabel(c, mask, mw, mh, (w - mw) / 2 + shift, (h - mh) / 2 + shift, top, bottom,
-                      look == 3 ? Rgb{60, 60, 60} : kLacquerDark, false);
-        }
-        if (arrow) {
-            // A gold triangle: 1 left, 2 right, 3 up, 4 down; 5 a cross.
-            const double cx = w / 2.0 + shift, cy = h / 2.0 + shift, s = std::min(w, h) * 0.28;
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x) {
-                    double u = x + 0.5 - cx, v = y + 0.5 - cy;
-                    bool in = false;
-                    if (arrow == 5) {
-                        in = (std::abs(u - v) < 1.6 || std::abs(u + v) < 1.6) && std::abs(u) < s &&
-                             std::abs(v) < s;
-                    } else {
-                        if (arrow == 2) u = -u;
-                        if (arrow == 3) std::swap(u, v);
-                        if (arrow == 4) {
-                            std::swap(u, v);
-                            u = -u;
-                        }
-                        // Pointing left: tip at u = -s.
-                        in = u > -s && u < s * 0.7 && std::abs(v) < (u + s) * 0.6;
-                    }
-                    if (in)
-                        c.Set(x, y,
-                              look == 3 ? Rgb{190, 190, 190}
-                                        : Mix(top, bottom, static_cast<double>(y) / h));
-                }
-            }
-        }
-        frames.push_back(std::move(c));
-    }
-    return frames;
 }
 
 // --- the message scroll: rollers left and right, parchment between, shadows.
@@ -462,37 +378,6 @@ Canvas24 ShadowPiece(int w, int h, int kind) {
         }
     }
     return c;
-}
-
-// --- list cells: dark lacquer panels with a gold rim and a caption band.
-
-std::vector<Canvas24> CellFrames(int w, int h, int band) {
-    std::vector<Canvas24> frames;
-    for (int look = 0; look < 3; ++look) {
-        Canvas24 c(w, h);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const int d = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
-                Rgb body = look == 2
-                               ? Rgb{70, 52, 40}
-                               : Mix(Rgb{96, 60, 40}, Rgb{60, 34, 24}, static_cast<double>(y) / h);
-                body = Shade(body, static_cast<int>((Noise(x, y, 11) - 0.5) * 8));
-                if (y >= h - band)
-                    body = look == 1 ? kLacquerLight : (look == 2 ? Rgb{60, 44, 34} : kLacquerDark);
-                Rgb colour = body;
-                if (d == 0)
-                    colour = kInk;
-                else if (d == 1)
-                    colour = look == 1 ? kGoldLight : (look == 2 ? Rgb{110, 96, 70} : kGold);
-                else if (d == 2 && look == 1)
-                    colour = kGold;
-                if (y == h - band - 1 && d > 1) colour = look == 2 ? Rgb{110, 96, 70} : kGoldDark;
-                c.Set(x, y, colour);
-            }
-        }
-        frames.push_back(std::move(c));
-    }
-    return frames;
 }
 
 // --- the eagle, seen from above, in 36 headings and 5 wing positions; and its shadow.

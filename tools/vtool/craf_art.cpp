@@ -27,6 +27,7 @@
 #include <iostream>
 
 #include "cairo_picture.h"
+#include "craf_dialog_art.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "platform/gbk.h"
@@ -325,7 +326,8 @@ bool SoldierBar(std::vector<GlbImage>* images) {
 
 // The town screen's bottom bar: the sheet's labels at (12, 0) and the general line's at (12, 90),
 // the places the town screen writes the values to.
-constexpr int kTownBarW = 640, kTownBarH = 140, kSheetLeft = 12, kLineTop = 90;
+constexpr int kTownBarW = 640, kTownBarH = 140, kSheetLeft = panels::kTownBarLineX,
+              kLineTop = panels::kTownBarLineY;
 
 bool TownBar(std::vector<GlbImage>* images) {
     graphics::Canvas555 c;
@@ -503,6 +505,7 @@ int RunCrafArt(const Args& args) {
         images.push_back(std::move(menu));
     }
     EraPictures(&images);
+    if (!DialogPictures(images.front(), &images)) return Fail("cannot draw the dialog pictures");
 
     std::vector<uint8_t> out;
     if (!graphics::WriteGlb(images, &out, &error)) return Fail(error);
@@ -514,7 +517,9 @@ int RunCrafArt(const Args& args) {
     return 0;
 }
 
-// The pictures the map sprites and panels name: library, name, frames and size (0: any).
+// Every picture the strategic screens, their panels and dialogs name: library, name, frames and
+// size (0: any). A missing one is an error of check-data: the screen would fall back to a plain
+// frame or a text button.
 struct NamedPicture {
     const char* library;
     const char* nameUtf8;
@@ -534,6 +539,67 @@ const NamedPicture kNamedPictures[] = {
     {"sgcraf.glb", "IDG_BTNLEFTCRAF", 3, 0, 0},
     {"sgcraf.glb", "IDG_BTNRIGHTCRAF", 3, 0, 0},
     {"sgcraf.glb", "IDG_BTNMENU", 3, 0, 0},
+    // The eras of the start-era dialog, consecutive.
+    {"sgcraf.glb", "IDG_DATE1", 1, 0, 0},
+    {"sgcraf.glb", "IDG_DATE2", 1, 0, 0},
+    {"sgcraf.glb", "IDG_DATE3", 1, 0, 0},
+    {"sgcraf.glb", "IDG_DATE4", 1, 0, 0},
+    // The dialogs' backgrounds (their size is the dialog's size).
+    {"sgcraf.glb", "IDG_GSSEL", 1, 0, 0},
+    {"sgcraf.glb", "IDG_KINGSEL", 1, 0, 0},
+    {"sgcraf.glb", "IDG_MAPM", 1, panels::kRealmPictureWidth, panels::kRealmPictureHeight},
+    {"sgcraf.glb", "IDG_BKCRACROP", 1, 0, 0},
+    {"sgcraf.glb", "IDG_CONSCRIPT", 1, 0, 0},
+    {"sgcraf.glb", "IDG_EAT", 1, 0, 0},
+    {"sgcraf.glb", "IDG_DATEBK", 1, 0, 0},
+    {"sgcraf.glb", "IDG_TOWNBK", 1, 0, 0},
+    {"sgcraf.glb", "IDG_SAVE", 1, 0, 0},
+    // The amount control: boards the size of the control, the slider's arrows and thumb.
+    {"sgcraf.glb", "IDG_NUMSOLDIER", 1, 240, 89},
+    {"sgcraf.glb", "IDG_NUMFOODBUY", 1, 240, 89},
+    {"sgcraf.glb", "IDG_NUMFOODSELL", 1, 240, 89},
+    {"sgcraf.glb", "IDG_NUMMONEY", 1, 202, 75},
+    {"sgcraf.glb", "IDG_NUMFOOD", 1, 202, 75},
+    {"sgcraf.glb", "IDG_NUMHEAD", 8, 21, 21},
+    {"sgcraf.glb", "IDG_NUMTHUMB", 1, 0, 0},
+    // Buttons: normal, under the pointer, pressed, disabled.
+    {"sgcraf.glb", "IDG_BTNMAX", 4, 0, 0},
+    {"sgcraf.glb", "IDG_BTNMONEY", 4, 0, 0},
+    {"sgcraf.glb", "IDG_BTNMASTER", 4, 0, 0},
+    {"sgcraf.glb", "IDG_BTNTOWN", 4, 0, 0},
+    {"sgcraf.glb", "IDG_BTNEATS", 4, 0, 0},
+    {"sgcraf.glb", "IDG_BTNEATM", 4, 0, 0},
+    {"sgcraf.glb", "IDG_BTNEATL", 4, 0, 0},
+    {"sgcraf.glb", "IDG_BTNFOODBUY", 4, 0, 0},
+    {"sgcraf.glb", "IDG_BTNFOODSELL", 4, 0, 0},
+    {"sgcraf.glb", "IDG_BTNCANCELWORK", 4, 0, 0},
+    {"sgcraf.glb", "IDG_BTNEXIT", 4, 0, 0},
+    {"sgcraf.glb", "IDG_BTNLEFTTOWN", 4, 0, 0},
+    {"sgcraf.glb", "IDG_BTNRIGHTTOWN", 4, 0, 0},
+    {"sgcraf.glb", "IDG_BTNWORKING", 1, 0, 0},
+    // The list cells and the titles of the strategic dialogs.
+    {"SgMsgBK.GLB", "IDG_TABLE64BK", 3, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TABLE64BKGS", 3, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TABLECROPSBK", 3, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TABLEDATEBK", 3, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TABLETOWNBK", 3, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_选择君主", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_选择出征将领", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_选择军团主将", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_选择太守", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_招降俘虏", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_选择工作将领", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_选择当前将领", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_选择逃跑城市", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_起始年代", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_存储进度", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_调入进度", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_徵兵", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_宴请", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_贸易", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_买粮", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_卖粮", 1, 0, 0},
+    {"SgMsgBK.GLB", "IDG_TITEL_太守府", 1, 0, 0},
     {"sgicon.glb", "IDG_TXTBK", 1, 0, 0},
     {"sgicon.glb", "IDG_年龄", 1, 0, 0},
     {"sgicon.glb", "IDG_士气", 1, 0, 0},

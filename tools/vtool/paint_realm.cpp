@@ -21,12 +21,13 @@
 #include <sstream>
 
 #include "gui/map_source.h"
+#include "simulation/world_panels.h"
 #include "vtool.h"
 
 namespace velmora::vtool {
 namespace {
 
-constexpr int kW = 2160, kH = 1250;
+constexpr int kW = panels::kRealmMapWidth, kH = panels::kRealmMapHeight;
 constexpr int kCell = 16;
 constexpr int kCols = (kW + kCell - 1) / kCell, kRows = (kH + kCell - 1) / kCell;
 

@@ -848,7 +848,8 @@ int RunWorldArt(const Args& args) {
         text::InstallCanvasFontHooks();
         graphics::Canvas555 row, frame;
         if (!row.Create(60, 16) || !frame.Create(100, 18)) return Fail("out of memory");
-        DrawIcon(row, "", Rgb{214, 200, 166});
+        // Dark lacquer: the general choice writes its values on it in white, yellow and red.
+        DrawIcon(row, "", Rgb{74, 44, 30});
         images.push_back({});
         images.back().name = "IDG_ROWBK";
         images.back().width = 60;
