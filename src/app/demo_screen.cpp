@@ -50,7 +50,7 @@ void DrawIcon(Canvas& canvas, int icon, int cx, int cy, graphics::Pixel colour) 
 
 void MakeButton(Screen* owner, int x, int y, int w, int h, int id, int icon,
                 const char* caption = nullptr) {
-    auto* button = new DemoButton();
+    auto* button = &owner->Add<DemoButton>();
     button->icon = icon;
     if (caption) button->caption = caption;
     button->Create(owner, x, y, w, h, 1, id);

@@ -113,13 +113,13 @@ void GalleryScreen::Open(MainWindow* window) {
     gui::SharedLibrary(gui::kMessageLibraryName);
 
     // Buttons: text, picture and standard ones.
-    auto* ask = new gui::Button();
+    auto* ask = &Add<gui::Button>();
     ask->CreateText(this, 40, 78, 96, 22, kAsk, Gbk("询问军师"),
                     Gbk("打开一个@RGB(160,0,0)确定/取消@RGB(0,0,0)消息框"));
-    auto* inform = new gui::Button();
+    auto* inform = &Add<gui::Button>();
     inform->CreateText(this, 40, 104, 96, 22, kInform, Gbk("发布告示"),
                        Gbk("消息框三秒后自动关闭"));
-    auto* notice = new gui::Button();
+    auto* notice = &Add<gui::Button>();
     notice->CreateText(this, 40, 130, 96, 22, kNotice, Gbk("传来战报"), Gbk("战报从上方落下"));
     gui::CreateStandardButton(this, 40, 160, 2);
     gui::CreateStandardButton(this, 100, 160, 3);
@@ -128,15 +128,15 @@ void GalleryScreen::Open(MainWindow* window) {
     }
     if (gui::Button* off = gui::CreateStandardButton(this, 100, 200, 4)) off->disabled = true;
 
-    snowBox_ = new gui::CheckBox();
+    snowBox_ = &Add<gui::CheckBox>();
     snowBox_->Create(this, 40, 246, 0, 0, kSnowToggle, Gbk("下雪"));
     snowBox_->bound = &snow_;
-    spinner_ = new gui::NumberSpinner();
+    spinner_ = &Add<gui::NumberSpinner>();
     spinner_->Create(this, 100, 270, 1, 9, 14);
     spinner_->BindVariable(&soldiers_);
 
     // The list of generals with its scroll buttons and bar.
-    auto* list = new GalleryList();
+    auto* list = &Add<GalleryList>();
     list_ = list;
     list_->Create(this, 196, 78, 4, 3, 43, 43, false, 0);
     list_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLECROPSBK");
@@ -149,19 +149,19 @@ void GalleryScreen::Open(MainWindow* window) {
     list_->SetItemEnabled(5, false);
     list_->drawCallback = DrawSeal;
     list_->Select(0);
-    bar_ = new gui::ScrollBar();
+    bar_ = &Add<gui::ScrollBar>();
     bar_->Create(this, 1, 401, 104, 148, kBarId);
     bar_->SetRange(15, 12, 3);
     bar_->notifyTarget = list_;
     list->bar = bar_;
 
-    hbar_ = new ValueBar();
+    hbar_ = &Add<ValueBar>();
     hbar_->Create(this, 0, 196, 290, 200, 51);
     hbar_->SetRange(200, 50, 10);
     hbar_->notifyTarget = hbar_;
 
     // A grid of command cells on two pages, and a pool with a selection.
-    grid_ = new KeyedGrid();
+    grid_ = &Add<KeyedGrid>();
     grid_->Create(this, 452, 78, 3, 2, 22, 22);
     grid_->SetGap(8);
     grid_->AddPage(1, "arrows", 0);
@@ -175,7 +175,7 @@ void GalleryScreen::Open(MainWindow* window) {
     grid_->SetCellByName(2, 1, 0, pub, "IDG_BTNUP", 1, 21);
     grid_->SelectPage(1);
 
-    pool_ = new KeyedPool();
+    pool_ = &Add<KeyedPool>();
     pool_->Create(this, 452, 150, 5, 1, 22, 22, false);
     for (int i = 0; i < 5; ++i) pool_->AddToPool(pub, pub->IndexOf("IDG_BTNUP"), 0, i);
     pool_->SelectIndex(2);

@@ -32,7 +32,7 @@ void MainMenuScreen::Open(MainWindow* window) {
     AddKeyWord("mild", kEndScreenWord);
     AddKeyWord("bead", kLineupEditorWord);
     // Owned by the screen, which deletes its widgets when it closes.
-    new gui::ScriptMapWidget(this, 0, 0, 640, 480, kMapWidgetId, "mainface.map");
+    Add<gui::ScriptMapWidget>(this, 0, 0, 640, 480, kMapWidgetId, "mainface.map");
     StartFadeIn(1);
 }
 

@@ -110,8 +110,8 @@ void RealmPreviewScreen::Open(MainWindow* window) {
     view_->JumpTo(x, y);
     // The mini-map widget of the strategic screen, its dots drawn by the World's panels.
     graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
-    miniMap_ = new MiniMap(this, 8, kMapBottom + 10, 216, 125, 1, craf,
-                           craf ? craf->IndexOf("IDG_MAP") : -1);
+    miniMap_ = &Add<MiniMap>(this, 8, kMapBottom + 10, 216, 125, 1, craf,
+                             craf ? craf->IndexOf("IDG_MAP") : -1);
     miniMap_->LinkView(view_.get());
     miniMap_->SetDrawCallback([this](Canvas& canvas, int scaleX, int scaleY) {
         panels::DrawMiniMapDots(canvas, TheWorld(), scaleX, scaleY, false, frame_ / 8);

@@ -42,7 +42,7 @@ bool AmountControl::Create(Screen* ownerScreen, int x, int y, int width, int hei
     graphics::ImageLibrary* craf = Craf();
     background_ = craf ? craf->IndexOf(background) : -1;
 
-    slider_ = new gui::ScrollBar();
+    slider_ = &ownerScreen->Add<gui::ScrollBar>();
     slider_->Create(ownerScreen, 0, x + kSliderX, y + kSliderY, kSliderWidth, kSliderId);
     slider_->SetThickness(kSliderHeight);
     slider_->SetRange(maximum_ + maximum_ / 8 + 1, maximum_ / 8 + 1, 1);

@@ -28,7 +28,7 @@ void StartEraDialog::Open(MainWindow* window) {
     picture_ = BackgroundSize("IDG_DATEBK", &w, &h);
     Centre(this, window, w, h);
     CreateOkCancel(this, w, h, true);
-    list_ = new gui::ItemList();
+    list_ = &Add<gui::ItemList>();
     // Row by row, so the eras read in their order.
     list_->Create(this, 45, 80, 2, 2, 120, 90, false, 1);
     list_->SetSpacing(10, 10, 26);
@@ -83,7 +83,7 @@ void TownChoiceDialog::Open(MainWindow* window) {
     picture_ = BackgroundSize("IDG_TOWNBK", &w, &h);
     Centre(this, window, w, h);
     CreateOkCancel(this, w, h, !forced_);
-    list_ = new gui::ItemList();
+    list_ = &Add<gui::ItemList>();
     list_->Create(this, 40, 80, 5, 1, 64, 48, false, 0);
     list_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLETOWNBK");
     auto* leftArrow = gui::CreateStandardButton(this, list_->left - 26, list_->top + 24, 5);

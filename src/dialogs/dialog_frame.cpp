@@ -75,16 +75,17 @@ const gui::Item* SelectedItem(gui::ItemList* list) {
 
 gui::Button* CommandButton(Screen* owner, int x, int y, int id, const char* libraryName,
                            const std::string& imageName, const std::string& caption) {
+    if (!owner) return nullptr;
     graphics::ImageLibrary* library = graphics::FindLibrary(libraryName);
     const int image = library ? library->IndexOf(imageName) : -1;
     if (library && library->Record(image)) {
         // Drawn keyed, so a rounded plaque shows what is behind its corners; only its painted
         // pixels take clicks.
-        auto* picture = new gui::PixelButton();
+        auto* picture = &owner->Add<gui::PixelButton>();
         picture->CreatePicture(owner, x, y, id, library, image, caption);
         return picture;
     }
-    auto* button = new gui::Button();
+    auto* button = &owner->Add<gui::Button>();
     button->CreateText(owner, x, y, 0, 0, id, caption, "");
     return button;
 }

@@ -138,7 +138,7 @@ void ExpeditionDialog::Open(MainWindow* window) {
         return t && PersuaderOf(*t, id);
     };
 
-    auto* generals = new MarkedTable();
+    auto* generals = &Add<MarkedTable>();
     generals->busy = busyGeneral;
     generals_ = generals;
     generals_->Create(this, 50, 75, 6, 2, 64, 64, true, 0);
@@ -148,7 +148,7 @@ void ExpeditionDialog::Open(MainWindow* window) {
     auto* right = gui::CreateStandardButton(this, generals_->right + 6, generals_->top + 56, 6);
     generals_->SetScrollButtons(nullptr, nullptr, left, right);
 
-    auto* prisoners = new MarkedTable();
+    auto* prisoners = &Add<MarkedTable>();
     prisoners->busy = persuaded;
     prisoners_ = prisoners;
     prisoners_->Create(this, kPrisonersX, kPrisonersY, 4, 1, 43, 43, true, 0);
@@ -157,10 +157,10 @@ void ExpeditionDialog::Open(MainWindow* window) {
 
     const int money = town ? town->money : 0;
     const int food = town ? town->food : 0;
-    money_ = new AmountControl();
+    money_ = &Add<AmountControl>();
     money_->Create(this, 40, 320, 202, 75, kExpeditionMoneyId, 100, 0, money, 0x7000,
                    "IDG_NUMMONEY", "IDG_BTNMAX");
-    food_ = new AmountControl();
+    food_ = &Add<AmountControl>();
     food_->Create(this, 280, 320, 202, 75, kExpeditionFoodId, 100, 0, food, 0x7000, "IDG_NUMFOOD",
                   "IDG_BTNMAX");
     shown_ = 0;

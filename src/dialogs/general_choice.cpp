@@ -166,16 +166,16 @@ void GeneralChoice::Open(MainWindow* window) {
     // text button.
     const int image = craf ? craf->IndexOf("IDG_BTNCANCELWORK") : -1;
     if (image >= 0) {
-        auto* picture = new gui::PixelButton();
+        auto* picture = &Add<gui::PixelButton>();
         picture->CreatePicture(this, w - 200, h - 45, kCancelWorkId, craf, image, "");
         cancelWork_ = picture;
     } else {
-        cancelWork_ = new gui::Button();
+        cancelWork_ = &Add<gui::Button>();
         cancelWork_->CreateText(this, w - 200, h - 40, 0, 0, kCancelWorkId, Gbk("取消工作"), "");
     }
     cancelWork_->disabled = true;
 
-    grid_ = new gui::ItemList();
+    grid_ = &Add<gui::ItemList>();
     grid_->Create(this, kGridX, kGridY, std::min(std::max(count, 1), kVisibleCells), 1, kCellSize,
                   kCellSize, false, 0);
     grid_->kind = -1;

@@ -43,7 +43,7 @@ void KingChoice::Open(MainWindow* window) {
     } else {
         CreateOkCancel(this, w, h, true);
     }
-    grid_ = new gui::ItemList();
+    grid_ = &Add<gui::ItemList>();
     // Row by row, scrolled a row at a time by the up and down arrows.
     grid_->Create(this, kGridX, kGridY, 2, 4, 64, 64, false, 1);
     grid_->kind = -1;

@@ -172,7 +172,7 @@ void SaveLoadScreen::Open(MainWindow* window) {
     Centre(this, window, w, h);
     CreateOkCancel(this, w, h, true);
     listing_ = ListSaveSlots(saveMode_);
-    list_ = new RowList(this);
+    list_ = &Add<RowList>(this);
     list_->Create(this, kListX, kListY, kRowWidth, kVisibleRows * kRowHeight, 1, 0);
     // The scroll buttons send their own values (7 up, 8 down) to this screen.
     list_->up = gui::CreateStandardButton(this, list_->right + 10, list_->top + 10, 7);

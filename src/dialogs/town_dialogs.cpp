@@ -64,7 +64,7 @@ void ConscriptionDialog::Open(MainWindow* window) {
     const int price = kind->values[kSoldierPrice];
     const int limit = ConscriptionLimit(t->money, price, t->reserveTotal, t->reserveCapacity);
     if (limit <= 0) return;
-    count_ = new AmountControl();
+    count_ = &Add<AmountControl>();
     count_->Create(this, (w - 240) / 2, h - 150, 240, 89, kCountControlId, price, 0, limit,
                    AmountControl::kShowAll, "IDG_NUMSOLDIER", "IDG_BTNMAX");
 }
@@ -121,7 +121,7 @@ void AmountDialog::Open(MainWindow* window) {
     Centre(this, window, 400, 440);
     gui::CreateStandardButton(this, 270, 395, 2);
     gui::CreateStandardButton(this, 340, 395, 3);
-    amount_ = new AmountControl();
+    amount_ = &Add<AmountControl>();
     amount_->Create(this, 40, 345, 202, 75, kAmountControlId, 1, minimum_, maximum_, 0x7000,
                     food_ ? "IDG_NUMFOOD" : "IDG_NUMMONEY", "IDG_BTNMAX");
 }
@@ -249,7 +249,7 @@ void FoodDialog::Open(MainWindow* window) {
     gui::CreateStandardButton(this, 290, 415, 2);
     gui::CreateStandardButton(this, 350, 415, 3);
     const int maximum = TheSimulation().FoodTradeLimit(townId_, buy_);
-    amount_ = new AmountControl();
+    amount_ = &Add<AmountControl>();
     amount_->Create(this, 30, 350, 240, 89, kAmountControlId, buy_ ? kFoodBuyPrice : kFoodSellPrice,
                     0, maximum, AmountControl::kShowAll,
                     buy_ ? "IDG_NUMFOODBUY" : "IDG_NUMFOODSELL", "IDG_BTNMAX");

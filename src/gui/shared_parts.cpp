@@ -162,7 +162,7 @@ int StandardButtonValue(int kind) {
 
 Button* CreateStandardButton(Screen* screen, int x, int y, int kind) {
     const char* name = StandardButtonImage(kind);
-    if (!name) return nullptr;
+    if (!name || !screen) return nullptr;
     ImageLibrary* library = SharedLibrary(kPublicLibraryName);
     const int image = library ? library->IndexOf(name) : -1;
     if (image < 0) {
@@ -170,12 +170,12 @@ Button* CreateStandardButton(Screen* screen, int x, int y, int kind) {
             "确定", "取消", "确定", "取消", "退出", "<", ">", "上", "下", "关闭"};
         // About the size of the pictures they stand in for, whatever the font.
         const bool big = kind == 2 || kind == 3;
-        auto* text = new Button();
+        auto* text = &screen->Add<Button>();
         text->CreateText(screen, x, y, big ? 56 : 36, big ? 28 : 22, kStandardValues[kind],
                          Utf8ToGbk(kCaptions[kind]), "");
         return text;
     }
-    auto* button = new PixelButton();
+    auto* button = &screen->Add<PixelButton>();
     button->CreatePicture(screen, x, y, kStandardValues[kind], library, image, "");
     return button;
 }

@@ -47,7 +47,11 @@ void Screen::SetRect(int x, int y, int width, int height) {
 // ---------------------------------------------------------------- widgets
 
 void Screen::AddWidget(Widget* widget) {
-    if (widget) widgets_.push_back(widget);
+    if (!widget || std::find(widgets_.begin(), widgets_.end(), widget) != widgets_.end()) return;
+    // A widget belongs to one screen: one made by another screen moves here.
+    if (widget->owner && widget->owner != this) widget->owner->RemoveWidget(widget);
+    widget->owner = this;
+    widgets_.push_back(widget);
 }
 
 void Screen::DeleteWidgets() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::graphics {
@@ -83,6 +84,15 @@ class Screen {
     int Height() const { return height_; }
 
     // --- widgets (the screen owns them and deletes them when it closes)
+    // The one way to make a widget: the screen owns it from the start (so one that is never
+    // placed is still deleted) and hands back a reference. Create() then places it.
+    template <class W, class... Args>
+    W& Add(Args&&... args) {
+        W* widget = new W(std::forward<Args>(args)...);
+        AddWidget(widget);
+        return *widget;
+    }
+    // Registers a widget with the screen (once; a widget already listed stays where it is).
     void AddWidget(Widget* widget);
     // Removes a widget keeping the order of the others; its former index, or the widget count
     // when absent. Drops the mouse capture when this widget holds it.

@@ -65,6 +65,8 @@ bool Widget::Create(Screen* ownerScreen, int x, int y, int width, int height, in
     SetRect(x, y, width, height);
     kind = kindValue;
     id = idValue;
+    // Placed on another screen than the one that made it, the widget moves there.
+    if (owner && owner != ownerScreen) owner->RemoveWidget(this);
     owner = ownerScreen;
     if (owner) owner->AddWidget(this);
     return true;

@@ -154,31 +154,31 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     // The box pictures that the World's messages name; the mark-up only finds open libraries.
     gui::SharedLibrary(gui::kBoxPictureLibraryName);
     // The bar: mini-map, menu button, the two lists with their scroll buttons.
-    miniMap_ = new MiniMap(this, 10, 342, 216, 125, kMiniMapId, craf, mapImage_);
+    miniMap_ = &Add<MiniMap>(this, 10, 342, 216, 125, kMiniMapId, craf, mapImage_);
     miniMap_->LinkView(mapView_.get());
     miniMap_->SetDrawCallback([this](Canvas& canvas, int scaleX, int scaleY) {
         panels::DrawMiniMapDots(canvas, TheWorld(), scaleX, scaleY,
                                 selectedTown_ > 0 || selectedCorps_ > 0, frame_ / 8);
     });
     if (craf && craf->IndexOf("IDG_BTNMENU") > 0) {
-        auto* menu = new gui::Button();
+        auto* menu = &Add<gui::Button>();
         menu->CreatePicture(this, 605, 5, kMenuEvent, craf, "IDG_BTNMENU", "");
         menu->kind = gui::kEventButton;
     }
     auto scrollButton = [&](int x, int y, int id, const char* image) {
-        auto* b = new gui::Button();
+        auto* b = &Add<gui::Button>();
         const int index = craf ? craf->IndexOf(image) : -1;
         b->CreatePicture(this, x, y, id, craf, index >= 0 ? index : 20, "");
         return b;
     };
-    townList_ = new gui::ItemList();
+    townList_ = &Add<gui::ItemList>();
     townList_->Create(this, 244, 339, 4, 1, 64, 48, false, 0);
     townList_->kind = -1;
     townList_->id = kTownListId;
     townList_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLETOWNBK");
     townList_->SetScrollButtons(nullptr, nullptr, scrollButton(231, 346, 700, "IDG_BTNLEFTCRAF"),
                                 scrollButton(533, 346, 701, "IDG_BTNRIGHTCRAF"));
-    corpsList_ = new gui::ItemList();
+    corpsList_ = &Add<gui::ItemList>();
     corpsList_->Create(this, 244, 408, 6, 1, 43, 43, false, 0);
     corpsList_->kind = -1;
     corpsList_->id = kCorpsListId;

@@ -192,8 +192,8 @@ void TownScreen::Open(MainWindow* window) {
     barHeight_ = bar ? bar->height : 0;
     if (!town_) return;
 
-    scene_ = new gui::ScriptMapWidget(this, 0, 0, 640, 480 - barHeight_, kTownSceneId,
-                                      rules::Field(town_->townMapName));
+    scene_ = &Add<gui::ScriptMapWidget>(this, 0, 0, 640, 480 - barHeight_, kTownSceneId,
+                                        rules::Field(town_->townMapName));
     if (scene_->GetMap()) scene_->GetMap()->ScrollTo(0, kScrollY);
     platform::Get().SetTimer(kReportTimer, 50);
     gui::SetNoticeArea(400, 0, 0, 480 - barHeight_);
@@ -203,10 +203,10 @@ void TownScreen::Open(MainWindow* window) {
                                "IDG_BTNMENU", "Menu");
     CrafOrStandardButton(this, kExitX, kExitY, kTownExitId, "IDG_BTNEXIT", 4, "Exit");
 
-    reserveList_ = new SoldierCells();
+    reserveList_ = &Add<SoldierCells>();
     reserveList_->Create(this, 314, 340, 5, 1, 48, 35, false, 0);
     reserveList_->id = kReserveListId;
-    soldierList_ = new SoldierCells();
+    soldierList_ = &Add<SoldierCells>();
     soldierList_->Create(this, 314, 397, 5, 1, 48, 35, false, 0);
     soldierList_->id = kSoldierListId;
     graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
@@ -219,7 +219,7 @@ void TownScreen::Open(MainWindow* window) {
                               "");
     }
 
-    generalList_ = new gui::ItemList();
+    generalList_ = &Add<gui::ItemList>();
     generalList_->Create(this, 262, 394, 1, 1, 43, 43, false, 0);
     generalList_->id = kTownGeneralListId;
     generalList_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLECROPSBK");
@@ -503,11 +503,11 @@ void GovernorOffice::Open(MainWindow* window) {
                            Gbk("赏赐"));
     dialogs::CommandButton(this, w - 90, 100, kGovernorId, World::kCrafLibrary, "IDG_BTNMASTER",
                            Gbk("更换太守"));
-    townTreasures_ = new gui::ItemList();
+    townTreasures_ = &Add<gui::ItemList>();
     townTreasures_->Create(this, 90, 185, 6, 1, 48, 48, false, 0);
     townTreasures_->id = kTownTreasuresId;
     townTreasures_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLE64BK");
-    generalTreasures_ = new gui::ItemList();
+    generalTreasures_ = &Add<gui::ItemList>();
     generalTreasures_->Create(this, 90, 275, 6, 1, 48, 48, false, 0);
     generalTreasures_->id = kGeneralTreasuresId;
     generalTreasures_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLE64BK");

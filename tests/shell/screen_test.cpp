@@ -72,6 +72,27 @@ TEST_F(ShellTest, DeletedWidgetReleasesTheCapture) {
     Send(platform::kMsgLButtonUp, 0, 5, 5);  // nothing to deliver to
 }
 
+// Widgets made through Add belong to their screen from the start: one never placed is still
+// deleted with the screen's widgets, placing it on its own screen lists it once, and placing it on
+// another screen moves it there.
+TEST_F(ShellTest, AddedWidgetsAreOwnedOnceAndMoveWithCreate) {
+    auto& first = Make<RecordingScreen>();
+    auto& second = Make<RecordingScreen>();
+    RecordingWidget& unplaced = first.Add<RecordingWidget>();
+    EXPECT_EQ(unplaced.owner, &first);
+    RecordingWidget& placed = first.Add<RecordingWidget>();
+    placed.Create(&first, 0, 0, 10, 10, 1, 7);
+    EXPECT_EQ(first.WidgetCount(), 2);
+    RecordingWidget& moved = first.Add<RecordingWidget>();
+    moved.Create(&second, 0, 0, 10, 10, 1, 8);
+    EXPECT_EQ(first.WidgetCount(), 2);
+    ASSERT_EQ(second.WidgetCount(), 1);
+    EXPECT_EQ(second.WidgetAt(0), &moved);
+    EXPECT_EQ(moved.owner, &second);
+    // The screens delete them when they go (the sanitizer build reports a leak or a second
+    // delete).
+}
+
 TEST_F(ShellTest, ChildrenAreOfferedClicksFirstAndComeToTheFront) {
     auto& screen = Make<RecordingScreen>();
     Start(&screen);

@@ -124,7 +124,7 @@ class ShellTest : public ::testing::Test {
     }
     RecordingWidget* AddWidget(Screen* screen, const std::string& name, int x, int y, int w, int h,
                                std::vector<std::string>* log) {
-        auto* widget = new RecordingWidget();
+        auto* widget = &screen->Add<RecordingWidget>();
         widget->name = name;
         widget->log = log;
         widget->Create(screen, x, y, w, h, 1, 0);
