@@ -56,14 +56,22 @@ void HeadlessPlatform::Watch() {
 void HeadlessPlatform::WriteMonkeyLog() {
     if (!monkey_ || options_.monkeyLogPath.empty()) return;
     std::lock_guard<std::mutex> lock(monkeyLogMutex_);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(options_.monkeyLogPath).parent_path(),
+                                        ec);
     std::ofstream out(options_.monkeyLogPath);
     out << "# args: " << options_.monkeyReplayArgs << "\n";
     out << "# Random play by the monkey, seed " << monkey_->Options().seed
         << "; replays the run.\n";
     for (const std::string& line : monkey_->Log()) out << line << '\n';
-    if (out)
+    out.close();
+    if (out) {
         std::fprintf(stderr, "velmora: monkey: its actions are in %s\n",
                      options_.monkeyLogPath.c_str());
+    } else {
+        std::fprintf(stderr, "velmora: monkey: cannot write its actions to %s\n",
+                     options_.monkeyLogPath.c_str());
+    }
 }
 
 void HeadlessPlatform::FinishMonkey(const std::string& outcome) {
