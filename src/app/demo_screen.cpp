@@ -53,7 +53,7 @@ void MakeButton(Screen* owner, int x, int y, int w, int h, int id, int icon,
     auto* button = &owner->Add<DemoButton>();
     button->icon = icon;
     if (caption) button->caption = caption;
-    button->Create(owner, x, y, w, h, 1, id);
+    button->Create(owner, x, y, w, h, kEventButton, id);
 }
 
 // A parchment panel with a lacquer border, shared by the dialogs.
@@ -138,7 +138,7 @@ void DemoDialog::DrawBackground(Canvas& canvas, int, int) {
     canvas.Circle(150, 60, 18);
 }
 
-void DemoDialog::OnEvent(int type, int value, intptr_t) {
+void DemoDialog::OnEvent(EventType type, int value, intptr_t) {
     if (type != 1) return;
     // The left button answers 1, the right one 2.
     EndModal(value == 1 ? 1 : 2);
@@ -170,7 +170,7 @@ void DemoPanel::DrawBackground(Canvas& canvas, int, int) {
     canvas.SmoothLine(15, 66, 150, 62);
 }
 
-void DemoPanel::OnEvent(int type, int, intptr_t) {
+void DemoPanel::OnEvent(EventType type, int, intptr_t) {
     if (type == 1) EndModal(0);
 }
 
@@ -227,7 +227,7 @@ void DemoScreen::DrawBackground(Canvas& canvas, int, int) {
                       120 - 20 + (angle % 40));
 }
 
-void DemoScreen::OnEvent(int type, int value, intptr_t) {
+void DemoScreen::OnEvent(EventType type, int value, intptr_t) {
     if (type == kEventKeyWord && value == 7) {
         alternate_ = !alternate_;
         return;

@@ -28,7 +28,7 @@ class DemoDialog : public Dialog {
     const char* Name() const override { return "DemoDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 };
 
@@ -37,7 +37,7 @@ class DemoPanel : public Dialog {
     const char* Name() const override { return "DemoPanel"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
 };
 
 class DemoScreen : public Screen {
@@ -46,7 +46,7 @@ class DemoScreen : public Screen {
     void Open(MainWindow* window) override;
     void OnClose() override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
     int LastDialogResult() const { return lastResult_; }
 

@@ -29,10 +29,9 @@ constexpr int kBarId = 50;
 class GalleryList : public gui::ItemList {
   public:
     gui::ScrollBar* bar = nullptr;
-    void OnNotify(int type, int value, intptr_t data) override {
-        if (value == kBarId && data) {
-            const auto* record = reinterpret_cast<const gui::ScrollRecord*>(data);
-            first = record->value / rows * rows;
+    void OnNotify(EventType type, int value, intptr_t data) override {
+        if (type == kEventScroll && value == kBarId) {
+            first = static_cast<int>(data) / rows * rows;
             if (first > Count() - 1) first = (Count() - 1) / rows * rows;
             if (first < 0) first = 0;
             return;
@@ -84,7 +83,7 @@ void DrawSeal(Canvas& canvas, int l, int t, int r, int, gui::Item* item, int loo
 // The horizontal bar shows its position as a number beside it.
 class ValueBar : public gui::ScrollBar {
   public:
-    void OnNotify(int, int, intptr_t) override {}
+    void OnNotify(EventType, int, intptr_t) override {}
 };
 
 const char* const kGenerals[] = {"刘备", "关羽",   "张飞", "诸葛亮", "赵云", "马超", "黄忠",
@@ -253,11 +252,11 @@ void GalleryScreen::DrawForeground(Canvas& canvas, int, int) {
     if (snow_) gui::DrawSnowFlakes(canvas, 1, 0);
 }
 
-void GalleryScreen::OnEvent(int type, int value, intptr_t data) {
+void GalleryScreen::OnEvent(EventType type, int value, intptr_t data) {
     std::ostringstream e;
     e << type << ":" << value;
     lastEvent_ = e.str();
-    if (type == gui::kEventButton) {
+    if (type == kEventButton) {
         switch (value) {
             case kAsk:
                 answer_ = gui::MessageBoxF(2, "%s@r%s", Gbk("曹操大军压境，是否出城迎战？"),
@@ -273,9 +272,9 @@ void GalleryScreen::OnEvent(int type, int value, intptr_t data) {
                 if (platform::Installed()) platform::Get().PostQuit(0);
                 break;
         }
-    } else if (type == gui::kEventGridCell) {
+    } else if (type == kEventGridCell) {
         lastGridValue_ = value;
-    } else if (type == gui::kEventCheckBox && value == kSnowToggle) {
+    } else if (type == kEventCheckBox && value == kSnowToggle) {
         if (snow_) gui::StartSnowFlakes();
     }
     (void)data;

@@ -29,7 +29,7 @@ class GalleryScreen : public Screen {
     void OnUpdate() override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
     void DrawForeground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 
     // For descriptions of scripted runs: "list-first=.. selected=.. bar=.. answer=.. ...".

@@ -41,11 +41,11 @@ void MainMenuScreen::OnClose() {
 }
 
 void MainMenuScreen::OnKeyPress(int key, int, uint32_t) {
-    if (key == platform::kKeyEscape || key == 'Q') PostEvent(1, kExit, 0);
+    if (key == platform::kKeyEscape || key == 'Q') PostEvent(kEventButton, kExit, 0);
 }
 
 // Buttons and key words alike: only the value matters.
-void MainMenuScreen::OnEvent(int, int value, intptr_t) {
+void MainMenuScreen::OnEvent(EventType, int value, intptr_t) {
     switch (value) {
         case kNewCampaign:
             StartNewCampaign();

@@ -27,7 +27,7 @@ class MainMenuScreen : public Screen {
     const char* Name() const override { return "MainMenu"; }
     void Open(MainWindow* window) override;
     void OnClose() override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 
     // Starts a campaign without the dialogs: the scenario (0..3) with the given King (0 for the

@@ -7,6 +7,7 @@
 #include "data/game_settings.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
+#include "gui/controls.h"
 #include "gui/shared_parts.h"
 #include "media/music_player.h"
 #include "platform/platform.h"
@@ -230,10 +231,10 @@ bool StaffScreen::OnRButtonDown(uint32_t flags, int x, int y) {
 }
 
 void StaffScreen::OnKeyPress(int key, int, uint32_t) {
-    if (key == platform::kKeyEscape) PostEvent(1, 16, 0);
+    if (key == platform::kKeyEscape) PostEvent(kEventButton, gui::kTitleBarClose, 0);
 }
 
-void StaffScreen::OnEvent(int type, int value, intptr_t) {
+void StaffScreen::OnEvent(EventType type, int value, intptr_t) {
     if (type == 1 && value == 16) SwitchTo(&MainMenuScreen::Instance(), nullptr);
 }
 

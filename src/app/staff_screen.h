@@ -72,7 +72,7 @@ class StaffScreen : public Screen {
     bool OnLButtonUp(uint32_t flags, int x, int y) override;
     bool OnRButtonDown(uint32_t flags, int x, int y) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
 
     int PhotoCount() const { return photoCount_; }
     int CurrentPhoto() const { return currentPhoto_; }

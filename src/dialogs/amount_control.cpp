@@ -34,7 +34,7 @@ graphics::ImageLibrary* Craf() {
 bool AmountControl::Create(Screen* ownerScreen, int x, int y, int width, int height, int idValue,
                            int unitPrice, int start, int maximum, int flags,
                            const std::string& background, const std::string& maxButton) {
-    Widget::Create(ownerScreen, x, y, width, height, 0, idValue);
+    Widget::Create(ownerScreen, x, y, width, height, kEventNone, idValue);
     unitPrice_ = unitPrice;
     maximum_ = std::max(0, maximum);
     value_ = std::clamp(start, 0, maximum_);
@@ -67,15 +67,14 @@ void AmountControl::SetValue(int value) {
 }
 
 void AmountControl::Changed() {
-    if (owner) owner->PostEvent(gui::kEventSpinner, id, value_);
+    if (owner) owner->PostEvent(kEventSpinner, id, value_);
 }
 
-void AmountControl::OnNotify(int type, int value, intptr_t data) {
-    if (value == kSliderId && data) {
-        const auto* record = reinterpret_cast<const gui::ScrollRecord*>(data);
-        value_ = std::clamp(record->value, 0, maximum_);
+void AmountControl::OnNotify(EventType type, int value, intptr_t data) {
+    if (type == kEventScroll && value == kSliderId) {
+        value_ = std::clamp(static_cast<int>(data), 0, maximum_);
         Changed();
-    } else if (type == gui::kEventButton && value == kMaxButtonId) {
+    } else if (type == kEventButton && value == kMaxButtonId) {
         SetValue(maximum_);
         Changed();
     }

@@ -43,7 +43,7 @@ class AmountControl : public Widget {
     gui::ScrollBar* Slider() const { return slider_; }
     gui::Button* MaxButtonWidget() const { return maxButton_; }
 
-    void OnNotify(int type, int value, intptr_t data) override;
+    void OnNotify(EventType type, int value, intptr_t data) override;
     void Draw(graphics::Canvas& canvas, int mouseX, int mouseY) override;
 
   private:

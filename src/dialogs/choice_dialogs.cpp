@@ -52,10 +52,10 @@ int StartEraDialog::Selected() const {
     return item ? item->data : 0;
 }
 
-void StartEraDialog::OnEvent(int type, int value, intptr_t) {
-    if (type == gui::kEventDoubleClick || (type == gui::kEventButton && value == 1)) {
+void StartEraDialog::OnEvent(EventType type, int value, intptr_t) {
+    if (type == kEventDoubleClick || (type == kEventButton && value == 1)) {
         EndModal(Selected());
-    } else if (type == gui::kEventButton && value == 2) {
+    } else if (type == kEventButton && value == 2) {
         EndModal(0);
     }
 }
@@ -117,13 +117,13 @@ void TownChoiceDialog::Confirm() {
     }
 }
 
-void TownChoiceDialog::OnEvent(int type, int value, intptr_t data) {
-    if (type == gui::kEventListClick || type == gui::kEventDoubleClick) {
+void TownChoiceDialog::OnEvent(EventType type, int value, intptr_t data) {
+    if (type == kEventListClick || type == kEventDoubleClick) {
         if (const gui::Item* item = list_ ? list_->EventItem(data) : nullptr) chosen_ = item->data;
-        if (type == gui::kEventDoubleClick) Confirm();
-    } else if (type == gui::kEventButton && value == 1) {
+        if (type == kEventDoubleClick) Confirm();
+    } else if (type == kEventButton && value == 1) {
         Confirm();
-    } else if (type == gui::kEventButton && value == 2 && !forced_) {
+    } else if (type == kEventButton && value == 2 && !forced_) {
         EndModal(0);
     }
 }

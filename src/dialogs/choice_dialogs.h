@@ -25,7 +25,7 @@ class StartEraDialog : public Dialog {
     const char* Name() const override { return "StartEraDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 
     int Selected() const;
@@ -44,7 +44,7 @@ class TownChoiceDialog : public Dialog {
     const char* Name() const override { return "TownChoiceDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 
     int Chosen() const { return chosen_; }

@@ -274,17 +274,17 @@ void ExpeditionDialog::Cancel() {
     if (!forced_) EndModal(0);
 }
 
-void ExpeditionDialog::OnEvent(int type, int value, intptr_t data) {
-    if (type == gui::kEventButton) {
+void ExpeditionDialog::OnEvent(EventType type, int value, intptr_t data) {
+    if (type == kEventButton) {
         if (value == 1) {
             Confirm();
         } else if (value == 2) {
             Cancel();
         }
-    } else if (type == gui::kEventSpinner) {
+    } else if (type == kEventSpinner) {
         Recount();
     } else if ((value == kExpeditionGeneralsId || value == kExpeditionPrisonersId) &&
-               type != gui::kEventDoubleClick) {
+               type != kEventDoubleClick) {
         // The list has toggled the mark already; the event names the cell by its index.
         gui::ItemList* table = value == kExpeditionGeneralsId ? generals_ : prisoners_;
         if (table && table->EventItem(data)) AfterToggle(table, static_cast<int>(data));

@@ -46,7 +46,7 @@ class ExpeditionDialog : public Dialog {
     const char* Name() const override { return "ExpeditionDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
     // A forced dialog whose town has no general left to send gives up (returns 0).
     void OnUpdate() override;

@@ -178,7 +178,7 @@ void GeneralChoice::Open(MainWindow* window) {
     grid_ = &Add<gui::ItemList>();
     grid_->Create(this, kGridX, kGridY, std::min(std::max(count, 1), kVisibleCells), 1, kCellSize,
                   kCellSize, false, 0);
-    grid_->kind = -1;
+    grid_->kind = kEventItemChosen;
     grid_->id = kGeneralGridId;
     grid_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLE64BKGS");
     auto* leftArrow = gui::CreateStandardButton(this, grid_->left - 26, grid_->top + 24, 5);
@@ -300,14 +300,14 @@ void GeneralChoice::CancelWork() {
     if (cancelWork_) cancelWork_->disabled = true;
 }
 
-void GeneralChoice::OnEvent(int type, int value, intptr_t data) {
+void GeneralChoice::OnEvent(EventType type, int value, intptr_t data) {
     const gui::Item* item = grid_ ? grid_->EventItem(data) : nullptr;
-    if (type == -1 && value == kGeneralGridId) {
+    if (type == kEventItemChosen && value == kGeneralGridId) {
         if (item) Choose(item->data);
-    } else if (type == gui::kEventDoubleClick && value == kGeneralGridId) {
+    } else if (type == kEventDoubleClick && value == kGeneralGridId) {
         if (item) Choose(item->data);
         ConfirmChoice();
-    } else if (type == gui::kEventButton) {
+    } else if (type == kEventButton) {
         if (value == 1) {
             ConfirmChoice();
         } else if (value == 2) {

@@ -55,7 +55,7 @@ class GeneralChoice : public Dialog {
     const char* Name() const override { return "GeneralChoice"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 
     int Chosen() const { return chosen_; }

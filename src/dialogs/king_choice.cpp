@@ -46,7 +46,7 @@ void KingChoice::Open(MainWindow* window) {
     grid_ = &Add<gui::ItemList>();
     // Row by row, scrolled a row at a time by the up and down arrows.
     grid_->Create(this, kGridX, kGridY, 2, 4, 64, 64, false, 1);
-    grid_->kind = -1;
+    grid_->kind = kEventItemChosen;
     grid_->id = kKingGridId;
     grid_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLE64BK");
     auto* up = gui::CreateStandardButton(this, grid_->left + 22, grid_->bottom + 5, 7);
@@ -113,14 +113,14 @@ void KingChoice::Finish() {
     if (TheWorld().FindKing(chosen_)) EndModal(chosen_);
 }
 
-void KingChoice::OnEvent(int type, int value, intptr_t data) {
+void KingChoice::OnEvent(EventType type, int value, intptr_t data) {
     const gui::Item* item = grid_ ? grid_->EventItem(data) : nullptr;
-    if (type == -1 && value == kKingGridId) {
+    if (type == kEventItemChosen && value == kKingGridId) {
         if (item) chosen_ = item->data;
-    } else if (type == gui::kEventDoubleClick && value == kKingGridId) {
+    } else if (type == kEventDoubleClick && value == kKingGridId) {
         if (item) chosen_ = item->data;
         Finish();
-    } else if (type == gui::kEventButton) {
+    } else if (type == kEventButton) {
         if (value == 1) Finish();
         if (value == 2 || value == 4) EndModal(0);
     }

@@ -18,7 +18,7 @@ class KingChoice : public Dialog {
     const char* Name() const override { return "KingChoice"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 
     int Chosen() const { return chosen_; }

@@ -43,7 +43,8 @@ enum Ids {
 bool LevelBar::Create(Screen* ownerScreen, int x, int y, int positions, int idValue, int start) {
     positions_ = std::max(1, positions);
     position_ = std::clamp(start, 0, positions_ - 1);
-    return Widget::Create(ownerScreen, x, y, positions_ * kSegmentWidth, kHeight, 1, idValue);
+    return Widget::Create(ownerScreen, x, y, positions_ * kSegmentWidth, kHeight, kEventButton,
+                          idValue);
 }
 
 int LevelBar::PositionAt(int x) const {
@@ -154,7 +155,7 @@ void OptionsPanel::Close(int result) {
     closeResult_ = result;
 }
 
-void OptionsPanel::OnEvent(int type, int value, intptr_t data) {
+void OptionsPanel::OnEvent(EventType type, int value, intptr_t data) {
     if (closing_) return;
     if (type == 1 && value == kVolume) {
         media::SoundManager& sounds = media::SoundManager::Get();
@@ -162,7 +163,7 @@ void OptionsPanel::OnEvent(int type, int value, intptr_t data) {
         sounds.PlaySound("Sword4.wav", 127, 320, 240, 3);
     } else if (type == 1 && value == kSpeed) {
         Options().gameSpeed = 5 - static_cast<int>(data);
-    } else if (type == gui::kEventButton) {
+    } else if (type == kEventButton) {
         switch (value) {
             case kSaveButton:
                 Close(kOptionsSave);

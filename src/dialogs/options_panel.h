@@ -45,7 +45,7 @@ class OptionsPanel : public Dialog {
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
     void OnUpdate() override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
     // Slides up and closes with the result (leaving the game closes at once).
     void Close(int result) override;

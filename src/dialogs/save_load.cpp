@@ -173,7 +173,7 @@ void SaveLoadScreen::Open(MainWindow* window) {
     CreateOkCancel(this, w, h, true);
     listing_ = ListSaveSlots(saveMode_);
     list_ = &Add<RowList>(this);
-    list_->Create(this, kListX, kListY, kRowWidth, kVisibleRows * kRowHeight, 1, 0);
+    list_->Create(this, kListX, kListY, kRowWidth, kVisibleRows * kRowHeight, kEventButton, 0);
     // The scroll buttons send their own values (7 up, 8 down) to this screen.
     list_->up = gui::CreateStandardButton(this, list_->right + 10, list_->top + 10, 7);
     list_->down = gui::CreateStandardButton(this, list_->right + 10, list_->bottom - 36, 8);
@@ -232,8 +232,8 @@ void SaveLoadScreen::Confirm() {
     EndModal(0);
 }
 
-void SaveLoadScreen::OnEvent(int type, int value, intptr_t) {
-    if (type != gui::kEventButton) return;
+void SaveLoadScreen::OnEvent(EventType type, int value, intptr_t) {
+    if (type != kEventButton) return;
     switch (value) {
         case 1:
             Confirm();

@@ -88,8 +88,8 @@ void ConscriptionDialog::Confirm() {
     EndModal(1);
 }
 
-void ConscriptionDialog::OnEvent(int type, int value, intptr_t) {
-    if (type != gui::kEventButton) return;
+void ConscriptionDialog::OnEvent(EventType type, int value, intptr_t) {
+    if (type != kEventButton) return;
     if (value == 1) {
         Confirm();
     } else if (value == 2) {
@@ -148,8 +148,8 @@ void AmountDialog::Confirm() {
     // The work types in between have their pictures but nothing that confirms them.
 }
 
-void AmountDialog::OnEvent(int type, int value, intptr_t) {
-    if (type != gui::kEventButton) return;
+void AmountDialog::OnEvent(EventType type, int value, intptr_t) {
+    if (type != kEventButton) return;
     if (value == 1) {
         Confirm();
     } else if (value == 2) {
@@ -192,8 +192,8 @@ void BanquetDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
     DrawWorkPicture(canvas, 30, 80, "宴请");
 }
 
-void BanquetDialog::OnEvent(int type, int value, intptr_t) {
-    if (type != gui::kEventButton) return;
+void BanquetDialog::OnEvent(EventType type, int value, intptr_t) {
+    if (type != kEventButton) return;
     if (value >= kFirstLevelId && value < kFirstLevelId + 3) {
         Tell(TheSimulation().Banquet(generalId_, value - kFirstLevelId + 1));
         EndModal(0);
@@ -230,8 +230,8 @@ void TradeDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
     DrawDialogTitle(canvas, Width(), "IDG_TITEL_贸易");
 }
 
-void TradeDialog::OnEvent(int type, int value, intptr_t) {
-    if (type != gui::kEventButton) return;
+void TradeDialog::OnEvent(EventType type, int value, intptr_t) {
+    if (type != kEventButton) return;
     if (value == kTradeBuyId || value == kTradeSellId) {
         EndModal(value);
     } else if (value == 2) {
@@ -261,8 +261,8 @@ void FoodDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
     DrawWorkPicture(canvas, 90, 80, "买卖粮食");
 }
 
-void FoodDialog::OnEvent(int type, int value, intptr_t) {
-    if (type != gui::kEventButton) return;
+void FoodDialog::OnEvent(EventType type, int value, intptr_t) {
+    if (type != kEventButton) return;
     if (value == 1) {
         EndModal(amount_ ? amount_->Value() : 0);
     } else if (value == 2) {

@@ -24,7 +24,7 @@ class ConscriptionDialog : public Dialog {
     const char* Name() const override { return "ConscriptionDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
     // Null when nothing can be raised.
     AmountControl* Count() const { return count_; }
@@ -55,7 +55,7 @@ class AmountDialog : public Dialog {
     const char* Name() const override { return "AmountDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
     AmountControl* Amount() const { return amount_; }
     void Confirm();
@@ -79,7 +79,7 @@ class BanquetDialog : public Dialog {
     const char* Name() const override { return "BanquetDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 
   private:
@@ -98,7 +98,7 @@ class TradeDialog : public Dialog {
     const char* Name() const override { return "TradeDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 };
 
@@ -109,7 +109,7 @@ class FoodDialog : public Dialog {
     const char* Name() const override { return "FoodDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
     AmountControl* Amount() const { return amount_; }
 

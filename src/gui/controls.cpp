@@ -347,13 +347,13 @@ bool TitleBar::Create(Screen* screen, int side) {
     const int w = screen->Width(), h = screen->Height();
     switch (side) {
         case 0:
-            return Widget::Create(screen, 0, 0, w, 16, 0, 0);
+            return Widget::Create(screen, 0, 0, w, 16, kEventNone, 0);
         case 1:
-            return Widget::Create(screen, 0, 0, 16, h, 0, 0);
+            return Widget::Create(screen, 0, 0, 16, h, kEventNone, 0);
         case 2:
-            return Widget::Create(screen, w - 16, 0, 16, h, 0, 0);
+            return Widget::Create(screen, w - 16, 0, 16, h, kEventNone, 0);
         case 3:
-            return Widget::Create(screen, 0, h - 16, w, 16, 0, 0);
+            return Widget::Create(screen, 0, h - 16, w, 16, kEventNone, 0);
         default:
             return false;
     }

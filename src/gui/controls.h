@@ -18,13 +18,6 @@ namespace velmora::gui {
 using graphics::Canvas;
 using graphics::ImageLibrary;
 
-// Event types of the controls.
-inline constexpr int kEventButton = 1;
-inline constexpr int kEventCheckBox = 3;
-inline constexpr int kEventGridCell = 4;
-inline constexpr int kEventDoubleClick = 5;
-inline constexpr int kEventSpinner = 14;
-inline constexpr int kEventListClick = 16;
 // The value a title bar's close box sends with kEventButton.
 inline constexpr int kTitleBarClose = 16;
 

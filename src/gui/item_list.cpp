@@ -291,7 +291,7 @@ void ItemList::OnLButtonDblClk(uint32_t, int x, int y) {
     Notify(kEventDoubleClick, id, index);
 }
 
-void ItemList::OnNotify(int type, int value, intptr_t) {
+void ItemList::OnNotify(EventType type, int value, intptr_t) {
     if (type != kEventButton) return;
     switch (value) {
         case 5:
@@ -462,14 +462,15 @@ void ItemGrid::OnLButtonDblClk(uint32_t, int x, int y) {
     if (Cell* cell = CellAt(pressedColumn, pressedRow)) OnCellDoubleClicked(cell);
 }
 
-void ItemGrid::OnCellDoubleClicked(Cell* cell) {
-    Notify(kEventDoubleClick, id, reinterpret_cast<intptr_t>(cell));
+// Grid events name the pressed cell by its place on the page (row by row), not by a pointer.
+void ItemGrid::OnCellDoubleClicked(Cell*) {
+    Notify(kEventDoubleClick, id, pressedRow * columns + pressedColumn);
 }
 
 void ItemGrid::OnCellClicked(Cell* cell) {
     switch (cell->action) {
         case 1:
-            Notify(kEventGridCell, cell->value, reinterpret_cast<intptr_t>(cell));
+            Notify(kEventGridCell, cell->value, pressedRow * columns + pressedColumn);
             break;
         case 2:
             if (actionCallback)
@@ -483,7 +484,8 @@ void ItemGrid::OnCellClicked(Cell* cell) {
             break;
         default:
             if (cell->action >= 0) {
-                Notify(cell->action, cell->value, reinterpret_cast<intptr_t>(cell));
+                Notify(static_cast<EventType>(cell->action), cell->value,
+                       pressedRow * columns + pressedColumn);
             }
             break;
     }
@@ -540,7 +542,8 @@ void ItemPoolGrid::OnCellClicked(Cell* cell) {
     }
     cell->code = !cell->code;
     if (cell->pointer >= 0 && cell->pointer < PoolCount()) pool_[cell->pointer].code = cell->code;
-    Notify(kind, id, reinterpret_cast<intptr_t>(cell));
+    // The pool's events name the item by its place in the pool.
+    Notify(kind, id, cell->pointer);
 }
 
 void ItemPoolGrid::SelectIndex(int index) {
@@ -554,7 +557,7 @@ void ItemPoolGrid::SelectIndex(int index) {
     Refresh();
 }
 
-void ItemPoolGrid::OnNotify(int type, int value, intptr_t) {
+void ItemPoolGrid::OnNotify(EventType type, int value, intptr_t) {
     if (type != kEventButton) return;
     if (value == 5) first -= pageSize;
     if (value == 6) {

@@ -69,7 +69,7 @@ class ItemList : public Widget {
     void OnLButtonDown(uint32_t flags, int x, int y) override;
     void OnLButtonUp(uint32_t flags, int x, int y) override;
     void OnLButtonDblClk(uint32_t flags, int x, int y) override;
-    void OnNotify(int type, int value, intptr_t data) override;
+    void OnNotify(EventType type, int value, intptr_t data) override;
 
     virtual void DrawCellBackground(Canvas& canvas, int x, int y, int right, int bottom, int frame);
     virtual void DrawDisabledItem(Canvas& canvas, int l, int t, int r, int b, Item* item);
@@ -134,8 +134,7 @@ class ItemGrid : public Widget {
     ~ItemGrid() override;
     // A grid's Create has the widget's shape (four numbers after the position), so it takes the
     // widget's place: for a grid the numbers are columns, rows and the cell size.
-    bool Create(Screen* owner, int x, int y, int columns, int rows, int cellWidth,
-                int cellHeight) override;
+    bool Create(Screen* owner, int x, int y, int columns, int rows, int cellWidth, int cellHeight);
     void SetGap(int gap);
     bool AddPage(int key, const std::string& name, int value);
     bool SetCell(int pageKey, int column, int row, ImageLibrary* library, int imageIndex,
@@ -190,7 +189,7 @@ class ItemPoolGrid : public ItemGrid {
     const Cell& PoolItem(int i) const { return pool_[i]; }
 
     void OnCellClicked(Cell* cell) override;
-    void OnNotify(int type, int value, intptr_t data) override;
+    void OnNotify(EventType type, int value, intptr_t data) override;
     void DrawCell(Canvas& canvas, int x, int y, int right, int bottom, Cell* cell,
                   int look) override;
 

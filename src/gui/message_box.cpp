@@ -72,7 +72,7 @@ void MessageBox::OnUpdate() {
     if (updated_) unroll_ += (kOpenSteps - unroll_) / 2 + 1;
     updated_ = true;
     if (buttons_ == 0 && !closing_) {
-        if (countdown_-- <= 1) PostEvent(1, 1, 0);
+        if (countdown_-- <= 1) PostEvent(kEventButton, 1, 0);
     }
 }
 
@@ -131,7 +131,7 @@ void MessageBox::DrawBackground(graphics::Canvas& canvas, int, int) {
     canvas.SetClip(0, 0, W, H);
 }
 
-void MessageBox::OnEvent(int type, int value, intptr_t) {
+void MessageBox::OnEvent(EventType type, int value, intptr_t) {
     if (type != 1) return;
     if (value == 1 || value == 4) {
         Close(1);
@@ -149,7 +149,7 @@ void MessageBox::OnKeyPress(int key, int, uint32_t) {
 }
 
 void MessageBox::ClickOutside() {
-    if (buttons_ == 0 && !closing_ && !Screen::CapturedWidget()) PostEvent(1, 1, 0);
+    if (buttons_ == 0 && !closing_ && !Screen::CapturedWidget()) PostEvent(kEventButton, 1, 0);
 }
 
 bool MessageBox::OnLButtonDown(uint32_t flags, int x, int y) {

@@ -22,7 +22,7 @@ class MessageBox : public Dialog {
     void Open(MainWindow* window) override;
     void OnUpdate() override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
     bool OnLButtonDown(uint32_t flags, int x, int y) override;
     bool OnRButtonDown(uint32_t flags, int x, int y) override;

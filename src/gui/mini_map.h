@@ -27,7 +27,7 @@ struct MiniMapPicture {
 
 class MiniMap : public Widget {
   public:
-    static constexpr int kKind = 17;
+    static constexpr EventType kKind = kEventMiniMap;
     static constexpr int kDefaultScale = 8;
     using DrawCallback = std::function<void(graphics::Canvas& canvas, int scaleX, int scaleY)>;
 

@@ -204,7 +204,7 @@ void ScriptMapWidget::RunButton(const std::string& text) {
     }
     // "PlayMid" needs nothing: there is no MIDI player.
     if (FindScriptValue(text, "SentMsg", &value)) {
-        Notify(1, ScriptNumber(value), reinterpret_cast<intptr_t>(this));
+        Notify(kEventButton, ScriptNumber(value), reinterpret_cast<intptr_t>(this));
     }
 }
 

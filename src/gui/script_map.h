@@ -40,7 +40,7 @@ class ScriptMapView : public MapView {};
 
 class ScriptMapWidget : public Widget {
   public:
-    static constexpr int kKind = 1;
+    static constexpr EventType kKind = kEventButton;
     static constexpr int kDefaultScrollSpeed = 10;
     // Frames of hovering before the tip shows.
     static constexpr int kTipDelay = 16;

@@ -13,9 +13,9 @@ namespace velmora::gui {
 bool ScrollBar::Create(Screen* ownerScreen, int orient, int x, int y, int length, int idValue) {
     orientation = orient ? 1 : 0;
     if (orientation == 0) {
-        Widget::Create(ownerScreen, x, y, length, 12, 9, idValue);
+        Widget::Create(ownerScreen, x, y, length, 12, kEventScroll, idValue);
     } else {
-        Widget::Create(ownerScreen, x, y, 12, length, 9, idValue);
+        Widget::Create(ownerScreen, x, y, 12, length, kEventScroll, idValue);
     }
     thickness = 12;
     trackLength = length - 2 * thickness - 2;
@@ -76,8 +76,8 @@ void ScrollBar::SetImages(ImageLibrary* lib, int arrow, int thumb) {
 }
 
 void ScrollBar::Send(int code, int value) {
-    ScrollRecord record{code, value};
-    Notify(orientation, id, reinterpret_cast<intptr_t>(&record));
+    lastRecord_ = ScrollRecord{code, value};
+    Notify(kEventScroll, id, value);
 }
 
 void ScrollBar::Step(int code) {

@@ -7,6 +7,8 @@
 
 namespace velmora::gui {
 
+// The last change of a scroll bar: what the player did and the position it led to. The bar sends
+// the position with kEventScroll; the record stays readable on the bar.
 struct ScrollRecord {
     int code = 0;  // 0 line back, 1 line forward, 2 page back, 3 page forward, 4 set position
     int value = 0;
@@ -59,6 +61,9 @@ class ScrollBar : public Widget {
     int grabOffset = 0;
     int repeatCounter = 0;
 
+    // What the player did last and the position it led to.
+    const ScrollRecord& LastRecord() const { return lastRecord_; }
+
   private:
     void LayOutThumb();
     void Step(int code);
@@ -68,6 +73,9 @@ class ScrollBar : public Widget {
     int Length() const { return End() - Start(); }
     void Send(int code, int value);
     bool DrawPicture(Canvas& canvas, int image, int frame, bool keyed, int l, int t, int r, int b);
+
+  private:
+    ScrollRecord lastRecord_;
 };
 
 }  // namespace velmora::gui

@@ -169,7 +169,7 @@ bool Screen::MatchKeyWord(int key) {
 
 // ---------------------------------------------------------------- events
 
-bool Screen::PostEvent(int type, int value, intptr_t data) {
+bool Screen::PostEvent(EventType type, int value, intptr_t data) {
     if (eventCount_ >= kMaxEvents) return false;
     events_[eventTail_] = ScreenEvent{type, value, data};
     ++eventCount_;
@@ -197,7 +197,7 @@ void Screen::DispatchEvents() {
     }
 }
 
-void Screen::OnEvent(int, int, intptr_t) {}
+void Screen::OnEvent(EventType, int, intptr_t) {}
 
 // ---------------------------------------------------------------- life cycle
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/events.h"
+
 namespace velmora::graphics {
 class Canvas;
 }
@@ -21,13 +23,10 @@ class MainWindow;
 class Widget;
 
 struct ScreenEvent {
-    int type = 0;
+    EventType type = kEventNone;
     int value = 0;
     intptr_t data = 0;  // owned by whoever posted it
 };
-
-// Event type of a matched key word: value = the word's value, data = the registered text.
-inline constexpr int kEventKeyWord = 18;
 
 class Screen {
   public:
@@ -71,7 +70,7 @@ class Screen {
     virtual void OnUpdate() {}
     virtual void OnTimer(int id);
     virtual void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY);
-    virtual void OnEvent(int type, int value, intptr_t data);
+    virtual void OnEvent(EventType type, int value, intptr_t data);
     virtual void DispatchEvents();
 
     // --- rectangle
@@ -127,7 +126,7 @@ class Screen {
     bool MatchKeyWord(int key);
 
     // --- event ring
-    bool PostEvent(int type, int value, intptr_t data);
+    bool PostEvent(EventType type, int value, intptr_t data);
     const ScreenEvent* PeekEvent(int i) const;
     bool PopEvent();
     int EventCount() const { return eventCount_; }

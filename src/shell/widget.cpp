@@ -58,9 +58,9 @@ void Widget::SetRect(int x, int y, int width, int height) {
     bottom = y + height;
 }
 
-void Widget::OnNotify(int, int, intptr_t) {}
+void Widget::OnNotify(EventType, int, intptr_t) {}
 
-bool Widget::Create(Screen* ownerScreen, int x, int y, int width, int height, int kindValue,
+bool Widget::Create(Screen* ownerScreen, int x, int y, int width, int height, EventType kindValue,
                     int idValue) {
     SetRect(x, y, width, height);
     kind = kindValue;
@@ -84,7 +84,7 @@ void Widget::OnRButtonDown(uint32_t, int, int) {}
 void Widget::OnRButtonUp(uint32_t, int, int) {}
 void Widget::Update() {}
 
-void Widget::Notify(int type, int value, intptr_t data) {
+void Widget::Notify(EventType type, int value, intptr_t data) {
     if (notifyTarget) {
         notifyTarget->OnNotify(type, value, data);
     } else if (owner) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/events.h"
+
 namespace velmora::graphics {
 class Canvas;
 }
@@ -31,9 +33,9 @@ class Widget {
     virtual void DrawTooltip(graphics::Canvas& canvas, int index, int x, int y);
     virtual void SetRect(int x, int y, int width, int height);
     // Receives the events of widgets whose notify target is this one.
-    virtual void OnNotify(int type, int value, intptr_t data);
+    virtual void OnNotify(EventType type, int value, intptr_t data);
     // Places the widget and registers it with the owner Screen.
-    virtual bool Create(Screen* owner, int x, int y, int width, int height, int kind, int id);
+    virtual bool Create(Screen* owner, int x, int y, int width, int height, EventType kind, int id);
     // Strict on all four sides: a point on an edge is outside.
     virtual bool HitTest(int x, int y) const;
     virtual void OnLButtonDblClk(uint32_t flags, int x, int y);
@@ -46,7 +48,7 @@ class Widget {
     virtual void Update();
 
     // Posts (type, value, data) to the owner Screen, or hands it to the notify target.
-    void Notify(int type, int value, intptr_t data);
+    void Notify(EventType type, int value, intptr_t data);
     // Copies a tip text (mark-up, GBK), cut at a character boundary to fit 280 bytes with its
     // terminating zero. Returns the bytes kept.
     int SetTip(const std::string& text);
@@ -57,7 +59,7 @@ class Widget {
 
     int left = 0, top = 0, right = 0, bottom = 0;
     int id = 0;
-    int kind = 0;
+    EventType kind = kEventNone;  // the type of the events it sends
     Screen* owner = nullptr;
     int hoverCount = 0;
     bool hidden = false;

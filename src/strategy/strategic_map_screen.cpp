@@ -163,7 +163,7 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     if (craf && craf->IndexOf("IDG_BTNMENU") > 0) {
         auto* menu = &Add<gui::Button>();
         menu->CreatePicture(this, 605, 5, kMenuEvent, craf, "IDG_BTNMENU", "");
-        menu->kind = gui::kEventButton;
+        menu->kind = kEventButton;
     }
     auto scrollButton = [&](int x, int y, int id, const char* image) {
         auto* b = &Add<gui::Button>();
@@ -173,14 +173,14 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     };
     townList_ = &Add<gui::ItemList>();
     townList_->Create(this, 244, 339, 4, 1, 64, 48, false, 0);
-    townList_->kind = -1;
+    townList_->kind = kEventItemChosen;
     townList_->id = kTownListId;
     townList_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLETOWNBK");
     townList_->SetScrollButtons(nullptr, nullptr, scrollButton(231, 346, 700, "IDG_BTNLEFTCRAF"),
                                 scrollButton(533, 346, 701, "IDG_BTNRIGHTCRAF"));
     corpsList_ = &Add<gui::ItemList>();
     corpsList_->Create(this, 244, 408, 6, 1, 43, 43, false, 0);
-    corpsList_->kind = -1;
+    corpsList_->kind = kEventItemChosen;
     corpsList_->id = kCorpsListId;
     corpsList_->font = text::kFontSlotM;
     corpsList_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLECROPSBK");
@@ -260,7 +260,7 @@ void StrategicMapScreen::OnTimer(int id) {
         ++startDelay_;
         return;
     }
-    if (warPending_) OnEvent(gui::kEventButton, kApplyWarEvent, 0);
+    if (warPending_) OnEvent(kEventButton, kApplyWarEvent, 0);
     HandleWorldMessages();
     if (gameEnded_) return;
     WeatherSounds();
@@ -446,7 +446,7 @@ DecisionAnswer StrategicMapScreen::Decide(const WorldMessage&) {
 
 // ---------------------------------------------------------------- events and keys
 
-void StrategicMapScreen::OnEvent(int type, int value, intptr_t data) {
+void StrategicMapScreen::OnEvent(EventType type, int value, intptr_t data) {
     World& w = TheWorld();
     if (type == kEventKeyWord) {
         if (value == kWordDynastyEnded) TheSimulation().PostDefeat();
@@ -454,7 +454,7 @@ void StrategicMapScreen::OnEvent(int type, int value, intptr_t data) {
         return;
     }
     (void)data;  // the lists' item pointer: see SelectedValue
-    if (type == gui::kEventDoubleClick && (value == kTownListId || value == kCorpsListId)) {
+    if (type == kEventDoubleClick && (value == kTownListId || value == kCorpsListId)) {
         if (value == kTownListId) {
             const Town* t = w.FindTown(SelectedValue(townList_));
             if (t && t->kingId != 0 && t->kingId == w.PlayerKingId()) {
@@ -466,7 +466,7 @@ void StrategicMapScreen::OnEvent(int type, int value, intptr_t data) {
         }
         return;
     }
-    if (type == -1 && (value == kTownListId || value == kCorpsListId)) {
+    if (type == kEventItemChosen && (value == kTownListId || value == kCorpsListId)) {
         if (value == kTownListId) {
             const int town = SelectedValue(townList_);
             SelectTown(town);
@@ -531,7 +531,7 @@ void StrategicMapScreen::LoadSavedGame(int slot) {
 
 void StrategicMapScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) {
-        OnEvent(gui::kEventButton, kMenuEvent, 0);
+        OnEvent(kEventButton, kMenuEvent, 0);
     } else if (key == platform::kKeySpace) {
         gui::EffectList& reports = TheWorld().ReportList();
         if (reports.Count() > 0) reports.RemoveAt(0);

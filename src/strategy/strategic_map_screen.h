@@ -62,7 +62,7 @@ class StrategicMapScreen : public Screen, public WorldUi {
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
     void OnUpdate() override;
     void OnTimer(int id) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
     bool OnLButtonDown(uint32_t flags, int x, int y) override;
     bool OnLButtonUp(uint32_t flags, int x, int y) override;

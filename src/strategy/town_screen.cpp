@@ -322,7 +322,7 @@ void TownScreen::DrawForeground(graphics::Canvas& canvas, int, int) {
 
 void TownScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) {
-        OnEvent(gui::kEventButton, kTownExitId, 0);
+        OnEvent(kEventButton, kTownExitId, 0);
     } else if (key == platform::kKeySpace && TheWorld().ReportList().Count() > 0) {
         TheWorld().ReportList().RemoveAt(0);
     }
@@ -395,7 +395,7 @@ void TownScreen::Options() {
     }
 }
 
-void TownScreen::OnEvent(int type, int value, intptr_t data) {
+void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
     if (!town_) return;
     if (type == kEventKeyWord) {
         if (value == kCheatRichesValue) {
@@ -419,8 +419,8 @@ void TownScreen::OnEvent(int type, int value, intptr_t data) {
     gui::ItemList* list = value == kReserveListId ? reserveList_ : soldierList_;
     const gui::Item* item = list ? list->EventItem(data) : nullptr;
     if (value == kReserveListId || value == kSoldierListId) {
-        if (!item || (type != gui::kEventDoubleClick && type != reserveList_->kind)) return;
-        const bool all = type == gui::kEventDoubleClick;
+        if (!item || (type != kEventDoubleClick && type != reserveList_->kind)) return;
+        const bool all = type == kEventDoubleClick;
         if (value == kReserveListId) {
             MoveToGeneral(item->data, all);
         } else {
@@ -428,7 +428,7 @@ void TownScreen::OnEvent(int type, int value, intptr_t data) {
         }
         return;
     }
-    if (value == kTownGeneralListId && type != gui::kEventDoubleClick) {
+    if (value == kTownGeneralListId && type != kEventDoubleClick) {
         const std::vector<int> ids = ServingGenerals(*town_);
         const int chosen = dialogs::ChooseGeneral(ids.data(), static_cast<int>(ids.size()),
                                                   dialogs::kChooseCurrent,
@@ -437,13 +437,13 @@ void TownScreen::OnEvent(int type, int value, intptr_t data) {
         return;
     }
     if (value == kTownButtonId || value == 1100) {
-        if (type != gui::kEventDoubleClick || !king_) return;
+        if (type != kEventDoubleClick || !king_) return;
         const int town =
             dialogs::ChooseTown(king_->towns, std::clamp(king_->townCount, 0, 80), false);
         if (const Town* t = TheWorld().FindTown(town)) Tell(rules::Name(*t));
         return;
     }
-    if (type != gui::kEventButton) return;
+    if (type != kEventButton) return;
     if (value == kTownExitId) {
         Exit();
     } else if (value == kTownMenuId) {
@@ -622,15 +622,15 @@ void GovernorOffice::TakeFromGeneral(int slot) {
     FillTreasures();
 }
 
-void GovernorOffice::OnEvent(int type, int value, intptr_t data) {
-    if (type == gui::kEventDoubleClick) {
+void GovernorOffice::OnEvent(EventType type, int value, intptr_t data) {
+    if (type == kEventDoubleClick) {
         gui::ItemList* list = value == kTownTreasuresId ? townTreasures_ : generalTreasures_;
         const gui::Item* item = list ? list->EventItem(data) : nullptr;
         if (item && value == kTownTreasuresId) GiveFromTown(item->reserved);
         if (item && value == kGeneralTreasuresId) TakeFromGeneral(item->reserved);
         return;
     }
-    if (type != gui::kEventButton) return;
+    if (type != kEventButton) return;
     if (value == kRewardId) {
         Reward();
     } else if (value == kGovernorId) {

@@ -66,7 +66,7 @@ class TownScreen : public Screen {
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
     void DrawForeground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
 
     // Moves soldiers of kind 1..5 between the reserve and the selected general (the Simulation's
     // SoldiersToGeneral and SoldiersToReserve): one, or as many as fit. Returns how many moved.
@@ -121,7 +121,7 @@ class GovernorOffice : public Dialog {
     bool Valid() const;
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
-    void OnEvent(int type, int value, intptr_t data) override;
+    void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
     void Reward();
     void ChangeGovernor();

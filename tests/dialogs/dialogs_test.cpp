@@ -76,13 +76,14 @@ TEST_F(DialogTest, StartEraClosesWithTheChosenScenario) {
     struct Case {
         const char* what;
         int cell;  // -1: none clicked
-        int type, value, key;
+        EventType type;
+        int value, key;
         int result;
     } cases[] = {
-        {"OK on the first", -1, gui::kEventButton, 1, 0, 1},
-        {"double click on the third", 2, gui::kEventDoubleClick, 0, 0, 3},
-        {"Cancel", 1, gui::kEventButton, 2, 0, 0},
-        {"Escape", 1, 0, 0, platform::kKeyEscape, 0},
+        {"OK on the first", -1, kEventButton, 1, 0, 1},
+        {"double click on the third", 2, kEventDoubleClick, 0, 0, 3},
+        {"Cancel", 1, kEventButton, 2, 0, 0},
+        {"Escape", 1, kEventNone, 0, platform::kKeyEscape, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,11 +109,11 @@ TEST_F(DialogTest, TownChoiceSkipsUnknownTownsAndAForcedOneCannotBeLeftEmptyHand
     ASSERT_EQ(forced.List()->Count(), 2);  // 99 names no town
     EXPECT_EQ(forced.Chosen(), 2);         // the first town is chosen when it opens
     forced.OnKeyPress(platform::kKeyEscape, 0, 0);
-    forced.OnEvent(gui::kEventButton, 2, 0);  // no Cancel in forced mode
+    forced.OnEvent(kEventButton, 2, 0);  // no Cancel in forced mode
     EXPECT_TRUE(IsOpen());
-    forced.OnEvent(gui::kEventListClick, 0, 1);
+    forced.OnEvent(kEventListClick, 0, 1);
     EXPECT_EQ(forced.Chosen(), 1);
-    forced.OnEvent(gui::kEventButton, 1, 0);
+    forced.OnEvent(kEventButton, 1, 0);
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(forced.Result(), 1);
 
@@ -153,7 +154,7 @@ TEST_F(DialogTest, OptionsPanelSlidesDownSetsVolumeAndSpeedAndSlidesUpToClose) {
     panel.DispatchEvents();
     EXPECT_EQ(Options().gameSpeed, 5);
 
-    panel.OnEvent(gui::kEventButton, 4, 0);  // the close button: up 30 a frame, then closed
+    panel.OnEvent(kEventButton, 4, 0);  // the close button: up 30 a frame, then closed
     int frames = 0;
     while (IsOpen() && frames < 100) {
         panel.OnUpdate();

@@ -57,13 +57,13 @@ TEST_F(GeneralChoiceTest, LabelsSortBothWaysTiesGoByIdAndTheOrderIsKept) {
     {
         GeneralChoice d({1, 2, 3, 4}, kChooseExpedition, 0, nullptr);
         d.DoModal(screen_, true);
-        d.OnEvent(gui::kEventButton, kFirstLabelId + 4, 0);  // attack, greatest first
+        d.OnEvent(kEventButton, kFirstLabelId + 4, 0);  // attack, greatest first
         EXPECT_EQ(Order(d), (std::vector<int>{2, 4, 3, 1}));
-        d.OnEvent(gui::kEventButton, kFirstLabelId + 4, 0);  // again: the other way round
+        d.OnEvent(kEventButton, kFirstLabelId + 4, 0);  // again: the other way round
         EXPECT_EQ(Order(d), (std::vector<int>{1, 3, 4, 2}));
-        d.OnEvent(gui::kEventButton, kFirstLabelId + 2, 0);  // stamina, greatest first
+        d.OnEvent(kEventButton, kFirstLabelId + 2, 0);  // stamina, greatest first
         EXPECT_EQ(Order(d), (std::vector<int>{4, 3, 2, 1}));
-        d.OnEvent(gui::kEventButton, kFirstLabelId + 12, 0);  // a soldier kind does not sort
+        d.OnEvent(kEventButton, kFirstLabelId + 12, 0);  // a soldier kind does not sort
         EXPECT_EQ(Order(d), (std::vector<int>{4, 3, 2, 1}));
         d.EndModal(0);
     }
@@ -95,15 +95,15 @@ TEST_F(GeneralChoiceTest, ChoosingEnablesCancelWorkOnlyForAWorkingGeneral) {
     ASSERT_NE(d.CancelWorkButton(), nullptr);
     EXPECT_TRUE(d.CancelWorkButton()->disabled);
     const int index = d.Grid()->FindItem(1);
-    d.OnEvent(-1, kGeneralGridId, index);
+    d.OnEvent(kEventItemChosen, kGeneralGridId, index);
     EXPECT_EQ(d.Chosen(), 1);
     EXPECT_FALSE(d.CancelWorkButton()->disabled);
     // Without the rules (a dialog opened with no simulation) the button cancels nothing and
     // does not pretend to: it keeps its state and the work goes on.
-    d.OnEvent(gui::kEventButton, kCancelWorkId, 0);
+    d.OnEvent(kEventButton, kCancelWorkId, 0);
     EXPECT_FALSE(d.CancelWorkButton()->disabled);
     EXPECT_EQ(G(1).work, kWorkDevelop);
-    d.OnEvent(gui::kEventButton, 1, 0);
+    d.OnEvent(kEventButton, 1, 0);
     EXPECT_EQ(d.Result(), 1);
     EXPECT_EQ(screen_->ChildCount(), 0);
 }
@@ -127,15 +127,16 @@ TEST_F(GeneralChoiceTest, RulerChoiceListsEveryKingAndEndsWithTheChosenOne) {
         const char* what;
         bool closeBoxOnly;
         int pick;  // grid index clicked first, -1 for none
-        int type, value, key;
+        EventType type;
+        int value, key;
         int result;
     } cases[] = {
-        {"OK on the first", false, -1, gui::kEventButton, 1, 0, 1},
-        {"double click on the second", false, 1, gui::kEventDoubleClick, kKingGridId, 0, 3},
-        {"click then OK", false, 1, gui::kEventButton, 1, 0, 3},
-        {"Cancel", false, 1, gui::kEventButton, 2, 0, 0},
-        {"close box", true, 1, gui::kEventButton, 4, 0, 0},
-        {"Escape", true, 0, 0, 0, platform::kKeyEscape, 0},
+        {"OK on the first", false, -1, kEventButton, 1, 0, 1},
+        {"double click on the second", false, 1, kEventDoubleClick, kKingGridId, 0, 3},
+        {"click then OK", false, 1, kEventButton, 1, 0, 3},
+        {"Cancel", false, 1, kEventButton, 2, 0, 0},
+        {"close box", true, 1, kEventButton, 4, 0, 0},
+        {"Escape", true, 0, kEventNone, 0, platform::kKeyEscape, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,7 +145,7 @@ TEST_F(GeneralChoiceTest, RulerChoiceListsEveryKingAndEndsWithTheChosenOne) {
         ASSERT_EQ(d.Grid()->Count(), 2);  // the small world's two Kings
         EXPECT_EQ(d.Chosen(), 1);
         const intptr_t cell = std::max(c.pick, 0);  // list events name the cell by its index
-        if (c.pick >= 0) d.OnEvent(-1, kKingGridId, cell);
+        if (c.pick >= 0) d.OnEvent(kEventItemChosen, kKingGridId, cell);
         if (c.key) {
             d.OnKeyPress(c.key, 0, 0);
         } else {

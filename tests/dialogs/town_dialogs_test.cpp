@@ -31,7 +31,7 @@ class TownDialogTest : public Fixture {
     }
     void SetMoney(ExpeditionDialog& d, AmountControl* control, int value) {
         control->SetValue(value);
-        d.OnEvent(gui::kEventSpinner, control->id, control->Value());
+        d.OnEvent(kEventSpinner, control->id, control->Value());
     }
     std::vector<int> Marked(gui::ItemList* table) {
         std::vector<int> out;
@@ -62,18 +62,17 @@ TEST_F(TownDialogTest, AmountControlKeepsItsRangeAndShowsWhatItsFlagsAsk) {
         EXPECT_EQ(control.Slider()->Position(), c.value);
         EXPECT_EQ(control.MaxButtonWidget() != nullptr, c.maxButton);
         if (c.maxButton) {
-            control.OnNotify(gui::kEventButton, AmountControl::kMaxButtonId, 0);
+            control.OnNotify(kEventButton, AmountControl::kMaxButtonId, 0);
             EXPECT_EQ(control.Value(), control.Maximum());
         }
         control.SetValue(-7);
         EXPECT_EQ(control.Value(), 0);
         // Moving the slider sets the value and tells the owner.
-        gui::ScrollRecord record{gui::kScrollSet, c.sliderMaximum};
         const int posted = screen_->EventCount();
-        control.OnNotify(0, AmountControl::kSliderId, reinterpret_cast<intptr_t>(&record));
+        control.OnNotify(kEventScroll, AmountControl::kSliderId, c.sliderMaximum);
         EXPECT_EQ(control.Value(), c.sliderMaximum);
         ASSERT_EQ(screen_->EventCount(), posted + 1);
-        EXPECT_EQ(screen_->PeekEvent(posted)->type, gui::kEventSpinner);
+        EXPECT_EQ(screen_->PeekEvent(posted)->type, kEventSpinner);
         EXPECT_EQ(screen_->PeekEvent(posted)->data, c.sliderMaximum);
     }
 }
@@ -138,9 +137,9 @@ TEST_F(TownDialogTest, TheSummaryCountsWhatMarchesAndWhatStays) {
     EXPECT_EQ((std::vector<int>{s.generalsLeft, s.prisonersLeft, s.moneyLeft, s.foodLeft}),
               (std::vector<int>{1, 0, 3800, 7700}));
     // MAX on both: the town keeps nothing.
-    d.Money()->OnNotify(gui::kEventButton, AmountControl::kMaxButtonId, 0);
-    d.Food()->OnNotify(gui::kEventButton, AmountControl::kMaxButtonId, 0);
-    d.OnEvent(gui::kEventSpinner, d.Money()->id, 0);
+    d.Money()->OnNotify(kEventButton, AmountControl::kMaxButtonId, 0);
+    d.Food()->OnNotify(kEventButton, AmountControl::kMaxButtonId, 0);
+    d.OnEvent(kEventSpinner, d.Money()->id, 0);
     EXPECT_EQ(d.Summary().moneyLeft, 0);
     EXPECT_EQ(d.Summary().foodLeft, 0);
     EXPECT_EQ(d.Summary().money, 5000);
@@ -151,7 +150,7 @@ TEST_F(TownDialogTest, AForcedExpeditionCannotBeEscapedAndOkNeedsAGeneral) {
     ExpeditionDialog d(1, true);
     d.DoModal(screen_, true);
     d.OnKeyPress(platform::kKeyEscape, 0, 0);
-    d.OnEvent(gui::kEventButton, 2, 0);
+    d.OnEvent(kEventButton, 2, 0);
     EXPECT_TRUE(IsOpen());
     d.OnKeyPress(platform::kKeyReturn, 0, 0);
     EXPECT_EQ(told_, std::vector<std::string>{Gbk("没选择将")});
@@ -281,9 +280,9 @@ TEST_F(TownDialogTest, ConscriptionDialogStartsTheWorkOrOffersNothing) {
         ConscriptionDialog d(1, 1);
         d.DoModal(screen_, true);
         EXPECT_EQ(d.Count(), nullptr);
-        d.OnEvent(gui::kEventButton, 1, 0);
+        d.OnEvent(kEventButton, 1, 0);
         EXPECT_TRUE(IsOpen());
-        d.OnEvent(gui::kEventButton, 2, 0);
+        d.OnEvent(kEventButton, 2, 0);
         EXPECT_FALSE(IsOpen());
         EXPECT_EQ(d.Result(), 0);
     }
@@ -293,10 +292,10 @@ TEST_F(TownDialogTest, ConscriptionDialogStartsTheWorkOrOffersNothing) {
     ASSERT_NE(d.Count(), nullptr);
     EXPECT_EQ(d.Count()->Maximum(), 20);
     EXPECT_EQ(d.Count()->UnitPrice(), 10);
-    d.OnEvent(gui::kEventButton, 1, 0);  // 0 soldiers: nothing happens
+    d.OnEvent(kEventButton, 1, 0);  // 0 soldiers: nothing happens
     EXPECT_TRUE(IsOpen());
     d.Count()->SetValue(12);
-    d.OnEvent(gui::kEventButton, 1, 0);
+    d.OnEvent(kEventButton, 1, 0);
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(d.Result(), 1);
     EXPECT_EQ(G(1).work, kWorkConscript);
@@ -311,11 +310,11 @@ TEST_F(TownDialogTest, AmountDialogRefusesSmallRewardsAndClosesOnlyForItsTypes) 
         d.DoModal(screen_, true);
         EXPECT_EQ(d.Amount()->Value(), 50);
         d.Amount()->SetValue(49);
-        d.OnEvent(gui::kEventButton, 1, 0);
+        d.OnEvent(kEventButton, 1, 0);
         EXPECT_TRUE(IsOpen());
         EXPECT_EQ(told_, std::vector<std::string>{Gbk("最少需50金")});
         d.Amount()->SetValue(700);
-        d.OnEvent(gui::kEventButton, 1, 0);
+        d.OnEvent(kEventButton, 1, 0);
         EXPECT_FALSE(IsOpen());
         EXPECT_EQ(d.Result(), 700);
     }
@@ -327,7 +326,7 @@ TEST_F(TownDialogTest, AmountDialogRefusesSmallRewardsAndClosesOnlyForItsTypes) 
         AmountDialog d(c.type, true, 300, 0);
         d.DoModal(screen_, true);
         d.Amount()->SetValue(120);
-        d.OnEvent(gui::kEventButton, 1, 0);
+        d.OnEvent(kEventButton, 1, 0);
         EXPECT_EQ(IsOpen(), !c.closes) << c.type;
         if (IsOpen()) d.OnKeyPress(platform::kKeyEscape, 0, 0);
         EXPECT_EQ(d.Result(), c.closes ? 120 : 0) << c.type;
@@ -340,7 +339,7 @@ TEST_F(TownDialogTest, FoodTradeBuysAtThreeAndSellsAtOne) {
     buy.DoModal(screen_, true);
     EXPECT_EQ(buy.Amount()->Maximum(), 3);  // 10 money buys at most 3 food
     buy.Amount()->SetValue(3);
-    buy.OnEvent(gui::kEventButton, 1, 0);
+    buy.OnEvent(kEventButton, 1, 0);
     EXPECT_EQ(TradeFood(1, true, buy.Result()), 3);
     EXPECT_EQ(T(1).money, 1);
     EXPECT_EQ(T(1).food, 8003);

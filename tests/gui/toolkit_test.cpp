@@ -174,7 +174,7 @@ TEST(ItemListTest, ThirteenItemsInTwelveCellsPageAndDisableTheScrollButtons) {
     for (int i = 0; i < 13; ++i) list.AddItem(nullptr, -1, i, 0, nullptr);
     EXPECT_TRUE(up.disabled);
     EXPECT_FALSE(down.disabled);
-    list.OnNotify(1, 6, 0);
+    list.OnNotify(kEventButton, 6, 0);
     EXPECT_EQ(list.First(), 12);
     EXPECT_TRUE(down.disabled);
     EXPECT_TRUE(lineDown.disabled);
@@ -274,10 +274,12 @@ TEST(ItemPoolGridTest, SingleSelectionKeepsTheSelectedCellAndMinusOneClears) {
 
 class ScrollTarget : public Button {
   public:
+    ScrollBar* bar = nullptr;
     std::vector<std::pair<int, int>> records;
-    void OnNotify(int, int, intptr_t data) override {
-        const auto* r = reinterpret_cast<const ScrollRecord*>(data);
-        records.push_back({r->code, r->value});
+    void OnNotify(EventType type, int, intptr_t data) override {
+        ASSERT_EQ(type, kEventScroll);
+        ASSERT_EQ(bar->LastRecord().value, static_cast<int>(data));
+        records.push_back({bar->LastRecord().code, static_cast<int>(data)});
     }
 };
 
@@ -286,6 +288,7 @@ TEST(ScrollBarTest, ThumbLayoutStepsAndDrag) {
     ScrollTarget target;
     bar.Create(nullptr, 1, 0, 100, 124, 1);
     bar.notifyTarget = &target;
+    target.bar = &bar;
     bar.SetRange(200, 50, 10);
     EXPECT_EQ(bar.trackLength, 98);
     bar.SetPosition(150);
@@ -313,6 +316,7 @@ TEST(ScrollBarTest, NoRangeOrNoRoomMeansNoThumbAndNoDivision) {
     ScrollTarget target;
     bar.Create(nullptr, 0, 0, 0, 20, 1);
     bar.notifyTarget = &target;
+    target.bar = &bar;
     for (auto [total, view] : {std::pair{50, 50}, {0, 0}, {10, -10}, {200, 50}}) {
         bar.SetRange(total, view, 5);
         EXPECT_EQ(bar.thumbStart, -1);
@@ -326,6 +330,7 @@ TEST(ScrollBarTest, HeldArrowRepeatsAtFrameThirtyThenEveryThird) {
     ScrollTarget target;
     bar.Create(nullptr, 1, 0, 0, 124, 1);
     bar.notifyTarget = &target;
+    target.bar = &bar;
     bar.SetRange(1000, 50, 1);
     // The back arrow held; without a main window the cursor reads (0, 0), on that arrow.
     bar.OnLButtonDown(0, 5, 5);

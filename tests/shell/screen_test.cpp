@@ -81,10 +81,10 @@ TEST_F(ShellTest, AddedWidgetsAreOwnedOnceAndMoveWithCreate) {
     RecordingWidget& unplaced = first.Add<RecordingWidget>();
     EXPECT_EQ(unplaced.owner, &first);
     RecordingWidget& placed = first.Add<RecordingWidget>();
-    placed.Create(&first, 0, 0, 10, 10, 1, 7);
+    placed.Create(&first, 0, 0, 10, 10, kEventButton, 7);
     EXPECT_EQ(first.WidgetCount(), 2);
     RecordingWidget& moved = first.Add<RecordingWidget>();
-    moved.Create(&second, 0, 0, 10, 10, 1, 8);
+    moved.Create(&second, 0, 0, 10, 10, kEventButton, 8);
     EXPECT_EQ(first.WidgetCount(), 2);
     ASSERT_EQ(second.WidgetCount(), 1);
     EXPECT_EQ(second.WidgetAt(0), &moved);
@@ -129,11 +129,12 @@ TEST_F(ShellTest, EventRingKeepsOrderAcrossTheWrapAndDropsWhenFull) {
     Start(&screen);
     // Move the ring's start near its end so that the queue wraps.
     for (int i = 0; i < 140; ++i) {
-        ASSERT_TRUE(screen.PostEvent(1, i, 0));
+        ASSERT_TRUE(screen.PostEvent(kEventButton, i, 0));
         ASSERT_TRUE(screen.PopEvent());
     }
-    for (int i = 0; i < Screen::kMaxEvents; ++i) ASSERT_TRUE(screen.PostEvent(2, i, 0));
-    EXPECT_FALSE(screen.PostEvent(2, 999, 0));
+    for (int i = 0; i < Screen::kMaxEvents; ++i)
+        ASSERT_TRUE(screen.PostEvent(static_cast<EventType>(2), i, 0));
+    EXPECT_FALSE(screen.PostEvent(static_cast<EventType>(2), 999, 0));
     EXPECT_EQ(screen.EventCount(), 150);
     EXPECT_EQ(screen.PeekEvent(0)->value, 0);
     EXPECT_EQ(screen.PeekEvent(149)->value, 149);
@@ -150,9 +151,9 @@ TEST_F(ShellTest, DispatchStopsWhenAnEventClosesTheScreen) {
     screen.onEvent = [&](int, int value, intptr_t) {
         if (value == 1) screen.Deactivate();
     };
-    screen.PostEvent(1, 0, 0);
-    screen.PostEvent(1, 1, 0);
-    screen.PostEvent(1, 2, 0);
+    screen.PostEvent(kEventButton, 0, 0);
+    screen.PostEvent(kEventButton, 1, 0);
+    screen.PostEvent(kEventButton, 2, 0);
     screen.DispatchEvents();
     EXPECT_EQ(screen.log, (std::vector<std::string>{"event 1 0", "event 1 1"}));
 }

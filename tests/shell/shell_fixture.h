@@ -53,7 +53,7 @@ class RecordingScreen : public Screen {
     void OnUpdate() override {
         if (onUpdate) onUpdate();
     }
-    void OnEvent(int type, int value, intptr_t data) override {
+    void OnEvent(EventType type, int value, intptr_t data) override {
         log.push_back("event " + std::to_string(type) + " " + std::to_string(value));
         if (onEvent) onEvent(type, value, data);
     }
@@ -127,7 +127,7 @@ class ShellTest : public ::testing::Test {
         auto* widget = &screen->Add<RecordingWidget>();
         widget->name = name;
         widget->log = log;
-        widget->Create(screen, x, y, w, h, 1, 0);
+        widget->Create(screen, x, y, w, h, kEventButton, 0);
         return widget;
     }
 

@@ -407,7 +407,7 @@ TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
     ASSERT_TRUE(map_->Paused() && map_->Snowing() && gui::SnowFlakesActive());
     map_->optionsAnswer = 3;
     map_->loadAnswer = 4;
-    map_->OnEvent(1, StrategicMapScreen::kMenuEvent, 0);
+    map_->OnEvent(kEventButton, StrategicMapScreen::kMenuEvent, 0);
     EXPECT_EQ(w.Year(), year);
     EXPECT_TRUE(map_->Active());
     EXPECT_FALSE(map_->Paused() || map_->Snowing() || map_->Raining() || gui::SnowFlakesActive());
@@ -416,14 +416,14 @@ TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
     EXPECT_EQ(map_->ScrollY(), 600 - 165);
     // A load that fails leaves the campaign as it was, on the map.
     map_->loadAnswer = 30;
-    map_->OnEvent(1, StrategicMapScreen::kMenuEvent, 0);
+    map_->OnEvent(kEventButton, StrategicMapScreen::kMenuEvent, 0);
     EXPECT_TRUE(map_->Active());
     EXPECT_EQ(w.Year(), year);
     // Leaving goes back to the screen the map was opened from.
     auto& menu = Make<velmora::testing::RecordingScreen>();
     map_->SetParent(&menu);
     map_->optionsAnswer = 1;
-    map_->OnEvent(1, StrategicMapScreen::kMenuEvent, 0);
+    map_->OnEvent(kEventButton, StrategicMapScreen::kMenuEvent, 0);
     EXPECT_EQ(window_->CurrentScreen(), &menu);
 }
 

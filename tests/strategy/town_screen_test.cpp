@@ -43,7 +43,7 @@ class TownScreenTest : public velmora::testing::WorldDialogTest {
     void Cell(int listId, bool dbl) {
         gui::ItemList* list =
             listId == kReserveListId ? town().ReserveList() : town().SoldierList();
-        town().OnEvent(dbl ? gui::kEventDoubleClick : list->kind, listId, 0);
+        town().OnEvent(dbl ? kEventDoubleClick : list->kind, listId, 0);
     }
     // Reserve, general's count, town soldiers, King's soldiers of kind 1.
     std::vector<int> Soldiers() {
@@ -112,29 +112,29 @@ TEST_F(TownScreenTest, TimedWorksAskFirstAndABusyGeneralOnlyWithYes) {
         T(1).money = 5000;
         told_.clear();
         answers_ = {0};  // not now
-        town().OnEvent(gui::kEventButton, c.command, 0);
+        town().OnEvent(kEventButton, c.command, 0);
         EXPECT_EQ(told_, std::vector<std::string>{Gbk(c.question)});
         EXPECT_EQ(G(1).work, kWorkRest);
         answers_ = {1};
-        town().OnEvent(gui::kEventButton, c.command, 0);
+        town().OnEvent(kEventButton, c.command, 0);
         EXPECT_EQ(G(1).work, c.work);
         EXPECT_LT(T(1).money, 5000);
     }
     // Busy with the treasure search: "no" to cancelling keeps it and starts nothing.
     told_.clear();
     answers_ = {1, 0};
-    town().OnEvent(gui::kEventButton, 1014, 0);
+    town().OnEvent(kEventButton, 1014, 0);
     ASSERT_EQ(told_.size(), 3u);
     EXPECT_EQ(told_[1], "G1" + InterfaceText("IDS_STR_FINDOBJ") + Gbk("中"));
     EXPECT_EQ(told_[2], Gbk("取消当前工作么?"));
     EXPECT_EQ(G(1).work, kWorkFindTreasure);
     answers_ = {1, 1};
-    town().OnEvent(gui::kEventButton, 1014, 0);
+    town().OnEvent(kEventButton, 1014, 0);
     EXPECT_EQ(G(1).work, kWorkTraining);
 
     // Persuasion without prisoners.
     told_.clear();
-    town().OnEvent(gui::kEventButton, 1009, 0);
+    town().OnEvent(kEventButton, 1009, 0);
     EXPECT_EQ(told_, std::vector<std::string>{Gbk("没有俘虏")});
 }
 
@@ -202,7 +202,7 @@ TEST_F(TownScreenTest, TreasuresChangeHandsUntilTheListsAreFull) {
     office.DoModal(&town(), true);
     ASSERT_EQ(office.TownTreasures()->Count(), 2);
     // A double click on the second item gives the treasure of the town's third place.
-    office.OnEvent(gui::kEventDoubleClick, GovernorOffice::kTownTreasuresId, 1);
+    office.OnEvent(kEventDoubleClick, GovernorOffice::kTownTreasuresId, 1);
     ASSERT_EQ(G(2).treasureCount, 1);
     EXPECT_EQ(G(2).treasures[0], 3);
     EXPECT_EQ(t.treasureCount, 2);
