@@ -12,6 +12,7 @@ namespace velmora {
 
 namespace {
 bool g_aborted = false;
+bool g_reported = false;  // the report was handed out to be shown
 std::string g_message;
 }  // namespace
 
@@ -27,15 +28,19 @@ void FatalError(const char* format, ...) {
     if (n >= static_cast<int>(sizeof(buffer))) message = GbkCut(message, sizeof(buffer) - 1);
     g_aborted = true;
     g_message = message;
-    std::string text = message + "\r\r\nGame will abrot,Please check the file or working path.";
+    g_reported = false;
+    if (!platform::Installed()) {
+        std::fprintf(stderr, "%s\n", GbkToUtf8(TakeFatalErrorReport()).c_str());
+    }
+}
+
+std::string TakeFatalErrorReport() {
+    if (!g_aborted || g_reported) return {};
+    g_reported = true;
+    std::string text = g_message + "\r\r\nGame will abrot,Please check the file or working path.";
     // Where the data was looked for, so that a missing or misplaced data tree can be found.
     if (PathsSetUp()) text += "\r\nData folders searched: " + Utf8ToGbk(DescribeDataSearch());
-    if (platform::Installed()) {
-        platform::Get().MessageBox(text, "Velmora", platform::BoxButtons::kOk,
-                                   platform::BoxIcon::kError);
-    } else {
-        std::fprintf(stderr, "%s\n", GbkToUtf8(text).c_str());
-    }
+    return text;
 }
 
 bool FatalAborted() {
@@ -47,6 +52,7 @@ const std::string& FatalErrorMessage() {
 
 void ResetFatalError() {
     g_aborted = false;
+    g_reported = false;
     g_message.clear();
 }
 

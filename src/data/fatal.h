@@ -1,17 +1,21 @@
-// The one fatal-error report: a data error the game cannot go on without is shown once in an
-// error box, with a note to check the files, and a process-wide flag tells the start-up to give up.
+// The one fatal-error report: a reader that meets a data error the game cannot go on without
+// records it here, and a process-wide flag tells the start-up and the message loops to give up.
+// Readers never show boxes: the shell shows the recorded error once, in an error box.
 #pragma once
 
 #include <string>
 
 namespace velmora {
 
-// Formats the message with printf rules (at most 2,047 bytes, cut on a character boundary), adds
-// "\r\r\nGame will abrot,Please check the file or working path." and shows it once with the error
-// icon, followed by the data folders searched once the paths are set up. Later calls do nothing, so
-// the message names the first problem. Without an installed platform (tools, tests) the message
-// goes to standard error instead.
+// Records the message, formatted with printf rules (at most 2,047 bytes, cut on a character
+// boundary). Later calls do nothing, so the message names the first problem. Without an installed
+// platform (tools, the campaign runner) the report goes to standard error at once.
 void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The report to show for the recorded error: the message, "\r\r\nGame will abrot,Please check
+// the file or working path." and the data folders searched once the paths are set up. Handed out
+// once; empty when there is no error or it was already taken.
+std::string TakeFatalErrorReport();
 
 // True once a fatal error was reported; it never clears (except through the reset for tests).
 bool FatalAborted();

@@ -1,7 +1,11 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdio>
+
+#include "platform/gbk.h"
 
 namespace velmora::platform {
 
@@ -17,8 +21,49 @@ std::string DumpState() {
     return g_dumper ? g_dumper() : std::string();
 }
 
+namespace {
+
+class NullPlatform : public Platform {
+  public:
+    const char* Name() const override { return "none"; }
+    bool CreateWindow(const std::string&, int, int) override { return false; }
+    void ShowWindow() override {}
+    void DestroyWindow() override {}
+    bool OpenDisplay(int) override { return false; }
+    void CloseDisplay() override {}
+    void Present(const uint16_t*, int, int, int) override {}
+    uint32_t Milliseconds() override {
+        using namespace std::chrono;
+        return static_cast<uint32_t>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    void Sleep(uint32_t) override {}
+    void GetCursorPos(int* x, int* y) override { *x = *y = 0; }
+    void ShowCursor(bool) override {}
+    void SetCursor(int) override {}
+    int MessageBox(const std::string& textGbk, const std::string&, BoxButtons buttons,
+                   BoxIcon) override {
+        std::fprintf(stderr, "%s\n", GbkToUtf8(textGbk).c_str());
+        return buttons == BoxButtons::kOk || buttons == BoxButtons::kOkCancel ? kAnswerOk
+                                                                              : kAnswerYes;
+    }
+    bool PickFile(const std::string&, const std::string&, const std::string&, bool,
+                  std::string*) override {
+        return false;
+    }
+
+  protected:
+    void PumpInput(uint32_t waitMs) override {
+        if (waitMs != 0 && !QuitPosted() && TimeToNextTimer() == UINT32_MAX) PostQuit(0);
+    }
+};
+
+}  // namespace
+
 Platform& Get() {
-    return *g_platform;
+    if (g_platform) return *g_platform;
+    static NullPlatform none;
+    return none;
 }
 bool Installed() {
     return g_platform != nullptr;

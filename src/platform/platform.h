@@ -141,7 +141,10 @@ class Platform {
 void SetStateDumper(std::function<std::string()> dumper);
 std::string DumpState();
 
-// The process-wide platform. Install one before anything else uses it.
+// The process-wide platform. Install one before anything else uses it. Without one, Get() hands
+// back a platform that does nothing: no window or display, a clock that reads the machine's,
+// boxes written to standard error and answered with their first button, no files picked, and a
+// wait for input that can never come ends the message loop instead of blocking for ever.
 Platform& Get();
 bool Installed();
 void Install(std::unique_ptr<Platform> platform);

@@ -246,8 +246,18 @@ void MainWindow::HandleMessage(const platform::Message& m) {
     }
 }
 
+void ShowFatalError() {
+    const std::string report = TakeFatalErrorReport();
+    if (report.empty()) return;
+    platform::Get().MessageBox(report, "Velmora", platform::BoxButtons::kOk,
+                               platform::BoxIcon::kError);
+}
+
 int RunFrameLoop(MainWindow& window) {
-    if (!window.StartGame()) return 1;
+    if (!window.StartGame()) {
+        ShowFatalError();
+        return 1;
+    }
     platform::Platform& p = platform::Get();
     platform::Message m;
     for (;;) {
@@ -260,9 +270,12 @@ int RunFrameLoop(MainWindow& window) {
         } else {
             p.WaitMessage();
         }
-        // A fatal data error (a map or a table the game cannot do without) was shown to the
-        // player with "Game will abort": the game ends instead of going on without it.
-        if (FatalAborted()) return 1;
+        // A fatal data error (a map or a table the game cannot do without): the player is told
+        // "Game will abort" and the game ends instead of going on without it.
+        if (FatalAborted()) {
+            ShowFatalError();
+            return 1;
+        }
     }
 }
 
@@ -270,6 +283,11 @@ int ModalLoop(int* flag) {
     platform::Platform& p = platform::Get();
     platform::Message m;
     while (*flag) {
+        // A fatal data error met inside a dialog ends the game as it does outside one.
+        if (FatalAborted() && !p.QuitPosted()) {
+            ShowFatalError();
+            p.PostQuit(1);
+        }
         // A quit ends every loop: it stays queued for the loops below this one.
         if (p.QuitPosted()) return p.QuitCode();
         if (p.PeekMessage(&m)) {

@@ -87,8 +87,11 @@ class MainWindow {
     bool closed_ = false;
 };
 
+// Shows the recorded fatal data error, once, in an error box (the readers only record it).
+void ShowFatalError();
+
 // The frame loop: StartGame, then messages and frames until the quit message; its result is the
-// exit code. A failed start ends with exit code 1.
+// exit code. A failed start, or a fatal data error, is shown and ends with exit code 1.
 int RunFrameLoop(MainWindow& window);
 
 // The nested loop of modal dialogs: runs while *flag is non-zero. Returns 0 when the flag was

@@ -10,15 +10,17 @@ namespace {
 
 class Fatal : public test::DataState {};
 
-TEST_F(Fatal, ShownOnceWithTheNoteAndTheFlagStays) {
+TEST_F(Fatal, ReportedOnceWithTheNoteAndTheFlagStays) {
     EXPECT_FALSE(FatalAborted());
     FatalError("GLib:%s Not find!", "sgbk.glb");
     FatalError("FGDat %s Not find!", "djset.gda");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
+    // The reader records the error; showing it is the shell's.
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(Reported().size(), 1u);
+    EXPECT_EQ(Reported()[0],
               "GLib:sgbk.glb Not find!\r\r\nGame will abrot,Please check the file or working "
               "path.");
-    EXPECT_EQ(boxes[0].icon, platform::BoxIcon::kError);
+    EXPECT_EQ(TakeFatalErrorReport(), "");  // handed out once
     EXPECT_TRUE(FatalAborted());
     EXPECT_EQ(FatalErrorMessage(), "GLib:sgbk.glb Not find!");
 }
@@ -27,7 +29,7 @@ TEST_F(Fatal, LongMessagesAreCutOnACharacterBoundary) {
     std::string name = "a";
     for (int i = 0; i < 1500; ++i) name += "\xD6\xD0";
     FatalError("%s", name.c_str());
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(Reported().size(), 1u);
     EXPECT_EQ(FatalErrorMessage().size(), 2047u);  // 1 + 1,023 characters of two bytes
     EXPECT_EQ(FatalErrorMessage(), name.substr(0, 2047));
 }

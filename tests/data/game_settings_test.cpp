@@ -48,7 +48,7 @@ TEST_F(GameSettingsLoad, ReadsEveryKey) {
     EXPECT_EQ(s.warEmWaitDelay, 60);
     EXPECT_EQ(s.warTopSkillWait, 300);
     EXPECT_EQ(s.warGsWarMax, 2);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Reported().empty());
 }
 
 TEST_F(GameSettingsLoad, MissingKeysEmptyCellsAndOverlongTexts) {
@@ -69,21 +69,21 @@ TEST_F(GameSettingsLoad, MissingKeysEmptyCellsAndOverlongTexts) {
 TEST_F(GameSettingsLoad, FourRowsOrFewerAreReported) {
     WriteTable({{"MENU_CDTR", "2"}, {"MAP_CDTR", "3"}, {"WAR_CDTR", "7"}, {"LOGO_CDTR", "10"}});
     EXPECT_FALSE(LoadGameSettings());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind("Load Game Data gameset.gda failed!", 0), 0u);
+    ASSERT_EQ(Reported().size(), 1u);
+    EXPECT_EQ(Reported()[0].rfind("Load Game Data gameset.gda failed!", 0), 0u);
     EXPECT_TRUE(FatalAborted());
 }
 
 TEST_F(GameSettingsLoad, MissingFileIsReported) {
     SetupPaths("Velmora", dir.Path());
     EXPECT_FALSE(LoadGameSettings());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind("FGDat gameset.gda Not find!", 0), 0u);
+    ASSERT_EQ(Reported().size(), 1u);
+    EXPECT_EQ(Reported()[0].rfind("FGDat gameset.gda Not find!", 0), 0u);
     // The message says where the data was looked for.
     EXPECT_NE(
-        boxes[0].text.find("Data folders searched: " + dir.Path() + " (the working directory)"),
+        Reported()[0].find("Data folders searched: " + dir.Path() + " (the working directory)"),
         std::string::npos)
-        << boxes[0].text;
+        << Reported()[0];
 }
 
 }  // namespace

@@ -217,14 +217,14 @@ TEST_F(GdaFileLookup, MissingAndDamagedFilesAreFatal) {
     dir.Write("User/broken.gda", "iGameDataVer=");
     SetupPaths("Velmora", dir.Path());
     GdaFile missing("nothere.gda");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind("FGDat nothere.gda Not find!", 0), 0u);
+    ASSERT_EQ(Reported().size(), 1u);
+    EXPECT_EQ(Reported()[0].rfind("FGDat nothere.gda Not find!", 0), 0u);
     EXPECT_TRUE(FatalAborted());
 
     ResetFatalError();
     GdaFile broken("BROKEN.GDA");
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text.rfind("Load Game Data BROKEN.GDA failed!", 0), 0u);
+    ASSERT_EQ(Reported().size(), 2u);
+    EXPECT_EQ(Reported()[1].rfind("Load Game Data BROKEN.GDA failed!", 0), 0u);
 }
 
 }  // namespace

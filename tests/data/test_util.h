@@ -107,10 +107,19 @@ class DataState : public ::testing::Test {
         ResetGameSettings();
         platform::SettingsStore::Reset();
         boxes.clear();
+        reports.clear();
         platform::Install(std::make_unique<FakePlatform>(&boxes));
+    }
+    // The fatal-error reports handed out so far, as the shell would show them (readers record an
+    // error; they never show a box themselves).
+    const std::vector<std::string>& Reported() {
+        std::string report = TakeFatalErrorReport();
+        if (!report.empty()) reports.push_back(report);
+        return reports;
     }
 
     std::vector<FakePlatform::Box> boxes;
+    std::vector<std::string> reports;
 };
 
 inline std::vector<uint8_t> Bytes(const std::string& s) {

@@ -1,4 +1,5 @@
 // Modal and modeless dialogs, nested loops, fades and blends, and frame pacing.
+#include "data/fatal.h"
 #include "shell_fixture.h"
 
 namespace velmora::testing {
@@ -73,6 +74,33 @@ TEST_F(ShellTest, NestedModalDialogsReturnTheirResultsInTurn) {
     EXPECT_EQ(screen.ChildCount(), 0);
     EXPECT_FALSE(window_->RouteToFocus());
     EXPECT_EQ(window_->FocusScreen(), &screen);
+}
+
+// A reader meets a damaged file while a dialog is open: it only records the error; the dialog's
+// loop shows it once in an error box and the whole game ends with status 1.
+TEST_F(ShellTest, AFatalDataErrorInsideADialogIsShownOnceAndEndsTheGame) {
+    auto& screen = Make<RecordingScreen>();
+    auto& dialog = Make<TestDialog>();
+    dialog.onFrame = [&](TestDialog& d) {
+        if (d.frames == 2) FatalError("Bk %s Load err!", "scene.map");
+    };
+    int dialogResult = -1;
+    bool shownByTheReader = true;
+    screen.onUpdate = [&] {
+        if (dialogResult != -1) return;
+        shownByTheReader = false;
+        dialogResult = dialog.DoModal(&screen, false);
+    };
+    window_->first = &screen;
+    const int code = RunFrameLoop(*window_);
+    EXPECT_FALSE(shownByTheReader);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(dialogResult, 0);  // a dialog ended by the quit answers 0
+    ASSERT_EQ(platform_->BoxLog().size(), 1u);
+    EXPECT_EQ(platform_->BoxLog()[0].rfind("Bk scene.map Load err!\r\r\nGame will abrot", 0), 0u);
+    ShowFatalError();
+    EXPECT_EQ(platform_->BoxLog().size(), 1u);
+    ResetFatalError();
 }
 
 TEST_F(ShellTest, DialogOverAFullParentReturnsZeroAndChangesNothing) {
