@@ -10,9 +10,9 @@
 #include "graphics/image_library.h"
 #include "gui/map_view.h"
 #include "simulation/simulation.h"
+#include "simulation/strategic_map.h"
 #include "text/font_library.h"
 #include "world/map_sprites.h"
-#include "world/strategic_map.h"
 
 namespace {
 

@@ -33,9 +33,9 @@
 #include "platform/settings_store.h"
 #include "shell/screen.h"
 #include "shell/widget.h"
+#include "simulation/strategic_map.h"
 #include "strategy/strategic_map_screen.h"
 #include "text/font_library.h"
-#include "world/strategic_map.h"
 
 namespace velmora {
 

@@ -15,11 +15,11 @@
 #include "shell/main_window.h"
 #include "simulation/info_texts.h"
 #include "simulation/simulation.h"
+#include "simulation/strategic_map.h"
 #include "simulation/world_panels.h"
 #include "strategy/town_screen.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
-#include "world/strategic_map.h"
 
 namespace velmora {
 

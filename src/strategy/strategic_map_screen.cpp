@@ -31,13 +31,13 @@
 #include "simulation/info_texts.h"
 #include "simulation/invariants.h"
 #include "simulation/rules_util.h"
+#include "simulation/strategic_map.h"
 #include "simulation/world_panels.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/town_screen.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
 #include "world/map_sprites.h"
-#include "world/strategic_map.h"
 #include "world/world.h"
 
 namespace velmora::strategy {
