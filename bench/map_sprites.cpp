@@ -9,10 +9,11 @@
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/map_view.h"
+#include "panels/map_sprites.h"
+#include "panels/world_views.h"
 #include "simulation/simulation.h"
+#include "simulation/strategic_map.h"
 #include "text/font_library.h"
-#include "world/map_sprites.h"
-#include "world/strategic_map.h"
 
 namespace {
 
@@ -53,22 +54,23 @@ void BM_MapSpritesFrame(benchmark::State& state) {
         if (t && g->status == kStatusServing && g->id != g->kingId)
             sim.CreateCorps(t->x + 12, t->y + 8, 0, 0, g->id);
     }
-    w.CreateMapSprites();
-    w.AttachMapSprites(&view);
+    WorldViews& views = TheWorldViews();
+    views.CreateMapSprites();
+    views.AttachMapSprites(&view);
     view.SetWindow(0, 0, 640, 330);
     view.drawMesh = false;
     view.JumpTo(900, 350);
     for (auto _ : state) {
-        w.UpdateMapSprites();
+        views.UpdateMapSprites();
         view.DrawBackground(canvas);
-        w.DrawMapSprites();
+        views.DrawMapSprites();
         view.DrawForeground(canvas);
-        w.DrawMapSpriteLabels(canvas, 0);
+        views.DrawMapSpriteLabels(canvas, 0);
         benchmark::DoNotOptimize(canvas.Pixels());
     }
-    state.counters["sprites"] = w.MapSprites().Count();
+    state.counters["sprites"] = views.MapSprites().Count();
     state.counters["drawn"] = view.SpriteCount();
-    w.DetachMapSprites();
+    views.DetachMapSprites();
 }
 BENCHMARK(BM_MapSpritesFrame)->Unit(benchmark::kMicrosecond);
 

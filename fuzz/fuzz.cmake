@@ -8,7 +8,7 @@ endif()
 
 set(fuzz_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 foreach(lib velmora_platform velmora_data velmora_graphics velmora_text velmora_shell velmora_gui
-    velmora_media velmora_world velmora_battle)
+    velmora_media velmora_world velmora_simulation velmora_battle)
   target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${fuzz_flags})
 endforeach()
 # Everything that links those libraries needs the sanitizer runtimes: the programs made before

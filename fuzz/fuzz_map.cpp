@@ -11,7 +11,7 @@
 #include "graphics/graphics_state.h"
 #include "graphics/pixel_format.h"
 #include "gui/map_view.h"
-#include "world/strategic_map.h"
+#include "simulation/strategic_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmora;

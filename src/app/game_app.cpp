@@ -24,6 +24,7 @@
 #include "media/sound_manager.h"
 #include "media/video.h"
 #include "mp3/mp3.h"
+#include "panels/world_views.h"
 #include "platform/audio.h"
 #include "platform/gbk.h"
 #include "platform/headless/headless_audio.h"
@@ -33,9 +34,9 @@
 #include "platform/settings_store.h"
 #include "shell/screen.h"
 #include "shell/widget.h"
+#include "simulation/strategic_map.h"
 #include "strategy/strategic_map_screen.h"
 #include "text/font_library.h"
-#include "world/strategic_map.h"
 
 namespace velmora {
 
@@ -244,6 +245,8 @@ bool GameApp::InitInstance() {
     InstallMarkupImages();
     // The world compiler takes the towns' places from the strategic map.
     UseStrategicMapTownPositions();
+    // Every load binds the records' pictures in the world's image libraries.
+    BindWorldImagesOnLoad();
     mainWindow_ = std::make_unique<GameMainWindow>();
     mainWindow_->intro = options_.intro;
     mainWindow_->firstScreen = options_.gallery ? GameMainWindow::FirstScreen::kGallery

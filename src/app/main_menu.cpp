@@ -11,6 +11,7 @@
 #include "gui/message_box.h"
 #include "gui/script_map.h"
 #include "media/music_player.h"
+#include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "simulation/game_simulation.h"
@@ -92,11 +93,11 @@ void MainMenuScreen::CompileWorld() {
 void MainMenuScreen::StartNewCampaign() {
     // The era pictures, the ruler's portraits and panels: the World's pictures are needed before
     // the map opens.
-    World::OpenImageLibraries();
+    OpenWorldImageLibraries();
     const int era = dialogs::ChooseStartEra();
     if (era <= 0 || !TheWorld().LoadScenario(era - 1)) return;
     TheWorld().SetScenario(era - 1);
-    TheWorld().BindImages();
+    BindWorldImages(TheWorld());
     const int king = dialogs::ChooseKing(false);
     if (king <= 0) return;
     TheWorld().SetPlayerKing(king);

@@ -10,16 +10,17 @@
 #include "gui/map_view.h"
 #include "gui/mini_map.h"
 #include "gui/shared_parts.h"
+#include "panels/info_texts.h"
+#include "panels/world_panels.h"
+#include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
-#include "simulation/info_texts.h"
 #include "simulation/simulation.h"
-#include "simulation/world_panels.h"
+#include "simulation/strategic_map.h"
 #include "strategy/town_screen.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
-#include "world/strategic_map.h"
 
 namespace velmora {
 
@@ -64,7 +65,7 @@ void RealmPreviewScreen::Open(MainWindow* window) {
     SetRect(0, 0, 640, 480);
     page_ = 0;
     frame_ = 0;
-    World::OpenImageLibraries();
+    OpenWorldImageLibraries();
     gui::EnsureColourTables();
     BuildFlagColourTables();
     World& w = TheWorld();
@@ -93,13 +94,14 @@ void RealmPreviewScreen::Open(MainWindow* window) {
         for (int step = 0; step < 60; ++step) sim.CorpsStep();
         if (!selectedCorps_) selectedCorps_ = id;
     }
-    w.CreateMapSprites();
-    w.AttachMapSprites(view_.get());
-    w.SelectCorpsSprite(selectedCorps_);
+    WorldViews& views = TheWorldViews();
+    views.CreateMapSprites();
+    views.AttachMapSprites(view_.get());
+    views.SelectCorpsSprite(selectedCorps_);
     const King* player = w.PlayerKing();
     const Town* capital = player ? w.FindTown(player->towns[0]) : w.GetTown(0);
     selectedTown_ = capital ? capital->id : 0;
-    w.SelectTownSprite(selectedTown_);
+    views.SelectTownSprite(selectedTown_);
     if (const Corps* c = w.FindCorps(selectedCorps_)) {
         view_->CentreOn(c->x, c->y);
     } else if (capital) {
@@ -124,10 +126,10 @@ void RealmPreviewScreen::Open(MainWindow* window) {
 }
 
 void RealmPreviewScreen::OnClose() {
-    World& w = TheWorld();
-    w.DetachMapSprites();
-    w.ReportList().Clear();
-    w.MapSprites().Clear();
+    WorldViews& views = TheWorldViews();
+    views.DetachMapSprites();
+    views.ReportList().Clear();
+    views.MapSprites().Clear();
     PreviewSimulation().reset();
     miniMap_ = nullptr;  // deleted with the screen's widgets
     view_.reset();
@@ -141,7 +143,7 @@ void RealmPreviewScreen::OnUpdate() {
     if (frame_ % 2 == 0) {
         World& w = TheWorld();
         if (PreviewSimulation()) PreviewSimulation()->CorpsStep();
-        w.UpdateMapSprites();
+        TheWorldViews().UpdateMapSprites();
         panels::ShowReports(w);
     }
 }
@@ -164,9 +166,9 @@ void RealmPreviewScreen::DrawMapPage(Canvas& canvas) {
     World& w = TheWorld();
     const int font = text::GetDefaultFonts().tooltip;
     view_->DrawBackground(canvas);
-    w.DrawMapSprites();
+    TheWorldViews().DrawMapSprites();
     view_->DrawForeground(canvas);
-    w.DrawMapSpriteLabels(canvas, font);
+    TheWorldViews().DrawMapSpriteLabels(canvas, font);
     // The info window of the selected town over the map, on the left.
     if (const Town* t = w.FindTown(selectedTown_))
         DrawInfoWindow(canvas, font, 6, 6, 150, TownText(w, *t));
@@ -210,7 +212,7 @@ void RealmPreviewScreen::DrawPanelPage(Canvas& canvas) {
 }
 
 void RealmPreviewScreen::DrawForeground(Canvas& canvas, int, int) {
-    if (loaded_ && page_ == 0) TheWorld().ReportList().DrawAll(canvas);
+    if (loaded_ && page_ == 0) TheWorldViews().ReportList().DrawAll(canvas);
 }
 
 void RealmPreviewScreen::OnKeyPress(int key, int, uint32_t) {
@@ -230,8 +232,8 @@ void RealmPreviewScreen::OnKeyPress(int key, int, uint32_t) {
 std::string RealmPreviewScreen::Describe() const {
     std::ostringstream out;
     out << "realm-page=" << page_ << " loaded=" << (loaded_ ? 1 : 0)
-        << " sprites=" << TheWorld().MapSprites().Count()
-        << " notices=" << TheWorld().ReportList().Count();
+        << " sprites=" << TheWorldViews().MapSprites().Count()
+        << " notices=" << TheWorldViews().ReportList().Count();
     return out.str();
 }
 

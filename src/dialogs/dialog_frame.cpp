@@ -7,9 +7,9 @@
 #include "gui/controls.h"
 #include "gui/item_list.h"
 #include "gui/shared_parts.h"
+#include "panels/world_panels.h"
 #include "platform/gbk.h"
 #include "shell/main_window.h"
-#include "simulation/world_panels.h"
 #include "text/font_library.h"
 #include "world/world.h"
 

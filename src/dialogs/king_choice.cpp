@@ -10,12 +10,12 @@
 #include "gui/controls.h"
 #include "gui/item_list.h"
 #include "gui/shared_parts.h"
+#include "panels/map_sprites.h"
+#include "panels/world_panels.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
-#include "simulation/world_panels.h"
 #include "text/font_library.h"
-#include "world/map_sprites.h"
 #include "world/world.h"
 
 namespace velmora::dialogs {

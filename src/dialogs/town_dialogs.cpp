@@ -10,11 +10,11 @@
 #include "graphics/image_library.h"
 #include "gui/controls.h"
 #include "gui/shared_parts.h"
+#include "panels/world_panels.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
 #include "simulation/game_simulation.h"
-#include "simulation/world_panels.h"
 #include "text/font_library.h"
 #include "world/world.h"
 

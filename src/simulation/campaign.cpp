@@ -12,7 +12,7 @@
 #include "platform/random.h"
 #include "simulation/rules_util.h"
 #include "simulation/simulation.h"
-#include "world/strategic_map.h"
+#include "simulation/strategic_map.h"
 #include "world/tuning.h"
 
 namespace velmora {

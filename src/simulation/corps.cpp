@@ -72,7 +72,7 @@ int Simulation::CreateCorps(int x, int y, int money, int food, int leaderId) {
         return -1;
     }
     if (IsPlayerKing(king->id)) Report("", kMsgReportRefresh);
-    w_.AddCorpsSprite(id);
+    w_.CorpsFormed(id);
     return id;
 }
 

@@ -24,20 +24,21 @@
 #include "gui/shared_parts.h"
 #include "media/music_player.h"
 #include "media/sound_manager.h"
+#include "panels/info_texts.h"
+#include "panels/map_sprites.h"
+#include "panels/world_panels.h"
+#include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
 #include "simulation/game_simulation.h"
-#include "simulation/info_texts.h"
 #include "simulation/invariants.h"
 #include "simulation/rules_util.h"
-#include "simulation/world_panels.h"
+#include "simulation/strategic_map.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/town_screen.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
-#include "world/map_sprites.h"
-#include "world/strategic_map.h"
 #include "world/world.h"
 
 namespace velmora::strategy {
@@ -124,8 +125,8 @@ StrategicMapScreen& StrategicMapScreen::Instance() {
 void StrategicMapScreen::Open(MainWindow* mainWindow) {
     Screen::Open(mainWindow);
     SetRect(0, 0, kScreenWidth, kScreenHeight);
-    World::OpenImageLibraries();
-    TheWorld().BindImages();  // a World loaded before the libraries were open has no pictures
+    OpenWorldImageLibraries();
+    BindWorldImages(TheWorld());  // a World loaded before the libraries were open has no pictures
     gui::EnsureColourTables();
     graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
     barImage_ = craf ? craf->IndexOf("IDG_BARCRAF") : -1;
@@ -192,10 +193,11 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     dragging_ = rightDown_ = 0;
 
     BuildFlagColourTables();
-    w.AttachMapSprites(mapView_.get());
-    w.CreateMapSprites();
-    w.SelectTownSprite(selectedTown_);
-    w.SelectCorpsSprite(selectedCorps_);
+    WorldViews& views = TheWorldViews();
+    views.AttachMapSprites(mapView_.get());
+    views.CreateMapSprites();
+    views.SelectTownSprite(selectedTown_);
+    views.SelectCorpsSprite(selectedCorps_);
 
     AddKeyWord("reed fog", kWordRealmWon);
     AddKeyWord("reed gale", kWordDynastyEnded);
@@ -212,8 +214,7 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
 }
 
 void StrategicMapScreen::OnClose() {
-    World& w = TheWorld();
-    w.DetachMapSprites();
+    TheWorldViews().DetachMapSprites();
     SetSimulationUi(nullptr);
     miniMap_ = nullptr;  // the widgets go with the screen
     townList_ = corpsList_ = nullptr;
@@ -249,7 +250,7 @@ void StrategicMapScreen::ResetCampaignState() {
 void StrategicMapScreen::OnTimer(int id) {
     if (id == kAnimationTimer) {
         ++frame_;
-        TheWorld().UpdateMapSprites();
+        TheWorldViews().UpdateMapSprites();
         panels::ShowReports(TheWorld());
         return;
     }
@@ -290,12 +291,12 @@ void StrategicMapScreen::HandleWorldMessages() {
         const WorldMessage m = *popped;
         switch (m.kind) {
             case kMsgReport:
-                gui::AddNotice(&w.ReportList(), m.text);
+                gui::AddNotice(&TheWorldViews().ReportList(), m.text);
                 break;
             case kMsgReportRefresh:
                 RefreshTownList();
                 RefreshCorpsList();
-                panels::ShowTakenMessage(w, m);
+                panels::ShowTakenMessage(m);
                 break;
             case kMsgCorpsAttacksPlayerTown:
             case kMsgCpuMeetsPlayerCorps:
@@ -310,7 +311,7 @@ void StrategicMapScreen::HandleWorldMessages() {
                 break;
             }
             case kMsgPlayerSucceeded:
-                if (!m.text.empty()) gui::AddNotice(&w.ReportList(), m.text);
+                if (!m.text.empty()) gui::AddNotice(&TheWorldViews().ReportList(), m.text);
                 RefreshTownList();
                 RefreshCorpsList();
                 break;
@@ -533,7 +534,7 @@ void StrategicMapScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) {
         OnEvent(kEventButton, kMenuEvent, 0);
     } else if (key == platform::kKeySpace) {
-        gui::EffectList& reports = TheWorld().ReportList();
+        gui::EffectList& reports = TheWorldViews().ReportList();
         if (reports.Count() > 0) reports.RemoveAt(0);
     } else if (key == kKeyP) {
         paused_ = !paused_;
@@ -563,13 +564,13 @@ bool StrategicMapScreen::InTownList(int townId) const {
 
 void StrategicMapScreen::SelectTown(int id) {
     selectedTown_ = SelectInList(townList_, id);
-    TheWorld().SelectTownSprite(selectedTown_);
+    TheWorldViews().SelectTownSprite(selectedTown_);
     if (selectedTown_ > 0) SelectCorps(-1);
 }
 
 void StrategicMapScreen::SelectCorps(int id) {
     selectedCorps_ = SelectInList(corpsList_, id);
-    TheWorld().SelectCorpsSprite(selectedCorps_);
+    TheWorldViews().SelectCorpsSprite(selectedCorps_);
     if (selectedCorps_ > 0) SelectTown(-1);
 }
 
@@ -831,9 +832,9 @@ void StrategicMapScreen::DrawBackground(Canvas& canvas, int mouseX, int mouseY) 
     canvas.FillRect(0, 0, kScreenWidth - 1, viewHeight_ - 1, canvas.MakeColour(0, 0, 0));
     if (mapView_) {
         mapView_->DrawBackground(canvas);
-        w.DrawMapSprites();
+        TheWorldViews().DrawMapSprites();
         mapView_->DrawForeground(canvas);
-        w.DrawMapSpriteLabels(canvas, text::GetDefaultFonts().tooltip);
+        TheWorldViews().DrawMapSpriteLabels(canvas, text::GetDefaultFonts().tooltip);
     }
     if (raining_) gui::DrawSnowStreaks(canvas, scrollDeltaX_);
     gui::DrawSnowFlakes(canvas, scrollDeltaX_, std::max(scrollDeltaY_, 0));
@@ -865,7 +866,7 @@ void StrategicMapScreen::DrawInfo(Canvas& canvas, int mouseX, int mouseY) {
         panels::DrawKingBar(canvas, font, 548, 341, w, *k);
     }
     DrawDateBar(canvas);
-    w.ReportList().DrawAll(canvas);
+    TheWorldViews().ReportList().DrawAll(canvas);
     // The tooltip panel of another King's corps or town while a button holds it.
     const int width = 180;
     InfoText info;

@@ -19,13 +19,14 @@
 #include "gui/item_list.h"
 #include "gui/script_map.h"
 #include "gui/shared_parts.h"
+#include "panels/info_texts.h"
+#include "panels/world_panels.h"
+#include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
 #include "simulation/game_simulation.h"
-#include "simulation/info_texts.h"
 #include "simulation/rules_util.h"
-#include "simulation/world_panels.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
 #include "world/world.h"
@@ -278,7 +279,7 @@ void TownScreen::OnClose() {
 void TownScreen::OnTimer(int id) {
     if (id != kReportTimer) return;
     panels::ShowReports(TheWorld());
-    TheWorld().ReportList().UpdateAll();
+    TheWorldViews().ReportList().UpdateAll();
 }
 
 void TownScreen::OnUpdate() {
@@ -317,14 +318,14 @@ void TownScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
 void TownScreen::DrawForeground(graphics::Canvas& canvas, int, int) {
     text::DrawText(canvas, text::GetDefaultFonts().tooltip, 400, 8,
                    TheWorld().DateTextNow().c_str(), canvas.MakeColour(255, 255, 255));
-    TheWorld().ReportList().DrawAll(canvas);
+    TheWorldViews().ReportList().DrawAll(canvas);
 }
 
 void TownScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) {
         OnEvent(kEventButton, kTownExitId, 0);
-    } else if (key == platform::kKeySpace && TheWorld().ReportList().Count() > 0) {
-        TheWorld().ReportList().RemoveAt(0);
+    } else if (key == platform::kKeySpace && TheWorldViews().ReportList().Count() > 0) {
+        TheWorldViews().ReportList().RemoveAt(0);
     }
 }
 
@@ -332,7 +333,7 @@ int TownScreen::MoveToGeneral(int kind, bool all) {
     if (!town_ || !general_ || kind < 1 || kind > kTownSoldierKinds) return 0;
     const OrderResult moved = TheSimulation().SoldiersToGeneral(town_->id, general_->id, kind, all);
     if (all && moved.refusal == OrderRefusal::kGeneralFull)
-        gui::AddNotice(&TheWorld().ReportList(), Gbk("将领已经不能携带更多士兵!"));
+        gui::AddNotice(&TheWorldViews().ReportList(), Gbk("将领已经不能携带更多士兵!"));
     if (!moved.done()) return 0;
     RefreshSoldierLists();
     return moved.amount;
@@ -342,7 +343,7 @@ int TownScreen::MoveToReserve(int kind, bool all) {
     if (!town_ || !general_ || kind < 1 || kind > kTownSoldierKinds) return 0;
     const OrderResult moved = TheSimulation().SoldiersToReserve(town_->id, general_->id, kind, all);
     if (all && moved.refusal == OrderRefusal::kReserveFull)
-        gui::AddNotice(&TheWorld().ReportList(), Gbk("城内已经不能容纳更多士兵!"));
+        gui::AddNotice(&TheWorldViews().ReportList(), Gbk("城内已经不能容纳更多士兵!"));
     if (!moved.done()) return 0;
     RefreshSoldierLists();
     return moved.amount;

@@ -7,7 +7,6 @@
 #include "data/gda.h"
 #include "data/paths.h"
 #include "data/text.h"
-#include "graphics/image_library.h"
 #include "platform/gbk.h"
 #include "world/interface_text.h"
 #include "world/tuning.h"
@@ -195,59 +194,47 @@ World::World() {
     LoadTuning();
     jointAttack.fill(false);
     aiRotation = 0;
-    CreateMapSprites();
 }
 
 World::~World() = default;
 
-void World::RemoveMapSprite(int id) {
-    mapSprites_.Remove(id);
+namespace {
+
+std::vector<WorldListener*>& Listeners() {
+    static std::vector<WorldListener*> listeners;
+    return listeners;
 }
 
-void World::CreateMapSprites() {
-    mapSprites_.Create(*this);
+}  // namespace
+
+void AddWorldListener(WorldListener* listener) {
+    std::vector<WorldListener*>& list = Listeners();
+    if (std::find(list.begin(), list.end(), listener) == list.end()) list.push_back(listener);
 }
 
-void World::UpdateMapSprites() {
-    mapSprites_.Update(*this, mapView_);
-    reportList_.UpdateAll();
+void RemoveWorldListener(WorldListener* listener) {
+    std::vector<WorldListener*>& list = Listeners();
+    list.erase(std::remove(list.begin(), list.end(), listener), list.end());
 }
 
-void World::DrawMapSprites() {
-    if (mapView_) mapSprites_.Draw(*this, *mapView_);
+void World::TellLoaded() {
+    for (WorldListener* l : Listeners()) l->Loaded(*this);
 }
 
-void World::DrawMapSpriteLabels(graphics::Canvas& canvas, int font) {
-    if (mapView_) mapSprites_.DrawLabels(*this, *mapView_, canvas, font);
+void World::CorpsFormed(int id) {
+    for (WorldListener* l : Listeners()) l->CorpsFormed(*this, id);
 }
 
-// Image indices of the records, looked up by key in the world's libraries: portraits, town pictures
-// and soldier kinds in "sgheader.glb", treasures in "SgObject.glb". A library that is not open
-// (tools, tests) or a key it lacks gives -1, which draws nothing.
-void World::BindImages() {
-    const graphics::ImageLibrary* header = graphics::FindLibrary(kHeaderLibrary);
-    const graphics::ImageLibrary* objects = graphics::FindLibrary(kObjectLibrary);
-    auto index = [](const graphics::ImageLibrary* lib, const char* key, size_t size) {
-        return lib ? lib->IndexOf(std::string(key, strnlen(key, size))) : -1;
-    };
+// A picture index is only meaningful to whoever opened the libraries; the binding is theirs.
+void World::ForgetImages() {
     for (int i = 0; i < kMaxGenerals; ++i)
-        if (General* g = GetGeneral(i))
-            g->portraitImage = index(header, g->portraitKey, sizeof(g->portraitKey));
-    const int firstTown = header ? header->IndexOf("IDG_TOWN1") : -1;
+        if (General* g = GetGeneral(i)) g->portraitImage = -1;
     for (int i = 0; i < kMaxTowns; ++i)
-        if (Town* t = GetTown(i))
-            t->townImage = firstTown < 0 ? -1 : firstTown + std::clamp(t->scale, 1, 5) - 1;
+        if (Town* t = GetTown(i)) t->townImage = -1;
     for (int i = 0; i < kMaxTreasures; ++i)
-        if (Treasure* t = GetTreasure(i))
-            t->image = index(objects, t->imageKey, sizeof(t->imageKey));
+        if (Treasure* t = GetTreasure(i)) t->image = -1;
     for (int i = 0; i < kMaxSoldierKinds; ++i)
-        if (SoldierKind* k = GetSoldierKind(i))
-            k->image = index(header, k->imageKey, sizeof(k->imageKey));
-}
-
-void World::OpenImageLibraries() {
-    for (const char* name : {kCrafLibrary, kHeaderLibrary, kObjectLibrary, kIconLibrary})
-        graphics::UseLibrary(name);
+        if (SoldierKind* k = GetSoldierKind(i)) k->image = -1;
 }
 
 void World::ClearTables(uint32_t mask) {
@@ -310,7 +297,7 @@ bool World::RemoveCorps(int id) {
             --s_.corps.count;
             jointAttack[i] = false;
             if (howgo_) howgo_->ForgetPath(id);
-            RemoveMapSprite(id);
+            for (WorldListener* l : Listeners()) l->CorpsRemoved(*this, id);
             return true;
         }
     }

@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/effects.h"
 #include "world/howgo.h"
-#include "world/map_sprites.h"
 #include "world/records.h"
 
 namespace velmora {
@@ -123,6 +121,22 @@ std::string ShortDateText(int year, int month, int day);
 // An interface text from "djset.gda" (column 1), GBK; "???" when absent.
 std::string InterfaceText(const char* key);
 
+class World;
+
+// Told by every World of the changes that whoever shows a World keeps pictures of. The World holds
+// no view: the strategic screens' views and the picture binding listen instead.
+class WorldListener {
+  public:
+    virtual ~WorldListener() = default;
+    // A scenario or a save has replaced the records.
+    virtual void Loaded(World& world) = 0;
+    virtual void CorpsFormed(World& world, int corpsId) = 0;
+    virtual void CorpsRemoved(World& world, int corpsId) = 0;
+};
+// Listeners are process-wide and told in the order they were added; adding one twice keeps one.
+void AddWorldListener(WorldListener* listener);
+void RemoveWorldListener(WorldListener* listener);
+
 class World {
   public:
     World();
@@ -130,32 +144,9 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // --- map sprites (map_sprites.h): one per town and corps, drawn on the strategic map
-    virtual void RemoveMapSprite(int id);
-    virtual void CreateMapSprites();
-    virtual void BindImages();
-    void AddCorpsSprite(int corpsId) { mapSprites_.AddCorps(*this, corpsId); }
-    void SelectCorpsSprite(int id) { mapSprites_.SelectCorps(id); }
-    void SelectTownSprite(int id) { mapSprites_.SelectTown(id); }
-    MapSpriteList& MapSprites() { return mapSprites_; }
-    // The strategic map's view: town pictures on it are recoloured when their owner changes, and
-    // the sprites are drawn into it. The view must stay alive until it is detached.
-    void AttachMapSprites(MapView* view) { mapView_ = view; }
-    void DetachMapSprites() { mapView_ = nullptr; }
-    MapView* AttachedMapView() const { return mapView_; }
-    // Once per animation step: finished sprites leave the list, the others move on; the report
-    // list's notices move too.
-    void UpdateMapSprites();
-    // Between the view's background and foreground: the sprites' pictures go to the view.
-    void DrawMapSprites();
-    // After the view's foreground: the names of corps and towns, in the given font slot.
-    void DrawMapSpriteLabels(graphics::Canvas& canvas, int font);
-    // The strategic map's report list: one falling notice per report line. Every load empties it.
-    gui::EffectList& ReportList() { return reportList_; }
-    // Opens the four libraries of the world (a missing one is the usual fatal error); libraries
-    // already open are kept, so calling it again does nothing more. BindImages uses whichever of
-    // them are open.
-    static void OpenImageLibraries();
+    // --- pictures: the four libraries of the world, by file name. The records keep the index of
+    // their picture; every load sets them all to -1 (none), and a listener that sees the libraries
+    // binds them again.
     static constexpr const char* kCrafLibrary = "sgcraf.glb";
     static constexpr const char* kHeaderLibrary = "sgheader.glb";
     static constexpr const char* kObjectLibrary = "SgObject.glb";
@@ -196,7 +187,10 @@ class World {
     int CorpsCount() const { return s_.corps.count; }
 
     bool RemoveKing(int id);
+    // Removes the corps record and tells the listeners.
     bool RemoveCorps(int id);
+    // Tells the listeners that corps id is formed (its generals are in it).
+    void CorpsFormed(int id);
     // A new general record with the smallest unused id (below 256); null when full.
     General* NewGeneral();
     // A new corps led by general leaderId for King kingId. Refused (null) when the corps table is
@@ -240,6 +234,8 @@ class World {
     // been answered is not asked again); returns how many.
     int DropMessages(int kind, int first, int second);
     int QueuedMessages() const { return static_cast<int>(queue_.size()); }
+    // The report lines since the last ClearReports; the strategic screens turn them into falling
+    // notices.
     const std::vector<std::string>& Reports() const { return reports_; }
     void ClearReports() { reports_.clear(); }
 
@@ -283,6 +279,9 @@ class World {
 
   protected:
     void CommonFinish();
+    // Every record's picture index to -1.
+    void ForgetImages();
+    void TellLoaded();
     void Report(const std::string& text);
     bool ReadForLoad(const std::string& path, const char* message, std::vector<uint8_t>* bytes);
     bool FinishLoad(bool loaded, const std::string& why);
@@ -295,9 +294,6 @@ class World {
     std::unique_ptr<Howgo> howgo_;
     std::vector<MapPlace> places_;
     std::string lastError_;
-    MapSpriteList mapSprites_;
-    MapView* mapView_ = nullptr;
-    gui::EffectList reportList_;
 };
 
 // Levels from experience, with the tuning in force.

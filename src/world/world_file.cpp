@@ -422,7 +422,7 @@ std::vector<uint8_t> World::SaveBytes() const {
 void World::CommonFinish() {
     if (howgo_) howgo_->ForgetAll();
     jointAttack.fill(false);
-    BindImages();
+    ForgetImages();
     for (int i = 0; i < kMaxGenerals; ++i)
         if (General* g = GetGeneral(i)) RecomputeGeneral(g->id);
     for (int i = 0; i < kMaxTowns; ++i)
@@ -432,10 +432,8 @@ void World::CommonFinish() {
     dateText_ = DateText(s_.year, s_.month, s_.day);
     ClearMessages();
     reports_.clear();
-    reportList_.Clear();
-    // While the strategic map shows, it gets the sprites of the records just read: those of the
-    // old ones would point at nothing.
-    if (mapView_) CreateMapSprites();
+    // The listeners bind the pictures again and drop the views of the old records.
+    TellLoaded();
 }
 
 bool World::LoadScenarioBytes(int s, const std::vector<uint8_t>& worldFile, std::string* error) {

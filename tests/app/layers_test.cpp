@@ -120,6 +120,26 @@ TEST(Layers, EveryIncludeUnderSrcFollowsTheArchitecturePage) {
     for (const std::string& v : violations) ADD_FAILURE() << v;
 }
 
+// The World is a model: with the page's own table, an include of graphics, text, shell, gui or
+// media in world/ is against the direction, one of data or platform is not.
+TEST(Layers, TheWorldSeesNoInterface) {
+    const std::map<std::string, int> levels =
+        ReadLayerTable(ReadText(fs::path(kSourceDir) / "docs/architecture.md"));
+    TempDir dir;
+    for (const char* folder :
+         {"platform", "data", "graphics", "text", "shell", "gui", "media", "world"}) {
+        fs::create_directories(fs::path(dir.Path()) / folder);
+    }
+    dir.Write("world/model.cpp", std::string("#include \"data/gda.h\"\n"
+                                             "#include \"platform/gbk.h\"\n"));
+    EXPECT_TRUE(LayerViolations(dir.Path(), levels).empty());
+    dir.Write("world/view.cpp",
+              std::string("#include \"graphics/canvas.h\"\n#include \"text/rich_text.h\"\n"
+                          "#include \"shell/screen.h\"\n#include \"gui/effects.h\"\n"
+                          "#include \"media/video.h\"\n"));
+    EXPECT_EQ(LayerViolations(dir.Path(), levels).size(), 5u);
+}
+
 TEST(Layers, TheCheckFindsAnIncludeAgainstTheDirectionInAFixture) {
     const std::map<std::string, int> levels = ReadLayerTable(
         "Some words.\n\nThe dependency direction is\n\n"

@@ -15,6 +15,7 @@
 #include "media/avi_file.h"
 #include "media/sound_manager.h"
 #include "media/wav_file.h"
+#include "panels/world_views.h"
 #include "simulation/game_simulation.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/strategic_map_screen.h"
@@ -227,13 +228,13 @@ TEST_F(StrategicMapTest, EachMessageKindIsHandledAsItsTableSays) {
     }
     // Reports and refreshes go on to the next message.
     w.ClearMessages();
-    const int notices = w.ReportList().Count();
+    const int notices = TheWorldViews().ReportList().Count();
     w.PostMessage({kMsgReportRefresh, 0, 0, 0, 0, "refresh"});
     w.PostMessage({kMsgReportRefresh, 0, 0, 0, 0, ""});
     w.PostMessage({kMsgPlayerSucceeded, 0, 0, 0, 0, "heir"});
     w.PostMessage({kMsgRain, 1, 0, 0, 0, "rain"});
     map_->HandleWorldMessages();
-    EXPECT_EQ(w.ReportList().Count(), notices + 2);
+    EXPECT_EQ(TheWorldViews().ReportList().Count(), notices + 2);
     EXPECT_TRUE(map_->Raining());
     EXPECT_EQ(map_->CorpsList()->Count(), 1);
     w.PostMessage({kMsgSnow, 1, 0, 0, 0, "snow"});

@@ -9,6 +9,7 @@
 #include "../simulation/key_texts.h"
 #include "gui/controls.h"
 #include "gui/item_list.h"
+#include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
@@ -77,10 +78,10 @@ TEST_F(TownScreenTest, SoldiersMoveOneByOneOrAsManyAsFit) {
     EXPECT_EQ(T(1).reserveTotal, 20);
 
     // At his limit: the report line, nothing moves.
-    TheWorld().ReportList().Clear();
+    TheWorldViews().ReportList().Clear();
     Cell(kReserveListId, true);
     EXPECT_EQ(Soldiers()[0], 20);
-    EXPECT_EQ(TheWorld().ReportList().Count(), 1);
+    EXPECT_EQ(TheWorldViews().ReportList().Count(), 1);
     Cell(kReserveListId, false);
     EXPECT_EQ(Soldiers()[1], 10);
 
@@ -88,9 +89,9 @@ TEST_F(TownScreenTest, SoldiersMoveOneByOneOrAsManyAsFit) {
     T(1).reserveCapacity = 23;
     Cell(kSoldierListId, true);
     EXPECT_EQ(Soldiers(), (std::vector<int>{23, 7, before[2] + 7, before[3] + 7}));
-    TheWorld().ReportList().Clear();
+    TheWorldViews().ReportList().Clear();
     Cell(kSoldierListId, true);
-    EXPECT_EQ(TheWorld().ReportList().Count(), 1);
+    EXPECT_EQ(TheWorldViews().ReportList().Count(), 1);
     Cell(kSoldierListId, false);
     EXPECT_EQ(Soldiers()[1], 7);
 }

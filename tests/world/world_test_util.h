@@ -10,10 +10,22 @@
 
 #include "../data/test_util.h"
 #include "platform/gbk.h"
+#include "world/content_source.h"
 #include "world/world.h"
 #include "world/world_file.h"
 
 namespace velmora::test {
+
+// The world file ("gamedata.dat") compiled from our content sources, as the game builds it.
+inline std::vector<uint8_t> CompiledContentWorld() {
+    ContentBuild build;
+    std::string error;
+    std::vector<uint8_t> dat;
+    EXPECT_TRUE(BuildWorldSourceFromContent(VELMORA_SOURCE_DIR "/content/world", &build, &error))
+        << error;
+    EXPECT_TRUE(CompileWorldSourceBytes(build.source, &build.positions, &dat, &error)) << error;
+    return dat;
+}
 
 // A source with every section, two comment lines per scenario and a few records; GBK.
 inline std::vector<uint8_t> SmallSource(int generalsPerScenario = 4) {

@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "art_kit.h"
-#include "simulation/world_panels.h"
+#include "panels/world_panels.h"
 
 namespace velmora::vtool {
 namespace {

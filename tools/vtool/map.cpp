@@ -11,12 +11,12 @@
 #include "gui/map_source.h"
 #include "gui/map_view.h"
 #include "platform/png_writer.h"
+#include "simulation/strategic_map.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
 #include "vtool.h"
 #include "world/howgo.h"
 #include "world/records.h"
-#include "world/strategic_map.h"
 #include "world/world_file.h"
 
 namespace velmora::vtool {

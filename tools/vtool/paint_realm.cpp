@@ -21,7 +21,7 @@
 #include <sstream>
 
 #include "gui/map_source.h"
-#include "simulation/world_panels.h"
+#include "panels/world_panels.h"
 #include "vtool.h"
 
 namespace velmora::vtool {

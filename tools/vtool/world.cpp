@@ -13,9 +13,9 @@
 #include "gui/interface_map.h"
 #include "platform/gbk.h"
 #include "platform/settings_store.h"
+#include "simulation/strategic_map.h"
 #include "vtool.h"
 #include "world/content_source.h"
-#include "world/strategic_map.h"
 #include "world/tuning.h"
 #include "world/world_file.h"
 

@@ -1,7 +1,8 @@
-// The strategic map as the World sees it: craf.map gives the marching mesh (code 0 blocked,
-// anything else open), the towns (one sub-animation per town, its argument text the town's name,
-// placed at the town) and so the town positions that the world compiler writes into the world
-// file. Taking them all from the one map keeps the map and the world data in agreement.
+// The strategic map as the World needs it, read from the interface map: craf.map gives the
+// marching mesh (code 0 blocked, anything else open), the towns (one sub-animation per town, its
+// argument text the town's name, placed at the town) and so the town positions that the world
+// compiler writes into the world file. Taking them all from the one map keeps the map and the
+// world data in agreement. The World itself never sees the interface map.
 #pragma once
 
 #include <string>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/canvas.h"
-#include "world/map_sprites.h"
+#include "panels/map_sprites.h"
 #include "world/world.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "simulation/info_texts.h"
+#include "panels/info_texts.h"
 
 #include <cstdarg>
 #include <cstdio>

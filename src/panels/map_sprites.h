@@ -1,7 +1,7 @@
 // The World's figures on the strategic map: one sprite per town (its flag, name and owner) and one
 // per corps (a marching figure in the King's colour with the leader's name). The list belongs to
-// the World; the strategic map attaches its map view, updates the list on its animation timer and
-// draws it between the view's background and foreground.
+// the world views (world_views.h); the strategic map attaches its map view, updates the list on
+// its animation timer and draws it between the view's background and foreground.
 //
 // Flags and corps are recoloured through colour tables 0..18, one per flag colour: the pictures
 // paint their cloth in shades of the key blue, and the tables turn those shades into the King's

@@ -1,4 +1,4 @@
-#include "world/strategic_map.h"
+#include "simulation/strategic_map.h"
 
 #include <algorithm>
 

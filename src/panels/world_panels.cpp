@@ -1,13 +1,14 @@
-#include "simulation/world_panels.h"
+#include "panels/world_panels.h"
 
 #include <cstdio>
 
 #include "graphics/image_library.h"
 #include "gui/effects.h"
+#include "panels/map_sprites.h"
+#include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "simulation/rules_util.h"
 #include "text/rich_text.h"
-#include "world/map_sprites.h"
 
 namespace velmora::panels {
 
@@ -258,14 +259,14 @@ void DrawMiniMapDots(Canvas& canvas, const World& world, int scaleX, int scaleY,
 int ShowReports(World& world) {
     int made = 0;
     for (const std::string& line : world.Reports())
-        if (gui::AddNotice(&world.ReportList(), line)) ++made;
+        if (gui::AddNotice(&TheWorldViews().ReportList(), line)) ++made;
     world.ClearReports();
     return made;
 }
 
-bool ShowTakenMessage(World& world, const WorldMessage& message) {
+bool ShowTakenMessage(const WorldMessage& message) {
     if (message.kind != kMsgReportRefresh || message.text.empty()) return false;
-    return gui::AddNotice(&world.ReportList(), message.text) != nullptr;
+    return gui::AddNotice(&TheWorldViews().ReportList(), message.text) != nullptr;
 }
 
 }  // namespace velmora::panels

@@ -2,16 +2,17 @@
 // finds the corps and flag pictures in the strategic map's library.
 #include <gtest/gtest.h>
 
+#include "../world/world_test_util.h"
 #include "graphics/image_library.h"
-#include "world_test_util.h"
+#include "panels/world_views.h"
 
 namespace velmora::test {
 namespace {
 
 TEST_F(WorldFiles, OpeningTheLibrariesTwiceKeepsOneOfEach) {
     std::filesystem::create_directories(dir.Path() + "/Graphics");
-    for (const char* name : {World::kCrafLibrary, World::kHeaderLibrary, World::kObjectLibrary,
-                             World::kIconLibrary}) {
+    for (const char* name :
+         {World::kCrafLibrary, World::kHeaderLibrary, World::kObjectLibrary, World::kIconLibrary}) {
         std::vector<graphics::GlbImage> images(2);
         images[0].name = "IDG_FLAG0";
         images[1].name = "IDG_CROPSANI";
@@ -25,17 +26,17 @@ TEST_F(WorldFiles, OpeningTheLibrariesTwiceKeepsOneOfEach) {
     }
     graphics::FreeProgramLibraries();
     const size_t before = graphics::Libraries().size();
-    World::OpenImageLibraries();
-    World::OpenImageLibraries();
+    OpenWorldImageLibraries();
+    OpenWorldImageLibraries();
     EXPECT_EQ(graphics::Libraries().size(), before + 4);
     EXPECT_TRUE(boxes.empty());
-    TheWorld().CreateMapSprites();
-    EXPECT_EQ(TheWorld().MapSprites().corpsImage, 1);
-    EXPECT_EQ(TheWorld().MapSprites().flagImage, 0);
+    TheWorldViews().CreateMapSprites();
+    EXPECT_EQ(TheWorldViews().MapSprites().corpsImage, 1);
+    EXPECT_EQ(TheWorldViews().MapSprites().flagImage, 0);
     graphics::FreeProgramLibraries();
-    TheWorld().CreateMapSprites();
-    EXPECT_EQ(TheWorld().MapSprites().library, nullptr);
-    EXPECT_EQ(TheWorld().MapSprites().corpsImage, -1);
+    TheWorldViews().CreateMapSprites();
+    EXPECT_EQ(TheWorldViews().MapSprites().library, nullptr);
+    EXPECT_EQ(TheWorldViews().MapSprites().corpsImage, -1);
 }
 
 }  // namespace

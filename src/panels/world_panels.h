@@ -130,10 +130,11 @@ void DrawMiniMapDots(Canvas& canvas, const World& world, int scaleX, int scaleY,
                      bool selectionActive, int blinkPhase);
 
 // --- the report list
-// Every report line the World has collected becomes a notice of its report list (each announced
-// by "MsgDown.wav"); the lines are then forgotten. Returns the number of notices made.
+// Every report line the World has collected becomes a notice of the views' report list
+// (TheWorldViews().ReportList(), each announced by "MsgDown.wav"); the lines are then forgotten.
+// Returns the number of notices made.
 int ShowReports(World& world);
 // A message taken from the World's queue: one of kind 1 with a text becomes a notice too.
-bool ShowTakenMessage(World& world, const WorldMessage& message);
+bool ShowTakenMessage(const WorldMessage& message);
 
 }  // namespace velmora::panels

@@ -3,10 +3,11 @@
 
 #include <algorithm>
 
+#include "../simulation/sim_test_util.h"
+#include "panels/info_texts.h"
+#include "panels/world_panels.h"
+#include "panels/world_views.h"
 #include "platform/gbk.h"
-#include "sim_test_util.h"
-#include "simulation/info_texts.h"
-#include "simulation/world_panels.h"
 #include "world/tuning.h"
 
 namespace velmora::test {
@@ -193,16 +194,16 @@ TEST(MiniMapDots, PlayerTownsBlinkOnlyWhileNothingIsSelected) {
 }
 
 TEST_F(SmallWorld, ReportsBecomeNoticesOnce) {
-    gui::EffectList& list = W().ReportList();
+    gui::EffectList& list = TheWorldViews().ReportList();
     list.Clear();
     W().PostMessage({kMsgReport, 0, 0, 0, 0, "one"});
     W().PostMessage({kMsgReport, 0, 0, 0, 0, ""});  // an empty report falls too
     EXPECT_EQ(panels::ShowReports(W()), 2);
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(panels::ShowReports(W()), 0);  // each line only once
-    EXPECT_TRUE(panels::ShowTakenMessage(W(), {kMsgReportRefresh, 0, 0, 0, 0, "two"}));
-    EXPECT_FALSE(panels::ShowTakenMessage(W(), {kMsgReportRefresh, 0, 0, 0, 0, ""}));
-    EXPECT_FALSE(panels::ShowTakenMessage(W(), {kMsgRain, 1, 0, 0, 0, "rain"}));
+    EXPECT_TRUE(panels::ShowTakenMessage({kMsgReportRefresh, 0, 0, 0, 0, "two"}));
+    EXPECT_FALSE(panels::ShowTakenMessage({kMsgReportRefresh, 0, 0, 0, 0, ""}));
+    EXPECT_FALSE(panels::ShowTakenMessage({kMsgRain, 1, 0, 0, 0, "rain"}));
     EXPECT_EQ(list.Count(), 3);
     list.Clear();
 }

@@ -1,4 +1,4 @@
-#include "world/map_sprites.h"
+#include "panels/map_sprites.h"
 
 #include <algorithm>
 #include <cstring>
