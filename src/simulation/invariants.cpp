@@ -124,8 +124,13 @@ std::string CheckWorldInvariants(const World& w) {
         const General* g = w.GetGeneral(i);
         if (g->id <= 0 || g->id >= kGeneralIdLimit) return Fault("general id out of range", g->id);
         int expected = g->status == kStatusGone ? 0 : 1;
-        if (places[static_cast<size_t>(g->id)] != expected)
-            return Fault("general not in exactly one place", g->id);
+        if (places[static_cast<size_t>(g->id)] != expected) {
+            // What the general's own record says, to find where he went astray.
+            return Fault("general not in exactly one place", g->id) + " (in " +
+                   std::to_string(places[static_cast<size_t>(g->id)]) + " lists, status " +
+                   std::to_string(g->status) + ", town " + std::to_string(g->townId) +
+                   ", King " + std::to_string(g->kingId) + ")";
+        }
         if (g->status == kStatusServing && !w.FindKing(g->kingId))
             return Fault("serving a missing King", g->id);
         if (g->loyalty < 0 || g->loyalty > 100 || g->training < 0 || g->training > 100 ||
