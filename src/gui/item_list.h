@@ -132,9 +132,9 @@ class ItemGrid : public Widget {
 
     ItemGrid();
     ~ItemGrid() override;
-    // A grid's Create has the widget's shape (four numbers after the position), so it takes the
-    // widget's place: for a grid the numbers are columns, rows and the cell size.
+    // A grid is placed by its columns, rows and cell size; the widget's own Create stays usable.
     bool Create(Screen* owner, int x, int y, int columns, int rows, int cellWidth, int cellHeight);
+    using Widget::Create;
     void SetGap(int gap);
     bool AddPage(int key, const std::string& name, int value);
     bool SetCell(int pageKey, int column, int row, ImageLibrary* library, int imageIndex,
