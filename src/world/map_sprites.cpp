@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "graphics/canvas.h"
 #include "graphics/colour_table.h"
@@ -41,13 +42,16 @@ void RelativeToView(const MapView& view, int mapX, int mapY, int* x, int* y) {
     *y = mapY - viewY;
 }
 
-// A name with a one-pixel dark shadow below and to the right, centred on x.
+// A name ringed by a one-pixel dark outline, centred on x: it reads over the light plains, the
+// rivers and the mountains alike.
 void ShadowedName(Canvas& canvas, int font, int centreX, int y, const std::string& name,
                   Pixel colour) {
     int w = 0, h = 0;
     text::MeasureText(font, &w, &h, name.c_str());
     const int x = centreX - w / 2;
-    text::DrawText(canvas, font, x + 1, y + 1, name.c_str(), canvas.MakeColour(0, 0, 0));
+    const Pixel dark = canvas.MakeColour(0, 0, 0);
+    for (const auto& [dx, dy] : {std::pair{1, 1}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+        text::DrawText(canvas, font, x + dx, y + dy, name.c_str(), dark);
     text::DrawText(canvas, font, x, y, name.c_str(), colour);
 }
 
