@@ -650,15 +650,35 @@ RgbaPicture Background(int width, int height, const std::vector<Plate>& plates) 
     Rgb(cr, 170, 160, 140);
     for (int y = 120; y < height; y += 75) Box(cr, 0, y, width, 12);
     for (int x = 160; x < width; x += 160) Box(cr, x - 6, 24, 12, height - 24);
-    // The town wall along the top with its battlements and a gate tower.
-    Rgb(cr, 120, 110, 96);
-    Box(cr, 0, 0, width, 40);
+    // The town wall along the top (the screen shows it from row 24): battlements, courses of
+    // stone, and the north gate at the end of the middle street with its red doors open.
     Rgb(cr, 96, 86, 74);
-    for (int x = 0; x < width; x += 24) Box(cr, x, 0, 14, 10);
-    Rgb(cr, 150, 60, 44);
-    Box(cr, width / 2 - 40, 4, 80, 30);
-    Rgb(cr, 60, 40, 30);
-    Box(cr, width / 2 - 14, 14, 28, 26);
+    Box(cr, 0, 0, width, 30);
+    Block(cr, -1, 30, width, 48, {136, 126, 110});
+    Rgb(cr, 116, 106, 92);
+    cairo_set_line_width(cr, 1);
+    for (int y = 36; y < 48; y += 6) {
+        cairo_move_to(cr, 0, y + 0.5);
+        cairo_line_to(cr, width, y + 0.5);
+        for (int x = (y / 6 % 2) * 8; x < width; x += 16) {
+            cairo_move_to(cr, x + 0.5, y);
+            cairo_line_to(cr, x + 0.5, y + 6);
+        }
+    }
+    cairo_stroke(cr);
+    for (int x = 2; x < width; x += 16) Block(cr, x, 24, x + 9, 30, {136, 126, 110});
+    const double gate = width / 2.0;
+    Block(cr, gate - 30, 22, gate + 30, 48, {150, 140, 124});
+    cairo_move_to(cr, gate - 12, 48.5);
+    cairo_line_to(cr, gate - 12, 38);
+    cairo_arc(cr, gate, 38, 12, M_PI, 2 * M_PI);
+    cairo_line_to(cr, gate + 12, 48.5);
+    cairo_close_path(cr);
+    FillInk(cr, {40, 30, 24});
+    Block(cr, gate - 18, 34, gate - 12, 48, {178, 52, 36});
+    Block(cr, gate + 12, 34, gate + 18, 48, {178, 52, 36});
+    Flag(cr, gate - 27, 46, 20, {200, 40, 30});
+    Flag(cr, gate + 25, 46, 20, {200, 40, 30});
     for (const Plate& p : plates) Building(cr, p);
     cairo_destroy(cr);
     RgbaPicture picture = FromSurface(surface);
