@@ -5,6 +5,7 @@
 #   make deb       a Debian package of the game, velmora_VERSION_ARCH.deb in the build folder
 #   make soak      random play on the sanitizer build for SOAK_SECONDS (default 600)
 #   make fuzz      every fuzz target for FUZZ_SECONDS (default 30), each keeping its corpus
+#   make screens   pictures of every screen and dialog into docs/screens/ with an index page
 # Options for the game pass through ARGS, e.g. make run ARGS="--window".
 
 BUILD      ?= build
@@ -23,7 +24,8 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build data run test test-unit test-asan test-fuzz bench fuzz soak format clean install deb
+.PHONY: all deps build data run test test-unit test-asan test-fuzz bench fuzz soak format clean install deb \
+    screens
 
 all: build
 
@@ -96,6 +98,11 @@ bench: build
 # The libFuzzer targets, each for FUZZ_SECONDS (default 30), from a corpus that vtool makes.
 fuzz: deps
 	bash fuzz/run.sh $(or $(FUZZ_SECONDS),30)
+
+# The screen catalogue: the scripts of tools/screens/ drive the game headless through every screen
+# and dialog (player's folders in a temporary folder) and write docs/screens/ with its index page.
+screens: data
+	sh tools/screens/run.sh $(BUILD) docs/screens
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -28,7 +28,7 @@ constexpr int kGridX = 30, kGridY = 80;
 constexpr int kRealmX = 203, kRealmY = 100;
 constexpr int kRealmRight = kRealmX + panels::kRealmPictureWidth;
 constexpr int kRealmBottom = kRealmY + panels::kRealmPictureHeight;
-constexpr int kPanelX = 220, kPanelFromBottom = 138;  // inside the frame band
+constexpr int kPanelX = 220, kPanelFromBottom = 142;  // clear of the map and the frame band
 
 }  // namespace
 

@@ -136,8 +136,8 @@ void OptionsPanel::DrawBackground(graphics::Canvas& canvas, int, int) {
     } else {
         gui::DrawDialogBackground(canvas, 0, 0, kWidth, kHeight, 0);
     }
-    text::DrawText(canvas, text::GetDefaultFonts().tooltip, 44, 232, Gbk("速度"),
-                   canvas.MakeColour(255, 255, 255));
+    // The panel is parchment: the speed bar's label is written in dark ink like the captions.
+    text::DrawText(canvas, text::kFontSlotM, 44, 230, Gbk("速度"), canvas.MakeColour(40, 30, 20));
 }
 
 void OptionsPanel::OnUpdate() {

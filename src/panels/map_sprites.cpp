@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "graphics/canvas.h"
 #include "graphics/colour_table.h"
@@ -41,13 +42,16 @@ void RelativeToView(const MapView& view, int mapX, int mapY, int* x, int* y) {
     *y = mapY - viewY;
 }
 
-// A name with a one-pixel dark shadow below and to the right, centred on x.
+// A name ringed by a one-pixel outline, centred on x: it reads over the light plains, the
+// rivers and the mountains alike. The outline is dark, or parchment for a dark name.
 void ShadowedName(Canvas& canvas, int font, int centreX, int y, const std::string& name,
-                  Pixel colour) {
+                  Pixel colour, bool darkName = false) {
     int w = 0, h = 0;
     text::MeasureText(font, &w, &h, name.c_str());
     const int x = centreX - w / 2;
-    text::DrawText(canvas, font, x + 1, y + 1, name.c_str(), canvas.MakeColour(0, 0, 0));
+    const Pixel ring = darkName ? canvas.MakeColour(239, 217, 192) : canvas.MakeColour(0, 0, 0);
+    for (const auto& [dx, dy] : {std::pair{1, 1}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+        text::DrawText(canvas, font, x + dx, y + dy, name.c_str(), ring);
     text::DrawText(canvas, font, x, y, name.c_str(), colour);
 }
 
@@ -181,7 +185,9 @@ void TownSprite::DrawLabels(World& world, MapView& view, Canvas& canvas, int fon
     }
     if (!kingName.empty()) {
         const FlagRgb c = FlagColour(flagColour);
-        ShadowedName(canvas, font, x, nameY - h - 2, kingName, canvas.MakeColour(c.r, c.g, c.b));
+        const bool dark = c.r * 3 + c.g * 6 + c.b < 1000;
+        ShadowedName(canvas, font, x, nameY - h - 2, kingName, canvas.MakeColour(c.r, c.g, c.b),
+                     dark);
     }
 }
 

@@ -890,9 +890,10 @@ void StrategicMapScreen::DrawInfo(Canvas& canvas, int mouseX, int mouseY) {
 void StrategicMapScreen::DrawDateBar(Canvas& canvas) {
     gui::DrawMessageBackground(canvas, 400, 5, 600, 30, 0, 21);
     const int font = text::GetDefaultFonts().tooltip;
+    // The bar is parchment: the date and the pause mark are written in dark ink.
     text::DrawText(canvas, font, 410, 10, TheWorld().DateTextNow().c_str(),
-                   canvas.MakeColour(255, 255, 255));
-    if (paused_) text::DrawText(canvas, font, 560, 10, "||", canvas.MakeColour(255, 220, 80));
+                   canvas.MakeColour(40, 30, 20));
+    if (paused_) text::DrawText(canvas, font, 560, 10, "||", canvas.MakeColour(160, 36, 26));
 }
 
 std::string StrategicMapScreen::Describe() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "dialogs/ask.h"
@@ -56,7 +57,7 @@ std::vector<int> ServingGenerals(const Town& town) {
 }
 
 // The soldier cells: the kind's picture with its count written over it in the large font, black
-// over a white copy, shifted a pixel while pressed.
+// ringed by white so that it reads over any picture, shifted a pixel while pressed.
 class SoldierCells : public gui::ItemList {
   public:
     void DrawItem(gui::Canvas& canvas, int l, int t, int r, int b, gui::Item* item) override {
@@ -66,8 +67,9 @@ class SoldierCells : public gui::ItemList {
         int tw = 0, th = 0;
         text::MeasureText(font, &tw, &th, item->text.c_str());
         const int x = l + (r - l - tw) / 2 + shift_, y = t + (b - t - th) / 2 + shift_;
-        text::DrawText(canvas, font, x + 1, y + 1, item->text.c_str(),
-                       canvas.MakeColour(255, 255, 255));
+        const graphics::Pixel white = canvas.MakeColour(255, 255, 255);
+        for (const auto& [dx, dy] : {std::pair{1, 1}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+            text::DrawText(canvas, font, x + dx, y + dy, item->text.c_str(), white);
         text::DrawText(canvas, font, x, y, item->text.c_str(), canvas.MakeColour(0, 0, 0));
     }
     void DrawPressedItem(gui::Canvas& canvas, int l, int t, int r, int b,
@@ -311,8 +313,9 @@ void TownScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
                       InterfaceText(rules::WorkLabel(general_->work)).c_str(), days);
         status = std::string(Gbk("当前状态：")) + buffer;
     }
+    // The bar is parchment: the general's state is written in dark ink.
     text::DrawText(canvas, text::kFontSlotM, kStatusX, kStatusY, status.c_str(),
-                   canvas.MakeColour(255, 255, 255));
+                   canvas.MakeColour(40, 30, 20));
 }
 
 void TownScreen::DrawForeground(graphics::Canvas& canvas, int, int) {

@@ -599,16 +599,18 @@ std::vector<GlbImage> MessageLibrary(Fonts& fonts) {
     images.push_back(MakeImage("IDG_MSGSHADOWR0", 16, 16, {ShadowPiece(16, 16, 12)}));
     images.push_back(MakeImage("IDG_MSGSHADOWR", 16, 8, {ShadowPiece(16, 8, 13)}));
 
+    // The caption band is as tall as the list's caption row: the start era's cells write their
+    // names in a row of 26 pixels below the picture.
     struct CellLook {
         const char* name;
-        int w, h;
-    } cells[] = {{"IDG_TABLETOWNBK", 68, 68},
-                 {"IDG_TABLECROPSBK", 47, 63},
-                 {"IDG_TABLE64BK", 68, 84},
-                 {"IDG_TABLE64BKGS", 68, 84},
-                 {"IDG_TABLEDATEBK", 124, 120}};
+        int w, h, band;
+    } cells[] = {{"IDG_TABLETOWNBK", 68, 68, 16},
+                 {"IDG_TABLECROPSBK", 47, 63, 16},
+                 {"IDG_TABLE64BK", 68, 84, 16},
+                 {"IDG_TABLE64BKGS", 68, 84, 16},
+                 {"IDG_TABLEDATEBK", 124, 120, 28}};
     for (const CellLook& c : cells) {
-        images.push_back(MakeImage(c.name, c.w, c.h, CellFrames(c.w, c.h, 16)));
+        images.push_back(MakeImage(c.name, c.w, c.h, CellFrames(c.w, c.h, c.band)));
     }
 
     // Titles: the caption in gold on nothing, with a red outline, a shadow and gold rules.

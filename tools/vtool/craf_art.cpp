@@ -452,7 +452,11 @@ void EraPictures(std::vector<GlbImage>* images) {
         cairo_line_to(cr, 62, 40);
         cairo_line_to(cr, 25, 38);
         cairo_fill(cr);
-        Text(cr, e.year, 13, 70, 80, 250, 244, 220, true);
+        // The year on a dark strip, so it reads over the light skies as well.
+        Ink(cr, 28, 20, 16, 0.55);
+        cairo_rectangle(cr, 36, 67, 72, 17);
+        cairo_fill(cr);
+        Text(cr, e.year, 13, 72, 80, 250, 224, 130, true);
         Frame(cr, 0, 0, 120, 90);
         images->push_back(pic.Image("IDG_DATE" + std::to_string(n++)));
     }

@@ -1,11 +1,13 @@
 // `vtool paint-menu SOURCE.txt OUT_DIR` paints the pictures of the main menu map (a parchment
-// scene with a red seal band, one button per menu entry with its own emblem: a six-frame rising
+// scene with a red seal band over an ink landscape, one button per menu entry with its caption
+// and its own emblem: a six-frame rising
 // sun, two three-frame plates and a four-frame pulsing gate; and three small single-frame plates
 // for the developers' corner) and copies the map source next to them, ready for `vtool map`.
 #include <cairo.h>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -37,24 +39,13 @@ uint32_t Mix32(uint32_t h) {
     return h ^ (h >> 13);
 }
 
-// The game's name in gold on the seal band, written with Cairo and laid over the picture.
-void DrawTitle(RgbaPicture* p) {
-    const int left = 174, top = 64, w = 292, h = 82;
+// Draws with Cairo into the w x h rectangle at (left, top) of a picture: what draw paints on a
+// transparent surface is laid over the picture.
+void Overlay(RgbaPicture* p, int left, int top, int w, int h,
+             const std::function<void(cairo_t*)>& draw) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
-    auto centred = [&](const char* utf8, double size, double baseline) {
-        cairo_select_font_face(cr, "WenQuanYi Zen Hei", CAIRO_FONT_SLANT_NORMAL,
-                               CAIRO_FONT_WEIGHT_BOLD);
-        cairo_set_font_size(cr, size);
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, utf8, &e);
-        cairo_move_to(cr, (w - e.x_advance) / 2, baseline);
-        cairo_show_text(cr, utf8);
-    };
-    cairo_set_source_rgb(cr, 250 / 255.0, 224 / 255.0, 130 / 255.0);
-    centred("三 国", 40, 44);
-    cairo_set_source_rgb(cr, 226 / 255.0, 186 / 255.0, 96 / 255.0);
-    centred("V E L M O R A", 16, 70);
+    draw(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     const uint8_t* data = cairo_image_surface_get_data(surface);
@@ -73,6 +64,105 @@ void DrawTitle(RgbaPicture* p) {
         }
     }
     cairo_surface_destroy(surface);
+}
+
+void Colour(cairo_t* cr, int r, int g, int b, double a = 1) {
+    cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, a);
+}
+
+// Text centred on x with its baseline at y, in the given size, bold.
+void Centred(cairo_t* cr, const char* utf8, double size, double x, double baseline) {
+    cairo_select_font_face(cr, "WenQuanYi Zen Hei", CAIRO_FONT_SLANT_NORMAL,
+                           CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, utf8, &e);
+    cairo_move_to(cr, x - e.x_advance / 2, baseline);
+    cairo_text_path(cr, utf8);
+}
+
+// The game's name in gold on the seal band, written with Cairo and laid over the picture.
+void DrawTitle(RgbaPicture* p) {
+    Overlay(p, 174, 64, 292, 82, [](cairo_t* cr) {
+        Colour(cr, 250, 224, 130);
+        Centred(cr, "三 国", 40, 146, 44);
+        cairo_fill(cr);
+        Colour(cr, 226, 186, 96);
+        Centred(cr, "V E L M O R A", 16, 146, 70);
+        cairo_fill(cr);
+    });
+}
+
+// A ridge of mountains from x 14 to 626: its height at x is base minus peaks that rise and fall
+// with the given waves; filled down to the bottom of the frame.
+void Ridge(cairo_t* cr, double base, double height, double wave, double phase) {
+    cairo_move_to(cr, 14, 466);
+    for (int x = 14; x <= 626; x += 2) {
+        const double t = x / wave + phase;
+        const double peak =
+            std::pow(std::abs(std::sin(t)), 1.6) * 0.7 + 0.3 * std::abs(std::sin(t * 2.3 + 1.1));
+        cairo_line_to(cr, x, base - height * peak);
+    }
+    cairo_line_to(cr, 626, 466);
+    cairo_close_path(cr);
+}
+
+// A pine: a trunk and three tiers of needles.
+void Pine(cairo_t* cr, double x, double foot, double size) {
+    cairo_rectangle(cr, x - size * 0.06, foot - size * 0.3, size * 0.12, size * 0.3);
+    for (int k = 0; k < 3; ++k) {
+        const double y = foot - size * (0.25 + k * 0.25), w = size * (0.45 - k * 0.1);
+        cairo_move_to(cr, x - w, y);
+        cairo_line_to(cr, x, y - size * 0.35);
+        cairo_line_to(cr, x + w, y);
+        cairo_close_path(cr);
+    }
+    cairo_fill(cr);
+}
+
+// An ink landscape on the parchment below the title: a red sun, ranges of mountains fading into
+// mist, a river and pines on the near hills. Faint behind the buttons so they stay the first thing
+// the eye finds.
+void DrawLandscape(RgbaPicture* p) {
+    Overlay(p, 0, 0, 640, 480, [](cairo_t* cr) {
+        cairo_rectangle(cr, 14, 14, 612, 452);
+        cairo_clip(cr);
+        Colour(cr, 196, 64, 44, 0.85);
+        cairo_arc(cr, 520, 210, 26, 0, 2 * M_PI);
+        cairo_fill(cr);
+        Colour(cr, 150, 136, 112, 0.35);
+        Ridge(cr, 330, 90, 58, 0.4);
+        cairo_fill(cr);
+        // Mist between the ranges.
+        cairo_pattern_t* mist = cairo_pattern_create_linear(0, 296, 0, 392);
+        cairo_pattern_add_color_stop_rgba(mist, 0, 225 / 255.0, 204 / 255.0, 158 / 255.0, 0);
+        cairo_pattern_add_color_stop_rgba(mist, 0.6, 225 / 255.0, 204 / 255.0, 158 / 255.0, 0.7);
+        cairo_pattern_add_color_stop_rgba(mist, 1, 225 / 255.0, 204 / 255.0, 158 / 255.0, 0);
+        cairo_set_source(cr, mist);
+        cairo_rectangle(cr, 14, 296, 612, 96);
+        cairo_fill(cr);
+        cairo_pattern_destroy(mist);
+        Colour(cr, 112, 100, 84, 0.5);
+        Ridge(cr, 392, 70, 41, 2.0);
+        cairo_fill(cr);
+        Colour(cr, 66, 56, 44, 0.75);
+        Ridge(cr, 440, 34, 70, 0.9);
+        cairo_fill(cr);
+        // The river winding out of the hills.
+        Colour(cr, 170, 180, 176, 0.8);
+        cairo_move_to(cr, 260, 466);
+        cairo_curve_to(cr, 300, 440, 250, 428, 330, 412);
+        cairo_curve_to(cr, 380, 404, 420, 410, 470, 402);
+        cairo_curve_to(cr, 430, 416, 380, 420, 360, 430);
+        cairo_curve_to(cr, 320, 446, 360, 456, 340, 466);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        Colour(cr, 44, 36, 28, 0.85);
+        for (int k = 0; k < 6; ++k) {
+            Pine(cr, 40 + k * 22 + (k % 2) * 6, 462 - (k % 3) * 4, 30 + (k % 3) * 6);
+            Pine(cr, 600 - k * 20 - (k % 2) * 7, 462 - (k % 2) * 5, 28 + (k % 3) * 7);
+        }
+    });
 }
 
 RgbaPicture Background() {
@@ -95,6 +185,7 @@ RgbaPicture Background() {
             }
         }
     }
+    DrawLandscape(&p);
     DrawTitle(&p);
     return p;
 }
@@ -117,9 +208,9 @@ const std::vector<ButtonFrame> kRisingFrames = {{120, false, 14}, {126, false, 1
 const std::vector<ButtonFrame> kPulseFrames = {
     {120, false, 14}, {135, false, 14}, {150, false, 14}, {135, false, 14}};
 
-// One button of 180 x 44 a frame, the frames side by side; emblem 0 a sun, 1 a scroll, 2 three
-// figures, 3 a gate.
-RgbaPicture Button(int emblem, const std::vector<ButtonFrame>& frames) {
+// One button of 180 x 44 a frame, the frames side by side: at the left its emblem (0 a sun, 1 a
+// scroll, 2 three figures, 3 a gate), to the right its caption in gold with a dark outline.
+RgbaPicture Button(int emblem, const char* caption, const std::vector<ButtonFrame>& frames) {
     const int count = static_cast<int>(frames.size());
     RgbaPicture p = Blank(180 * count, 44);
     for (int f = 0; f < count; ++f) {
@@ -148,32 +239,49 @@ RgbaPicture Button(int emblem, const std::vector<ButtonFrame>& frames) {
                     if (xx * xx + yy * yy <= r * r)
                         Put(&p, f * 180 + x + xx, y + yy + look.pressed, 240, 214, 150);
         };
+        // The emblem at the left, the caption in gold to its right.
+        constexpr int ex = 34;
         switch (emblem) {
             case 0:
-                dot(90, 22, 9);
+                dot(ex, 22, 7);
                 for (int k = 0; k < 8; ++k)
-                    dot(90 + static_cast<int>(look.reach * std::cos(k * 0.785)),
-                        22 + static_cast<int>(look.reach * std::sin(k * 0.785)), 2);
+                    dot(ex + static_cast<int>((look.reach - 3) * std::cos(k * 0.785)),
+                        22 + static_cast<int>((look.reach - 3) * std::sin(k * 0.785)), 1);
                 break;
             case 1:
-                for (int x = 68; x <= 112; ++x) dot(x, 22, 5);
-                dot(66, 22, 8);
-                dot(114, 22, 8);
+                for (int x = ex - 12; x <= ex + 12; ++x) dot(x, 22, 4);
+                dot(ex - 14, 22, 6);
+                dot(ex + 14, 22, 6);
                 break;
             case 2:
                 for (int k = -1; k <= 1; ++k) {
-                    dot(90 + k * 20, 15, 4);
-                    for (int y = 20; y <= 32; ++y) dot(90 + k * 20, y, 3);
+                    dot(ex + k * 10, 15, 3);
+                    for (int y = 20; y <= 32; ++y) dot(ex + k * 10, y, 2);
                 }
                 break;
             default:
-                for (int y = 10; y <= 34; ++y) {
-                    dot(74, y, 2);
-                    dot(106, y, 2);
+                for (int y = 11; y <= 33; ++y) {
+                    dot(ex - 11, y, 2);
+                    dot(ex + 11, y, 2);
                 }
-                for (int x = 68; x <= 112; ++x) dot(x, 10, 2);
+                for (int x = ex - 16; x <= ex + 16; ++x) dot(x, 11, 2);
                 break;
         }
+        Overlay(&p, f * 180, 0, 180, 44, [&](cairo_t* cr) {
+            Centred(cr, caption, 19, 108, 30 + look.pressed);
+            Colour(cr, 60, 20, 12);
+            cairo_set_line_width(cr, 3);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke_preserve(cr);
+            cairo_pattern_t* gold = cairo_pattern_create_linear(0, 12, 0, 32);
+            const double lift = look.base > 140 ? 0.06 : 0;
+            cairo_pattern_add_color_stop_rgb(gold, 0, 250 / 255.0, 224 / 255.0 + lift,
+                                             130 / 255.0 + lift);
+            cairo_pattern_add_color_stop_rgb(gold, 1, 214 / 255.0, 172 / 255.0, 72 / 255.0);
+            cairo_set_source(cr, gold);
+            cairo_fill(cr);
+            cairo_pattern_destroy(gold);
+        });
     }
     return p;
 }
@@ -230,10 +338,10 @@ int PaintMenu(const Args& args) {
     if (!ReadFile(args[0], &source)) return Fail("cannot read " + args[0]);
     const std::string& out = args[1];
     bool ok = WritePngFile(out + "/menu_background.png", Background()) &&
-              WritePngFile(out + "/menu_new.png", Button(0, kRisingFrames)) &&
-              WritePngFile(out + "/menu_load.png", Button(1, kPlainFrames)) &&
-              WritePngFile(out + "/menu_staff.png", Button(2, kPlainFrames)) &&
-              WritePngFile(out + "/menu_exit.png", Button(3, kPulseFrames));
+              WritePngFile(out + "/menu_new.png", Button(0, "新的征程", kRisingFrames)) &&
+              WritePngFile(out + "/menu_load.png", Button(1, "读取进度", kPlainFrames)) &&
+              WritePngFile(out + "/menu_staff.png", Button(2, "制作人员", kPlainFrames)) &&
+              WritePngFile(out + "/menu_exit.png", Button(3, "离开游戏", kPulseFrames));
     const char* small[3] = {"war", "compile", "video"};
     for (int i = 0; i < 3; ++i) {
         ok = ok && WritePngFile(out + "/menu_" + small[i] + ".png", SmallButton(i));
