@@ -43,6 +43,7 @@ const char kUsage[] =
     "                        broken invariant, dialogs nested too deep, a hang or leaving the\n"
     "                        game, and writes its actions to DIR/monkey-SEED.vscript (--shots)\n"
     "    --monkey-depth N    the deepest nesting of dialogs allowed (default 4)\n"
+    "    --monkey-actions N  stop well after N actions (the same ones on every machine)\n"
     "    --monkey-until TEXT end the random play well once the state description holds TEXT\n"
     "    --monkey-refuse TEXT  answer message boxes holding TEXT with Escape (repeatable)\n"
     "  --simulate SCENARIO   play scenario 0..3 with computer rulers only, no display:\n"
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (arg == "--monkey" || arg == "--monkey-depth" || arg == "--monkey-until" ||
-                   arg == "--monkey-refuse") {
+                   arg == "--monkey-refuse" || arg == "--monkey-actions") {
             if (!monkey) monkey.emplace();
             const bool isText = arg == "--monkey-until" || arg == "--monkey-refuse";
             const char* text = value(isText ? "a text" : "a number");
@@ -158,6 +159,8 @@ int main(int argc, char** argv) {
                 return 2;
             } else if (arg == "--monkey") {
                 monkey->seconds = number;
+            } else if (arg == "--monkey-actions") {
+                monkey->maxActions = number;
             } else {
                 monkey->maxDepth = static_cast<int>(number);
             }

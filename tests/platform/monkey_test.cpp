@@ -193,6 +193,18 @@ TEST_F(MonkeyRun, EndsWellWhenTheAwaitedStateComesAndFailsWhenTheGameEndsFirst) 
         EXPECT_FALSE(p.Failed());
         EXPECT_EQ(p.ForcedExitStatus(), -1);
     }
+    // Bounded by actions, it ends well after the last one.
+    SetStateDumper([] { return std::string("current=StrategicMap children=[] invariants=ok"); });
+    HeadlessOptions bounded = Options();
+    bounded.monkey->maxActions = 25;
+    {
+        HeadlessPlatform p(bounded);
+        ASSERT_TRUE(p.OpenDisplay(kFormat555));
+        Play(p, 5000);
+        EXPECT_TRUE(p.QuitPosted());
+        EXPECT_FALSE(p.Failed());
+        EXPECT_EQ(p.ForcedExitStatus(), -1);
+    }
     // A game that quits while the monkey still plays left the game: that is a failure.
     HeadlessPlatform p(Options());
     ASSERT_TRUE(p.OpenDisplay(kFormat555));

@@ -93,6 +93,8 @@ bool HeadlessPlatform::RunMonkey() {
         FinishMonkey("reached \"" + options_.monkey->untilText + "\", nothing found");
     } else if (RealMilliseconds() - realStart_ >= options_.monkey->seconds * 1000ull) {
         FinishMonkey("time is up, nothing found");
+    } else if (options_.monkey->maxActions && monkey_->Actions() >= options_.monkey->maxActions) {
+        FinishMonkey("all its actions are played, nothing found");
     } else {
         std::string fault;
         std::vector<std::string> lines;

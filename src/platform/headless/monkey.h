@@ -17,6 +17,9 @@ namespace velmora::platform {
 
 struct MonkeyOptions {
     uint32_t seconds = 60;  // real seconds of play
+    // At most this many actions (0: no limit): a run bounded by actions plays the same actions on
+    // every machine, however fast.
+    uint64_t maxActions = 0;
     uint32_t seed = 1;
     int maxDepth = 4;       // deepest allowed nesting of dialogs on a screen
     std::string untilText;  // the run ends well once the state description holds this text
