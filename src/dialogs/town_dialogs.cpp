@@ -83,7 +83,7 @@ void ConscriptionDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
 void ConscriptionDialog::Confirm() {
     const int n = count_ ? count_->Value() : 0;
     if (n <= 0) return;
-    const std::string report = TheSimulation().StartConscription(generalId_, kind_, n);
+    const std::string report = TheSimulation().StartConscription(generalId_, kind_, n).text;
     Tell(std::string(Gbk("@LIB(sgbk.glb)@img(IDG_征兵)@r@dx(50)")) + report);
     EndModal(1);
 }
@@ -195,7 +195,7 @@ void BanquetDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
 void BanquetDialog::OnEvent(EventType type, int value, intptr_t) {
     if (type != kEventButton) return;
     if (value >= kFirstLevelId && value < kFirstLevelId + 3) {
-        Tell(TheSimulation().Banquet(generalId_, value - kFirstLevelId + 1));
+        Tell(TheSimulation().Banquet(generalId_, value - kFirstLevelId + 1).text);
         EndModal(0);
     } else if (value == gui::StandardButtonValue(9)) {
         EndModal(0);

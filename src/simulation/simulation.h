@@ -95,6 +95,19 @@ inline constexpr int kRewardPerLoyalty = 50;
 inline constexpr int kFoodBuyPrice = 3;
 inline constexpr int kFoodSellPrice = 1;
 
+// What a command of the player did: carried out, with its report, or refused, with the reason;
+// both are texts for the player.
+struct CommandResult {
+    bool done = false;
+    std::string text;
+};
+inline CommandResult CommandDone(std::string text) {
+    return {true, std::move(text)};
+}
+inline CommandResult CommandRefused(std::string text) {
+    return {false, std::move(text)};
+}
+
 class Simulation {
   public:
     Simulation(World& world, WorldUi& ui, SimulationOptions options = {});
@@ -114,19 +127,19 @@ class Simulation {
     bool victoryPosted() const { return victoryPosted_; }
 
     // --- works (works.cpp)
-    std::string StartDevelop(int general) { return StartTimedWork(general, kWorkDevelop); }
-    std::string StartWater(int general) { return StartTimedWork(general, kWorkWater); }
-    std::string StartWalls(int general) { return StartTimedWork(general, kWorkWalls); }
-    std::string StartTraining(int general) { return StartTimedWork(general, kWorkTraining); }
-    std::string StartFindTalent(int general) { return StartTimedWork(general, kWorkFindMan); }
-    std::string StartFindTreasure(int general) {
+    CommandResult StartDevelop(int general) { return StartTimedWork(general, kWorkDevelop); }
+    CommandResult StartWater(int general) { return StartTimedWork(general, kWorkWater); }
+    CommandResult StartWalls(int general) { return StartTimedWork(general, kWorkWalls); }
+    CommandResult StartTraining(int general) { return StartTimedWork(general, kWorkTraining); }
+    CommandResult StartFindTalent(int general) { return StartTimedWork(general, kWorkFindMan); }
+    CommandResult StartFindTreasure(int general) {
         return StartTimedWork(general, kWorkFindTreasure);
     }
-    std::string StartConscription(int general, int kind, int count);
-    std::string StartPersuasion(int general, int prisoner);
-    std::string Banquet(int general, int level);
-    std::string GiveTreasure(int general, int treasure, int townListIndex);
-    std::string TakeTreasure(int general, int treasure, int listIndex);
+    CommandResult StartConscription(int general, int kind, int count);
+    CommandResult StartPersuasion(int general, int prisoner);
+    CommandResult Banquet(int general, int level);
+    CommandResult GiveTreasure(int general, int treasure, int townListIndex);
+    CommandResult TakeTreasure(int general, int treasure, int listIndex);
     void CancelWork(int general);
     int RemainingDays(int general) const;
     // The attribute a work depends on, bonus included.
@@ -310,7 +323,7 @@ class Simulation {
                         int winnerId, int battleTown);
 
     OrderResult MoveSoldiers(int town, int general, int kind, bool toGeneral, bool all);
-    std::string StartTimedWork(int general, int work);
+    CommandResult StartTimedWork(int general, int work);
     void CompleteWork(General& g);
     bool ApplyTreasureEffect(General& g, const Treasure& t, std::string* refusal);
     bool LeavingTown(const Corps& c, const Town* t) const;

@@ -38,68 +38,70 @@ int Simulation::WorkDays(int attribute) {
     return std::max(kWorkDays[kWorkDevelop] - (attribute - 75) / 2, 1);
 }
 
-std::string Simulation::StartTimedWork(int id, int work) {
+CommandResult Simulation::StartTimedWork(int id, int work) {
     General* g = w_.FindGeneral(id);
-    if (!g) return Text("IDS_STR_NOGS");
-    if (g->daysLeft > 0) return Name(*g) + Text("IDS_STR_DOING");
+    if (!g) return CommandRefused(Text("IDS_STR_NOGS"));
+    if (g->daysLeft > 0) return CommandRefused(Name(*g) + Text("IDS_STR_DOING"));
     Town* t = w_.FindTown(g->townId);
-    if (!t) return Text("IDS_STR_NOTN");
+    if (!t) return CommandRefused(Text("IDS_STR_NOTN"));
     if ((work == kWorkFindMan || work == kWorkFindTreasure) && !w_.FindKing(g->kingId))
-        return Text("IDS_STR_NOKG");
-    if (t->money < kWorkMoney[work]) return Name(*t) + Text("IDS_STR_NOMONEY");
+        return CommandRefused(Text("IDS_STR_NOKG"));
+    if (t->money < kWorkMoney[work]) return CommandRefused(Name(*t) + Text("IDS_STR_NOMONEY"));
     ChangeStores(*t, -kWorkMoney[work], 0);
     g->work = work;
     g->daysLeft = WorkDays(WorkAttribute(*g, work));
     g->workParam = g->workParam2 = 0;
-    return Name(*g) + Text("IDS_STR_BEGIN") + Text(WorkLabel(work));
+    return CommandDone(Name(*g) + Text("IDS_STR_BEGIN") + Text(WorkLabel(work)));
 }
 
-std::string Simulation::StartConscription(int id, int kind, int count) {
+CommandResult Simulation::StartConscription(int id, int kind, int count) {
     General* g = w_.FindGeneral(id);
-    if (!g) return Text("IDS_STR_NOGS");
-    if (g->daysLeft > 0) return Name(*g) + Text("IDS_STR_DOING");
+    if (!g) return CommandRefused(Text("IDS_STR_NOGS"));
+    if (g->daysLeft > 0) return CommandRefused(Name(*g) + Text("IDS_STR_DOING"));
     const SoldierKind* k = w_.FindSoldierKind(kind);
-    if (!k || kind < 1 || kind > 8) return Text("IDS_STR_NOSR");
+    if (!k || kind < 1 || kind > 8) return CommandRefused(Text("IDS_STR_NOSR"));
     Town* t = w_.FindTown(g->townId);
-    if (!t) return Text("IDS_STR_NOTN");
-    if (!w_.FindKing(g->kingId)) return Text("IDS_STR_NOKG");
-    if (count <= 0) return Text("IDS_STR_NULITY");
+    if (!t) return CommandRefused(Text("IDS_STR_NOTN"));
+    if (!w_.FindKing(g->kingId)) return CommandRefused(Text("IDS_STR_NOKG"));
+    if (count <= 0) return CommandRefused(Text("IDS_STR_NULITY"));
     int64_t cost = int64_t{count} * k->values[kSoldierPrice];
-    if (t->money < cost) return Name(*t) + Text("IDS_STR_NOMONEY");
+    if (t->money < cost) return CommandRefused(Name(*t) + Text("IDS_STR_NOMONEY"));
     int reserve = 0;
     for (int r : t->reserve) reserve += r;
-    if (t->reserveCapacity < reserve + count) return Name(*t) + Text("IDS_STR_NORESERVE");
+    if (t->reserveCapacity < reserve + count)
+        return CommandRefused(Name(*t) + Text("IDS_STR_NORESERVE"));
     ChangeStores(*t, -static_cast<int>(cost), 0);
     g->work = kWorkConscript;
     g->workParam = kind;
     g->workParam2 = count;
     g->daysLeft = std::max(kConscriptDays[kind - 1], 1);
     t->pending[kind - 1] += count;
-    return Name(*g) + Text("IDS_STR_BEGIN") + Text(WorkLabel(kWorkConscript));
+    return CommandDone(Name(*g) + Text("IDS_STR_BEGIN") + Text(WorkLabel(kWorkConscript)));
 }
 
-std::string Simulation::StartPersuasion(int id, int prisonerId) {
+CommandResult Simulation::StartPersuasion(int id, int prisonerId) {
     General* g = w_.FindGeneral(id);
     General* p = w_.FindGeneral(prisonerId);
-    if (!p) return Text("IDS_STR_NOPR");
-    if (!g) return Text("IDS_STR_NOGS");
-    if (g->daysLeft > 0) return Name(*g) + Text("IDS_STR_DOING");
-    if (g->stamina < 5) return Name(*g) + Text("IDS_STR_NOPOWER");
+    if (!p) return CommandRefused(Text("IDS_STR_NOPR"));
+    if (!g) return CommandRefused(Text("IDS_STR_NOGS"));
+    if (g->daysLeft > 0) return CommandRefused(Name(*g) + Text("IDS_STR_DOING"));
+    if (g->stamina < 5) return CommandRefused(Name(*g) + Text("IDS_STR_NOPOWER"));
     Town* t = w_.FindTown(g->townId);
-    if (!t) return Text("IDS_STR_NOTN");
+    if (!t) return CommandRefused(Text("IDS_STR_NOTN"));
     for (int i = 0; i < std::min(t->generalCount, kTownGeneralSlots); ++i) {
         const General* o = w_.FindGeneral(t->generals[i]);
         if (o && o->id != g->id && o->work == kWorkPersuade && o->workParam == prisonerId)
-            return Name(*o) + Text("IDS_STR_PRTALK") + Name(*p);
+            return CommandRefused(Name(*o) + Text("IDS_STR_PRTALK") + Name(*p));
     }
-    if (t->money < kWorkMoney[kWorkPersuade]) return Name(*t) + Text("IDS_STR_NOMONEY");
-    if (!w_.FindKing(g->kingId)) return Text("IDS_STR_NOKG");
+    if (t->money < kWorkMoney[kWorkPersuade])
+        return CommandRefused(Name(*t) + Text("IDS_STR_NOMONEY"));
+    if (!w_.FindKing(g->kingId)) return CommandRefused(Text("IDS_STR_NOKG"));
     ChangeStores(*t, -kWorkMoney[kWorkPersuade], 0);
     g->work = kWorkPersuade;
     g->workParam = prisonerId;
     g->workParam2 = 0;
     g->daysLeft = WorkDays(WorkAttribute(*g, kWorkPersuade));
-    return Name(*g) + Text("IDS_STR_BEGIN") + Text(WorkLabel(kWorkPersuade));
+    return CommandDone(Name(*g) + Text("IDS_STR_BEGIN") + Text(WorkLabel(kWorkPersuade)));
 }
 
 void Simulation::AdvanceWork(General& g) {
@@ -247,17 +249,18 @@ void Simulation::CompleteWork(General& g) {
     }
 }
 
-std::string Simulation::Banquet(int id, int level) {
+CommandResult Simulation::Banquet(int id, int level) {
     General* g = w_.FindGeneral(id);
-    if (!g) return Text("IDS_STR_NOGS");
+    if (!g) return CommandRefused(Text("IDS_STR_NOGS"));
     Town* t = w_.FindTown(g->townId);
-    if (!t) return Text("IDS_STR_NOTN");
+    if (!t) return CommandRefused(Text("IDS_STR_NOTN"));
     int i = Clamp(level, 1, 3) - 1;
-    if (t->money < kBanquetMoney[i]) return Name(*t) + Text("IDS_STR_NOMONEY");
-    if (t->food < kBanquetFood[i]) return Name(*t) + Text("IDS_STR_NOFOOD");
+    if (t->money < kBanquetMoney[i]) return CommandRefused(Name(*t) + Text("IDS_STR_NOMONEY"));
+    if (t->food < kBanquetFood[i]) return CommandRefused(Name(*t) + Text("IDS_STR_NOFOOD"));
     ChangeStores(*t, -kBanquetMoney[i], -kBanquetFood[i]);
     g->stamina = std::min(g->stamina + kBanquetStamina[i], g->staminaMax);
-    return Name(*g) + Text("IDS_STR_POWER") + Text("IDS_STR_UP") + Num(kBanquetStamina[i]);
+    return CommandDone(Name(*g) + Text("IDS_STR_POWER") + Text("IDS_STR_UP") +
+                       Num(kBanquetStamina[i]));
 }
 
 int Simulation::TreasureLoyalty(const Treasure& t) {
@@ -356,15 +359,15 @@ bool Simulation::ApplyTreasureEffect(General& g, const Treasure& t, std::string*
     return true;
 }
 
-std::string Simulation::GiveTreasure(int id, int treasureId, int index) {
+CommandResult Simulation::GiveTreasure(int id, int treasureId, int index) {
     General* g = w_.FindGeneral(id);
     const Treasure* tr = w_.FindTreasure(treasureId);
     Town* t = g ? w_.FindTown(g->townId) : nullptr;
     if (!g || g->status != kStatusServing || !t || !w_.FindKing(g->kingId) || !tr || index < 0 ||
         index >= std::min(t->treasureCount, kTownTreasureSlots))
-        return Text("IDS_STR_NULITY");
+        return CommandRefused(Text("IDS_STR_NULITY"));
     std::string refusal;
-    if (!ApplyTreasureEffect(*g, *tr, &refusal)) return refusal;
+    if (!ApplyTreasureEffect(*g, *tr, &refusal)) return CommandRefused(refusal);
     t->treasureCount = RemoveAt(t->treasures, t->treasureCount, index);
     int up = TreasureLoyalty(*tr);
     if (g->kingId == g->id) {
@@ -373,16 +376,16 @@ std::string Simulation::GiveTreasure(int id, int treasureId, int index) {
     } else {
         g->loyalty = std::min(g->loyalty + up, 100);
     }
-    return Text("IDS_STR_LOYALTY") + Text("IDS_STR_UP") + Num(up);
+    return CommandDone(Text("IDS_STR_LOYALTY") + Text("IDS_STR_UP") + Num(up));
 }
 
-std::string Simulation::TakeTreasure(int id, int treasureId, int index) {
+CommandResult Simulation::TakeTreasure(int id, int treasureId, int index) {
     General* g = w_.FindGeneral(id);
     Town* t = g ? w_.FindTown(g->townId) : nullptr;
     if (!g || g->status != kStatusServing || !t || !w_.FindKing(g->kingId) || index < 0 ||
         index >= std::min(g->treasureCount, 8) || g->treasures[index] != treasureId)
-        return Text("IDS_STR_NULITY");
-    if (t->treasureCount >= kTownTreasureSlots) return Text("IDS_STR_NULITY");
+        return CommandRefused(Text("IDS_STR_NULITY"));
+    if (t->treasureCount >= kTownTreasureSlots) return CommandRefused(Text("IDS_STR_NULITY"));
     const Treasure* tr = w_.FindTreasure(treasureId);
     g->treasureCount = RemoveAt(g->treasures, g->treasureCount, index);
     t->treasures[t->treasureCount++] = treasureId;
@@ -399,7 +402,7 @@ std::string Simulation::TakeTreasure(int id, int treasureId, int index) {
     } else {
         g->loyalty = std::max(g->loyalty - down, 0);
     }
-    return Text("IDS_STR_LOYALTY") + Text("IDS_STR_DOWN") + Num(down);
+    return CommandDone(Text("IDS_STR_LOYALTY") + Text("IDS_STR_DOWN") + Num(down));
 }
 
 void Simulation::CancelWork(int id) {

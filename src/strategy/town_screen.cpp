@@ -104,7 +104,7 @@ struct TimedWorkCommand {
     const char* picture;
     int indent;
     const char* question;
-    std::string (Simulation::*start)(int general);
+    CommandResult (Simulation::*start)(int general);
 };
 constexpr TimedWorkCommand kTimedWorks[] = {
     {1006, "搜寻宝物", 20, "搜寻宝物?(需1000金)", &Simulation::StartFindTreasure},
@@ -374,7 +374,7 @@ void TownScreen::TimedWork(int id) {
         if (!Ask(2, PictureHeader(work.picture, work.indent) + Gbk(work.question)) ||
             !FreeForWork(*general_))
             return;
-        Tell(PictureHeader(work.picture, 50) + (TheSimulation().*work.start)(general_->id));
+        Tell(PictureHeader(work.picture, 50) + (TheSimulation().*work.start)(general_->id).text);
         return;
     }
 }
@@ -477,7 +477,7 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
             dialogs::kChoosePrisoner, 0, &TheSimulation());
         if (prisoner <= 0 || !general_ || !FreeForWork(*general_)) return;
         Tell(std::string(Gbk("@LIB(sgbk.glb)@img(IDG_招降)@r@dx(50)")) +
-             TheSimulation().StartPersuasion(general_->id, prisoner));
+             TheSimulation().StartPersuasion(general_->id, prisoner).text);
     } else if (value == 1006 || (value >= 1010 && value <= 1015)) {
         TimedWork(value);
     } else if (value == 1016) {
@@ -610,7 +610,7 @@ void GovernorOffice::GiveFromTown(int slot) {
         Tell(Gbk("将领已经不能携带更多宝物!"));
         return;
     }
-    Tell(TheSimulation().GiveTreasure(generalId_, t->treasures[slot], slot));
+    Tell(TheSimulation().GiveTreasure(generalId_, t->treasures[slot], slot).text);
     FillTreasures();
 }
 
@@ -622,7 +622,7 @@ void GovernorOffice::TakeFromGeneral(int slot) {
         Tell(Gbk("城内已经不能容纳更多宝物!"));
         return;
     }
-    Tell(TheSimulation().TakeTreasure(generalId_, g->treasures[slot], slot));
+    Tell(TheSimulation().TakeTreasure(generalId_, g->treasures[slot], slot).text);
     FillTreasures();
 }
 

@@ -96,12 +96,15 @@ TEST_F(PlayerWorld, PersuasionWinsOverAPrisonerWhoseLoyaltyRunsOut) {
     p->townId = 1;
     p->loyalty = 5;  // the drop of 60 * 60 / 500 = 7 takes it to 0: he gives in
     W().RecomputeAll();
-    const std::string started = sim->StartPersuasion(2, 4);
-    EXPECT_NE(started.find("G2"), std::string::npos);
+    const CommandResult started = sim->StartPersuasion(2, 4);
+    EXPECT_TRUE(started.done);
+    EXPECT_NE(started.text.find("G2"), std::string::npos);
     EXPECT_EQ(W().FindGeneral(2)->work, kWorkPersuade);
     EXPECT_EQ(W().FindTown(1)->money, 5000 - 500);
     // A second persuader of the same prisoner is turned away.
-    EXPECT_NE(sim->StartPersuasion(1, 4), started);
+    const CommandResult second = sim->StartPersuasion(1, 4);
+    EXPECT_FALSE(second.done);
+    EXPECT_NE(second.text, started.text);
     RunUntilIdle(2, 200);
     p = W().FindGeneral(4);
     EXPECT_EQ(p->status, kStatusServing);
@@ -113,8 +116,10 @@ TEST_F(PlayerWorld, PersuasionWinsOverAPrisonerWhoseLoyaltyRunsOut) {
 TEST_F(PlayerWorld, ConscriptionFillsTheReserveOneRecruitAtATime) {
     Town* t = W().FindTown(1);
     t->reserveCapacity = 10;
-    EXPECT_NE(sim->StartConscription(2, 1, 20), sim->StartConscription(2, 1, 3))
-        << "more recruits than the reserve holds are refused";
+    const CommandResult tooMany = sim->StartConscription(2, 1, 20);
+    EXPECT_FALSE(tooMany.done) << "more recruits than the reserve holds are refused";
+    EXPECT_EQ(tooMany.text, "T1" + InterfaceText("IDS_STR_NORESERVE"));
+    EXPECT_TRUE(sim->StartConscription(2, 1, 3).done);
     EXPECT_EQ(t->money, 5000 - 3 * 5);
     EXPECT_EQ(t->pending[0], 3);
     EXPECT_EQ(sim->RemainingDays(2), 2 * 2 + 2);
@@ -162,13 +167,17 @@ TEST_F(PlayerWorld, GivingTreasures) {
     EXPECT_EQ(t->treasureCount, 0);
     EXPECT_GT(g->loyalty, loyalty);
     // An index outside the list is refused.
-    EXPECT_EQ(sim->GiveTreasure(2, 1, 0), InterfaceText("IDS_STR_NULITY"));
+    const CommandResult outside = sim->GiveTreasure(2, 1, 0);
+    EXPECT_FALSE(outside.done);
+    EXPECT_EQ(outside.text, InterfaceText("IDS_STR_NULITY"));
     // A general carrying eight treasures refuses a ninth kept one.
     for (int i = 0; i < 8; ++i) g->treasures[i] = 1;
     g->treasureCount = 8;
     t->treasures[0] = 1;
     t->treasureCount = 1;
-    EXPECT_EQ(sim->GiveTreasure(2, 1, 0), InterfaceText("IDS_STR_OBJECTOVER"));
+    const CommandResult ninth = sim->GiveTreasure(2, 1, 0);
+    EXPECT_FALSE(ninth.done);
+    EXPECT_EQ(ninth.text, InterfaceText("IDS_STR_OBJECTOVER"));
     EXPECT_EQ(t->treasureCount, 1);
 }
 

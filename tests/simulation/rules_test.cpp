@@ -105,7 +105,9 @@ TEST_F(SmallWorld, DevelopWorkRunsPaysAndCompletes) {
     EXPECT_EQ(g.experience, 150);
     // A second start while busy is refused; no money, no work.
     W().FindTown(1)->money = 10;
-    EXPECT_NE(sim->StartWalls(2).find(InterfaceText("IDS_STR_NOMONEY")), std::string::npos);
+    const CommandResult refused = sim->StartWalls(2);
+    EXPECT_FALSE(refused.done);
+    EXPECT_NE(refused.text.find(InterfaceText("IDS_STR_NOMONEY")), std::string::npos);
     EXPECT_EQ(g.work, kWorkRest);
 }
 
