@@ -48,8 +48,7 @@ void Screen::SetRect(int x, int y, int width, int height) {
 
 void Screen::AddWidget(Widget* widget) {
     if (!widget || std::find(widgets_.begin(), widgets_.end(), widget) != widgets_.end()) return;
-    // A widget belongs to one screen: one made by another screen moves here.
-    if (widget->owner && widget->owner != this) widget->owner->RemoveWidget(widget);
+    // Moving a widget from another screen is Widget::Create's, the one caller that places it.
     widget->owner = this;
     widgets_.push_back(widget);
 }
