@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     std::string replayArgs;  // the options that replay a monkey run, without the monkey's own
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        const int first = i;  // the option's own word; i moves on past its values
         auto value = [&](const char* what) -> const char* {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "velmora: %s needs %s\n%s", arg.c_str(), what, kUsage);
@@ -189,16 +190,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "velmora: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
         }
-    }
-    // A monkey's log replays with the game's own options; the run's own ones are left out.
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        const bool withValue = arg.rfind("--monkey", 0) == 0 || arg == "--script" ||
-                               arg == "--shots" || arg == "--timeout" || arg == "--config";
-        if (withValue) {
-            ++i;
-        } else if (arg != "--headless") {
-            replayArgs += (replayArgs.empty() ? "" : " ") + arg;
+        // A monkey's log replays with the game's own options, with their values; the run's own
+        // ones are left out (the monkey's options end their turn above with continue).
+        if (arg != "--headless" && arg != "--script" && arg != "--shots" && arg != "--timeout" &&
+            arg != "--config") {
+            for (int k = first; k <= i; ++k)
+                replayArgs += (replayArgs.empty() ? "" : " ") + std::string(argv[k]);
         }
     }
 
