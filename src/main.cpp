@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "battle/battle_runner.h"
 #include "platform/audio.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_platform.h"
@@ -50,6 +51,10 @@ const char kUsage[] =
     "    --years N           game years to play (default 30)\n"
     "    --report FILE       the yearly summary as CSV\n"
     "    --ambitious         computer rulers plan against a town's strength without its walls\n"
+    "  --battle              fight a battle with computer rules on both sides, no display:\n"
+    "    --map NAME          the war map (default: one of the four at random)\n"
+    "    --scenario S        the scenario whose two strongest rulers fight (default 0)\n"
+    "    --battle-seconds N  battle time after which the battle counts as undecided\n"
     "  --version             print the version\n"
     "Saves and screenshots: $XDG_DATA_HOME/velmora (~/.local/share/velmora); settings:\n"
     "$XDG_CONFIG_HOME/velmora/settings.ini (~/.config/velmora/settings.ini).\n";
@@ -69,6 +74,10 @@ int main(int argc, char** argv) {
     LaunchOptions options;
     std::optional<platform::MonkeyOptions> monkey;
     std::string replayArgs;  // the options that replay a monkey run, without the monkey's own
+    std::optional<battle::BattleRunOptions> battleRun;
+    std::string battleMap;
+    int battleScenario = 0;
+    uint32_t battleSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         const int first = i;  // the option's own word; i moves on past its values
@@ -181,6 +190,28 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--report") {
             options.reportPath = path("a file");
+        } else if (arg == "--battle") {
+            battleRun.emplace();
+        } else if (arg == "--map") {
+            battleMap = value("a war map");
+            if (battleMap.empty() || battleMap.find('/') != std::string::npos ||
+                battleMap.find('\\') != std::string::npos) {
+                std::fprintf(stderr, "velmora: --map takes the file name of a war map\n");
+                return 2;
+            }
+        } else if (arg == "--scenario") {
+            uint32_t scenario = 0;
+            if (!ParseNumber(value("a scenario"), &scenario) || scenario > 3) {
+                std::fprintf(stderr, "velmora: --scenario takes 0..3\n");
+                return 2;
+            }
+            battleScenario = static_cast<int>(scenario);
+        } else if (arg == "--battle-seconds") {
+            if (!ParseNumber(value("a number"), &battleSeconds) || battleSeconds == 0 ||
+                battleSeconds > 100000) {
+                std::fprintf(stderr, "velmora: --battle-seconds takes a number from 1 to 100000\n");
+                return 2;
+            }
         } else if (arg == "--ambitious") {
             options.ambitious = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -199,7 +230,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The campaign runner needs neither a window nor sound: it runs before any platform exists.
+    // The runners need neither a window nor sound: they run before any platform exists.
+    if (battleRun) {
+        battleRun->scenario = battleScenario;
+        battleRun->seed = options.haveSeed ? options.seed : 1;
+        battleRun->map = battleMap;
+        battleRun->dataDir = options.dataDir;
+        if (battleSeconds > 0) battleRun->maxSeconds = static_cast<int>(battleSeconds);
+        return battle::RunBattle(*battleRun, stdout);
+    }
     if (options.simulateScenario >= 0) {
         CampaignOptions campaign;
         campaign.scenario = options.simulateScenario;

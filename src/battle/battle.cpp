@@ -1,6 +1,9 @@
 #include "battle/battle.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "battle/unit.h"
 
 #include "platform/random.h"
 
@@ -88,6 +91,7 @@ void Battle::Update() {
         }
         updateCursor_ = -1;
     }
+    UpdateSkillCasts();
 }
 
 void Battle::Broadcast(const BattleOrder& order) {
@@ -135,11 +139,12 @@ bool Battle::SelectedCentre(int* x, int* y) const {
     return true;
 }
 
-BattleObject* Battle::NearestEnemy(int x, int y) const {
+BattleObject* Battle::NearestEnemy(int x, int y, int side) const {
+    const int enemySide = side == 1 ? 2 : 1;
     BattleObject* nearest = nullptr;
     long long best = 0;
     for (const auto& object : objects_) {
-        if (object->Side() != 1) continue;
+        if (object->Side() != enemySide) continue;
         int ox = 0, oy = 0;
         object->GetPosition(&ox, &oy);
         const long long d = 1LL * (ox - x) * (ox - x) + 1LL * (oy - y) * (oy - y);
@@ -152,10 +157,129 @@ BattleObject* Battle::NearestEnemy(int x, int y) const {
 }
 
 void Battle::ClearAll() {
+    // The leaving rules of units (morale, retreats, random draws) do not run while the whole
+    // list goes: they would act on objects already gone.
+    tearingDown_ = true;
     while (!objects_.empty()) objects_.back()->Destroy();
     graveyard_.clear();
+    tearingDown_ = false;
     selectedCount_ = 0;
     if (hooks_.cleared) hooks_.cleared();
+}
+
+void Battle::Reset() {
+    ClearAll();
+    casts_.clear();
+    captionLine_ = 20;
+    BindMap(nullptr);
+    hasRun_.fill(false);
+    frameCounter_ = 0;
+    side1Count_ = side2Count_ = 0;
+    paused_ = false;
+    soundCounts_.fill(0);
+    topSkillTimer_.fill(0);
+}
+
+const TopSkill* Battle::FindTopSkill(int id) const {
+    for (const TopSkill& skill : topSkills_) {
+        if (skill.id == id) return &skill;
+    }
+    return nullptr;
+}
+
+void Battle::ResetTopSkillTimer(int side) {
+    if (side == 1 || side == 2) topSkillTimer_[side] = 0;
+}
+
+void Battle::AdvanceTopSkillTimers() {
+    for (int side = 1; side <= 2; ++side) {
+        topSkillTimer_[side] = std::min(topSkillTimer_[side] + 1, topSkillWait_);
+    }
+}
+
+const std::string& SkillCast::ShownVideo() const {
+    static const std::string start = kSkillStartVideo;
+    return phase == kStart ? start : video;
+}
+
+void Battle::StartSkillCast(int x, int y, int targetX, int targetY, const TopSkill& skill,
+                            const std::string& caption) {
+    SkillCast cast;
+    cast.serial = nextCastSerial_++;
+    cast.x = x;
+    cast.y = y;
+    cast.targetX = targetX;
+    cast.targetY = targetY;
+    cast.damage = skill.damage;
+    cast.radius = skill.radius;
+    cast.video = skill.video;
+    char sound[32];
+    std::snprintf(sound, sizeof sound, "TopEnd%d.wav", skill.id);
+    cast.endSound = sound;
+    cast.caption = caption;
+    captionLine_ += 30;
+    cast.captionY = captionLine_;
+    cast.frames = hooks_.videoFrames ? std::max(hooks_.videoFrames(kSkillStartVideo), 0) : 0;
+    paused_ = true;
+    casts_.push_back(std::move(cast));
+}
+
+// One frame of a cast; false when it has finished.
+bool Battle::UpdateSkillCast(SkillCast& cast) {
+    auto hit = [&](int damage) {
+        Broadcast(Immediate(kOrderAreaHit, PackPoint(cast.targetX, cast.targetY), 0,
+                            PackDamage(damage, cast.radius)));
+    };
+    auto play = [&](const std::string& file) {
+        if (hooks_.playSound) hooks_.playSound(file, 127, kScreenWidth / 2, kScreenHeight / 2, 1);
+    };
+    if (cast.phase == SkillCast::kStart) {
+        cast.tick = !cast.tick;
+        if (!cast.tick) return true;
+        ++cast.counter;
+        if (cast.counter == 0) play("TopStart.wav");
+        if (cast.darkness > 8) --cast.darkness;
+        if (cast.counter < cast.frames) return true;
+        const int n =
+            hooks_.videoFrames && !cast.video.empty() ? hooks_.videoFrames(cast.video) : -1;
+        if (n < 0) {
+            // Without its video the skill still strikes: one hit of five times its damage.
+            hit(cast.damage * 5);
+            return false;
+        }
+        cast.frames = n;
+        cast.counter = -10;
+        cast.damagePerHit = n > 6 ? cast.damage / (n - 5) : cast.damage;
+        cast.x = cast.targetX;
+        cast.y = cast.targetY;
+        if (hooks_.centreView) hooks_.centreView(cast.targetX, cast.targetY);
+        cast.phase = SkillCast::kSkill;
+        return true;
+    }
+    paused_ = false;
+    if (cast.counter + 9 >= cast.frames) ++cast.darkness;
+    ++cast.counter;
+    if (cast.counter >= cast.frames) return false;
+    if (cast.counter == 0) play(cast.endSound);
+    if (cast.counter % 4 == 1) hit((cast.damagePerHit + 5) * 2);
+    return true;
+}
+
+void Battle::UpdateSkillCasts() {
+    for (size_t i = 0; i < casts_.size();) {
+        if (UpdateSkillCast(casts_[i])) {
+            ++i;
+            continue;
+        }
+        casts_[i].phase = SkillCast::kFinished;
+        captionLine_ -= 30;
+        casts_.erase(casts_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    // The battle stands still only while a cast is still in its start video.
+    if (paused_ && std::none_of(casts_.begin(), casts_.end(),
+                                [](const SkillCast& c) { return c.phase == SkillCast::kStart; })) {
+        paused_ = false;
+    }
 }
 
 // Sounds are heard from 400 pixels left of the screen to 260 right of it and from 200 above it to

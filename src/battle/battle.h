@@ -15,6 +15,7 @@
 #include "battle/battle_order.h"
 #include "battle/battle_path.h"
 #include "battle/occupancy_grid.h"
+#include "battle/top_skill.h"
 #include "world/records.h"
 
 namespace velmora {
@@ -65,6 +66,9 @@ struct BattleHooks {
     std::function<MapArea()> visibleArea;
     // Every object has left the battle (ClearAll): the view drops its effects.
     std::function<void()> cleared;
+    // The number of frames of a video, or -1 when it cannot be opened (a skill without its
+    // video still hits). Without the hook no video opens.
+    std::function<int(const std::string& file)> videoFrames;
 };
 
 class Battle {
@@ -111,12 +115,39 @@ class Battle {
     // 0 otherwise.
     int WhatIsAt(int x, int y) const;
     bool SelectedCentre(int* x, int* y) const;
-    // The side-1 object nearest to the point (the first one on ties), or null.
-    BattleObject* NearestEnemy(int x, int y) const;
+    // The object of the side other than `side` (1 and 2) nearest to the point, the first one on
+    // ties, or null; without a side the player's (side 1) objects are searched.
+    BattleObject* NearestEnemy(int x, int y, int side = 2) const;
+    // Destroys every object. Their leaving rules (morale, retreats) are not applied.
     void ClearAll();
+    // True while ClearAll tears the list down.
+    bool TearingDown() const { return tearingDown_; }
+    // After a battle: no objects, no casts, no map, no run-away points, counters and flags as
+    // new; the soldier kinds, top skills, settings and hooks stay.
+    void Reset();
+
+    // --- top skills
+    void SetTopSkills(std::vector<TopSkill> skills) { topSkills_ = std::move(skills); }
+    const TopSkill* FindTopSkill(int id) const;
+    // The frames a side waits between top skills; its timer counts up to it.
+    void SetTopSkillWait(int frames) { topSkillWait_ = frames < 0 ? 0 : frames; }
+    int TopSkillWait() const { return topSkillWait_; }
+    int TopSkillTimer(int side) const { return side == 1 || side == 2 ? topSkillTimer_[side] : 0; }
+    bool TopSkillReady(int side) const { return TopSkillTimer(side) >= topSkillWait_; }
+    void ResetTopSkillTimer(int side);
+    // One frame of both sides' timers.
+    void AdvanceTopSkillTimers();
+    // Starts a cast at (x, y) aimed at the target; the battle stands still until its skill
+    // video begins.
+    void StartSkillCast(int x, int y, int targetX, int targetY, const TopSkill& skill,
+                        const std::string& caption);
+    const std::vector<SkillCast>& SkillCasts() const { return casts_; }
+    // The frames the computer's generals wait before their first attack.
+    void SetComputerWaitDelay(int frames) { computerWaitDelay_ = frames; }
+    int ComputerWaitDelay() const { return computerWaitDelay_; }
 
     // One battle frame: frame counter, block map, unit counts, every object's update (unless
-    // paused).
+    // paused), then the top skills being cast.
     void Update();
     int FrameCounter() const { return frameCounter_; }
     int SelectedCount() const { return selectedCount_; }
@@ -140,6 +171,8 @@ class Battle {
     // screen point.
     bool Heard(int x, int y, int* sx, int* sy) const;
     void Remove(BattleObject* object);
+    void UpdateSkillCasts();
+    bool UpdateSkillCast(SkillCast& cast);
 
     std::vector<std::unique_ptr<BattleObject>> objects_;
     std::vector<std::unique_ptr<BattleObject>> graveyard_;  // destroyed, freed next frame
@@ -158,7 +191,15 @@ class Battle {
     int selectedCount_ = 0;
     int side1Count_ = 0, side2Count_ = 0;
     bool paused_ = false;
+    bool tearingDown_ = false;
     std::array<int, kBattleSounds.size()> soundCounts_{};
+    std::vector<TopSkill> topSkills_;
+    int topSkillWait_ = 0;
+    std::array<int, 3> topSkillTimer_{};
+    std::vector<SkillCast> casts_;
+    int nextCastSerial_ = 1;
+    int captionLine_ = 20;
+    int computerWaitDelay_ = 0;
 };
 
 }  // namespace velmora::battle

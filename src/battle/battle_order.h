@@ -54,6 +54,12 @@ inline int32_t PackPoint(int x, int y) {
     return static_cast<int32_t>((static_cast<uint32_t>(x) << 16) |
                                 (static_cast<uint32_t>(y) & 0xFFFF));
 }
+// The damage and radius of an area hit, each kept within the 16 bits it travels in (a larger
+// damage would come out negative).
+inline int32_t PackDamage(int damage, int radius) {
+    auto clamp = [](int v) { return v < 0 ? 0 : v > 32767 ? 32767 : v; };
+    return PackPoint(clamp(damage), clamp(radius));
+}
 inline int UnpackHigh(int32_t v) {
     return static_cast<int16_t>(static_cast<uint32_t>(v) >> 16);
 }

@@ -6,6 +6,7 @@
 
 #include "battle/battle.h"
 #include "gui/interface_map.h"
+#include "platform/gbk.h"
 #include "platform/random.h"
 #include "world/records.h"
 
@@ -265,6 +266,9 @@ void Unit::NextPathCode() {
     const int code = path.PopFront();
     if (code < 0) {
         Stand();
+        // A fleeing unit at the end of its way has left the field, even when the way ended
+        // short of the run-away point: standing there it would wait forever.
+        if (fleeing) Escape();
         return;
     }
     int col = 0, row = 0;
@@ -357,8 +361,7 @@ void Unit::WalkStep() {
     int rx = 0, ry = 0;
     if (fleeing && Field().RunAwayPoint(Side(), &rx, &ry) && std::abs(x_ - rx) < 80 &&
         std::abs(y_ - ry) < 80) {
-        escaped = true;
-        Destroy();
+        Escape();
     }
 }
 
@@ -379,6 +382,12 @@ Unit::Occupy Unit::TryOccupy(int x, int y) {
     cellCol = col;
     cellRow = row;
     return Occupy::kFree;
+}
+
+void Unit::Escape() {
+    escaped = true;
+    MarkRemoved();
+    Destroy();
 }
 
 void Unit::LeaveCell() {
@@ -538,7 +547,10 @@ void Unit::UpdateImage() {
 }
 
 void Unit::TakeHit(int a, int attackerId) {
+    // Only the other side is struck back at: a stone's splash names its thrower, and friends
+    // caught in it must not turn on their own engine.
     BattleObject* attacker = Field().Find(attackerId);
+    if (attacker && attacker->Side() == Side()) attacker = nullptr;
     if (!fleeing) {
         if (state == kStateIdle && attacker) {
             Attack(attacker->Id());
@@ -582,8 +594,8 @@ void Unit::OnDestroy() {
 
 void SoldierUnit::Think() {
     // A computer soldier whose general has fallen goes for the nearest enemy by itself.
-    if (Side() == 2 && !leader) {
-        BattleObject* enemy = Field().NearestEnemy(x_, y_);
+    if (ComputerSide() && !leader) {
+        BattleObject* enemy = Field().NearestEnemy(x_, y_, Side());
         if (!enemy) return;
         Receive(Immediate(kOrderAttack, 0, 0, enemy->Id()));
     }
@@ -594,7 +606,7 @@ void SoldierUnit::OnDestroy() {
     Unit::OnDestroy();
     GeneralUnit* general = leader;
     leader = nullptr;
-    if (!general) return;
+    if (!general || Field().TearingDown()) return;
     auto& list = general->soldiers;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     if (fleeing) return;
@@ -618,8 +630,8 @@ EngineUnit::EngineUnit() {
 
 void EngineUnit::Think() {
     // The same hunt as a soldier's, without the idle turning.
-    if (Side() == 2 && !leader) {
-        if (BattleObject* enemy = Field().NearestEnemy(x_, y_)) {
+    if (ComputerSide() && !leader) {
+        if (BattleObject* enemy = Field().NearestEnemy(x_, y_, Side())) {
             Receive(Immediate(kOrderAttack, 0, 0, enemy->Id()));
         }
     }
@@ -654,8 +666,82 @@ GeneralUnit::GeneralUnit() {
     boxBottom = 3;
 }
 
+void GeneralUnit::Update() {
+    if (ComputerSide() && --skillCounter <= 0) ComputerTopSkill();
+    if (!Destroyed()) Unit::Update();
+}
+
 void GeneralUnit::Think() {
     IdleTurn();
+    if (!ComputerSide()) return;
+    if (waitCounter > 0) {
+        --waitCounter;
+        return;
+    }
+    BattleObject* enemy = Field().NearestEnemy(x_, y_, Side());
+    waitCounter = Random() % 16 + 25;
+    if (!enemy) return;
+    const BattleOrder attack = Immediate(kOrderAttack, 0, 0, enemy->Id());
+    const std::vector<SoldierUnit*> troop = soldiers;
+    for (SoldierUnit* soldier : troop) {
+        if (soldier->state == kStateIdle) soldier->Receive(attack);
+    }
+    // A strong general, or one with hardly a troop left, joins the attack himself.
+    if (life > 500 || SoldierCount() < 3) Receive(attack);
+}
+
+bool GeneralUnit::CanAfford(int skillId) const {
+    const TopSkill* skill = Owner() ? Owner()->FindTopSkill(skillId) : nullptr;
+    return skill && mp >= skill->mpCost;
+}
+
+bool GeneralUnit::UseTopSkill(int x, int y, int skillId) {
+    const TopSkill* skill = Field().FindTopSkill(skillId);
+    if (!skill || mp < skill->mpCost) return false;
+    if (static_cast<int>(Distance(x_, y_, x, y)) > skill->range) return false;
+    Field().ResetTopSkillTimer(Side());
+    Field().StartSkillCast(x_, y_, x, y, *skill, name + Utf8ToGbk("放出") + skill->name);
+    mp -= skill->mpCost;
+    return true;
+}
+
+// The computer looks for a skill worth casting: the last affordable one of its list, aimed at
+// the middle of a crowd of at least five enemies among nine within the skill's range.
+void GeneralUnit::ComputerTopSkill() {
+    Battle& battle = Field();
+    if (!battle.TopSkillReady(Side())) return;
+    skillCounter = Random() % 20 + 10;
+    const TopSkill* chosen = nullptr;
+    for (auto it = topSkills.rbegin(); it != topSkills.rend() && !chosen; ++it) {
+        const TopSkill* skill = battle.FindTopSkill(*it);
+        if (skill && skill->mpCost <= mp) chosen = skill;
+    }
+    if (!chosen) return;
+    const int enemySide = Side() == 1 ? 2 : 1;
+    // The objects of the enemy strictly closer than `reach` to (cx, cy), and their middle.
+    auto crowd = [&](int cx, int cy, int reach, int* mx, int* my) {
+        long long sx = 0, sy = 0;
+        int count = 0;
+        for (int i = 0; i < battle.Count(); ++i) {
+            const BattleObject* object = battle.At(i);
+            if (object->Side() != enemySide) continue;
+            int ox = 0, oy = 0;
+            object->GetPosition(&ox, &oy);
+            if (Distance(cx, cy, ox, oy) >= reach) continue;
+            sx += ox;
+            sy += oy;
+            ++count;
+        }
+        if (count > 0) {
+            *mx = static_cast<int>(sx / count);
+            *my = static_cast<int>(sy / count);
+        }
+        return count;
+    };
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    if (crowd(x_, y_, chosen->range, &ax, &ay) < 9) return;
+    if (crowd(ax, ay, chosen->radius, &bx, &by) < 5) return;
+    UseTopSkill(bx, by, chosen->id);
 }
 
 SoldierUnit* GeneralUnit::CreateSoldier(int kind, int x, int y) {
@@ -688,7 +774,12 @@ void GeneralUnit::OnDestroy() {
     Unit::OnDestroy();
     std::vector<SoldierUnit*> left = soldiers;
     soldiers.clear();
+    const bool tearingDown = Field().TearingDown();
     for (SoldierUnit* soldier : left) {
+        if (tearingDown) {
+            soldier->leader = nullptr;
+            continue;
+        }
         if (Random() % 100 > ((morale + 1) * (training + 1)) / 100 + 20) {
             soldier->Receive(Immediate(kOrderRetreat));
         }
@@ -779,7 +870,7 @@ void Stone::Arrive() {
     if (!burst) {
         burst = true;
         Field().Broadcast(Immediate(kOrderAreaHit, PackPoint(targetX, targetY), shooterId,
-                                    PackPoint(damage, kRadius)));
+                                    PackDamage(damage, kRadius)));
     }
     if (++burstFrame >= 20) {
         MarkRemoved();

@@ -115,6 +115,10 @@ class Unit : public Commandable {
     PathRing path;
     int cellCol = -1, cellRow = -1;
     bool escaped = false;
+    // Commanded by the computer's rules: always on side 2; the battle runner also hands side 1
+    // to them.
+    bool computerControlled = false;
+    bool ComputerSide() const { return computerControlled || Side() == 2; }
 
   protected:
     Unit();
@@ -126,6 +130,8 @@ class Unit : public Commandable {
     enum class Occupy { kFree, kTerrain, kStanding, kMoving };
     Occupy TryOccupy(int x, int y);
     void LeaveCell();
+    // Leaves the battle alive (a fleeing unit that got away).
+    void Escape();
     void IdleTurn();
     void Strike(BattleObject* target);
 
@@ -152,10 +158,19 @@ class EngineUnit : public SoldierUnit {
 class GeneralUnit : public Unit {
   public:
     static constexpr int kMaxSoldiers = 250;
+    static constexpr int kMaxSkills = 8;
 
     GeneralUnit();
     bool IsGeneral(int id) const override { return id == generalId; }
+    // The computer's generals first count down to their next top skill.
+    void Update() override;
+    // Idle turning; a computer general then sends its idle soldiers at the nearest enemy.
     void Think() override;
+    // Casts the top skill at the map point: refused (false) without the MP for it or when the
+    // point lies beyond the skill's range.
+    bool UseTopSkill(int x, int y, int skillId);
+    // Whether the general has the MP for the skill (false for a skill the battle does not know).
+    bool CanAfford(int skillId) const;
     // Creates a soldier of the kind at the point with the general's side, drawing and bonuses in
     // the general's battle; null when the general leads kMaxSoldiers already or the battle's
     // object list is full.
@@ -173,10 +188,19 @@ class GeneralUnit : public Unit {
     bool belongsToPlayer = false;
     int formationFacing = 0;
     int lineupIndex = 0;
+    std::vector<int> topSkills;  // ids, in the general's order
+    std::vector<int> lineups;    // ids, in the general's order
+    // The computer's counters: frames before the next attack, frames before the next look for
+    // a top skill.
+    int waitCounter = 0;
+    int skillCounter = 200;
     std::vector<SoldierUnit*> soldiers;
 
   protected:
     void OnDestroy() override;
+
+  private:
+    void ComputerTopSkill();
 };
 
 // Arrows, bolts and stones.
