@@ -419,12 +419,15 @@ void Unit::PlaceAt(int x, int y) {
     if (finderColumns > 0) cols = std::min(cols, finderColumns);
     const int col = x / grid.CellWidth(), row = y / grid.CellHeight();
     if (row < 0 || row >= grid.Rows() || col < 0 || col >= cols) return;
+    // A cell is free when nobody holds it and it can be walked on: a unit put into a wood or
+    // a river could never leave it.
+    auto open = [&](int c) { return !grid.At(c, row) && (battle.Map()->GetMeshCode(c, row) & 1); };
     int free = -1;
     for (int c = col; c < cols && free < 0; ++c) {
-        if (!grid.At(c, row)) free = c;
+        if (open(c)) free = c;
     }
     for (int c = col - 1; c >= 0 && free < 0; --c) {
-        if (!grid.At(c, row)) free = c;
+        if (open(c)) free = c;
     }
     // A full row: the unit stands on its point without holding a cell.
     if (free < 0) return;

@@ -71,7 +71,7 @@ class Unit : public Commandable {
     virtual void Replan();
     virtual bool InRect(int x1, int y1, int x2, int y2) const;
     // Puts the unit on the point snapped to its cell centre, in the next free cell to the right
-    // when that is taken, else the first free one to the left.
+    // when that is taken or cannot be walked on, else the first free one to the left.
     virtual void PlaceAt(int x, int y);
     virtual BattleObject* FindEnemyInSight();
     virtual void Fight();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "../simulation/sim_test_util.h"
 #include "battle/battle_check.h"
@@ -206,6 +207,43 @@ TEST_F(SessionTest, TheLosersEnemyGainsByThePlayersPowerAndBothSidesGoneIsAWin) 
     session->WriteBack(sim.get());
     // (500 / 2) x 3 + 2 x 500
     EXPECT_EQ(W().FindGeneral(3)->experience - before, 1750);
+}
+
+TEST_F(SessionTest, SeededBattlesOfTheComputerAgainstItselfKeepTheRulesAndEnd) {
+    // A field with a wood in the middle and every soldier kind on both sides.
+    std::vector<std::string> rows = OpenField(40, 20);
+    for (int r = 7; r <= 12; ++r) rows[r].replace(18, 4, "####");
+    map_ = MakeWarMap(rows);
+    AddCamps(2);
+    for (int id = 1; id <= 4; ++id) {
+        General* g = W().FindGeneral(id);
+        g->soldiers[2] = {12, 35};
+        g->soldiers[3] = {2, 5};
+        g->soldiers[4] = {2, 5};
+        g->topSkills[0] = 1;
+        g->topSkillCount = 1;
+    }
+    TopSkillInfo* skill = W().State().topSkills.Allocate(0);
+    skill->id = 1;
+    skill->values[0] = 10;   // MP
+    skill->values[1] = 300;  // range
+    skill->values[2] = 40;   // damage
+    skill->values[4] = 60;   // radius
+    W().State().topSkills.count = 1;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SeedRandom(seed);
+        battle::BattleSettings settings;
+        settings.computerPlaysBoth = true;
+        settings.topSkillWait = 200;
+        ASSERT_TRUE(session->SetUp(*map_, Request(), settings));
+        int frame = 0;
+        for (; frame < 20000 && session->Outcome() == BattleOutcome::kRunning; ++frame) {
+            session->Frame();
+            const std::string broken = battle::CheckBattle(battle_);
+            ASSERT_EQ(broken, "") << "seed " << seed << " frame " << frame;
+        }
+        EXPECT_NE(session->Outcome(), BattleOutcome::kRunning) << "seed " << seed;
+    }
 }
 
 // --- the computer
