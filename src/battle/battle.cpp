@@ -60,6 +60,19 @@ const SoldierKind* Battle::SoldierKindRecord(int kind) const {
     return &soldierKinds_[kind];
 }
 
+void Battle::SetUnitFrames(int kind, const UnitFrames& frames) {
+    if (kind < 0 || kind >= static_cast<int>(unitFrames_.size())) return;
+    unitFrames_[kind] = frames;
+    hasUnitFrames_[kind] = true;
+}
+
+const UnitFrames* Battle::FindUnitFrames(int kind) const {
+    if (kind < 0 || kind >= static_cast<int>(unitFrames_.size()) || !hasUnitFrames_[kind]) {
+        return nullptr;
+    }
+    return &unitFrames_[kind];
+}
+
 void Battle::SetRunAwayPoint(int side, int x, int y) {
     if (side < 1 || side > 2) return;
     runX_[side] = x;

@@ -71,6 +71,11 @@ struct BattleHooks {
     std::function<int(const std::string& file)> videoFrames;
 };
 
+// Frame counts of a unit kind's pictures: stand (per direction), walk, fight and death.
+struct UnitFrames {
+    int stand = 1, walk = 8, fight = 8, die = 8;
+};
+
 class Battle {
   public:
     static constexpr int kCapacity = 2048;
@@ -90,6 +95,10 @@ class Battle {
     // portrait, name); a kind without a record keeps its fixed values.
     void SetSoldierKind(int kind, const SoldierKind& record);
     const SoldierKind* SoldierKindRecord(int kind) const;
+    // The frame counts of the kind's pictures (kinds 0..4 and the general, 10), taken by every
+    // unit of the kind made afterwards; without them a unit keeps its fixed counts.
+    void SetUnitFrames(int kind, const UnitFrames& frames);
+    const UnitFrames* FindUnitFrames(int kind) const;
     // Run-away points of sides 1 and 2; false when the side has none.
     void SetRunAwayPoint(int side, int x, int y);
     bool RunAwayPoint(int side, int* x, int* y) const;
@@ -184,6 +193,8 @@ class Battle {
     OccupancyGrid grid_;
     std::array<SoldierKind, kSoldierKinds> soldierKinds_{};
     std::array<bool, kSoldierKinds> hasSoldierKind_{};
+    std::array<UnitFrames, 11> unitFrames_{};
+    std::array<bool, 11> hasUnitFrames_{};
     std::array<int, 3> runX_{}, runY_{};
     std::array<bool, 3> hasRun_{};
     BattleHooks hooks_;

@@ -8,9 +8,13 @@
 #include "battle/battle.h"
 #include "battle/battle_check.h"
 #include "battle/battle_session.h"
+#include "battle/battle_view.h"
 #include "battle/lineup.h"
 #include "battle/unit.h"
+#include "data/byte_io.h"
 #include "data/game_settings.h"
+#include "data/paths.h"
+#include "graphics/image_library.h"
 #include "gui/interface_map.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
@@ -129,6 +133,14 @@ int RunBattle(const BattleRunOptions& options, std::FILE* out) {
     bs.computerWaitDelay = settings.warEmWaitDelay;
     bs.computerPlaysBoth = true;
     Battle battle;
+    // The units move and strike in step with their pictures, as on the battle screen.
+    std::vector<uint8_t> bytes;
+    const std::string pictures = FindDataFile(kDataGraphics, kActionLibrary);
+    if (!pictures.empty() && ReadWholeFile(pictures, &bytes, size_t{256} << 20)) {
+        graphics::ShowImageMessages(false);
+        graphics::ImageLibrary library(kActionLibrary, std::move(bytes));
+        if (library.Ok()) UseUnitPictures(battle, library);
+    }
     BattleSession session(battle, w);
     if (!session.SetUp(map, request, bs)) {
         std::fprintf(stderr, "velmora: the war map %s has no run-away points\n", mapName.c_str());

@@ -73,6 +73,7 @@ GeneralUnit* BattleSession::PlaceGeneral(const General& g, int side, int x, int 
     made->computerControlled = side == 2 || settings_.computerPlaysBoth;
     GeneralUnit* unit = battle_.Add(std::move(made));
     if (!unit) return nullptr;
+    unit->ApplyUnitFrames();
     unit->drawMode = side == 1 ? 8 : 5;
     unit->drawParam = 0;
     unit->formationFacing = facing;

@@ -11,6 +11,7 @@
 
 namespace velmora::graphics {
 class Canvas;
+class ImageLibrary;
 }
 namespace velmora::gui {
 class EffectList;
@@ -20,6 +21,16 @@ namespace velmora::battle {
 
 class Projectile;
 class Unit;
+
+// The battle's pictures: the action library with the units, missiles and effects.
+inline constexpr char kActionLibrary[] = "sgact.glb";
+
+// The frame counts of a unit kind's pictures in the action library (its stand picture per
+// direction, its first walk, fight and death pictures); a picture the library lacks keeps the
+// fixed count, and a kind without walk pictures walks on its stand picture.
+UnitFrames ReadUnitFrames(const graphics::ImageLibrary& library, int kind);
+// Gives the battle the frame counts of every unit kind from the library.
+void UseUnitPictures(Battle& battle, const graphics::ImageLibrary& library);
 
 class BattleView {
   public:

@@ -99,6 +99,18 @@ void Unit::SetKind(int kind) {
     if (Owner()) {
         if (const SoldierKind* record = Owner()->SoldierKindRecord(kind)) ApplySoldierKind(*record);
     }
+    ApplyUnitFrames();
+}
+
+void Unit::ApplyUnitFrames() {
+    const UnitFrames* frames = Owner() ? Owner()->FindUnitFrames(kind_) : nullptr;
+    if (!frames) return;
+    standFrames = std::max(frames->stand, 1);
+    walkFrames = std::max(frames->walk, 0);
+    // The blow lands at counter 7 of a cycle of twice the fight frames: fewer than four frames
+    // would never strike.
+    fightFrames = std::max(frames->fight, 4);
+    dieFrames = std::max(frames->die, 1);
 }
 
 void Unit::ApplySoldierKind(const SoldierKind& record) {

@@ -63,6 +63,8 @@ class Unit : public Commandable {
     // The soldier kind record's values (life, attack, defence, speed, sight, range, portrait,
     // name) over the defaults; used by SetKind with the record its battle was set up with.
     void ApplySoldierKind(const SoldierKind& record);
+    // The frame counts its battle has for the unit's kind (from the pictures), if any.
+    void ApplyUnitFrames();
     void Update() override;
     bool Execute(BattleOrder& order) override;
     void Think() override;
