@@ -178,6 +178,29 @@ add_test(NAME vtool.map_round_trip
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(vtool.map_round_trip PROPERTIES FIXTURES_REQUIRED data_tree)
 
+# The war maps: each battlefield is painted by vtool paint-war (its source, pictures and mini-map
+# stay in build/maps/) and built like any other map; sgWarMap.GLB holds their mini-maps.
+set(war_minimaps)
+foreach(war map5 map6 map8 map11)
+  add_custom_command(OUTPUT ${VELMORA_MAPS_DIR}/${war}.txt ${VELMORA_MAPS_DIR}/${war}_minimap.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_MAPS_DIR}
+    COMMAND $<TARGET_FILE:vtool> paint-war ${war} ${VELMORA_MAPS_DIR}
+    DEPENDS vtool
+    COMMENT "Painting the war map ${war}" VERBATIM)
+  velmora_add_data(OUTPUT Graphics/${war}.map
+    COMMAND $<TARGET_FILE:vtool> map ${VELMORA_MAPS_DIR}/${war}.txt ${VELMORA_DATA_DIR}/Graphics/${war}.map
+    DEPENDS vtool ${VELMORA_MAPS_DIR}/${war}.txt)
+  list(APPEND war_minimaps ${VELMORA_MAPS_DIR}/${war}_minimap.png)
+endforeach()
+velmora_add_data(OUTPUT Graphics/sgWarMap.GLB
+  COMMAND $<TARGET_FILE:vtool> warmaps ${VELMORA_MAPS_DIR} ${VELMORA_DATA_DIR}/Graphics/sgWarMap.GLB
+  DEPENDS vtool ${war_minimaps})
+
+# The battle's units, missiles and effects, drawn by vtool battleart from one model of each figure.
+velmora_add_data(OUTPUT Graphics/sgact.glb
+  COMMAND $<TARGET_FILE:vtool> battleart ${VELMORA_DATA_DIR}/Graphics/sgact.glb
+  DEPENDS vtool)
+
 # The strategic map's library: the mini-map picture IDG_MAP painted with craf.map, the marching
 # corps, the town flag and the status bars, drawn by vtool crafart.
 velmora_add_data(OUTPUT Graphics/sgcraf.glb
