@@ -197,9 +197,18 @@ velmora_add_data(OUTPUT Graphics/sgWarMap.GLB
   DEPENDS vtool ${war_minimaps})
 
 # The battle's units, missiles and effects, drawn by vtool battleart from one model of each figure.
-velmora_add_data(OUTPUT Graphics/sgact.glb
-  COMMAND $<TARGET_FILE:vtool> battleart ${VELMORA_DATA_DIR}/Graphics/sgact.glb
-  DEPENDS vtool)
+# The battle screen's frame, selection marks and command icons (one per top skill and lineup of
+# content/world) come from the same command.
+foreach(lib sgact sgWarFrame ActPublic)
+  velmora_add_data(OUTPUT Graphics/${lib}.glb
+    COMMAND $<TARGET_FILE:vtool> battleart ${lib} ${VELMORA_DATA_DIR}/Graphics/${lib}.glb
+    DEPENDS vtool)
+endforeach()
+velmora_add_data(OUTPUT Graphics/SgActBtnLib.glb
+  COMMAND $<TARGET_FILE:vtool> battleart SgActBtnLib ${CMAKE_SOURCE_DIR}/content/world
+          ${VELMORA_DATA_DIR}/Graphics/SgActBtnLib.glb
+  DEPENDS vtool ${CMAKE_SOURCE_DIR}/content/world/topskills.csv
+          ${CMAKE_SOURCE_DIR}/content/world/lineups.csv ${lineup_sources})
 
 # The strategic map's library: the mini-map picture IDG_MAP painted with craf.map, the marching
 # corps, the town flag and the status bars, drawn by vtool crafart.

@@ -24,14 +24,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/byte_io.h"
 #include "graphics/canvas.h"
 #include "graphics/colour_table.h"
 #include "graphics/image_library.h"
+#include "gui/map_view.h"
 #include "panels/map_sprites.h"
 #include "platform/gbk.h"
 #include "platform/png_writer.h"
@@ -997,21 +1001,581 @@ int Sheet(const std::string& path) {
     return 0;
 }
 
-int RunBattleArt(const Args& args) {
-    if (args.size() == 2 && args[0] == "--sheet") return Sheet(args[1]);
-    if (args.size() != 1) return Fail("usage: vtool battleart OUT.glb | --sheet OUT.png");
+// --- the battle screen's panels, marks and icons, in the look of the interface pictures:
+// dark lacquered wood, red lacquer bands with a gold line, gold rims and lettering, parchment
+// wells for the writing.
+
+constexpr Colour kWoodMid{78, 44, 30}, kWoodDark{46, 26, 18}, kLacquer{158, 30, 24},
+    kLacquerDark{92, 14, 12}, kGoldLight{250, 224, 130}, kGoldDark{140, 100, 36},
+    kParchment{239, 217, 192}, kParchmentDark{206, 176, 140};
+
+void SetC(cairo_t* cr, Colour c, double a = 1) {
+    cairo_set_source_rgba(cr, c.r / 255, c.g / 255, c.b / 255, a);
+}
+
+// Dark wood with a grain running across, lighter towards the top left.
+void WoodBoard(cairo_t* cr, double w, double h) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w * 0.3, h);
+    cairo_pattern_add_color_stop_rgb(g, 0, kWoodMid.r / 255, kWoodMid.g / 255, kWoodMid.b / 255);
+    cairo_pattern_add_color_stop_rgb(g, 1, kWoodDark.r / 255, kWoodDark.g / 255, kWoodDark.b / 255);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cairo_set_line_width(cr, 1);
+    for (int y = 1; y < h; y += 3) {
+        const double wobble = std::sin(y * 0.7) * 2;
+        cairo_move_to(cr, 0, y + 0.5);
+        for (int x = 0; x <= w; x += 16)
+            cairo_line_to(cr, x, y + 0.5 + wobble * std::sin(x * 0.05 + y));
+        SetC(cr, y % 2 ? Colour{34, 18, 12} : Colour{96, 58, 40}, 0.25);
+        cairo_stroke(cr);
+    }
+}
+
+// A sunken well: shadowed at the top and left, a gold glint at the bottom and right.
+void Well(cairo_t* cr, double x, double y, double w, double h, Colour fill) {
+    SetC(cr, fill);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 2);
+    SetC(cr, {20, 12, 8});
+    cairo_move_to(cr, x - 1, y + h);
+    cairo_line_to(cr, x - 1, y - 1);
+    cairo_line_to(cr, x + w, y - 1);
+    cairo_stroke(cr);
+    SetC(cr, kGold);
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, x + w + 0.5, y - 1);
+    cairo_line_to(cr, x + w + 0.5, y + h + 0.5);
+    cairo_line_to(cr, x - 1, y + h + 0.5);
+    cairo_stroke(cr);
+}
+
+void ParchmentWell(cairo_t* cr, double x, double y, double w, double h) {
+    Well(cr, x, y, w, h, kParchment);
+    cairo_set_line_width(cr, 1);
+    for (int k = 0; k < h; k += 2) {
+        SetC(cr, kParchmentDark, 0.08 + 0.06 * std::sin(k * 1.7));
+        cairo_move_to(cr, x, y + k + 0.5);
+        cairo_line_to(cr, x + w, y + k + 0.5);
+        cairo_stroke(cr);
+    }
+}
+
+// A red lacquer band with a gold line inside it.
+void LacquerBand(cairo_t* cr, double x, double y, double w, double h) {
+    SetC(cr, kLacquer);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    SetC(cr, kLacquerDark);
+    cairo_rectangle(cr, x, y + h - 1, w, 1);
+    cairo_fill(cr);
+    SetC(cr, kGold);
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, x, y + h / 2 + 0.5);
+    cairo_line_to(cr, x + w, y + h / 2 + 0.5);
+    cairo_stroke(cr);
+}
+
+void GoldText(cairo_t* cr, const char* utf8, double size, double cx, double baseline) {
+    cairo_select_font_face(cr, "WenQuanYi Zen Hei", CAIRO_FONT_SLANT_NORMAL,
+                           CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, utf8, &e);
+    const double x = cx - e.x_advance / 2;
+    cairo_move_to(cr, x, baseline);
+    cairo_text_path(cr, utf8);
+    SetC(cr, kLacquerDark);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, baseline - size, 0, baseline);
+    cairo_pattern_add_color_stop_rgb(g, 0, kGoldLight.r / 255, kGoldLight.g / 255,
+                                     kGoldLight.b / 255);
+    cairo_pattern_add_color_stop_rgb(g, 1, kGold.r / 255, kGold.g / 255, kGold.b / 255);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+// An opaque picture (no key, no outline).
+Frame Opaque(int w, int h, const std::function<void(cairo_t*)>& paint) {
+    return Render(w, h, 0, 0, 0, 0, [&](cairo_t* cr) {
+        SetC(cr, {0, 0, 0});
+        cairo_paint(cr);
+        paint(cr);
+    });
+}
+
+// The positions the battle screen uses, in screen pixels.
+constexpr int kStripTop = 363;
+constexpr int kMiniX = 11, kMiniY = 371, kMiniW = 188, kMiniH = 98;
+constexpr int kInfoL = 213, kInfoT = 379, kInfoR = 456, kInfoB = 472;
+constexpr int kTimerX = 407, kTimerY = 418, kTimerW = 44, kTimerH = 48, kTimerFrames = 16;
+constexpr int kPanelX = 472, kPanelY = 338, kPanelW = 168, kPanelH = 142;
+constexpr int kGridX = 483, kGridY = 349, kGridCell = 32, kGridGap = 4;
+constexpr int kTipX = 484, kTipY = 457;
+
+std::vector<GlbImage> WarFrameImages() {
+    std::vector<GlbImage> out;
+    // The menu button: three bars on a lacquer plaque; normal, under the pointer, pressed.
+    std::vector<Frame> menu;
+    for (int f = 0; f < 3; ++f)
+        menu.push_back(Render(30, 22, 0, 0, 0, 0, [&](cairo_t* cr) {
+            const double d = f == 2 ? 1 : 0;
+            cairo_rectangle(cr, 1.5, 1.5, 27, 19);
+            SetC(cr, f == 1 ? Colour{204, 70, 50} : f == 2 ? kLacquerDark : kLacquer);
+            cairo_fill_preserve(cr);
+            SetC(cr, f == 1 ? kGoldLight : kGold);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+            for (int bar = 0; bar < 3; ++bar) {
+                cairo_rectangle(cr, 8 + d, 6 + bar * 4 + d, 14, 2);
+                SetC(cr, {250, 236, 200});
+                cairo_fill(cr);
+            }
+        }));
+    out.push_back(Image("IDG_BTNMENU", menu, 0, 0));
+    // The bottom strip: the mini-map well, the information panel and the timer's recess.
+    out.push_back(Image(
+        "IDG_CTRLMAPBK",
+        {Opaque(640, 117,
+                [](cairo_t* cr) {
+                    WoodBoard(cr, 640, 117);
+                    LacquerBand(cr, 0, 0, 640, 5);
+                    Well(cr, kMiniX, kMiniY - kStripTop, kMiniW, kMiniH, {20, 16, 12});
+                    ParchmentWell(cr, kInfoL, kInfoT - kStripTop, kInfoR - kInfoL, kInfoB - kInfoT);
+                    // The timer's bronze ring inside the panel.
+                    cairo_arc(cr, kTimerX + kTimerW / 2.0, kTimerY - kStripTop + kTimerH / 2.0,
+                              kTimerW / 2.0 + 1, 0, 2 * kPi);
+                    SetC(cr, kGoldDark);
+                    cairo_fill(cr);
+                })},
+        0, 0));
+    // The command panel: a board with a 4 x 3 grid of wells for the icons and a tooltip line.
+    out.push_back(Image(
+        "IDG_CTRLGBTNBK",
+        {Opaque(
+            kPanelW, kPanelH,
+            [](cairo_t* cr) {
+                WoodBoard(cr, kPanelW, kPanelH);
+                cairo_rectangle(cr, 2, 2, kPanelW - 4, kPanelH - 4);
+                SetC(cr, kLacquer);
+                cairo_set_line_width(cr, 4);
+                cairo_stroke(cr);
+                cairo_rectangle(cr, 5.5, 5.5, kPanelW - 11, kPanelH - 11);
+                SetC(cr, kGold);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+                for (int row = 0; row < 3; ++row)
+                    for (int col = 0; col < 4; ++col)
+                        Well(cr, kGridX - kPanelX + col * (kGridCell + kGridGap),
+                             kGridY - kPanelY + row * (kGridCell + kGridGap), kGridCell, kGridCell,
+                             {30, 20, 14});
+                Well(cr, kTipX - kPanelX - 2, kTipY - kPanelY - 2, kPanelW - 22, 18, {30, 20, 14});
+            })},
+        0, 0));
+    // The top-skill timer: a bronze dial filling with fire; the last frame is full and glows.
+    std::vector<Frame> timer;
+    for (int f = 0; f < kTimerFrames; ++f)
+        timer.push_back(Render(kTimerW, kTimerH, 0, 0, 0, 0, [&](cairo_t* cr) {
+            const double cx = kTimerW / 2.0, cy = kTimerH / 2.0, r = kTimerW / 2.0 - 2;
+            cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+            SetC(cr, {40, 26, 18});
+            cairo_fill(cr);
+            const double full = f / static_cast<double>(kTimerFrames - 1);
+            cairo_move_to(cr, cx, cy);
+            cairo_arc(cr, cx, cy, r - 3, -kPi / 2, -kPi / 2 + full * 2 * kPi + 1e-3);
+            cairo_close_path(cr);
+            SetC(cr, f == kTimerFrames - 1 ? Colour{250, 210, 90} : Colour{214, 110, 40});
+            cairo_fill(cr);
+            cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+            SetC(cr, f == kTimerFrames - 1 ? kGoldLight : kGold);
+            cairo_set_line_width(cr, 2.5);
+            cairo_stroke(cr);
+            for (int k = 0; k < 12; ++k) {
+                const double a = k * kPi / 6;
+                cairo_move_to(cr, cx + std::cos(a) * (r - 1), cy + std::sin(a) * (r - 1));
+                cairo_line_to(cr, cx + std::cos(a) * (r - 4), cy + std::sin(a) * (r - 4));
+            }
+            SetC(cr, kGoldDark);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+            GoldText(cr, "气", 15, cx, cy + 6);
+        }));
+    out.push_back(Image("IDG_TOPTIMER", timer, 0, 0));
+    // The move marker: gold chevrons closing in on the point and fading.
+    std::vector<Frame> marker;
+    for (int f = 0; f < 8; ++f)
+        marker.push_back(Render(40, 24, 0, 0, 0, 0, [&](cairo_t* cr) {
+            const double r = 16 - f * 1.8;
+            cairo_save(cr);
+            cairo_translate(cr, 20, 12);
+            cairo_scale(cr, 1, 0.5);
+            cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
+            cairo_restore(cr);
+            SetC(cr, f < 4 ? kGoldLight : kGold);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            for (int k = 0; k < 4; ++k) {
+                const double a = k * kPi / 2 + kPi / 4;
+                const double x = 20 + std::cos(a) * (r + 2), y = 12 + std::sin(a) * (r + 2) * 0.5;
+                cairo_move_to(cr, x + std::cos(a) * 4, y + std::sin(a) * 2);
+                cairo_line_to(cr, x, y);
+                SetC(cr, {60, 200, 60});
+                cairo_stroke(cr);
+            }
+        }));
+    out.push_back(Image("IDG_MOVEICON", marker, 20, 12));
+    return out;
+}
+
+std::vector<GlbImage> ActPublicImages() {
+    std::vector<GlbImage> out;
+    // Group digits: gold-yellow on a keyed ground with a dark outline.
+    std::vector<Frame> digits;
+    for (int d = 0; d < 10; ++d)
+        digits.push_back(Render(9, 11, 0, 0, 0, 0, [&](cairo_t* cr) {
+            const std::string t = std::to_string(d);
+            cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                                   CAIRO_FONT_WEIGHT_BOLD);
+            cairo_set_font_size(cr, 11);
+            cairo_text_extents_t e;
+            cairo_text_extents(cr, t.c_str(), &e);
+            cairo_move_to(cr, 4.5 - e.x_advance / 2, 9.5);
+            SetC(cr, {255, 236, 96});
+            cairo_show_text(cr, t.c_str());
+        }));
+    out.push_back(Image("IDG_SELECTCHAR", digits, 0, 0));
+    // Selection rings round the feet: foot soldiers, engines, generals (double and brighter).
+    auto ring = [&](const char* name, int w, int h, bool twice) {
+        std::vector<Frame> f{Render(w, h, 0, 0, 0, 0, [&](cairo_t* cr) {
+            for (int k = 0; k < (twice ? 2 : 1); ++k) {
+                cairo_save(cr);
+                cairo_translate(cr, w / 2.0, h / 2.0);
+                cairo_scale(cr, w / 2.0 - 2 - k * 3, h / 2.0 - 2 - k * 1.5);
+                cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+                cairo_restore(cr);
+                SetC(cr, k == 0 ? Colour{255, 236, 96} : Colour{232, 176, 40});
+                cairo_set_line_width(cr, 1.6);
+                cairo_stroke(cr);
+            }
+        })};
+        out.push_back(Image(name, f, w / 2, h / 2));
+    };
+    ring("IDG_MANSEL", 28, 12, false);
+    ring("IDG_ROCKSEL", 52, 24, false);
+    ring("IDG_GSSEL", 48, 20, true);
+    return out;
+}
+
+// A 32 x 32 icon: a lacquer tile with a gold rim and a picture drawn by paint.
+Frame Icon(const std::function<void(cairo_t*)>& paint) {
+    return Opaque(32, 32, [&](cairo_t* cr) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 32, 32);
+        cairo_pattern_add_color_stop_rgb(g, 0, 184 / 255.0, 50 / 255.0, 36 / 255.0);
+        cairo_pattern_add_color_stop_rgb(g, 1, kLacquerDark.r / 255, kLacquerDark.g / 255,
+                                         kLacquerDark.b / 255);
+        cairo_set_source(cr, g);
+        cairo_paint(cr);
+        cairo_pattern_destroy(g);
+        cairo_rectangle(cr, 1.5, 1.5, 29, 29);
+        SetC(cr, kGold);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        paint(cr);
+    });
+}
+
+void GoldStroke(cairo_t* cr, double width) {
+    SetC(cr, kLacquerDark);
+    cairo_set_line_width(cr, width + 2);
+    cairo_stroke_preserve(cr);
+    SetC(cr, kGoldLight);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+// An arrow from the centre towards degrees (0 east, anticlockwise).
+void Arrow(cairo_t* cr, double degrees) {
+    const double a = degrees * kPi / 180, dx = std::cos(a), dy = -std::sin(a);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 16 - dx * 9, 16 - dy * 9);
+    cairo_line_to(cr, 16 + dx * 8, 16 + dy * 8);
+    GoldStroke(cr, 3);
+    cairo_move_to(cr, 16 + dx * 11, 16 + dy * 11);
+    cairo_line_to(cr, 16 + dx * 3 - dy * 6, 16 + dy * 3 + dx * 6);
+    cairo_line_to(cr, 16 + dx * 3 + dy * 6, 16 + dy * 3 - dx * 6);
+    cairo_close_path(cr);
+    SetC(cr, kLacquerDark);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke_preserve(cr);
+    SetC(cr, kGoldLight);
+    cairo_fill(cr);
+}
+
+// The rows of a CSV file of content/world (comment lines and the header skipped).
+std::vector<std::vector<std::string>> CsvRows(const std::string& path) {
     std::vector<uint8_t> bytes;
-    std::string error;
-    const std::vector<GlbImage> images = BattleImages();
-    if (!graphics::WriteGlb(images, &bytes, &error)) return Fail(error);
-    if (!WriteFile(args[0], bytes)) return Fail("cannot write " + args[0]);
-    std::cout << "sgact: " << images.size() << " pictures\n";
+    std::vector<std::vector<std::string>> rows;
+    if (!ReadFile(path, &bytes)) return rows;
+    std::string text(bytes.begin(), bytes.end()), line;
+    bool header = true;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\n') {
+            if (text[i] != '\r') line += text[i];
+            continue;
+        }
+        if (!line.empty() && line[0] != '#') {
+            if (!header) {
+                std::vector<std::string> cells(1);
+                for (char c : line) {
+                    if (c == ',')
+                        cells.emplace_back();
+                    else
+                        cells.back() += c;
+                }
+                rows.push_back(cells);
+            }
+            header = false;
+        }
+        line.clear();
+    }
+    return rows;
+}
+
+// The formation of a lineup file's picture as dots: the general gold, the soldiers light.
+void FormationDots(cairo_t* cr, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(path, &bytes)) return;
+    std::vector<std::string> grid;
+    std::string text(bytes.begin(), bytes.end()), line;
+    for (char c : text + "\n") {
+        if (c != '\n') {
+            if (c != '\r') line += c;
+            continue;
+        }
+        if (!line.empty() && line[0] != '#') grid.push_back(line);
+        line.clear();
+    }
+    size_t cols = 1;
+    for (const std::string& g : grid) cols = std::max(cols, g.size());
+    const double cell = std::min(24.0 / cols, 24.0 / std::max<size_t>(grid.size(), 1));
+    const double x0 = 16 - cols * cell / 2, y0 = 16 - grid.size() * cell / 2;
+    for (size_t r = 0; r < grid.size(); ++r)
+        for (size_t c = 0; c < grid[r].size(); ++c) {
+            const char k = grid[r][c];
+            if (k == '.') continue;
+            cairo_rectangle(cr, x0 + c * cell, y0 + r * cell, std::max(1.0, cell - 0.3),
+                            std::max(1.0, cell - 0.3));
+            SetC(cr, k == 'G' ? kGoldLight : k == 'B' ? Colour{200, 220, 160} : kParchment);
+            cairo_fill(cr);
+        }
+}
+
+std::vector<GlbImage> ActButtonImages(const std::string& content) {
+    std::vector<GlbImage> out;
+    auto add = [&](const std::string& name, const std::function<void(cairo_t*)>& paint) {
+        out.push_back(Image(Utf8ToGbk(name), {Icon(paint)}, 0, 0));
+    };
+    auto glyph = [](const std::string& utf8, double size) {
+        return
+            [utf8, size](cairo_t* cr) { GoldText(cr, utf8.c_str(), size, 16, 16 + size * 0.38); };
+    };
+    // Back (or run away): a gold arrow turning back.
+    add("IDG_CANCEL", [](cairo_t* cr) {
+        cairo_arc_negative(cr, 17, 17, 7, 0, -kPi * 0.95);
+        cairo_arc(cr, 17, 17, 7, 0, 0);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 10, 22);
+        cairo_line_to(cr, 21, 22);
+        cairo_arc_negative(cr, 21, 16, 6, kPi / 2, -kPi / 2);
+        cairo_line_to(cr, 12, 10);
+        GoldStroke(cr, 2.5);
+        cairo_move_to(cr, 7, 10);
+        cairo_line_to(cr, 13, 5);
+        cairo_line_to(cr, 13, 15);
+        cairo_close_path(cr);
+        SetC(cr, kGoldLight);
+        cairo_fill(cr);
+    });
+    add("IDG_ICON大招", glyph("招", 18));
+    add("IDG_ICON阵法", glyph("阵", 18));
+    add("IDG_ICON方向", glyph("向", 18));
+    for (int k = 0; k < 8; ++k)
+        add("IDG_LINEUP" + std::to_string(k), [k](cairo_t* cr) { Arrow(cr, k * 45); });
+    add("IDG_DISLINEUP", [](cairo_t* cr) {
+        cairo_arc(cr, 16, 16, 6, 0, 2 * kPi);
+        GoldStroke(cr, 2);
+        cairo_arc(cr, 16, 16, 2, 0, 2 * kPi);
+        SetC(cr, kGoldLight);
+        cairo_fill(cr);
+    });
+    // Move (the soldiers' page: back to the camp), attack (crossed swords), stop (a raised bar).
+    add("IDG_MOVE", [](cairo_t* cr) {
+        Arrow(cr, 180);
+        cairo_move_to(cr, 24, 9);
+        cairo_line_to(cr, 24, 23);
+        GoldStroke(cr, 2);
+    });
+    add("IDG_ATTACK", [](cairo_t* cr) {
+        for (int s = -1; s <= 1; s += 2) {
+            cairo_move_to(cr, 16 - s * 9, 25);
+            cairo_line_to(cr, 16 + s * 8, 7);
+            GoldStroke(cr, 2.2);
+            cairo_move_to(cr, 16 - s * 11, 20);
+            cairo_line_to(cr, 16 - s * 4, 24);
+            GoldStroke(cr, 1.6);
+        }
+    });
+    add("IDG_STOP", [](cairo_t* cr) {
+        cairo_rectangle(cr, 9, 9, 14, 14);
+        GoldStroke(cr, 2.5);
+        cairo_rectangle(cr, 13, 13, 6, 6);
+        SetC(cr, kGoldLight);
+        cairo_fill(cr);
+    });
+    // A top skill: its first character; a lineup: the dots of its formation.
+    for (const auto& row : CsvRows(content + "/topskills.csv")) {
+        if (row.size() < 3 || row[2].empty()) continue;
+        const std::string name = row[1];
+        size_t len = name.empty() ? 0 : (static_cast<unsigned char>(name[0]) >= 0xE0 ? 3 : 1);
+        add(row[2], glyph(name.substr(0, len), 19));
+    }
+    for (const auto& row : CsvRows(content + "/lineups.csv")) {
+        if (row.size() < 3 || row[2].empty()) continue;
+        const int id = std::atoi(row[0].c_str());
+        const std::string file = content + "/../lineups/line" + std::to_string(id + 1) + ".txt";
+        add(row[2], [file](cairo_t* cr) { FormationDots(cr, file); });
+    }
+    return out;
+}
+
+// A battle scene as the battle screen will show it, drawn from the built data tree: the war map
+// MAP with two armies of every kind facing each other (the player's recoloured, the computer's as
+// drawn, one player's unit selected), the bottom strip, the command panel with the general's
+// icons, the timer and the mini-map. For judging the pictures together; not the game's screen.
+int Screen(const std::string& data, const std::string& mapName, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    auto library = [&](const char* name) {
+        std::vector<uint8_t> b;
+        ReadFile(data + "/Graphics/" + name, &b);
+        return std::make_unique<graphics::ImageLibrary>(name, std::move(b));
+    };
+    auto act = library("sgact.glb"), frame = library("sgWarFrame.glb"),
+         marks = library("ActPublic.glb"), icons = library("SgActBtnLib.glb"),
+         minis = library("sgWarMap.GLB");
+    if (!act->Ok() || !frame->Ok() || !marks->Ok() || !icons->Ok() || !minis->Ok())
+        return Fail("the battle libraries are not in " + data + "/Graphics");
+    MapView view;
+    if (!ReadFile(data + "/Graphics/" + mapName + ".map", &bytes)) return Fail("no " + mapName);
+    ByteReader in(bytes.data(), bytes.size());
+    if (!view.LoadFrom(in)) return Fail(mapName + " does not load");
+    BuildFlagColourTables();
+    graphics::Canvas555 canvas;
+    if (!canvas.Create(640, 480)) return Fail("no canvas");
+    view.drawMesh = false;
+    view.SetWindow(0, 0, 640, 363);
+    int ux = 0, uy = 0;
+    view.FindPos("U1", &ux, &uy);
+    view.JumpTo(ux - 120, uy - 200);
+    // The sprites are collected after the background is drawn, as the battle screen does.
+    view.DrawBackground(canvas);
+    const char* kinds[5] = {"SWORD", "BMAN", "BOWMAN", "FIGHTROCK", "BIGBOW"};
+    auto sprite = [&](const std::string& name, int x, int y, int frameNo, bool player,
+                      bool selected) {
+        const int index = act->IndexOf(name);
+        if (player && selected) {
+            const bool engine =
+                name.find("ROCK") != std::string::npos || name.find("BIGBOW") != std::string::npos;
+            const int ring = marks->IndexOf(name.find("GS") != std::string::npos ? "IDG_GSSEL"
+                                            : engine                             ? "IDG_ROCKSEL"
+                                                                                 : "IDG_MANSEL");
+            view.AddSprite(1, 0, 0, x, y, marks.get(), ring, 0);
+        }
+        view.AddSprite(player ? 8 : 5, player && selected ? 1 : 0, 0, x, y, act.get(), index,
+                       frameNo);
+    };
+    for (int side = 0; side < 2; ++side) {
+        const bool player = side == 0;
+        const int x0 = ux + (player ? 60 : 330), facing = player ? 0 : 6;
+        for (int k = 0; k < 5; ++k)
+            for (int j = 0; j < 4; ++j) {
+                const int x = x0 + (player ? -k * 34 : k * 34),
+                          y = uy - 120 + j * 44 + (k % 2) * 12;
+                const bool engine = k >= 3;
+                const bool fighting = j == 1 && !engine;
+                std::string name = std::string("IDG_") + kinds[k];
+                if (engine)
+                    sprite(name + "STAND", x, y, facing * 3, player, j == 0);
+                else if (fighting)
+                    sprite(name + (player ? "FIGHT_01" : "FIGHT_07"), x, y, 3, player, false);
+                else
+                    sprite(name + (j == 2 ? (player ? "WALK_01" : "WALK_07") : "STAND"), x, y,
+                           j == 2 ? 2 : facing, player, k == 0 && j == 0);
+            }
+        sprite(player ? "IDG_GSWALK_01" : "IDG_GSSTAND", x0 + (player ? -180 : 180), uy - 40,
+               player ? 3 : 6, player, player);
+    }
+    view.DrawForeground(canvas);
+    auto blit = [&](graphics::ImageLibrary& lib, const char* name, int x, int y, int f) {
+        const int i = lib.IndexOf(Utf8ToGbk(name));
+        const graphics::ImageRecord* r = lib.Record(i);
+        if (!r || !lib.LoadImage(i)) return;
+        canvas.BlitKeyed(x - r->hotX, y - r->hotY, lib.FramePixels(i, f), r->width, r->height,
+                         r->colourKey);
+    };
+    blit(*frame, "IDG_CTRLMAPBK", 0, 363, 0);
+    blit(*frame, "IDG_CTRLGBTNBK", 472, 338, 0);
+    blit(*frame, "IDG_BTNMENU", 605, 5, 0);
+    blit(*frame, "IDG_TOPTIMER", 407, 418, 10);
+    blit(*minis,
+         ("IDG_" + std::string(mapName == "map11" ? "MAP11" : "MAP" + mapName.substr(3)) + ".MAP")
+             .c_str(),
+         11, 371, 0);
+    const char* page[12] = {"IDG_SKILL_TUJI",     "IDG_SKILL_HUOJI",  "IDG_SKILL_LEIJI",
+                            "IDG_ICON大招",       "IDG_LINEUP_YULIN", "IDG_LINEUP_HEYI",
+                            "IDG_LINEUP_FENGSHI", "IDG_ICON阵法",     "IDG_LINEUP3",
+                            "IDG_LINEUP2",        "IDG_LINEUP1",      "IDG_CANCEL"};
+    for (int c = 0; c < 12; ++c) blit(*icons, page[c], 483 + c % 4 * 36, 349 + c / 4 * 36, 0);
+    blit(*marks, "IDG_SELECTCHAR", 483 + 27, 349 + 26, 1);
+    if (!platform::WritePng(path, canvas.Pixels(), 640, 480, graphics::kFormat555))
+        return Fail("cannot write " + path);
     return 0;
 }
 
-VTOOL_COMMAND(battleart, "battleart", "OUT.glb | --sheet OUT.png",
-              "draws the battle's units, missiles and effects (sgact.glb), or their contact sheet",
-              RunBattleArt);
+int RunBattleArt(const Args& args) {
+    if (args.size() == 2 && args[0] == "--sheet") return Sheet(args[1]);
+    if (args.size() == 4 && args[0] == "--screen") return Screen(args[1], args[2], args[3]);
+    std::vector<GlbImage> images;
+    if (args.size() == 2 && args[0] == "sgact") {
+        images = BattleImages();
+    } else if (args.size() == 2 && args[0] == "sgWarFrame") {
+        images = WarFrameImages();
+    } else if (args.size() == 2 && args[0] == "ActPublic") {
+        images = ActPublicImages();
+    } else if (args.size() == 3 && args[0] == "SgActBtnLib") {
+        images = ActButtonImages(args[1]);
+        if (images.size() < 17) return Fail("cannot read the top skills and lineups in " + args[1]);
+    } else {
+        return Fail(
+            "usage: vtool battleart sgact|sgWarFrame|ActPublic OUT.glb | SgActBtnLib "
+            "CONTENT_WORLD OUT.glb | --sheet OUT.png");
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!graphics::WriteGlb(images, &bytes, &error)) return Fail(error);
+    if (!WriteFile(args.back(), bytes)) return Fail("cannot write " + args.back());
+    std::cout << args[0] << ": " << images.size() << " pictures\n";
+    return 0;
+}
+
+VTOOL_COMMAND(
+    battleart, "battleart",
+    "sgact|sgWarFrame|ActPublic OUT.glb | SgActBtnLib CONTENT_WORLD OUT.glb | --sheet OUT.png | "
+    "--screen DATA MAP OUT.png",
+    "draws the battle's units, missiles and effects (sgact.glb), or their contact sheet",
+    RunBattleArt);
 
 }  // namespace
 }  // namespace velmora::vtool
