@@ -25,8 +25,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,9 @@
 #include "platform/gbk.h"
 #include "platform/png_writer.h"
 #include "vtool.h"
+#include "world/records.h"
+#include "world/world.h"
+#include "world/world_file.h"
 
 namespace velmora::vtool {
 namespace {
@@ -1569,6 +1574,116 @@ int RunBattleArt(const Args& args) {
     std::cout << args[0] << ": " << images.size() << " pictures\n";
     return 0;
 }
+
+// --- check-data: every picture the battle names, with the frames its rules count on. Frame
+// counts are read from the pictures by the game; only the least each rule needs is checked.
+
+struct Need {
+    std::string library, name;
+    int minFrames;
+};
+
+std::vector<Need> BattleNeeds(CheckReport& report) {
+    std::vector<Need> needs;
+    char suffix[8];
+    for (const char* k : {"SWORD", "BMAN", "BOWMAN", "GS", "FIGHTROCK", "BIGBOW"}) {
+        const std::string base = std::string("IDG_") + k;
+        const bool engine = base == "IDG_FIGHTROCK" || base == "IDG_BIGBOW";
+        // The standing picture's frame is the direction (three a direction for an engine).
+        needs.push_back({"sgact.glb", base + "STAND", engine ? 36 : 12});
+        for (int d = 1; d <= 12; ++d) {
+            std::snprintf(suffix, sizeof(suffix), "_%02d", d);
+            if (!engine) needs.push_back({"sgact.glb", base + "WALK" + suffix, 1});
+            // The blow lands at the fight counter's 6th or 7th step, shown at half speed.
+            needs.push_back({"sgact.glb", base + "FIGHT" + suffix, 4});
+        }
+        for (int v = 1; v <= (engine ? 4 : 8); ++v) {
+            std::snprintf(suffix, sizeof(suffix), "_%02d", v);
+            needs.push_back({"sgact.glb", base + "DEL" + suffix, 1});
+        }
+    }
+    for (int v = 1; v <= 4; ++v)
+        needs.push_back({"sgact.glb", "IDG_ACTBLOOD" + std::to_string(v), 1});
+    needs.push_back({"sgact.glb", "IDG_ATOMBIGBOW", 36});
+    needs.push_back({"sgact.glb", "IDG_ROCKFLY", 7});
+    needs.push_back({"sgact.glb", "IDG_ROCKBOMB", 20});
+    needs.push_back({"ActPublic.GLB", "IDG_SELECTCHAR", 10});
+    for (const char* n : {"IDG_MANSEL", "IDG_ROCKSEL", "IDG_GSSEL"})
+        needs.push_back({"ActPublic.GLB", n, 1});
+    for (const char* n :
+         {"IDG_BTNMENU", "IDG_CTRLMAPBK", "IDG_CTRLGBTNBK", "IDG_TOPTIMER", "IDG_MOVEICON"})
+        needs.push_back({"sgWarFrame.glb", n, 1});
+    for (const char* n : {"IDG_CANCEL", "IDG_ICON大招", "IDG_ICON阵法", "IDG_ICON方向",
+                          "IDG_DISLINEUP", "IDG_MOVE", "IDG_ATTACK", "IDG_STOP"})
+        needs.push_back({"SgActBtnLib.glb", n, 1});
+    for (int k = 0; k < 8; ++k)
+        needs.push_back({"SgActBtnLib.glb", "IDG_LINEUP" + std::to_string(k), 1});
+    // The icons the world's top skills and lineups name (the world check reports a bad file).
+    std::vector<uint8_t> bytes;
+    const std::string world = report.Find("User/gamedata.dat");
+    WorldState w;
+    std::string error;
+    if (!world.empty() && ReadFile(world, &bytes)) {
+        ByteReader r(bytes.data(), bytes.size());
+        if (ReadWorldFile(r, 0, &w, &error)) {
+            for (int i = 0; i < w.topSkills.count; ++i) {
+                const TopSkillInfo* t = w.topSkills.Get(i);
+                const std::string icon(t->imageKey, strnlen(t->imageKey, sizeof(t->imageKey)));
+                if (!icon.empty()) needs.push_back({"SgActBtnLib.glb", GbkToUtf8(icon), 1});
+            }
+            for (int i = 0; i < w.lineups.count; ++i) {
+                const LineupInfo* l = w.lineups.Get(i);
+                const std::string icon(l->text, strnlen(l->text, sizeof(l->text)));
+                if (!icon.empty()) needs.push_back({"SgActBtnLib.glb", GbkToUtf8(icon), 1});
+            }
+        }
+    }
+    return needs;
+}
+
+void CheckBattlePictures(CheckReport& report) {
+    graphics::ShowImageMessages(false);
+    std::map<std::string, std::unique_ptr<graphics::ImageLibrary>> libraries;
+    for (const Need& need : BattleNeeds(report)) {
+        const std::string where = "Graphics/" + need.library;
+        report.Checked();
+        auto it = libraries.find(need.library);
+        if (it == libraries.end()) {
+            std::vector<uint8_t> bytes;
+            const std::string path = report.Find(where);
+            if (path.empty() || !ReadFile(path, &bytes)) {
+                report.Missing(where);
+                libraries[need.library] = nullptr;
+            } else {
+                libraries[need.library] =
+                    std::make_unique<graphics::ImageLibrary>(need.library, std::move(bytes));
+            }
+            it = libraries.find(need.library);
+        }
+        if (!it->second) continue;
+        graphics::ImageLibrary& library = *it->second;
+        const int index = library.IndexOf(Utf8ToGbk(need.name));
+        const graphics::ImageRecord* r = library.Record(index);
+        if (!r) {
+            report.Missing(where + " picture " + need.name);
+            continue;
+        }
+        if (r->Frames() < need.minFrames)
+            report.Problem(where + " " + need.name + " has " + std::to_string(r->Frames()) +
+                           " frames, fewer than " + std::to_string(need.minFrames));
+        // The program adds the direction to the first direction's index.
+        const size_t at = need.name.rfind('_');
+        if (at != std::string::npos && at > 4 && need.name.compare(at, 3, "_01") != 0) {
+            const int first = library.IndexOf(need.name.substr(0, at) + "_01");
+            const int d = std::atoi(need.name.c_str() + at + 1) - 1;
+            if (first >= 0 && index != first + d)
+                report.Problem(where + " " + need.name + " is not " + std::to_string(d) +
+                               " pictures after " + need.name.substr(0, at) + "_01");
+        }
+    }
+}
+
+VTOOL_DATA_CHECK(battle_pictures, "battle pictures", CheckBattlePictures);
 
 VTOOL_COMMAND(
     battleart, "battleart",
