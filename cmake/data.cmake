@@ -178,6 +178,38 @@ add_test(NAME vtool.map_round_trip
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(vtool.map_round_trip PROPERTIES FIXTURES_REQUIRED data_tree)
 
+# The war maps: each battlefield is painted by vtool paint-war (its source, pictures and mini-map
+# stay in build/maps/) and built like any other map; sgWarMap.GLB holds their mini-maps.
+set(war_minimaps)
+foreach(war map5 map6 map8 map11)
+  add_custom_command(OUTPUT ${VELMORA_MAPS_DIR}/${war}.txt ${VELMORA_MAPS_DIR}/${war}_minimap.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_MAPS_DIR}
+    COMMAND $<TARGET_FILE:vtool> paint-war ${war} ${VELMORA_MAPS_DIR}
+    DEPENDS vtool
+    COMMENT "Painting the war map ${war}" VERBATIM)
+  velmora_add_data(OUTPUT Graphics/${war}.map
+    COMMAND $<TARGET_FILE:vtool> map ${VELMORA_MAPS_DIR}/${war}.txt ${VELMORA_DATA_DIR}/Graphics/${war}.map
+    DEPENDS vtool ${VELMORA_MAPS_DIR}/${war}.txt)
+  list(APPEND war_minimaps ${VELMORA_MAPS_DIR}/${war}_minimap.png)
+endforeach()
+velmora_add_data(OUTPUT Graphics/sgWarMap.GLB
+  COMMAND $<TARGET_FILE:vtool> warmaps ${VELMORA_MAPS_DIR} ${VELMORA_DATA_DIR}/Graphics/sgWarMap.GLB
+  DEPENDS vtool ${war_minimaps})
+
+# The battle's units, missiles and effects, drawn by vtool battleart from one model of each figure.
+# The battle screen's frame, selection marks and command icons (one per top skill and lineup of
+# content/world) come from the same command.
+foreach(lib sgact sgWarFrame ActPublic)
+  velmora_add_data(OUTPUT Graphics/${lib}.glb
+    COMMAND $<TARGET_FILE:vtool> battleart ${lib} ${VELMORA_DATA_DIR}/Graphics/${lib}.glb
+    DEPENDS vtool)
+endforeach()
+velmora_add_data(OUTPUT Graphics/SgActBtnLib.glb
+  COMMAND $<TARGET_FILE:vtool> battleart SgActBtnLib ${CMAKE_SOURCE_DIR}/content/world
+          ${VELMORA_DATA_DIR}/Graphics/SgActBtnLib.glb
+  DEPENDS vtool ${CMAKE_SOURCE_DIR}/content/world/topskills.csv
+          ${CMAKE_SOURCE_DIR}/content/world/lineups.csv ${lineup_sources})
+
 # The strategic map's library: the mini-map picture IDG_MAP painted with craf.map, the marching
 # corps, the town flag and the status bars, drawn by vtool crafart.
 velmora_add_data(OUTPUT Graphics/sgcraf.glb
@@ -223,3 +255,36 @@ add_test(NAME vtool.plot_campaign_report
       ! \"$0\" plot \"$3/plot-bad.csv\" \"$3/plot-bad.png\" 2> /dev/null && test ! -e \"$3/plot-bad.png\""
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} $<TARGET_FILE:velmora> ${CMAKE_BINARY_DIR})
 set_tests_properties(vtool.plot_campaign_report PROPERTIES FIXTURES_REQUIRED data_tree)
+
+# The battle's pictures are required: a tree whose sgact.glb lost a spearman's fight direction (its
+# name changed) fails the check with that one picture missing.
+add_test(NAME vtool.check_data_requires_battle_pictures
+  COMMAND sh -c "rm -rf \"$2/lost-battle-picture\" && cp -rs \"$1\" \"$2/lost-battle-picture\" && \
+      rm \"$2/lost-battle-picture/Graphics/sgact.glb\" && \
+      LC_ALL=C sed 's/IDG_BMANFIGHT_09\\x00/IDG_BMANFIGHQ_09\\x00/' \"$1/Graphics/sgact.glb\" \
+        > \"$2/lost-battle-picture/Graphics/sgact.glb\" && \
+      ! \"$0\" check-data \"$2/lost-battle-picture\" > \"$2/lost-battle-picture.txt\" && \
+      grep -q 'missing: Graphics/sgact.glb picture IDG_BMANFIGHT_09$' \"$2/lost-battle-picture.txt\" && \
+      test \"$(grep -c -e '^missing' -e '^problem' \"$2/lost-battle-picture.txt\")\" = 1"
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(vtool.check_data_requires_battle_pictures PROPERTIES FIXTURES_REQUIRED data_tree)
+
+# A war map's positions must stand on passable cells and be joined to the player's first start
+# point: map6 rebuilt with POS:C3 on the unused last row is refused for that position alone; with
+# a wall of blocked cells down the middle, the east camp cannot be reached.
+add_test(NAME vtool.check_data_war_map_positions
+  COMMAND sh -c "d=\"$2/war-map-check\" && rm -rf \"$d\" && mkdir -p \"$d/src\" && \
+      cp -rs \"$1\" \"$d/tree\" && ln -s \"$3\"/map6_*.png \"$d/src/\" && \
+      sed 's/^pos C3 .*/pos C3 1040 1136/' \"$3/map6.txt\" > \"$d/src/map6.txt\" && \
+      rm \"$d/tree/Graphics/map6.map\" && \"$0\" map \"$d/src/map6.txt\" \"$d/tree/Graphics/map6.map\" && \
+      ! \"$0\" check-data \"$d/tree\" > \"$d/off-mesh.txt\" && \
+      grep -q 'problem: Graphics/map6.map: position POS:C3 is not on a passable cell' \"$d/off-mesh.txt\" && \
+      test \"$(grep -c -e '^missing' -e '^problem' \"$d/off-mesh.txt\")\" = 1 && \
+      sed -E 's/^([.#]{30})[.#]([.#]{35})$/\\1#\\2/' \"$3/map6.txt\" > \"$d/src/map6.txt\" && \
+      rm \"$d/tree/Graphics/map6.map\" && \"$0\" map \"$d/src/map6.txt\" \"$d/tree/Graphics/map6.map\" && \
+      ! \"$0\" check-data \"$d/tree\" > \"$d/walled.txt\" && \
+      grep -q 'problem: Graphics/map6.map: no way from POS:U1 to POS:C1$' \"$d/walled.txt\" && \
+      grep -q 'problem: Graphics/map6.map: no way from POS:U1 to POS:CRUN$' \"$d/walled.txt\" && \
+      ! grep -q 'POS:U2' \"$d/walled.txt\""
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR} ${VELMORA_MAPS_DIR})
+set_tests_properties(vtool.check_data_war_map_positions PROPERTIES FIXTURES_REQUIRED data_tree)

@@ -4,11 +4,13 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "graphics/image_library.h"
+#include "gui/map_source.h"
 
 namespace velmora::vtool {
 
@@ -52,6 +54,33 @@ class Picture {
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };
+
+// Cairo's premultiplied ARGB as an RGBA picture: opaque, or keeping the alpha (a pixel less than
+// half covered then becomes the colour key when the picture is built into a map).
+inline RgbaPicture SurfaceToRgba(cairo_surface_t* surface, bool opaque) {
+    cairo_surface_flush(surface);
+    RgbaPicture p;
+    p.width = cairo_image_surface_get_width(surface);
+    p.height = cairo_image_surface_get_height(surface);
+    p.rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const uint32_t c = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+            uint8_t* px = p.rgba.data() + (static_cast<size_t>(y) * p.width + x) * 4;
+            const int a = opaque ? 255 : static_cast<int>(c >> 24);
+            auto channel = [&](int v) {
+                return static_cast<uint8_t>(opaque || a == 0 ? v : std::min(255, v * 255 / a));
+            };
+            px[0] = channel((c >> 16) & 255);
+            px[1] = channel((c >> 8) & 255);
+            px[2] = channel(c & 255);
+            px[3] = static_cast<uint8_t>(a);
+        }
+    }
+    return p;
+}
 
 inline void Ink(cairo_t* cr, int r, int g, int b, double alpha = 1) {
     cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, alpha);

@@ -2,12 +2,14 @@
 // file naming PNG pictures), `vtool map-source MAP DIR NAME` writes a map back as source,
 // `vtool map-picture MAP OUT.png` draws it with the game's own map view, `vtool info` prints maps
 // and `vtool check-data` loads every map the game names.
+#include <cctype>
 #include <cstring>
 #include <iostream>
 #include <map>
 
 #include "data/byte_io.h"
 #include "graphics/canvas.h"
+#include "graphics/image_library.h"
 #include "gui/map_source.h"
 #include "gui/map_view.h"
 #include "platform/png_writer.h"
@@ -388,10 +390,88 @@ void CheckStrategicMap(CheckReport& report, const InterfaceMap& map) {
     }
 }
 
+// A war map: the forward directions in its explanation, the generals' start points and the
+// run-away points of both sides on passable cells, all joined by the path finder to the first
+// player's start point, and a mini-map picture in sgWarMap.GLB of which the map is a whole
+// multiple.
+void CheckWarMap(CheckReport& report, const std::string& name, const InterfaceMap& map) {
+    const std::string where = "Graphics/" + name + ": ";
+    for (const char* key : {"UserForword=", "CpuForword="}) {
+        report.Checked();
+        if (map.explanation.find(key) == std::string::npos)
+            report.Problem(where + "the explanation has no " + key);
+    }
+    WorldMesh mesh;
+    mesh.cellWidth = map.meshCellWidth;
+    mesh.cellHeight = map.meshCellHeight;
+    mesh.columns = map.meshColumns;
+    // The battle does not walk on the last row.
+    mesh.rows = map.meshRows - 1;
+    if (mesh.rows > 0 && map.mesh.size() >= static_cast<size_t>(mesh.columns) * map.meshRows) {
+        mesh.passable.resize(static_cast<size_t>(mesh.columns) * mesh.rows);
+        for (size_t i = 0; i < mesh.passable.size(); ++i) mesh.passable[i] = map.mesh[i] & 1;
+    }
+    report.Checked();
+    if (!mesh.Valid()) {
+        report.Problem(where + "no mesh to walk on");
+        return;
+    }
+    Howgo howgo(mesh);
+    int startX = 0, startY = 0;
+    const bool haveStart = map.FindPos("U1", &startX, &startY) >= 0;
+    std::vector<std::string> names;
+    for (int i = 1; i <= 5; ++i) {
+        names.push_back("U" + std::to_string(i));
+        names.push_back("C" + std::to_string(i));
+    }
+    names.push_back("URUN");
+    names.push_back("CRUN");
+    for (const std::string& pos : names) {
+        int x = 0, y = 0;
+        report.Checked();
+        if (map.FindPos(pos, &x, &y) < 0) {
+            report.Missing(where + "position POS:" + pos);
+            continue;
+        }
+        const int cx = x / mesh.cellWidth, cy = y / mesh.cellHeight;
+        if (!mesh.Open(cx, cy)) {
+            report.Problem(where + "position POS:" + pos + " is not on a passable cell");
+            continue;
+        }
+        if (!haveStart || pos == "U1") continue;
+        const std::vector<PathPoint> path = howgo.FindPath(startX, startY, x, y);
+        if (path.empty() || path.back().x / mesh.cellWidth != cx ||
+            path.back().y / mesh.cellHeight != cy) {
+            report.Problem(where + "no way from POS:U1 to POS:" + pos);
+        }
+    }
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string libraryPath = report.Find("Graphics/sgWarMap.GLB");
+    std::vector<uint8_t> bytes;
+    report.Checked();
+    if (libraryPath.empty() || !ReadFile(libraryPath, &bytes)) {
+        report.Missing("Graphics/sgWarMap.GLB (for the mini-map of " + name + ")");
+        return;
+    }
+    graphics::ImageLibrary library("sgWarMap.GLB", std::move(bytes));
+    const graphics::ImageRecord* mini = library.Record(library.IndexOf("IDG_" + upper));
+    if (!mini) {
+        report.Missing("Graphics/sgWarMap.GLB picture IDG_" + upper);
+        return;
+    }
+    if (mini->width > 188 || mini->height > 98 || mini->width <= 0 || mini->height <= 0 ||
+        map.width % mini->width != 0 || map.height % mini->height != 0 ||
+        map.width / mini->width != map.height / mini->height) {
+        report.Problem(where +
+                       "size is not a whole multiple of its mini-map picture (at most 188 x 98)");
+    }
+}
+
 void CheckMaps(CheckReport& report) {
     static const char* const kEssential[] = {"mainface.map", "craf.map"};
-    static const char* const kOptional[] = {"gswar1.map", "map5.map",  "map6.map",  "map8.map",
-                                            "map11.map",  "town5.map", "Line1.map", "Line2.map"};
+    static const char* const kOptional[] = {"gswar1.map", "town5.map", "Line1.map", "Line2.map"};
+    static const char* const kWarMaps[] = {"map5.map", "map6.map", "map8.map", "map11.map"};
     for (const char* name : kEssential) {
         InterfaceMap map;
         if (!LoadCheckedMap(report, name, &map)) {
@@ -405,6 +485,15 @@ void CheckMaps(CheckReport& report) {
     for (const char* name : kOptional) {
         InterfaceMap map;
         LoadCheckedMap(report, name, &map);
+    }
+    // Every town names one of the war maps.
+    for (const char* name : kWarMaps) {
+        InterfaceMap map;
+        if (LoadCheckedMap(report, name, &map)) {
+            CheckWarMap(report, name, map);
+        } else if (report.Find(std::string("Graphics/") + name).empty()) {
+            report.Missing(std::string("Graphics/") + name);
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "gui/map_source.h"
+#include "noise.h"
 #include "panels/world_panels.h"
 #include "vtool.h"
 
@@ -197,42 +198,6 @@ const std::vector<LonLat> kTaihu = {{119.9, 31.0}, {120.4, 30.95}, {120.5, 31.35
 const LonLat kWall[] = {{98.3, 39.8},  {100.5, 38.9}, {102.6, 38.2}, {104.0, 37.5}, {106.5, 38.4},
                         {107.5, 39.3}, {109.0, 39.9}, {111.3, 40.5}, {113.0, 40.8}, {114.8, 40.8},
                         {116.4, 40.5}, {118.0, 40.3}, {119.7, 40.05}};
-
-// ---------------------------------------------------------------- numbers
-
-uint32_t Hash(int x, int y, int seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-                 static_cast<uint32_t>(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return h ^ (h >> 16);
-}
-
-double Lattice(int x, int y, int seed) {
-    return (Hash(x, y, seed) & 0xFFFF) / 65535.0;
-}
-
-double ValueNoise(double x, double y, int seed) {
-    int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
-    double fx = x - ix, fy = y - iy;
-    fx = fx * fx * (3 - 2 * fx);
-    fy = fy * fy * (3 - 2 * fy);
-    double a = Lattice(ix, iy, seed), b = Lattice(ix + 1, iy, seed);
-    double c = Lattice(ix, iy + 1, seed), d = Lattice(ix + 1, iy + 1, seed);
-    return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
-}
-
-// Fractal noise in 0..1.
-double Fbm(double x, double y, int octaves, int seed) {
-    double sum = 0, amp = 0.5, norm = 0;
-    for (int o = 0; o < octaves; ++o) {
-        sum += amp * ValueNoise(x, y, seed + o * 17);
-        norm += amp;
-        x *= 2.03;
-        y *= 2.03;
-        amp *= 0.5;
-    }
-    return sum / norm;
-}
 
 // ---------------------------------------------------------------- the warp
 

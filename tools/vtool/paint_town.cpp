@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cairo_picture.h"
 #include "gui/map_source.h"
 #include "vtool.h"
 
@@ -51,28 +52,6 @@ std::vector<Plate> ReadPlates(const std::string& text) {
     }
     for (Plate& p : plates) p.label = labels[p.name];
     return plates;
-}
-
-// Cairo's premultiplied ARGB to an opaque RGBA picture.
-RgbaPicture FromSurface(cairo_surface_t* surface) {
-    cairo_surface_flush(surface);
-    RgbaPicture p;
-    p.width = cairo_image_surface_get_width(surface);
-    p.height = cairo_image_surface_get_height(surface);
-    p.rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
-    const uint8_t* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < p.height; ++y) {
-        for (int x = 0; x < p.width; ++x) {
-            const uint32_t c = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
-            uint8_t* px = p.rgba.data() + (static_cast<size_t>(y) * p.width + x) * 4;
-            px[0] = static_cast<uint8_t>(c >> 16);
-            px[1] = static_cast<uint8_t>(c >> 8);
-            px[2] = static_cast<uint8_t>(c);
-            px[3] = 255;
-        }
-    }
-    return p;
 }
 
 void Rgb(cairo_t* cr, int r, int g, int b) {
@@ -681,7 +660,7 @@ RgbaPicture Background(int width, int height, const std::vector<Plate>& plates) 
     Flag(cr, gate + 25, 46, 20, {200, 40, 30});
     for (const Plate& p : plates) Building(cr, p);
     cairo_destroy(cr);
-    RgbaPicture picture = FromSurface(surface);
+    RgbaPicture picture = SurfaceToRgba(surface, true);
     cairo_surface_destroy(surface);
     return picture;
 }
@@ -723,7 +702,7 @@ RgbaPicture PlateFrames(const std::string& label) {
         cairo_show_text(cr, label.c_str());
     }
     cairo_destroy(cr);
-    RgbaPicture picture = FromSurface(surface);
+    RgbaPicture picture = SurfaceToRgba(surface, true);
     cairo_surface_destroy(surface);
     return picture;
 }
