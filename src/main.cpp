@@ -55,6 +55,8 @@ const char kUsage[] =
     "    --map NAME          the war map (default: one of the four at random)\n"
     "    --scenario S        the scenario whose two strongest rulers fight (default 0)\n"
     "    --battle-seconds N  battle time after which the battle counts as undecided\n"
+    "  --battle-screen       play such a battle on screen, leading the stronger side (with\n"
+    "                        --map and --scenario)\n"
     "  --version             print the version\n"
     "Saves and screenshots: $XDG_DATA_HOME/velmora (~/.local/share/velmora); settings:\n"
     "$XDG_CONFIG_HOME/velmora/settings.ini (~/.config/velmora/settings.ini).\n";
@@ -192,6 +194,8 @@ int main(int argc, char** argv) {
             options.reportPath = path("a file");
         } else if (arg == "--battle") {
             battleRun.emplace();
+        } else if (arg == "--battle-screen") {
+            options.battleScreen = true;
         } else if (arg == "--map") {
             battleMap = value("a war map");
             if (battleMap.empty() || battleMap.find('/') != std::string::npos ||
@@ -230,6 +234,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    options.battleScenario = battleScenario;
+    options.battleMap = battleMap;
     // The runners need neither a window nor sound: they run before any platform exists.
     if (battleRun) {
         battleRun->scenario = battleScenario;

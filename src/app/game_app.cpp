@@ -11,6 +11,7 @@
 #include "app/markup_images.h"
 #include "app/realm_preview_screen.h"
 #include "app/screenshot.h"
+#include "battle/battle_screen.h"
 #include "data/byte_io.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
@@ -83,6 +84,8 @@ std::string DescribeScreens() {
     if (current == &GalleryScreen::Instance()) out << " " << GalleryScreen::Instance().Describe();
     if (current == &RealmPreviewScreen::Instance())
         out << " " << RealmPreviewScreen::Instance().Describe();
+    if (current == &battle::BattleScreen::Instance())
+        out << " " << battle::BattleScreen::Instance().Describe();
     if (current == &strategy::StrategicMapScreen::Instance())
         out << " " << strategy::StrategicMapScreen::Instance().Describe();
     // In headless runs: every sound started so far, once each, in order.
@@ -137,6 +140,14 @@ bool GameMainWindow::StartGame() {
         SetCurrentScreen(&GalleryScreen::Instance());
     } else if (firstScreen == FirstScreen::kDemo) {
         SetCurrentScreen(&DemoScreen::Instance());
+    } else if (firstScreen == FirstScreen::kBattle) {
+        SetCurrentScreen(&MainMenuScreen::Instance());
+        std::string why;
+        if (!MainMenuScreen::Instance().StartDeveloperBattle(battleScenario, battleMap, &why)) {
+            std::fprintf(stderr, "velmora: --battle-screen: %s\n", why.c_str());
+            startStatus = 2;
+            return false;
+        }
     } else {
         SetCurrentScreen(&MainMenuScreen::Instance());
         std::string why;
@@ -249,9 +260,12 @@ bool GameApp::InitInstance() {
     BindWorldImagesOnLoad();
     mainWindow_ = std::make_unique<GameMainWindow>();
     mainWindow_->intro = options_.intro;
-    mainWindow_->firstScreen = options_.gallery ? GameMainWindow::FirstScreen::kGallery
-                               : options_.demo  ? GameMainWindow::FirstScreen::kDemo
-                                                : GameMainWindow::FirstScreen::kMainMenu;
+    mainWindow_->firstScreen = options_.gallery        ? GameMainWindow::FirstScreen::kGallery
+                               : options_.demo         ? GameMainWindow::FirstScreen::kDemo
+                               : options_.battleScreen ? GameMainWindow::FirstScreen::kBattle
+                                                       : GameMainWindow::FirstScreen::kMainMenu;
+    mainWindow_->battleScenario = options_.battleScenario;
+    mainWindow_->battleMap = options_.battleMap;
     mainWindow_->campaignScenario = options_.campaignScenario;
     mainWindow_->campaignKing = options_.campaignKing;
     mainWindow_->startSound = [this] { StartSound(); };

@@ -38,6 +38,11 @@ struct LaunchOptions {
     // first King), without the start-era and ruler dialogs.
     int campaignScenario = -1;
     int campaignKing = 0;
+    // A battle on screen at once (developers, scripted runs): the two strongest rulers of the
+    // scenario, the player leading the stronger, on the war map (empty: one at random).
+    bool battleScreen = false;
+    int battleScenario = 0;
+    std::string battleMap;
     // The campaign runner: a scenario (0..3) played by computer rulers alone, no display.
     int simulateScenario = -1;
     uint32_t simulateYears = 30;
@@ -52,11 +57,14 @@ class GameMainWindow : public MainWindow {
     // Play the logo videos before the main menu.
     bool intro = true;
 
-    enum class FirstScreen { kMainMenu, kGallery, kDemo };
+    enum class FirstScreen { kMainMenu, kGallery, kDemo, kBattle };
     FirstScreen firstScreen = FirstScreen::kMainMenu;
     // A campaign to start from the main menu at once (-1: none).
     int campaignScenario = -1;
     int campaignKing = 0;
+    // The battle of FirstScreen::kBattle.
+    int battleScenario = 0;
+    std::string battleMap;
     // The exit status of a start refused for a mistake in the options (0: none).
     int startStatus = 0;
     // Opens the sound device; called once the display is there.

@@ -4,6 +4,8 @@
 
 #include "app/staff_screen.h"
 #include "app/video_viewer_screen.h"
+#include "battle/battle_runner.h"
+#include "battle/battle_screen.h"
 #include "data/game_settings.h"
 #include "dialogs/choice_dialogs.h"
 #include "dialogs/king_choice.h"
@@ -14,6 +16,7 @@
 #include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
+#include "platform/random.h"
 #include "simulation/game_simulation.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/strategic_map_screen.h"
@@ -116,6 +119,34 @@ bool MainMenuScreen::BeginCampaign(int scenario, int kingId, std::string* error)
     }
     w.SetPlayerKing(kingId);
     EnterCampaign();
+    return true;
+}
+
+bool MainMenuScreen::StartDeveloperBattle(int scenario, const std::string& warMap,
+                                          std::string* error) {
+    World& w = TheWorld();
+    if (scenario < 0 || scenario >= kScenarioCount || !w.LoadScenario(scenario)) {
+        *error = "cannot load scenario " + std::to_string(scenario);
+        return false;
+    }
+    w.SetScenario(scenario);
+    battle::BattleRequest request;
+    int kingA = 0, kingB = 0;
+    if (!battle::ChooseStrongestSides(w, &request, &kingA, &kingB)) {
+        *error = "the scenario has no two rulers with generals";
+        return false;
+    }
+    w.SetPlayerKing(kingA);
+    RestartSimulation();
+    static const char* const kMaps[] = {"map5.map", "map6.map", "map8.map", "map11.map"};
+    request.warMap = warMap.empty() ? kMaps[Random() % 4] : warMap;
+    const GameSettings& game = GetGameSettings();
+    battle::BattleSettings settings;
+    settings.topSkillWait = game.warTopSkillWait;
+    settings.computerWaitDelay = game.warEmWaitDelay;
+    battle::BattleScreen& screen = battle::BattleScreen::Instance();
+    screen.Prepare(request, settings, nullptr);
+    SwitchTo(&screen, this);
     return true;
 }
 

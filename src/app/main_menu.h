@@ -35,6 +35,9 @@ class MainMenuScreen : public Screen {
     // when the scenario cannot be read (the player is told) or, with the reason in *error, when it
     // has no such King.
     bool BeginCampaign(int scenario, int kingId, std::string* error);
+    // A battle on screen between the two strongest rulers of the scenario, the player leading
+    // the stronger, back to this menu when it ends (developers and scripted runs).
+    bool StartDeveloperBattle(int scenario, const std::string& warMap, std::string* error);
 
   private:
     void AskToExit();

@@ -86,6 +86,26 @@ std::string KindList(const Tally& t) {
 
 }  // namespace
 
+bool ChooseStrongestSides(const World& w, BattleRequest* request, int* kingA, int* kingB) {
+    std::vector<Side> sides;
+    for (int i = 0; i < w.KingsCount(); ++i) {
+        if (const King* k = w.GetKing(i)) {
+            Side s = StrongestOf(w, k->id);
+            if (!s.generals.empty()) sides.push_back(std::move(s));
+        }
+    }
+    std::stable_sort(sides.begin(), sides.end(),
+                     [](const Side& a, const Side& b) { return a.power > b.power; });
+    if (sides.size() < 2) return false;
+    request->playerGenerals = sides[0].generals;
+    request->enemyGenerals = sides[1].generals;
+    request->playerPower = sides[0].power;
+    request->enemyPower = sides[1].power;
+    *kingA = sides[0].kingId;
+    *kingB = sides[1].kingId;
+    return true;
+}
+
 int RunBattle(const BattleRunOptions& options, std::FILE* out) {
     std::string error;
     if (!PrepareCampaignWorld(options.scenario, options.dataDir, &error)) {
@@ -100,17 +120,9 @@ int RunBattle(const BattleRunOptions& options, std::FILE* out) {
     SeedRandom(options.seed);
     World& w = TheWorld();
 
-    // The two rulers whose five best generals are strongest.
-    std::vector<Side> sides;
-    for (int i = 0; i < w.KingsCount(); ++i) {
-        if (const King* k = w.GetKing(i)) {
-            Side s = StrongestOf(w, k->id);
-            if (!s.generals.empty()) sides.push_back(std::move(s));
-        }
-    }
-    std::stable_sort(sides.begin(), sides.end(),
-                     [](const Side& a, const Side& b) { return a.power > b.power; });
-    if (sides.size() < 2) {
+    BattleRequest request;
+    int kingA = 0, kingB = 0;
+    if (!ChooseStrongestSides(w, &request, &kingA, &kingB)) {
         std::fprintf(stderr, "velmora: the scenario has no two rulers with generals\n");
         return 1;
     }
@@ -122,12 +134,7 @@ int RunBattle(const BattleRunOptions& options, std::FILE* out) {
     }
     LineupTable::Get().Reset();
 
-    BattleRequest request;
-    request.playerGenerals = sides[0].generals;
-    request.enemyGenerals = sides[1].generals;
     request.warMap = mapName;
-    request.playerPower = sides[0].power;
-    request.enemyPower = sides[1].power;
     BattleSettings bs;
     bs.topSkillWait = settings.warTopSkillWait;
     bs.computerWaitDelay = settings.warEmWaitDelay;
@@ -151,8 +158,8 @@ int RunBattle(const BattleRunOptions& options, std::FILE* out) {
         return k ? GbkToUtf8(std::string(k->name, strnlen(k->name, sizeof k->name))) : "?";
     };
     std::fprintf(out, "battle on %s, seed %u: %s (%d power) against %s (%d power)\n",
-                 mapName.c_str(), options.seed, kingName(sides[0].kingId).c_str(), sides[0].power,
-                 kingName(sides[1].kingId).c_str(), sides[1].power);
+                 mapName.c_str(), options.seed, kingName(kingA).c_str(), request.playerPower,
+                 kingName(kingB).c_str(), request.enemyPower);
     for (const PlacedGeneral& p : session.Placed()) {
         const General* g = w.FindGeneral(p.generalId);
         const GeneralUnit* unit = session.UnitOf(p);

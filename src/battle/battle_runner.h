@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <string>
 
+namespace velmora {
+class World;
+}
+
 namespace velmora::battle {
 
 struct BattleRunOptions {
@@ -17,6 +21,13 @@ struct BattleRunOptions {
     std::string dataDir;    // one more folder for the data lookup
     int maxSeconds = 1800;  // a battle still going after this much battle time is undecided
 };
+
+struct BattleRequest;
+
+// The two rulers whose five strongest generals fit to fight are strongest, and those generals:
+// side 1 (the player's in a battle on screen) and side 2, with their powers. False when the
+// World has no two rulers with generals.
+bool ChooseStrongestSides(const World& world, BattleRequest* request, int* kingA, int* kingB);
 
 // Returns the process exit code: 0 when the battle ended, 1 on missing data or a broken rule,
 // 3 when it was still undecided at the time limit.

@@ -25,8 +25,8 @@ UnitFrames ReadUnitFrames(const graphics::ImageLibrary& library, int kind) {
 }
 
 void UseUnitPictures(Battle& battle, const graphics::ImageLibrary& library) {
-    for (int kind : {kKindSword, kKindSpear, kKindBow, kKindStoneThrower, kKindBigBow,
-                     kKindGeneral}) {
+    for (int kind :
+         {kKindSword, kKindSpear, kKindBow, kKindStoneThrower, kKindBigBow, kKindGeneral}) {
         battle.SetUnitFrames(kind, ReadUnitFrames(library, kind));
     }
 }

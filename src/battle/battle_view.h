@@ -12,7 +12,7 @@
 namespace velmora::graphics {
 class Canvas;
 class ImageLibrary;
-}
+}  // namespace velmora::graphics
 namespace velmora::gui {
 class EffectList;
 }  // namespace velmora::gui

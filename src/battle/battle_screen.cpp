@@ -1,0 +1,998 @@
+#include "battle/battle_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "battle/lineup.h"
+#include "battle/unit.h"
+#include "battle/war_texts.h"
+#include "data/game_settings.h"
+#include "dialogs/options_panel.h"
+#include "graphics/canvas.h"
+#include "graphics/image_library.h"
+#include "gui/controls.h"
+#include "gui/effects.h"
+#include "gui/item_list.h"
+#include "gui/map_view.h"
+#include "gui/message_box.h"
+#include "gui/mini_map.h"
+#include "gui/shared_parts.h"
+#include "media/sound_manager.h"
+#include "media/video.h"
+#include "panels/map_sprites.h"
+#include "panels/world_views.h"
+#include "platform/gbk.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "shell/main_window.h"
+#include "simulation/game_simulation.h"
+#include "text/font_library.h"
+#include "text/rich_text.h"
+#include "world/world.h"
+
+namespace velmora::battle {
+
+namespace {
+
+constexpr char kFrameLibrary[] = "sgWarFrame.glb";
+constexpr char kMarkLibrary[] = "ActPublic.GLB";
+constexpr char kIconLibrary[] = "SgActBtnLib.glb";
+constexpr char kMiniMapLibrary[] = "sgWarMap.GLB";
+
+// What a command-panel cell does when pressed; the cell's value and its general's place in the
+// battle's list (kept in the cell's pointer field as a number) say with what.
+enum Action {
+    kActNone = 0,
+    kActRunAway,
+    kActSelect,
+    kActPage,
+    kActCentre,
+    kActSkill,
+    kActLineup,
+    kActFacing,
+    kActRetreat,
+    kActStop,
+};
+// Cells that show a general's portrait rather than an icon.
+constexpr int kPortraitCell = 1;
+
+constexpr int kPanelX = 483, kPanelY = 349;
+constexpr int kInfoLeft = 213, kInfoTop = 379, kInfoRight = 456, kInfoBottom = 472;
+
+int GeneralIndexOf(const gui::Cell& cell) {
+    return static_cast<int>(cell.pointer);
+}
+
+}  // namespace
+
+// The grid of command buttons: the battle screen decides what is enabled, draws every cell and
+// acts on presses.
+class CommandPanel : public gui::ItemGrid {
+  public:
+    explicit CommandPanel(BattleScreen* screen) : screen_(screen) {}
+
+    void Draw(graphics::Canvas& canvas, int mouseX, int mouseY) override {
+        hovered_.clear();
+        gui::Page* page = CurrentPage();
+        if (!page) return;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                gui::Cell& cell = page->cells[column][row];
+                cell.enabled = screen_->CellEnabled(cell) ? 1 : 0;
+                const int x = left + column * (cellWidth + gap), y = top + row * (cellHeight + gap);
+                const bool over =
+                    mouseX >= x && mouseX < x + cellWidth && mouseY >= y && mouseY < y + cellHeight;
+                int look = over ? (pressed ? 2 : 1) : 0;
+                if (!cell.enabled) look = 3;
+                if (over && cell.action != kActNone) hovered_ = cell.text;
+                screen_->DrawPanelCell(canvas, x, y, cell, look);
+            }
+        }
+    }
+    void OnCellClicked(gui::Cell* cell) override { screen_->PanelAction(*cell); }
+    const std::string& Hovered() const { return hovered_; }
+
+  private:
+    BattleScreen* screen_;
+    std::string hovered_;
+};
+
+BattleScreen::BattleScreen() : session_(battle_, TheWorld()) {}
+BattleScreen::~BattleScreen() = default;
+
+BattleScreen& BattleScreen::Instance() {
+    static BattleScreen screen;
+    return screen;
+}
+
+void BattleScreen::Prepare(const BattleRequest& request, const BattleSettings& settings,
+                           Finished finished) {
+    request_ = request;
+    settings_ = settings;
+    finished_ = std::move(finished);
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void BattleScreen::Open(MainWindow* mainWindow) {
+    Screen::Open(mainWindow);
+    SetRect(0, 0, kScreenWidth, kScreenHeight);
+    const GameSettings& game = GetGameSettings();
+    if (MainWindow* window = MainWindow::Get()) window->SetFrameRate(game.warMapFps);
+    frame_ = graphics::UseLibrary(kFrameLibrary);
+    act_ = graphics::UseLibrary(kActionLibrary);
+    marks_ = graphics::UseLibrary(kMarkLibrary);
+    icons_ = graphics::UseLibrary(kIconLibrary);
+    OpenWorldImageLibraries();
+    BindWorldImages(TheWorld());
+    headers_ = graphics::FindLibrary(World::kHeaderLibrary);
+    gui::EnsureColourTables();
+    // The player's units are drawn through the first two flag-colour tables (also when the
+    // battle is reached without the strategic map, which builds them too).
+    BuildFlagColourTables();
+
+    auto* menu = &Add<gui::Button>();
+    if (!frame_ || frame_->IndexOf("IDG_BTNMENU") < 0 ||
+        !menu->CreatePicture(this, 605, 5, kMenuButtonId, frame_, "IDG_BTNMENU", "")) {
+        menu->CreateText(this, 590, 5, 45, 20, kMenuButtonId, "Menu", "");
+    }
+    menu->kind = kEventButton;
+    singleKey_ = Options().useLBtn != 0;
+    SetScreenCursor(kCursorPanel);
+    if (platform::Installed()) platform::Get().SetCursor(kCursorPanel);
+    LoadBattle();
+}
+
+void BattleScreen::LoadBattle() {
+    ended_ = false;
+    loaded_ = false;
+    targeting_ = false;
+    dragging_ = false;
+    shift_ = ctrl_ = false;
+    lastKey_ = 0;
+    for (auto& kind : firstImage_) std::fill(std::begin(kind), std::end(kind), -1);
+    if (act_ && act_->Ok()) {
+        UseUnitPictures(battle_, *act_);
+        for (int kind :
+             {kKindSword, kKindSpear, kKindBow, kKindStoneThrower, kKindBigBow, kKindGeneral}) {
+            for (int mode = 0; mode < 4; ++mode) {
+                firstImage_[kind][mode] = act_->IndexOf(UnitImageName(kind, mode));
+            }
+        }
+    }
+    mapView_ = std::make_unique<MapView>();
+    gui::SetLoadingBar(100, 260, 540, "Loading War Data...");
+    const bool mapOk = mapView_->Load(request_.warMap, [](int64_t done, int64_t total) {
+        gui::LoadingProgress(static_cast<int>(std::min<int64_t>(done, INT32_MAX)),
+                             static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
+    });
+    mapView_->SetWindow(0, 0, kViewWidth, kViewHeight);
+    mapView_->drawMesh = false;
+    mapView_->JumpTo(0, 0);
+
+    // The mini-map: the war map's own small picture, else the library's first.
+    std::string upper = "IDG_" + request_.warMap;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    graphics::ImageLibrary* minimaps = graphics::UseLibrary(kMiniMapLibrary);
+    const int miniImage = minimaps ? std::max(minimaps->IndexOf(upper), 0) : -1;
+    miniMap_ = &Add<MiniMap>(this, 11, 371, 188, 98, kMiniMapId, minimaps, miniImage);
+    miniMap_->LinkView(mapView_.get());
+    miniMap_->SetDrawCallback([this](graphics::Canvas& canvas, int scaleX, int scaleY) {
+        for (int i = 0; i < battle_.Count(); ++i) {
+            if (const BattleObject* o = battle_.At(i); o->IsUnit()) {
+                view_.DrawMinimapDot(canvas, static_cast<const Unit&>(*o), scaleX, scaleY);
+            }
+        }
+    });
+
+    InstallHooks();
+    const bool placed = mapOk && session_.SetUp(*mapView_, request_, settings_);
+    BuildPanel();
+    int x = 0, y = 0;
+    if (placed && session_.PlayerStart(&x, &y)) {
+        mapView_->JumpTo(x - 320, y - 180);
+    }
+    int vx = 0, vy = 0;
+    mapView_->GetView(&vx, &vy);
+    view_.SetScroll(vx, vy);
+    view_.SetVisibleSize(kViewWidth, kViewHeight);
+    loaded_ = true;
+    char begin[24];
+    std::snprintf(begin, sizeof begin, "WarBegin%d.wav", Random() % 3 + 1);
+    media::SoundManager::Get().PlaySound(begin, 127, 320, 240, 1);
+}
+
+void BattleScreen::InstallHooks() {
+    BattleHooks& hooks = battle_.Hooks();
+    hooks.playSound = [](const std::string& file, int loudness, int x, int y, int copies) {
+        media::SoundManager::Get().PlaySound(file, std::min(loudness, 127), x, y, copies);
+    };
+    hooks.unitDied = [this](const BattleObject& object, int direction) {
+        const auto& unit = static_cast<const Unit&>(object);
+        const int first = unit.Kind() >= 0 && unit.Kind() <= kKindGeneral
+                              ? firstImage_[unit.Kind()][kModeDie]
+                              : -1;
+        if (!act_ || first < 0) return;
+        // The player's fallen are drawn through their colour table, the computer's shaded.
+        const int mode = unit.drawMode == 8 ? 2 : 1;
+        gui::MakeEffect<gui::AnimEffect>(&view_.GroundLayer(), unit.X(), unit.Y(), act_,
+                                         first + direction, 5, mode, unit.drawParam);
+    };
+    hooks.blood = [this](int x, int y, int variant) {
+        char name[24];
+        std::snprintf(name, sizeof name, "IDG_ACTBLOOD%d", variant);
+        gui::MakeEffect<gui::MovingEffect>(&view_.TopLayer(), x, y, act_, std::string(name), false);
+    };
+    hooks.centreView = [this](int x, int y) { CentreOn(x, y); };
+    hooks.videoFrames = [](const std::string& file) {
+        media::VideoClip clip;
+        return clip.Open(file) ? clip.FrameCount() : -1;
+    };
+}
+
+void BattleScreen::BuildPanel() {
+    panel_ = &Add<CommandPanel>(this);
+    panel_->Create(this, kPanelX, kPanelY, 4, 3, 32, 32);
+    panel_->SetGap(4);
+    CommandPanel& p = *panel_;
+    auto icon = [&](int page, int column, int row, const char* image, int action, int value,
+                    int general, const std::string& tip) {
+        p.SetCellByName(page, column, row, icons_, image, action, value);
+        p.SetCellText(page, column, row, 0, general, tip);
+    };
+    auto portrait = [&](int page, int column, int row, const GeneralUnit& g, int action,
+                        int general, const std::string& tip) {
+        p.SetCell(page, column, row, headers_, g.portrait, action, 0);
+        p.SetCellText(page, column, row, kPortraitCell, general, tip);
+    };
+    p.AddPage(kPageNormal, "Normal", -1);
+    icon(kPageNormal, 3, 2, "IDG_CANCEL", kActRunAway, 0, -1, WarText("WARRUNAWAY"));
+    int index = 0;
+    for (const PlacedGeneral& placed : session_.Placed()) {
+        if (placed.side != 1) continue;
+        const GeneralUnit* g = session_.UnitOf(placed);
+        const int i = index++;
+        if (!g) continue;
+        const std::string name = g->name;
+        portrait(kPageNormal, i % 4, i / 4, *g, kActSelect, i,
+                 WarTextF("SELAGS", {std::to_string(i + 1), name}));
+        const int main = kPageGeneral + i, skills = kPageSkills + i, lineups = kPageLineups + i,
+                  facing = kPageFacing + i;
+        p.AddPage(main, Utf8ToGbk("将首页"), i);
+        icon(main, 0, 0, "IDG_ICON大招", kActPage, skills, i, WarText("SWICTHTOPSKILL"));
+        icon(main, 1, 0, "IDG_ICON阵法", kActPage, lineups, i, WarText("SWICTHLINEUP"));
+        icon(main, 2, 0, "IDG_ICON方向", kActPage, facing, i, WarText("SWITCHLINEUPFWD"));
+        portrait(main, 3, 2, *g, kActCentre, i, WarTextF("MOVSCRTOGS", {name}));
+
+        p.AddPage(skills, Utf8ToGbk("将大招"), i);
+        for (size_t j = 0; j < g->topSkills.size() && j < 9; ++j) {
+            const TopSkill* skill = battle_.FindTopSkill(g->topSkills[j]);
+            if (!skill) continue;
+            const int c = static_cast<int>(j % 3), r = static_cast<int>(j / 3);
+            icon(skills, c, r, skill->icon.c_str(), kActSkill, skill->id, i,
+                 FillPlaces(skill->name + "@Font(T)(M:%d A:%d)",
+                            {std::to_string(skill->mpCost), std::to_string(skill->damage)}));
+        }
+        icon(skills, 3, 0, "IDG_ICON大招", kActPage, skills, i, WarText("SWICTHTOPSKILL"));
+        icon(skills, 3, 1, "IDG_ICON阵法", kActPage, lineups, i, WarText("SWICTHLINEUP"));
+        icon(skills, 3, 2, "IDG_CANCEL", kActPage, main, i, WarText("RETMAINPAGE"));
+
+        p.AddPage(lineups, Utf8ToGbk("将阵法"), i);
+        World& w = TheWorld();
+        for (size_t j = 0; j < g->lineups.size() && j < 9; ++j) {
+            const LineupInfo* info = w.FindLineup(g->lineups[j]);
+            if (!info) continue;
+            const int c = static_cast<int>(j % 3), r = static_cast<int>(j / 3);
+            const std::string iconName(info->text, strnlen(info->text, sizeof info->text));
+            icon(lineups, c, r, iconName.c_str(), kActLineup, info->id, i,
+                 std::string(info->name, strnlen(info->name, sizeof info->name)));
+        }
+        icon(lineups, 3, 0, "IDG_ICON大招", kActPage, skills, i, WarText("SWICTHTOPSKILL"));
+        icon(lineups, 3, 1, "IDG_ICON方向", kActPage, facing, i, WarText("SWITCHLINEUPFWD"));
+        icon(lineups, 3, 2, "IDG_CANCEL", kActPage, main, i, WarText("RETMAINPAGE"));
+
+        p.AddPage(facing, Utf8ToGbk("阵法方向"), i);
+        static const struct {
+            int column, row, degrees;
+            const char* image;
+        } kFacings[] = {{0, 0, 135, "IDG_LINEUP3"}, {1, 0, 90, "IDG_LINEUP2"},
+                        {2, 0, 45, "IDG_LINEUP1"},  {0, 1, 180, "IDG_LINEUP4"},
+                        {2, 1, 0, "IDG_LINEUP0"},   {0, 2, 225, "IDG_LINEUP5"},
+                        {1, 2, 270, "IDG_LINEUP6"}, {2, 2, 315, "IDG_LINEUP7"}};
+        for (const auto& f : kFacings) {
+            icon(facing, f.column, f.row, f.image, kActFacing, f.degrees, i,
+                 std::to_string(f.degrees));
+        }
+        icon(facing, 1, 1, "IDG_DISLINEUP", kActNone, 0, i, "");
+        icon(facing, 3, 0, "IDG_ICON大招", kActPage, skills, i, WarText("SWICTHTOPSKILL"));
+        icon(facing, 3, 1, "IDG_ICON阵法", kActPage, lineups, i, WarText("SWICTHLINEUP"));
+        icon(facing, 3, 2, "IDG_CANCEL", kActPage, main, i, WarText("RETMAINPAGE"));
+    }
+    p.AddPage(kPageSoldiers, Utf8ToGbk("士兵"), -1);
+    icon(kPageSoldiers, 0, 0, "IDG_MOVE", kActRetreat, 0, -1, WarText("MOVE"));
+    icon(kPageSoldiers, 1, 0, "IDG_ATTACK", kActNone, 0, -1, WarText("ATTACK"));
+    icon(kPageSoldiers, 2, 0, "IDG_STOP", kActStop, 0, -1, WarText("STOP"));
+    p.SelectPage(kPageNormal);
+}
+
+void BattleScreen::OnClose() {
+    // Everything of the battle goes with the screen: objects, effects, casts, the map.
+    battle_.Reset();
+    BattleHooks& hooks = battle_.Hooks();
+    hooks.playSound = nullptr;
+    hooks.unitDied = nullptr;
+    hooks.blood = nullptr;
+    hooks.centreView = nullptr;
+    hooks.videoFrames = nullptr;
+    panel_ = nullptr;
+    miniMap_ = nullptr;
+    mapView_.reset();
+    loaded_ = false;
+    if (MainWindow* window = MainWindow::Get()) window->SetFrameRate(-1);
+    if (platform::Installed()) platform::Get().SetCursor(platform::kCursorScreen);
+    SetScreenCursor(platform::kCursorScreen);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void BattleScreen::OnUpdate() {
+    if (!loaded_ || ended_) return;
+    int mx = 0, my = 0;
+    GetCursorPos(&mx, &my);
+    mouseX_ = mx;
+    mouseY_ = my;
+    const int cursor = CursorFor(mx, my);
+    if (cursor != ScreenCursor()) {
+        SetScreenCursor(cursor);
+        if (platform::Installed()) platform::Get().SetCursor(cursor);
+    }
+    ScrollAtEdges(mx, my);
+    mapView_->Update();
+    int vx = 0, vy = 0;
+    mapView_->GetView(&vx, &vy);
+    view_.SetScroll(vx, vy);
+    session_.Frame();
+    view_.Update();
+    if (panel_) {
+        const int page = ChoosePage(panel_->CurrentPage() ? panel_->CurrentPage()->key : 0);
+        if (!panel_->CurrentPage() || panel_->CurrentPage()->key != page) panel_->SelectPage(page);
+    }
+    if (session_.Outcome() != BattleOutcome::kRunning) EndBattle();
+}
+
+void BattleScreen::ScrollAtEdges(int x, int y) {
+    int dx = 0, dy = 0;
+    if (x <= 2) dx = -30;
+    if (x > 637) dx = 30;
+    if (y <= 2) dy = -30;
+    if (y > 477) dy = 30;
+    if (dx == 0 && dy == 0) return;
+    int tx = 0, ty = 0;
+    mapView_->GetTarget(&tx, &ty);
+    mapView_->JumpTo(tx + dx, ty + dy);
+}
+
+void BattleScreen::ScrollTo(int x, int y) {
+    if (mapView_) mapView_->ScrollTo(x, y);
+}
+
+void BattleScreen::CentreOn(int x, int y) {
+    if (mapView_) mapView_->CentreOn(x, y);
+}
+
+void BattleScreen::EndBattle() {
+    ended_ = true;
+    const BattleOutcome outcome = session_.Outcome();
+    gui::MessageBoxF(1, "%s@r%s", WarText("ENDDAYWAR").c_str(),
+                     WarText(outcome == BattleOutcome::kWon ? "OURWIN" : "OURLOST").c_str());
+    media::SoundManager::Get().FlushSounds();
+    for (const std::string& report : session_.WriteBack(&TheSimulation())) {
+        if (!report.empty()) gui::MessageBoxF(1, "%s", report.c_str());
+    }
+    battle_.Reset();
+    Finished finished = std::move(finished_);
+    finished_ = nullptr;
+    if (finished) finished(outcome);
+    Close(0);
+}
+
+int BattleScreen::CursorFor(int x, int y) {
+    if (y > 338 && (x > 471 || y > 363)) return kCursorPanel;
+    if (x <= 2 || x > 637 || y <= 2 || y > 477) return kCursorScroll;
+    int vx = 0, vy = 0;
+    if (mapView_) mapView_->GetView(&vx, &vy);
+    const int mapX = x + vx, mapY = y + vy;
+    if (targeting_) {
+        auto* general = dynamic_cast<GeneralUnit*>(battle_.Find(targetGeneral_));
+        const TopSkill* skill = battle_.FindTopSkill(targetSkill_);
+        if (!general || !skill) {
+            targeting_ = false;
+        } else {
+            const bool inReach = static_cast<int>(Distance(general->X(), general->Y(), mapX,
+                                                           mapY)) <= skill->range &&
+                                 general->mp >= skill->mpCost;
+            return inReach ? kCursorSkill : kCursorNoSkill;
+        }
+    }
+    if (!InMapView(x, y)) return kCursorPanel;
+    switch (battle_.WhatIsAt(mapX, mapY)) {
+        case 1:
+            return kCursorOwn;
+        case 3:
+            return kCursorAttack;
+        case 9:
+            return kCursorWalk;
+        default:
+            return kCursorNothing;
+    }
+}
+
+int BattleScreen::PageShown() const {
+    return panel_ && panel_->CurrentPage() ? panel_->CurrentPage()->key : 0;
+}
+
+int BattleScreen::ChoosePage(int current) const {
+    if (battle_.SelectedCount() == 0) return kPageNormal;
+    for (int i = 0; i < battle_.Count(); ++i) {
+        const BattleObject* o = battle_.At(i);
+        if (!o->IsSelected() || !o->IsUnit()) continue;
+        if (o->Kind() != kKindGeneral) return kPageSoldiers;
+        int index = 0;
+        for (const PlacedGeneral& p : session_.Placed()) {
+            if (p.side != 1) continue;
+            if (p.unitId == o->Id()) {
+                // A page of this general's that is open already stays.
+                for (int base : {kPageGeneral, kPageLineups, kPageFacing, kPageSkills}) {
+                    if (current == base + index) return current;
+                }
+                return kPageGeneral + index;
+            }
+            ++index;
+        }
+        return kPageNormal;
+    }
+    return kPageNormal;
+}
+
+GeneralUnit* BattleScreen::GeneralAt(int index) const {
+    int i = 0;
+    for (const PlacedGeneral& p : session_.Placed()) {
+        if (p.side != 1) continue;
+        if (i++ == index) return session_.UnitOf(p);
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- the command panel
+
+bool BattleScreen::CellEnabled(const gui::Cell& cell) const {
+    switch (cell.action) {
+        case kActSelect:
+            return GeneralAt(GeneralIndexOf(cell)) != nullptr;
+        case kActSkill: {
+            const GeneralUnit* g = GeneralAt(GeneralIndexOf(cell));
+            return g && battle_.TopSkillReady(1) && g->CanAfford(cell.value);
+        }
+        default:
+            return true;
+    }
+}
+
+void BattleScreen::PanelAction(const gui::Cell& cell) {
+    GeneralUnit* general = GeneralAt(GeneralIndexOf(cell));
+    switch (cell.action) {
+        case kActRunAway:
+            AskRunAway();
+            break;
+        case kActSelect:
+            if (general) general->Receive(Immediate(kOrderSelect));
+            break;
+        case kActPage:
+            if (panel_) panel_->SelectPage(cell.value);
+            break;
+        case kActCentre:
+            if (general) general->Receive(Immediate(kOrderCentreView));
+            break;
+        case kActSkill:
+            if (general) {
+                targeting_ = true;
+                targetSkill_ = cell.value;
+                targetGeneral_ = general->Id();
+            }
+            break;
+        case kActLineup:
+            if (general) Reform(general, cell.value);
+            break;
+        case kActFacing:
+            if (general) general->formationFacing = cell.value;
+            break;
+        case kActRetreat:
+            SendToSelected(Immediate(kOrderRetreat));
+            break;
+        case kActStop:
+            SendToSelected(Immediate(kOrderClearQueue));
+            SendToSelected(Immediate(kOrderStop));
+            break;
+        default:
+            break;
+    }
+}
+
+void BattleScreen::DrawPanelCell(graphics::Canvas& canvas, int x, int y, const gui::Cell& cell,
+                                 int look) {
+    if (!cell.library || cell.imageIndex < 0) return;
+    if (cell.code == kPortraitCell) {
+        const graphics::ImageRecord* r = cell.library->Record(cell.imageIndex);
+        const int step = r && r->width > 40 ? 2 : 1;
+        const int shift = look == 2 ? 1 : 0;
+        canvas.PushClip();
+        canvas.SetClip(x, y, x + 32, y + 32);
+        cell.library->DrawScaled(canvas, x + shift, y + shift, cell.imageIndex, 0, step);
+        canvas.PopClip();
+        if (const GeneralUnit* g = GeneralAt(GeneralIndexOf(cell))) {
+            if (marks_)
+                marks_->DrawKeyedByName(canvas, x + 27, y + 26, "IDG_SELECTCHAR", g->Group());
+            DrawLifeBar(canvas, x, x + 31, y, g->life, g->maxLife);
+        }
+        if (look == 3) canvas.DarkenRect(x, y, x + 32, y + 32, 8);
+        return;
+    }
+    const int table = look == 1 ? 50 : look == 2 ? 55 : look == 3 ? 60 : -1;
+    if (table < 0) {
+        cell.library->DrawKeyed(canvas, x, y, cell.imageIndex, 0);
+    } else {
+        cell.library->DrawRemapped(canvas, table, x, y, cell.imageIndex, 0);
+    }
+}
+
+// ---------------------------------------------------------------- orders
+
+void BattleScreen::SendToSelected(const BattleOrder& order) {
+    BattleOrder o = order;
+    o.flags |= kOrderSide1Only | kOrderSelectedOnly;
+    battle_.Broadcast(o);
+}
+
+void BattleScreen::GiveOrders(int mapX, int mapY) {
+    if (!shift_) {
+        SendToSelected(Immediate(kOrderClearQueue));
+        SendToSelected(Immediate(kOrderStop));
+    }
+    const int what = battle_.WhatIsAt(mapX, mapY);
+    if (what == 3) {
+        if (BattleObject* target = battle_.ObjectAt(mapX, mapY)) {
+            SendToSelected(MakeOrder(kOrderAttack, 0, 0, target->Id()));
+        }
+        return;
+    }
+    if (what != 1 && what != 9) return;
+    int selectedSide1 = 0;
+    for (int i = 0; i < battle_.Count(); ++i) {
+        const BattleObject* o = battle_.At(i);
+        if (o->IsSelected() && o->Side() == 1) ++selectedSide1;
+    }
+    if (selectedSide1 == 0) return;
+    if (selectedSide1 == 1) {
+        SendToSelected(MakeOrder(kOrderWalk, mapX, mapY));
+    } else {
+        int cx = 0, cy = 0;
+        battle_.SelectedCentre(&cx, &cy);
+        SendToSelected(MakeOrder(kOrderGroupWalk, mapX, mapY, cx, cy));
+    }
+    if (frame_) {
+        gui::MakeEffect<gui::AnimEffect>(&view_.GroundLayer(), mapX, mapY, frame_,
+                                         std::string("IDG_MOVEICON"), 1, 3, 0);
+    }
+}
+
+void BattleScreen::SelectAt(int mapX, int mapY, bool append) {
+    if (!append) battle_.Broadcast(Immediate(kOrderDeselect, 0, 0, 0, 0, kOrderSide1Only));
+    battle_.Broadcast(Immediate(kOrderSelectAtPoint, mapX, mapY, 0, 0, kOrderSide1Only));
+}
+
+void BattleScreen::SelectInRect(int x1, int y1, int x2, int y2, bool append) {
+    if (!append) battle_.Broadcast(Immediate(kOrderDeselect, 0, 0, 0, 0, kOrderSide1Only));
+    battle_.Broadcast(Immediate(kOrderSelectInRect, std::min(x1, x2), std::min(y1, y2),
+                                std::max(x1, x2), std::max(y1, y2), kOrderSide1Only));
+}
+
+void BattleScreen::AskRunAway() {
+    if (gui::MessageBoxF(2, "%s", WarText("IFRUNAWAY").c_str()) == 1) session_.EndLost();
+}
+
+// ---------------------------------------------------------------- mouse
+
+bool BattleScreen::OnLButtonDown(uint32_t flags, int x, int y) {
+    if (Screen::OnLButtonDown(flags, x, y)) return true;
+    if (!loaded_ || ended_) return false;
+    shift_ = (flags & platform::kMouseShift) != 0;
+    int vx = 0, vy = 0;
+    mapView_->GetView(&vx, &vy);
+    if (targeting_) {
+        if (auto* general = dynamic_cast<GeneralUnit*>(battle_.Find(targetGeneral_))) {
+            general->UseTopSkill(x + vx, y + vy, targetSkill_);
+        }
+        targeting_ = false;
+        return true;
+    }
+    if (!InMapView(x, y)) return false;
+    dragging_ = true;
+    dragX_ = x + vx;
+    dragY_ = y + vy;
+    pressX_ = x;
+    pressY_ = y;
+    return true;
+}
+
+bool BattleScreen::OnLButtonUp(uint32_t flags, int x, int y) {
+    if (Screen::OnLButtonUp(flags, x, y)) {
+        dragging_ = false;
+        return true;
+    }
+    if (!dragging_ || !loaded_ || ended_) return false;
+    dragging_ = false;
+    shift_ = (flags & platform::kMouseShift) != 0;
+    int vx = 0, vy = 0;
+    mapView_->GetView(&vx, &vy);
+    const int mapX = x + vx, mapY = std::min(y, kViewHeight - 1) + vy;
+    if (std::abs(x - pressX_) > kClickSlack && std::abs(y - pressY_) > kClickSlack) {
+        SelectInRect(dragX_, dragY_, mapX, mapY, shift_);
+        return true;
+    }
+    if (!singleKey_ || battle_.WhatIsAt(mapX, mapY) == 1) {
+        SelectAt(mapX, mapY, shift_);
+    } else {
+        GiveOrders(mapX, mapY);
+    }
+    return true;
+}
+
+bool BattleScreen::OnRButtonUp(uint32_t flags, int x, int y) {
+    if (Screen::OnRButtonUp(flags, x, y)) return true;
+    if (!loaded_ || ended_) return false;
+    shift_ = (flags & platform::kMouseShift) != 0;
+    if (singleKey_) {
+        battle_.Broadcast(Immediate(kOrderDeselect, 0, 0, 0, 0, kOrderSide1Only));
+        targeting_ = false;
+        return true;
+    }
+    if (targeting_) {
+        targeting_ = false;
+        return true;
+    }
+    if (!InMapView(x, y)) return false;
+    int vx = 0, vy = 0;
+    mapView_->GetView(&vx, &vy);
+    GiveOrders(x + vx, y + vy);
+    return true;
+}
+
+// ---------------------------------------------------------------- keys and events
+
+void BattleScreen::OnKeyPress(int key, int repeat, uint32_t flags) {
+    if (!loaded_ || ended_) return;
+    if (key == platform::kKeyShift) shift_ = true;
+    if (key == platform::kKeyControl) ctrl_ = true;
+    if (key == platform::kKeyEscape) {
+        AskRunAway();
+        return;
+    }
+    const uint32_t now = platform::Installed() ? platform::Get().Milliseconds() : 0;
+    KeyDown(key, now);
+    (void)repeat;
+    (void)flags;
+}
+
+void BattleScreen::OnKeyRelease(int key, int, uint32_t) {
+    if (key == platform::kKeyShift) shift_ = false;
+    if (key == platform::kKeyControl) ctrl_ = false;
+}
+
+void BattleScreen::KeyDown(int key, uint32_t timeMs) {
+    const bool twice = key == lastKey_ && timeMs - lastKeyTime_ < kDoublePressMs;
+    lastKey_ = key;
+    lastKeyTime_ = timeMs;
+    if (key >= '1' && key <= '9') {
+        const int group = key - '0';
+        if (ctrl_) {
+            SendToSelected(Immediate(kOrderSetGroup, group));
+            return;
+        }
+        battle_.Broadcast(Immediate(kOrderSelectGroup, group, 0, 0, 0, kOrderSide1Only));
+        if (twice && battle_.SelectedCount() > 1) {
+            int cx = 0, cy = 0;
+            if (battle_.SelectedCentre(&cx, &cy)) CentreOn(cx, cy);
+        }
+        return;
+    }
+    if (key == 'A' && (ctrl_ || twice)) {
+        battle_.Broadcast(Immediate(kOrderSelect, 0, 0, 0, 0, kOrderSide1Only));
+        return;
+    }
+    if (key == 'Z' && (ctrl_ || twice) && battle_.SelectedCount() > 0) {
+        for (int i = 0; i < battle_.Count(); ++i) {
+            const BattleObject* o = battle_.At(i);
+            if (!o->IsSelected() || !o->IsUnit()) continue;
+            const int word = static_cast<const Commandable*>(o)->KindWord();
+            battle_.Broadcast(Immediate(kOrderSelectKindWord, word, 0, 0, 0, kOrderSide1Only));
+            break;
+        }
+        return;
+    }
+    if (key == 116) singleKey_ = !singleKey_;  // F5
+}
+
+void BattleScreen::OnEvent(EventType type, int value, intptr_t data) {
+    if (!loaded_ || ended_) return;
+    if (type == kEventButton && value == kMenuButtonId) {
+        const int result = dialogs::OpenOptions();
+        if (result == dialogs::kOptionsLeaveGame) {
+            // Leaving the game from a battle: nothing of it is written back.
+            ended_ = true;
+            finished_ = nullptr;
+            battle_.Reset();
+            Close(0);
+            return;
+        }
+        singleKey_ = Options().useLBtn != 0;
+        return;
+    }
+    if (type == kEventMiniMap) {
+        const int mapX = static_cast<int>((data >> 16) & 0xFFFF);
+        const int mapY = static_cast<int>(data & 0xFFFF);
+        if (singleKey_ && battle_.WhatIsAt(mapX, mapY) == 1) {
+            SelectAt(mapX, mapY, shift_);
+        } else {
+            GiveOrders(mapX, mapY);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+int BattleScreen::UnitImage(const Unit& unit) const {
+    const int kind = unit.Kind();
+    if (kind < 0 || kind > kKindGeneral) return -1;
+    const int part = std::clamp(unit.image / 12, 0, 3);
+    const int first = firstImage_[kind][part];
+    if (first < 0) return firstImage_[kind][0];
+    return first + unit.image % 12;
+}
+
+void BattleScreen::DrawUnits(graphics::Canvas& canvas) {
+    int vx = 0, vy = 0;
+    mapView_->GetView(&vx, &vy);
+    for (int i = 0; i < battle_.Count(); ++i) {
+        const BattleObject* o = battle_.At(i);
+        int x = 0, y = 0;
+        o->GetPosition(&x, &y);
+        if (o->IsUnit()) {
+            const auto& unit = static_cast<const Unit&>(*o);
+            if (unit.IsSelected() && marks_) {
+                const char* mark = unit.Kind() == kKindGeneral ? "IDG_GSSEL"
+                                   : IsEngineKind(unit.Kind()) ? "IDG_ROCKSEL"
+                                                               : "IDG_MANSEL";
+                marks_->DrawKeyedByName(canvas, x - vx, y - vy, mark, 0);
+            }
+            const int image = UnitImage(unit);
+            if (act_ && image >= 0) {
+                mapView_->AddSprite(unit.drawMode, unit.drawParam + (unit.IsSelected() ? 1 : 0), 0,
+                                    x, y, act_, image, unit.frame);
+            }
+            continue;
+        }
+        if (!act_) continue;
+        if (const auto* stone = dynamic_cast<const Stone*>(o)) {
+            if (stone->state == Projectile::kArrived) {
+                mapView_->AddSprite(0, 0, 0, stone->targetX, stone->targetY, act_,
+                                    act_->IndexOf("IDG_ROCKBOMB"), std::min(stone->burstFrame, 19));
+            } else {
+                mapView_->AddSprite(0, 0, 0, x, y - stone->height, act_,
+                                    act_->IndexOf("IDG_ROCKFLY"), stone->flightFrame);
+            }
+        } else if (const auto* bolt = dynamic_cast<const BigArrow*>(o)) {
+            mapView_->AddSprite(0, 0, 0, x, y, act_, act_->IndexOf("IDG_ATOMBIGBOW"),
+                                std::clamp(bolt->Frame(), 0, 35));
+        }
+    }
+}
+
+void BattleScreen::DrawLifeBar(graphics::Canvas& canvas, int x1, int x2, int y, int life,
+                               int maxLife) {
+    const LifeBarColours c = LifeBarColour(life, maxLife);
+    const int fill = x1 + LifeBarFill(life, maxLife, x2 - x1);
+    const graphics::Pixel outer = canvas.MakeColour(c.outer[0], c.outer[1], c.outer[2]);
+    const graphics::Pixel middle = canvas.MakeColour(c.middle[0], c.middle[1], c.middle[2]);
+    const graphics::Pixel darkOuter = canvas.MakeColour(20, 20, 20);
+    const graphics::Pixel darkMiddle = canvas.MakeColour(110, 110, 110);
+    if (fill > x1) {
+        canvas.HLine(x1, fill - 1, y, outer);
+        canvas.HLine(x1, fill - 1, y + 1, middle);
+        canvas.HLine(x1, fill - 1, y + 2, outer);
+    }
+    if (fill < x2) {
+        canvas.HLine(fill, x2, y, darkOuter);
+        canvas.HLine(fill, x2, y + 1, darkMiddle);
+        canvas.HLine(fill, x2, y + 2, darkOuter);
+    }
+}
+
+void BattleScreen::DrawOverlays(graphics::Canvas& canvas) {
+    int vx = 0, vy = 0;
+    mapView_->GetView(&vx, &vy);
+    const int font = text::kFontSlotT;
+    const graphics::Pixel white = canvas.MakeColour(255, 255, 230);
+    for (int i = 0; i < battle_.Count(); ++i) {
+        const BattleObject* o = battle_.At(i);
+        if (o->IsUnit()) {
+            const auto& unit = static_cast<const Unit&>(*o);
+            const int sx = unit.X() - vx, sy = unit.Y() - vy;
+            if (sx < -60 || sx > kViewWidth + 60 || sy < -60 || sy > kViewHeight + 60) continue;
+            if (unit.Kind() == kKindGeneral) {
+                const auto& g = static_cast<const GeneralUnit&>(unit);
+                int w = 0, h = 0;
+                text::MeasureText(font, &w, &h, g.name.c_str());
+                text::DrawText(canvas, font, sx - w / 2, sy + 4, g.name.c_str(), white);
+                DrawLifeBar(canvas, sx + g.boxLeft, sx + g.boxRight, sy + g.boxTop - 8, g.life,
+                            g.maxLife);
+            } else if (unit.IsSelected() && unit.Group() <= 9 && marks_) {
+                marks_->DrawKeyedByName(canvas, sx + unit.boxRight + 2, sy + unit.boxBottom - 5,
+                                        "IDG_SELECTCHAR", unit.Group());
+            }
+        } else if (const auto* missile = dynamic_cast<const Projectile*>(o)) {
+            view_.DrawProjectile(canvas, *missile);
+        }
+    }
+}
+
+void BattleScreen::DrawSkillCasts(graphics::Canvas& canvas) {
+    const int font = text::GetDefaultFonts().large;
+    for (const SkillCast& cast : battle_.SkillCasts()) {
+        if (cast.darkness > 0 && cast.darkness < 16) {
+            canvas.DarkenRect(0, 0, kViewWidth, kViewHeight, cast.darkness);
+        }
+        if (cast.counter >= 0) {
+            media::VideoClip clip;
+            if (clip.Open(cast.ShownVideo())) {
+                int w = 0, h = 0;
+                clip.GetSize(&w, &h);
+                clip.SetMode(2, 1);
+                int vx = 0, vy = 0;
+                mapView_->GetView(&vx, &vy);
+                clip.DrawFrame(canvas, std::min(cast.counter, std::max(clip.FrameCount() - 1, 0)),
+                               cast.x - vx - w / 2, cast.y - vy - h / 2);
+            }
+        }
+        text::DrawText(canvas, font, 15, cast.captionY, cast.caption.c_str(),
+                       canvas.MakeColour(255, 230, 120));
+    }
+}
+
+void BattleScreen::DrawInfoPanel(graphics::Canvas& canvas) {
+    if (battle_.SelectedCount() != 1) return;
+    const Unit* unit = nullptr;
+    for (int i = 0; i < battle_.Count() && !unit; ++i) {
+        const BattleObject* o = battle_.At(i);
+        if (o->IsSelected() && o->IsUnit()) unit = static_cast<const Unit*>(o);
+    }
+    if (!unit) return;
+    canvas.PushClip();
+    canvas.SetClip(kInfoLeft, kInfoTop, kInfoRight, kInfoBottom);
+    const int x = kInfoLeft, y = kInfoTop;
+    const graphics::Pixel ink = canvas.MakeColour(250, 240, 210);
+    const int font = text::kFontSlotT;
+    if (headers_ && unit->Kind() == kKindGeneral) {
+        headers_->DrawScaled(canvas, x + 4, y, unit->portrait, 0, 2);
+    } else if (unit->Kind() != kKindGeneral) {
+        if (graphics::ImageLibrary* icons = graphics::FindLibrary("sgicon.glb")) {
+            icons->DrawKeyed(canvas, x + 4, y, unit->portrait, 0);
+        }
+    }
+    int w = 0, h = 0;
+    text::MeasureText(font, &w, &h, unit->name.c_str());
+    text::DrawText(canvas, font, x + 36 - w / 2, y + 72, unit->name.c_str(), ink);
+    auto line = [&](int lx, int ly, const std::string& s) {
+        text::DrawText(canvas, font, x + lx, y + ly, s.c_str(), ink);
+    };
+    const std::string lib = "@Lib(sgicon.glb)";
+    auto img = [&](const char* name) { return lib + "@img(" + Utf8ToGbk(name) + ") "; };
+    const std::string attack =
+        img("IDG_攻击") + std::to_string(unit->attack) + "+" + std::to_string(unit->attackBonus);
+    const std::string defence =
+        img("IDG_防御") + std::to_string(unit->defence) + "+" + std::to_string(unit->defenceBonus);
+    if (unit->Kind() == kKindGeneral) {
+        const auto& g = static_cast<const GeneralUnit&>(*unit);
+        line(78, 1, attack);
+        line(78, 18, defence);
+        line(78, 35, img("IDG_体力") + std::to_string(g.life) + "/" + std::to_string(g.maxLife));
+        line(78, 52, img("IDG_气值") + std::to_string(g.mp));
+        line(78, 69,
+             img("IDG_兵") + std::to_string(g.SoldierCount()) + "/" +
+                 std::to_string(g.initialSoldiers));
+        line(180, 1, img("IDG_士气") + std::to_string(g.morale));
+        line(180, 18, img("IDG_训练度") + std::to_string(g.training));
+    } else {
+        line(78, 1, attack);
+        line(78, 21, defence);
+        line(78, 41, img("IDG_体力") + std::to_string(unit->life));
+    }
+    canvas.PopClip();
+}
+
+void BattleScreen::DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) {
+    canvas.FillRect(0, 0, kScreenWidth - 1, kScreenHeight - 1, canvas.MakeColour(0, 0, 0));
+    if (!mapView_ || !loaded_) return;
+    mapView_->DrawBackground(canvas);
+    canvas.PushClip();
+    canvas.SetClip(0, 0, kViewWidth, kViewHeight);
+    view_.GroundLayer().DrawAll(canvas);
+    DrawUnits(canvas);
+    canvas.PopClip();
+    mapView_->DrawForeground(canvas);
+    canvas.PushClip();
+    canvas.SetClip(0, 0, kViewWidth, kViewHeight);
+    DrawOverlays(canvas);
+    view_.TopLayer().DrawAll(canvas);
+    DrawSkillCasts(canvas);
+    if (dragging_ && std::abs(mouseX - pressX_) > kClickSlack &&
+        std::abs(mouseY - pressY_) > kClickSlack) {
+        // A frame two pixels thick, black and gold by turns.
+        const int l = std::min(pressX_, mouseX), r = std::max(pressX_, mouseX);
+        const int t = std::min(pressY_, mouseY), b = std::max(pressY_, mouseY);
+        const graphics::Pixel gold = canvas.MakeColour(234, 200, 0), black = 0;
+        auto dot = [&](int x, int y, int n) {
+            canvas.PutPixel(x, y, (n % 4 == 1 || n % 4 == 2) ? gold : black);
+        };
+        int n = 0;
+        for (int x = l; x <= r; ++x, ++n) {
+            dot(x, t, n), dot(x, t + 1, n), dot(x, b, n), dot(x, b - 1, n);
+        }
+        n = 0;
+        for (int y = t; y <= b; ++y, ++n) {
+            dot(l, y, n), dot(l + 1, y, n), dot(r, y, n), dot(r - 1, y, n);
+        }
+    }
+    canvas.PopClip();
+    if (frame_ && frame_->IndexOf("IDG_CTRLMAPBK") >= 0) {
+        frame_->DrawKeyedByName(canvas, 0, 363, "IDG_CTRLMAPBK", 0);
+    } else {
+        canvas.FillRect(0, kViewHeight, kScreenWidth - 1, kScreenHeight - 1,
+                        canvas.MakeColour(60, 40, 24));
+    }
+    if (frame_ && frame_->IndexOf("IDG_CTRLGBTNBK") >= 0) {
+        frame_->DrawKeyedByName(canvas, 472, 338, "IDG_CTRLGBTNBK", 0);
+    }
+    DrawInfoPanel(canvas);
+    // The top-skill gauge: its last frame is full.
+    if (frame_) {
+        const int index = frame_->IndexOf("IDG_TOPTIMER");
+        const graphics::ImageRecord* r = index >= 0 ? frame_->Record(index) : nullptr;
+        if (r && r->Frames() > 0) {
+            const int wait = battle_.TopSkillWait();
+            const int frames = r->Frames();
+            const int shown = wait > 0 ? frames * battle_.TopSkillTimer(1) / wait : frames - 1;
+            frame_->DrawKeyed(canvas, 407, 418, index, std::clamp(shown, 0, frames - 1));
+        }
+    }
+}
+
+std::string BattleScreen::Describe() const {
+    std::ostringstream out;
+    out << "battle-units=" << battle_.SideCount(1) << "," << battle_.SideCount(2);
+    out << " selected=" << battle_.SelectedCount() << " page=" << PageShown();
+    out << " style=" << (singleKey_ ? "single" : "two") << " targeting=" << (targeting_ ? 1 : 0);
+    out << " casts=" << battle_.SkillCasts().size();
+    out << " skill-timer=" << battle_.TopSkillTimer(1) << "/" << battle_.TopSkillWait();
+    const BattleOutcome o = session_.Outcome();
+    out << " outcome="
+        << (o == BattleOutcome::kWon    ? "won"
+            : o == BattleOutcome::kLost ? "lost"
+                                        : "running");
+    out << " end-counter=" << session_.EndCounter();
+    return out.str();
+}
+
+}  // namespace velmora::battle

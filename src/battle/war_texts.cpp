@@ -1,0 +1,59 @@
+#include "battle/war_texts.h"
+
+#include <memory>
+
+#include "data/gda.h"
+
+namespace velmora::battle {
+
+namespace {
+
+std::unique_ptr<GdaFile>& Table() {
+    static std::unique_ptr<GdaFile> table;
+    return table;
+}
+
+}  // namespace
+
+std::string WarText(const char* key) {
+    std::unique_ptr<GdaFile>& table = Table();
+    if (!table) {
+        table = std::make_unique<GdaFile>();
+        table->Open(kWarTextFile);
+    }
+    const char* text = table->Get(key, 1);
+    return text ? text : "";
+}
+
+std::string FillPlaces(const std::string& pattern, std::initializer_list<std::string> args) {
+    std::string out;
+    auto next = args.begin();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c != '%' || i + 1 >= pattern.size()) {
+            out += c;
+            continue;
+        }
+        const char kind = pattern[i + 1];
+        if (kind == '%') {
+            out += '%';
+            ++i;
+        } else if (kind == 'd' || kind == 's') {
+            if (next != args.end()) out += *next++;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string WarTextF(const char* key, std::initializer_list<std::string> args) {
+    return FillPlaces(WarText(key), args);
+}
+
+void ForgetWarTexts() {
+    Table().reset();
+}
+
+}  // namespace velmora::battle
