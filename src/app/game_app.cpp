@@ -11,6 +11,7 @@
 #include "app/markup_images.h"
 #include "app/realm_preview_screen.h"
 #include "app/screenshot.h"
+#include "battle/lineup_editor.h"
 #include "data/byte_io.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
@@ -85,6 +86,8 @@ std::string DescribeScreens() {
         out << " " << RealmPreviewScreen::Instance().Describe();
     if (current == &strategy::StrategicMapScreen::Instance())
         out << " " << strategy::StrategicMapScreen::Instance().Describe();
+    if (current == &battle::LineupEditorScreen::Instance())
+        out << " " << battle::LineupEditorScreen::Instance().Describe();
     // In headless runs: every sound started so far, once each, in order.
     if (auto* audio = dynamic_cast<platform::HeadlessAudio*>(&platform::Audio())) {
         std::vector<std::string> names;
