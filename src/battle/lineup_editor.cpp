@@ -127,7 +127,13 @@ void LineupEditorScreen::Open(MainWindow* window) {
     Screen::Open(window);
     SetRect(0, 0, 640, 480);
     auto button = [&](int y, int id, const char* caption, const char* tip) {
-        Add<gui::Button>().CreateText(this, kColumnX, y, 56, 24, id, Gbk(caption), Gbk(tip));
+        gui::Button& b = Add<gui::Button>();
+        b.CreateText(this, kColumnX, y, kButtonWidth, kButtonHeight, id, Gbk(caption), Gbk(tip));
+        // The caption in the middle of its plate.
+        int w = 0, h = 0;
+        text::MeasureText(text::GetDefaultFonts().large, &w, &h, b.Caption().c_str());
+        b.captionX = kColumnX + (kButtonWidth - w) / 2;
+        b.captionY = y + (kButtonHeight - h) / 2;
     };
     button(30, kExit, "Exit", "回到主菜单");
     button(70, kConvert, "转换", "把地图上的人物转换成阵法");
@@ -257,6 +263,22 @@ void LineupEditorScreen::DrawBackground(Canvas& canvas, int, int) {
     // The column of buttons and boxes, with the names of the boxes.
     canvas.FillRect(kViewRight, 0, 639, 479, canvas.MakeColour(58, 70, 78));
     canvas.VLine(0, 479, kViewRight, canvas.MakeColour(30, 36, 40));
+    // Raised plates under the buttons, wells under the boxes.
+    const graphics::Pixel light = canvas.MakeColour(120, 138, 148),
+                          dark = canvas.MakeColour(28, 34, 38);
+    auto plate = [&](int y, int width, int height, bool raised, graphics::Pixel fill) {
+        const int l = kColumnX - 1, t = y - 1, r = kColumnX + width, b = y + height;
+        canvas.FillRect(l, t, r, b, fill);
+        canvas.HLine(l, r, t, raised ? light : dark);
+        canvas.VLine(t, b, l, raised ? light : dark);
+        canvas.HLine(l, r, b, raised ? dark : light);
+        canvas.VLine(t, b, r, raised ? dark : light);
+    };
+    for (int y : {30, 70, 110, 190})
+        plate(y, kButtonWidth, kButtonHeight, true, canvas.MakeColour(82, 98, 108));
+    for (int y : {150, 320, 360})
+        plate(y, gui::NumberSpinner::kWidth, gui::NumberSpinner::kHeight, false,
+              canvas.MakeColour(36, 44, 50));
     const int font = text::GetDefaultFonts().tooltip;
     const graphics::Pixel label = canvas.MakeColour(226, 232, 236);
     text::DrawText(canvas, font, kColumnX, 136, Gbk("编号"), label);
@@ -280,11 +302,17 @@ void LineupEditorScreen::DrawMap(Canvas& canvas) {
         canvas.HLine(0, right, y, line);
     }
     map.DrawForeground(canvas);
+    // The name, and a reminder that the editor counts forward down the map.
+    DrawTitle(canvas, mapName_ + "  " + map.explanation.substr(0, map.explanation.find('|')) +
+                          "  " + Gbk("前方在下"));
+}
+
+// A line of text on a dark band along the top of the view, over what is drawn there.
+void LineupEditorScreen::DrawTitle(Canvas& canvas, const std::string& title) {
     const int font = text::GetDefaultFonts().tooltip;
-    const std::string title =
-        mapName_ + "  " + map.explanation.substr(0, map.explanation.find('|'));
-    text::DrawText(canvas, font, 9, 9, title.c_str(), 0);
-    text::DrawText(canvas, font, 8, 8, title.c_str(), canvas.MakeColour(250, 240, 200));
+    canvas.DarkenRect(0, 0, kViewRight - 1, 25, 8);
+    text::DrawText(canvas, font, 9, 8, title.c_str(), 0);
+    text::DrawText(canvas, font, 8, 7, title.c_str(), canvas.MakeColour(250, 240, 200));
 }
 
 void LineupEditorScreen::DrawFigure(Canvas& canvas, int picture, int figure, int x, int y) {
@@ -293,48 +321,40 @@ void LineupEditorScreen::DrawFigure(Canvas& canvas, int picture, int figure, int
         return;
     }
     // No picture: a square of the figure's colour, larger for the general.
-    const int r = figure == kLineupGeneralFigure ? 6 : 4;
+    const int r = figure == kLineupGeneralFigure ? 7 : 6;
     const FigureColour c = figure >= 0 ? kLineupFigureColours[figure] : FigureColour{160, 160, 160};
-    canvas.FillRect(x - r, y - r, x + r, y + r, canvas.MakeColour(c.red, c.green, c.blue));
+    canvas.FillRect(x - r, y - r, x + r - 1, y + r - 1, canvas.MakeColour(c.red, c.green, c.blue));
     canvas.pen = canvas.MakeColour(c.red / 3, c.green / 3, c.blue / 3);
-    canvas.FrameRect(x - r, y - r, x + r, y + r);
+    canvas.FrameRect(x - r, y - r, x + r - 1, y + r - 1);
 }
 
 void LineupEditorScreen::DrawPreview(Canvas& canvas) {
     const Lineup preview = editor_.Preview();
     const int font = text::GetDefaultFonts().tooltip;
     const graphics::Pixel white = canvas.MakeColour(255, 255, 255);
-    // Where the lineup faces, from the general.
-    const graphics::Pixel arrow = canvas.MakeColour(150, 172, 182);
-    int ax = 0, ay = 0;
-    {
-        Lineup ahead;
-        ahead.AddSlot(0, 0, 1);
-        ahead.facing = preview.facing;
-        ahead.xScale = ahead.yScale = 40;
-        SlotPosition(ahead, 0, 0, &ax, &ay);
-    }
-    canvas.pen = arrow;
-    canvas.Line(kPreviewX, kPreviewY, kPreviewX + ax, kPreviewY + ay);
-    canvas.FillRect(kPreviewX + ax - 2, kPreviewY + ay - 2, kPreviewX + ax + 2, kPreviewY + ay + 2,
-                    arrow);
+    // A wide lineup stays left of the column of buttons.
+    canvas.SetClip(0, 0, kViewRight, 480);
     DrawFigure(canvas, 0, kLineupGeneralFigure, kPreviewX, kPreviewY);
-    text::SetTextColour(canvas, white, white, white);
     for (int k = 0; k < kLineupKinds; ++k) {
         for (int i = 0; i < preview.count[k]; ++i) {
             int dx = 0, dy = 0;
             if (!SlotPosition(preview, k, i, &dx, &dy)) continue;
-            DrawFigure(canvas, k < 5 ? k + 1 : -1, LineupFigureOfKind(k), kPreviewX + dx,
-                       kPreviewY + dy);
-            text::DrawTextF(canvas, font, kPreviewX + dx + 3, kPreviewY + dy - 2, "%d", i);
+            const int x = kPreviewX + dx, y = kPreviewY + dy;
+            DrawFigure(canvas, k < 5 ? k + 1 : -1, LineupFigureOfKind(k), x, y);
+            // The slot number over the figure, dark-edged so it reads on any colour.
+            const std::string number = std::to_string(i);
+            int w = 0, h = 0;
+            text::MeasureText(font, &w, &h, number.c_str());
+            text::DrawText(canvas, font, x - w / 2 + 1, y - h / 2 + 1, number.c_str(), 0);
+            text::DrawText(canvas, font, x - w / 2, y - h / 2, number.c_str(), white);
         }
     }
+    canvas.ResetClip();
     // What is previewed: the name and the slots of each kind.
     std::ostringstream counts;
     counts << preview.name;
     for (int k = 0; k < 5; ++k) counts << "  " << kKindLetters[k] << " " << preview.count[k];
-    text::DrawText(canvas, font, 9, 9, counts.str().c_str(), 0);
-    text::DrawText(canvas, font, 8, 8, counts.str().c_str(), white);
+    DrawTitle(canvas, counts.str());
 }
 
 std::string LineupEditorScreen::Describe() const {

@@ -76,7 +76,7 @@ class LineupEditorScreen : public Screen {
   public:
     // Button and box values.
     enum : int { kExit = 1, kConvert, kSave, kFileBox, kLoad, kFacingBox, kScaleBox };
-    static constexpr int kColumnX = 580;
+    static constexpr int kColumnX = 580, kButtonWidth = 54, kButtonHeight = 24;
     static constexpr int kViewRight = 572;
     static constexpr int kPreviewX = 320, kPreviewY = 200;
     static constexpr char kFiguresLibrary[] = "sgact.glb";
@@ -100,6 +100,7 @@ class LineupEditorScreen : public Screen {
     void Show(const std::string& message);
     void DrawMap(graphics::Canvas& canvas);
     void DrawPreview(graphics::Canvas& canvas);
+    void DrawTitle(graphics::Canvas& canvas, const std::string& title);
     // A figure at a preview point: its picture from sgact.glb, or a plain marker without one.
     void DrawFigure(graphics::Canvas& canvas, int picture, int figure, int x, int y);
     void FindPictures();
