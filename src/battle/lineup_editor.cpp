@@ -277,7 +277,7 @@ void LineupEditorScreen::DrawBackground(Canvas& canvas, int, int) {
     for (int y : {30, 70, 110, 190})
         plate(y, kButtonWidth, kButtonHeight, true, canvas.MakeColour(82, 98, 108));
     for (int y : {150, 320, 360})
-        plate(y, gui::NumberSpinner::kWidth, gui::NumberSpinner::kHeight, false,
+        plate(y, gui::NumberSpinner::kWidth, gui::NumberSpinner::kHeight + 2, false,
               canvas.MakeColour(36, 44, 50));
     const int font = text::GetDefaultFonts().tooltip;
     const graphics::Pixel label = canvas.MakeColour(226, 232, 236);
