@@ -57,6 +57,12 @@ foreach(src ${lineup_sources})
   velmora_add_data(OUTPUT User/${name}.dat
     COMMAND $<TARGET_FILE:vtool> lineup ${src} ${VELMORA_DATA_DIR}/User/${name}.dat
     DEPENDS vtool ${src})
+  # The same picture as the lineup editor's map ("Line1.map" for line1.txt), built only when it
+  # converts back to the same file.
+  string(REPLACE "line" "Line" map_name ${name})
+  velmora_add_data(OUTPUT Graphics/${map_name}.map
+    COMMAND $<TARGET_FILE:vtool> lineup-map ${src} ${VELMORA_DATA_DIR}/Graphics/${map_name}.map
+    DEPENDS vtool ${src})
 endforeach()
 
 # The data tree is checked as a test: it is built first (as a test fixture), then vtool looks for
@@ -88,6 +94,15 @@ add_test(NAME vtool.lineups
       ! \"$0\" lineup \"$2/lineup-none.txt\" \"$2/lineup-none.dat\" 2> /dev/null"
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(vtool.lineups PROPERTIES FIXTURES_REQUIRED data_tree)
+
+# The lineup editor's maps: each converts, as the editor does, to the lineup file shipped beside it
+# byte for byte.
+add_test(NAME vtool.lineup_maps_convert_to_the_shipped_files
+  COMMAND sh -c "for n in 1 2 3 4 5 6 7 8 9 10; do \
+      \"$0\" lineup-convert \"$1/Graphics/Line$n.map\" \"$2/lineup-map-$n.dat\" && \
+      cmp \"$1/User/line$n.dat\" \"$2/lineup-map-$n.dat\" || exit 1; done"
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(vtool.lineup_maps_convert_to_the_shipped_files PROPERTIES FIXTURES_REQUIRED data_tree)
 
 # An empty tree is reported, with a failing status.
 add_test(NAME vtool.check_data_reports_missing

@@ -12,6 +12,7 @@
 #include "app/realm_preview_screen.h"
 #include "app/screenshot.h"
 #include "battle/battle_screen.h"
+#include "battle/lineup_editor.h"
 #include "data/byte_io.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
@@ -88,6 +89,8 @@ std::string DescribeScreens() {
         out << " " << battle::BattleScreen::Instance().Describe();
     if (current == &strategy::StrategicMapScreen::Instance())
         out << " " << strategy::StrategicMapScreen::Instance().Describe();
+    if (current == &battle::LineupEditorScreen::Instance())
+        out << " " << battle::LineupEditorScreen::Instance().Describe();
     // In headless runs: every sound started so far, once each, in order.
     if (auto* audio = dynamic_cast<platform::HeadlessAudio*>(&platform::Audio())) {
         std::vector<std::string> names;

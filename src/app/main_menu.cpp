@@ -6,6 +6,7 @@
 #include "app/video_viewer_screen.h"
 #include "battle/battle_runner.h"
 #include "battle/battle_screen.h"
+#include "battle/lineup_editor.h"
 #include "data/game_settings.h"
 #include "dialogs/choice_dialogs.h"
 #include "dialogs/king_choice.h"
@@ -173,7 +174,9 @@ void MainMenuScreen::ShowEndScreen() {
 }
 
 // The lineup editor, back to this menu.
-void MainMenuScreen::OpenLineupEditor() {}
+void MainMenuScreen::OpenLineupEditor() {
+    SwitchTo(&battle::LineupEditorScreen::Instance(), this);
+}
 
 // A battle with no corps on either side and no map, the player defending.
 void MainMenuScreen::StartTestWar() {}

@@ -11,6 +11,8 @@
 #include "battle/unit.h"
 #include "data/byte_io.h"
 #include "data/paths.h"
+#include "gui/interface_map.h"
+#include "platform/settings_store.h"
 
 namespace velmora::battle {
 
@@ -93,6 +95,78 @@ std::vector<uint8_t> EncodeLineup(const Lineup& lineup) {
         for (int i = 0; i < kLineupSlots; ++i) out.WriteI32(i < count ? lineup.y[k][i] : 0);
     }
     return std::move(out.Bytes());
+}
+
+bool WriteLineupFile(const Lineup& lineup, const std::string& path, std::string* error) {
+    const std::vector<uint8_t> bytes = EncodeLineup(lineup);
+    return platform::WriteFileAtomically(path, bytes.data(), bytes.size(), error);
+}
+
+std::string LineupFileName(int number) {
+    return "line" + std::to_string(number) + ".dat";
+}
+
+namespace {
+// Sub-image index -> soldier kind; the general (3) has none.
+constexpr int kKindOfFigure[kLineupFigureImages] = {2, 1, 3, -1, 0, 4};
+
+// The grid cell of a map coordinate, rounded down also left of or above the map's corner.
+int GridCell(int v) {
+    return v >= 0 ? v / kLineupGrid : -((-static_cast<int64_t>(v) + kLineupGrid - 1) / kLineupGrid);
+}
+}  // namespace
+
+int LineupKindOfFigure(int subImage) {
+    return subImage >= 0 && subImage < kLineupFigureImages ? kKindOfFigure[subImage] : -1;
+}
+
+int LineupFigureOfKind(int kind) {
+    for (int i = 0; i < kLineupFigureImages; ++i) {
+        if (kKindOfFigure[i] == kind && kind >= 0) return i;
+    }
+    return -1;
+}
+
+LineupConversion ConvertLineupMap(const InterfaceMap& map, Lineup* out) {
+    LineupConversion result;
+    *out = Lineup();
+    out->facing = 270;
+    out->xScale = out->yScale = kLineupGrid;
+    out->name = map.explanation.substr(0, map.explanation.find('|'));
+    const InterfaceMap::SubAnimation* general = nullptr;
+    for (const InterfaceMap::SubAnimation& a : map.subAnimations) {
+        if (a.record.image == kLineupGeneralFigure) {
+            general = &a;
+            break;
+        }
+    }
+    if (!general) return result;
+    result.foundGeneral = true;
+    out->originX = GridCell(general->record.x);
+    out->originY = GridCell(general->record.y);
+    // Every kind's figures first, so that a kind with too many keeps its nearest 80.
+    std::array<std::vector<std::pair<int, int>>, kLineupKinds> cells;
+    for (const InterfaceMap::SubAnimation& a : map.subAnimations) {
+        const int kind = LineupKindOfFigure(a.record.image);
+        if (kind < 0) continue;
+        cells[kind].emplace_back(GridCell(a.record.x) - out->originX,
+                                 GridCell(a.record.y) - out->originY);
+    }
+    for (int k = 0; k < kLineupKinds; ++k) {
+        auto squared = [](const std::pair<int, int>& c) {
+            return int64_t{c.first} * c.first + int64_t{c.second} * c.second;
+        };
+        std::stable_sort(cells[k].begin(), cells[k].end(),
+                         [&](const auto& a, const auto& b) { return squared(a) < squared(b); });
+        for (const auto& [dx, dy] : cells[k]) {
+            if (out->AddSlot(k, dx, dy)) {
+                ++result.added;
+            } else {
+                ++result.leftOut[k];
+            }
+        }
+    }
+    return result;
 }
 
 namespace {

@@ -16,7 +16,8 @@
 
 namespace velmora {
 class ByteSource;
-}
+class InterfaceMap;
+}  // namespace velmora
 
 namespace velmora::battle {
 
@@ -54,6 +55,36 @@ const char* LineupErrorText(LineupError error);
 LineupError ReadLineup(ByteSource& in, Lineup* out);
 LineupError ReadLineup(const uint8_t* data, size_t size, Lineup* out);
 std::vector<uint8_t> EncodeLineup(const Lineup& lineup);
+
+// Writes a lineup file atomically (a temporary file beside it, then renamed over it): false with
+// the reason in *error, the old file untouched.
+bool WriteLineupFile(const Lineup& lineup, const std::string& path, std::string* error);
+// "line<number>.dat", the file of lineup number - 1.
+std::string LineupFileName(int number);
+
+// Lineup maps ("Line1.map" .. "Line10.map"): a lineup drawn as an interface map. Its figures are
+// sub-animations on a grid of 32 pixels; the sub-image index tells what a figure stands for:
+// 0 bow, 1 spear, 2 stone thrower, 3 the general, 4 sword, 5 big crossbow. The map's explanation
+// text names the lineup up to the first "|".
+inline constexpr int kLineupGrid = 32;
+inline constexpr int kLineupGeneralFigure = 3;
+inline constexpr int kLineupFigureImages = 6;
+// The soldier kind of a figure's sub-image index; -1 for the general and unknown indices.
+int LineupKindOfFigure(int subImage);
+// The sub-image index that stands for a soldier kind (0..4); -1 for any other kind.
+int LineupFigureOfKind(int kind);
+
+struct LineupConversion {
+    bool foundGeneral = false;
+    int added = 0;  // slots added, over all kinds
+    // Figures left out because their kind already had 80 slots (the farthest from the general).
+    std::array<int, kLineupKinds> leftOut{};
+};
+// Turns the figures of a lineup map into *out: reset, facing 270, scales 32, named by the map's
+// explanation; each figure's offset is its grid cell minus the general's (the first general
+// figure); each kind's slots nearest first. Without a general figure *out is only reset. A kind
+// with more than 80 figures keeps the 80 nearest.
+LineupConversion ConvertLineupMap(const InterfaceMap& map, Lineup* out);
 
 // The offset of a slot from the general, turned to the lineup's facing and scaled. False (and
 // the outputs untouched) for a kind outside 0..5 or an index outside the kind's slots.
