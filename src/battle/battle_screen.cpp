@@ -240,7 +240,8 @@ void BattleScreen::BuildPanel() {
     CommandPanel& p = *panel_;
     auto icon = [&](int page, int column, int row, const char* image, int action, int value,
                     int general, const std::string& tip) {
-        p.SetCellByName(page, column, row, icons_, image, action, value);
+        // Picture names are GBK, like every text of the data.
+        p.SetCellByName(page, column, row, icons_, Utf8ToGbk(image), action, value);
         p.SetCellText(page, column, row, 0, general, tip);
     };
     auto portrait = [&](int page, int column, int row, const GeneralUnit& g, int action,
@@ -272,7 +273,7 @@ void BattleScreen::BuildPanel() {
             const TopSkill* skill = battle_.FindTopSkill(g->topSkills[j]);
             if (!skill) continue;
             const int c = static_cast<int>(j % 3), r = static_cast<int>(j / 3);
-            icon(skills, c, r, skill->icon.c_str(), kActSkill, skill->id, i,
+            icon(skills, c, r, GbkToUtf8(skill->icon).c_str(), kActSkill, skill->id, i,
                  FillPlaces(skill->name + "@Font(T)(M:%d A:%d)",
                             {std::to_string(skill->mpCost), std::to_string(skill->damage)}));
         }
@@ -287,7 +288,7 @@ void BattleScreen::BuildPanel() {
             if (!info) continue;
             const int c = static_cast<int>(j % 3), r = static_cast<int>(j / 3);
             const std::string iconName(info->text, strnlen(info->text, sizeof info->text));
-            icon(lineups, c, r, iconName.c_str(), kActLineup, info->id, i,
+            icon(lineups, c, r, GbkToUtf8(iconName).c_str(), kActLineup, info->id, i,
                  std::string(info->name, strnlen(info->name, sizeof info->name)));
         }
         icon(lineups, 3, 0, "IDG_ICON大招", kActPage, skills, i, WarText("SWICTHTOPSKILL"));
@@ -529,8 +530,8 @@ void BattleScreen::DrawPanelCell(graphics::Canvas& canvas, int x, int y, const g
         const int step = r && r->width > 40 ? 2 : 1;
         const int shift = look == 2 ? 1 : 0;
         canvas.PushClip();
-        canvas.SetClip(x, y, x + 32, y + 32);
-        cell.library->DrawScaled(canvas, x + shift, y + shift, cell.imageIndex, 0, step);
+        canvas.SetClip(x, y, x + 32, y + 32);  // also the origin of the drawing
+        cell.library->DrawScaled(canvas, shift, shift, cell.imageIndex, 0, step);
         canvas.PopClip();
         if (const GeneralUnit* g = GeneralAt(GeneralIndexOf(cell))) {
             if (marks_)
@@ -823,7 +824,7 @@ void BattleScreen::DrawLifeBar(graphics::Canvas& canvas, int x1, int x2, int y, 
 void BattleScreen::DrawOverlays(graphics::Canvas& canvas) {
     int vx = 0, vy = 0;
     mapView_->GetView(&vx, &vy);
-    const int font = text::kFontSlotT;
+    const int font = text::GetDefaultFonts().tooltip;
     const graphics::Pixel white = canvas.MakeColour(255, 255, 230);
     for (int i = 0; i < battle_.Count(); ++i) {
         const BattleObject* o = battle_.At(i);
@@ -835,6 +836,8 @@ void BattleScreen::DrawOverlays(graphics::Canvas& canvas) {
                 const auto& g = static_cast<const GeneralUnit&>(unit);
                 int w = 0, h = 0;
                 text::MeasureText(font, &w, &h, g.name.c_str());
+                // A dark shadow keeps the name legible on any ground.
+                text::DrawText(canvas, font, sx - w / 2 + 1, sy + 5, g.name.c_str(), 0);
                 text::DrawText(canvas, font, sx - w / 2, sy + 4, g.name.c_str(), white);
                 DrawLifeBar(canvas, sx + g.boxLeft, sx + g.boxRight, sy + g.boxTop - 8, g.life,
                             g.maxLife);
@@ -880,16 +883,15 @@ void BattleScreen::DrawInfoPanel(graphics::Canvas& canvas) {
     }
     if (!unit) return;
     canvas.PushClip();
+    // The clip's corner is the origin of what is drawn inside it.
     canvas.SetClip(kInfoLeft, kInfoTop, kInfoRight, kInfoBottom);
-    const int x = kInfoLeft, y = kInfoTop;
-    const graphics::Pixel ink = canvas.MakeColour(250, 240, 210);
-    const int font = text::kFontSlotT;
+    const int x = 0, y = 0;
+    const graphics::Pixel ink = canvas.MakeColour(60, 36, 20);
+    const int font = text::GetDefaultFonts().tooltip;
     if (headers_ && unit->Kind() == kKindGeneral) {
         headers_->DrawScaled(canvas, x + 4, y, unit->portrait, 0, 2);
-    } else if (unit->Kind() != kKindGeneral) {
-        if (graphics::ImageLibrary* icons = graphics::FindLibrary("sgicon.glb")) {
-            icons->DrawKeyed(canvas, x + 4, y, unit->portrait, 0);
-        }
+    } else if (headers_) {
+        headers_->DrawKeyed(canvas, x + 4, y, unit->portrait, 0);
     }
     int w = 0, h = 0;
     text::MeasureText(font, &w, &h, unit->name.c_str());
