@@ -41,20 +41,6 @@ constexpr char kMarkLibrary[] = "ActPublic.GLB";
 constexpr char kIconLibrary[] = "SgActBtnLib.glb";
 constexpr char kMiniMapLibrary[] = "sgWarMap.GLB";
 
-// What a command-panel cell does when pressed; the cell's value and its general's place in the
-// battle's list (kept in the cell's pointer field as a number) say with what.
-enum Action {
-    kActNone = 0,
-    kActRunAway,
-    kActSelect,
-    kActPage,
-    kActCentre,
-    kActSkill,
-    kActLineup,
-    kActFacing,
-    kActRetreat,
-    kActStop,
-};
 // Cells that show a general's portrait rather than an icon.
 constexpr int kPortraitCell = 1;
 
@@ -92,6 +78,10 @@ class CommandPanel : public gui::ItemGrid {
         }
     }
     void OnCellClicked(gui::Cell* cell) override { screen_->PanelAction(*cell); }
+    void SelectPage(int key) override {
+        if (CurrentPage() && CurrentPage()->key == key) return;
+        ItemGrid::SelectPage(key);
+    }
     const std::string& Hovered() const { return hovered_; }
 
   private:
@@ -139,7 +129,20 @@ void BattleScreen::Open(MainWindow* mainWindow) {
         menu->CreateText(this, 590, 5, 45, 20, kMenuButtonId, "Menu", "");
     }
     menu->kind = kEventButton;
-    singleKey_ = Options().useLBtn != 0;
+    controls_.Reset();
+    controls_.SetSingleKeyStyle(Options().useLBtn != 0);
+    BattleControls::Hooks& hooks = controls_.GetHooks();
+    hooks.centreView = [this](int x, int y) { CentreOn(x, y); };
+    hooks.moveMarker = [this](int x, int y) {
+        if (frame_) {
+            gui::MakeEffect<gui::AnimEffect>(&view_.GroundLayer(), x, y, frame_,
+                                             std::string("IDG_MOVEICON"), 1, 3, 0);
+        }
+    };
+    hooks.askRunAway = [this] { AskRunAway(); };
+    hooks.showPage = [this](int page) {
+        if (panel_) panel_->SelectPage(page);
+    };
     SetScreenCursor(kCursorPanel);
     if (platform::Installed()) platform::Get().SetCursor(kCursorPanel);
     LoadBattle();
@@ -148,10 +151,6 @@ void BattleScreen::Open(MainWindow* mainWindow) {
 void BattleScreen::LoadBattle() {
     ended_ = false;
     loaded_ = false;
-    targeting_ = false;
-    dragging_ = false;
-    shift_ = ctrl_ = false;
-    lastKey_ = 0;
     for (auto& kind : firstImage_) std::fill(std::begin(kind), std::end(kind), -1);
     if (act_ && act_->Ok()) {
         UseUnitPictures(battle_, *act_);
@@ -357,10 +356,7 @@ void BattleScreen::OnUpdate() {
     view_.SetScroll(vx, vy);
     session_.Frame();
     view_.Update();
-    if (panel_) {
-        const int page = ChoosePage(panel_->CurrentPage() ? panel_->CurrentPage()->key : 0);
-        if (!panel_->CurrentPage() || panel_->CurrentPage()->key != page) panel_->SelectPage(page);
-    }
+    if (panel_) panel_->SelectPage(controls_.ChoosePage(PageShown()));
     if (session_.Outcome() != BattleOutcome::kRunning) EndBattle();
 }
 
@@ -376,8 +372,11 @@ void BattleScreen::ScrollAtEdges(int x, int y) {
     mapView_->JumpTo(tx + dx, ty + dy);
 }
 
-void BattleScreen::ScrollTo(int x, int y) {
-    if (mapView_) mapView_->ScrollTo(x, y);
+void BattleScreen::MapPoint(int x, int y, int* mapX, int* mapY) const {
+    int vx = 0, vy = 0;
+    if (mapView_) mapView_->GetView(&vx, &vy);
+    *mapX = x + vx;
+    *mapY = std::min(y, kViewHeight - 1) + vy;
 }
 
 void BattleScreen::CentreOn(int x, int y) {
@@ -406,17 +405,9 @@ int BattleScreen::CursorFor(int x, int y) {
     int vx = 0, vy = 0;
     if (mapView_) mapView_->GetView(&vx, &vy);
     const int mapX = x + vx, mapY = y + vy;
-    if (targeting_) {
-        auto* general = dynamic_cast<GeneralUnit*>(battle_.Find(targetGeneral_));
-        const TopSkill* skill = battle_.FindTopSkill(targetSkill_);
-        if (!general || !skill) {
-            targeting_ = false;
-        } else {
-            const bool inReach = static_cast<int>(Distance(general->X(), general->Y(), mapX,
-                                                           mapY)) <= skill->range &&
-                                 general->mp >= skill->mpCost;
-            return inReach ? kCursorSkill : kCursorNoSkill;
-        }
+    if (controls_.Targeting()) {
+        const bool reaches = controls_.SkillReaches(mapX, mapY);
+        if (controls_.Targeting()) return reaches ? kCursorSkill : kCursorNoSkill;
     }
     if (!InMapView(x, y)) return kCursorPanel;
     switch (battle_.WhatIsAt(mapX, mapY)) {
@@ -435,91 +426,19 @@ int BattleScreen::PageShown() const {
     return panel_ && panel_->CurrentPage() ? panel_->CurrentPage()->key : 0;
 }
 
-int BattleScreen::ChoosePage(int current) const {
-    if (battle_.SelectedCount() == 0) return kPageNormal;
-    for (int i = 0; i < battle_.Count(); ++i) {
-        const BattleObject* o = battle_.At(i);
-        if (!o->IsSelected() || !o->IsUnit()) continue;
-        if (o->Kind() != kKindGeneral) return kPageSoldiers;
-        int index = 0;
-        for (const PlacedGeneral& p : session_.Placed()) {
-            if (p.side != 1) continue;
-            if (p.unitId == o->Id()) {
-                // A page of this general's that is open already stays.
-                for (int base : {kPageGeneral, kPageLineups, kPageFacing, kPageSkills}) {
-                    if (current == base + index) return current;
-                }
-                return kPageGeneral + index;
-            }
-            ++index;
-        }
-        return kPageNormal;
-    }
-    return kPageNormal;
-}
-
-GeneralUnit* BattleScreen::GeneralAt(int index) const {
-    int i = 0;
-    for (const PlacedGeneral& p : session_.Placed()) {
-        if (p.side != 1) continue;
-        if (i++ == index) return session_.UnitOf(p);
-    }
-    return nullptr;
-}
-
 // ---------------------------------------------------------------- the command panel
 
 bool BattleScreen::CellEnabled(const gui::Cell& cell) const {
-    switch (cell.action) {
-        case kActSelect:
-            return GeneralAt(GeneralIndexOf(cell)) != nullptr;
-        case kActSkill: {
-            const GeneralUnit* g = GeneralAt(GeneralIndexOf(cell));
-            return g && battle_.TopSkillReady(1) && g->CanAfford(cell.value);
-        }
-        default:
-            return true;
-    }
+    return controls_.Enabled(cell.action, cell.value, GeneralIndexOf(cell));
 }
 
 void BattleScreen::PanelAction(const gui::Cell& cell) {
-    GeneralUnit* general = GeneralAt(GeneralIndexOf(cell));
-    switch (cell.action) {
-        case kActRunAway:
-            AskRunAway();
-            break;
-        case kActSelect:
-            if (general) general->Receive(Immediate(kOrderSelect));
-            break;
-        case kActPage:
-            if (panel_) panel_->SelectPage(cell.value);
-            break;
-        case kActCentre:
-            if (general) general->Receive(Immediate(kOrderCentreView));
-            break;
-        case kActSkill:
-            if (general) {
-                targeting_ = true;
-                targetSkill_ = cell.value;
-                targetGeneral_ = general->Id();
-            }
-            break;
-        case kActLineup:
-            if (general) Reform(general, cell.value);
-            break;
-        case kActFacing:
-            if (general) general->formationFacing = cell.value;
-            break;
-        case kActRetreat:
-            SendToSelected(Immediate(kOrderRetreat));
-            break;
-        case kActStop:
-            SendToSelected(Immediate(kOrderClearQueue));
-            SendToSelected(Immediate(kOrderStop));
-            break;
-        default:
-            break;
-    }
+    controls_.Act(cell.action, cell.value, GeneralIndexOf(cell));
+}
+
+const std::string& BattleScreen::PanelTip() const {
+    static const std::string none;
+    return panel_ ? panel_->Hovered() : none;
 }
 
 void BattleScreen::DrawPanelCell(graphics::Canvas& canvas, int x, int y, const gui::Cell& cell,
@@ -533,7 +452,7 @@ void BattleScreen::DrawPanelCell(graphics::Canvas& canvas, int x, int y, const g
         canvas.SetClip(x, y, x + 32, y + 32);  // also the origin of the drawing
         cell.library->DrawScaled(canvas, shift, shift, cell.imageIndex, 0, step);
         canvas.PopClip();
-        if (const GeneralUnit* g = GeneralAt(GeneralIndexOf(cell))) {
+        if (const GeneralUnit* g = controls_.PlayerGeneral(GeneralIndexOf(cell))) {
             if (marks_)
                 marks_->DrawKeyedByName(canvas, x + 27, y + 26, "IDG_SELECTCHAR", g->Group());
             DrawLifeBar(canvas, x, x + 31, y, g->life, g->maxLife);
@@ -551,55 +470,6 @@ void BattleScreen::DrawPanelCell(graphics::Canvas& canvas, int x, int y, const g
 
 // ---------------------------------------------------------------- orders
 
-void BattleScreen::SendToSelected(const BattleOrder& order) {
-    BattleOrder o = order;
-    o.flags |= kOrderSide1Only | kOrderSelectedOnly;
-    battle_.Broadcast(o);
-}
-
-void BattleScreen::GiveOrders(int mapX, int mapY) {
-    if (!shift_) {
-        SendToSelected(Immediate(kOrderClearQueue));
-        SendToSelected(Immediate(kOrderStop));
-    }
-    const int what = battle_.WhatIsAt(mapX, mapY);
-    if (what == 3) {
-        if (BattleObject* target = battle_.ObjectAt(mapX, mapY)) {
-            SendToSelected(MakeOrder(kOrderAttack, 0, 0, target->Id()));
-        }
-        return;
-    }
-    if (what != 1 && what != 9) return;
-    int selectedSide1 = 0;
-    for (int i = 0; i < battle_.Count(); ++i) {
-        const BattleObject* o = battle_.At(i);
-        if (o->IsSelected() && o->Side() == 1) ++selectedSide1;
-    }
-    if (selectedSide1 == 0) return;
-    if (selectedSide1 == 1) {
-        SendToSelected(MakeOrder(kOrderWalk, mapX, mapY));
-    } else {
-        int cx = 0, cy = 0;
-        battle_.SelectedCentre(&cx, &cy);
-        SendToSelected(MakeOrder(kOrderGroupWalk, mapX, mapY, cx, cy));
-    }
-    if (frame_) {
-        gui::MakeEffect<gui::AnimEffect>(&view_.GroundLayer(), mapX, mapY, frame_,
-                                         std::string("IDG_MOVEICON"), 1, 3, 0);
-    }
-}
-
-void BattleScreen::SelectAt(int mapX, int mapY, bool append) {
-    if (!append) battle_.Broadcast(Immediate(kOrderDeselect, 0, 0, 0, 0, kOrderSide1Only));
-    battle_.Broadcast(Immediate(kOrderSelectAtPoint, mapX, mapY, 0, 0, kOrderSide1Only));
-}
-
-void BattleScreen::SelectInRect(int x1, int y1, int x2, int y2, bool append) {
-    if (!append) battle_.Broadcast(Immediate(kOrderDeselect, 0, 0, 0, 0, kOrderSide1Only));
-    battle_.Broadcast(Immediate(kOrderSelectInRect, std::min(x1, x2), std::min(y1, y2),
-                                std::max(x1, x2), std::max(y1, y2), kOrderSide1Only));
-}
-
 void BattleScreen::AskRunAway() {
     if (gui::MessageBoxF(2, "%s", WarText("IFRUNAWAY").c_str()) == 1) session_.EndLost();
 }
@@ -609,121 +479,49 @@ void BattleScreen::AskRunAway() {
 bool BattleScreen::OnLButtonDown(uint32_t flags, int x, int y) {
     if (Screen::OnLButtonDown(flags, x, y)) return true;
     if (!loaded_ || ended_) return false;
-    shift_ = (flags & platform::kMouseShift) != 0;
-    int vx = 0, vy = 0;
-    mapView_->GetView(&vx, &vy);
-    if (targeting_) {
-        if (auto* general = dynamic_cast<GeneralUnit*>(battle_.Find(targetGeneral_))) {
-            general->UseTopSkill(x + vx, y + vy, targetSkill_);
-        }
-        targeting_ = false;
-        return true;
-    }
-    if (!InMapView(x, y)) return false;
-    dragging_ = true;
-    dragX_ = x + vx;
-    dragY_ = y + vy;
+    const bool shift = (flags & platform::kMouseShift) != 0;
+    int mapX = 0, mapY = 0;
+    MapPoint(x, y, &mapX, &mapY);
+    if (!controls_.Targeting() && !InMapView(x, y)) return false;
     pressX_ = x;
     pressY_ = y;
+    controls_.LeftDown(mapX, mapY, x, y, shift);
     return true;
 }
 
 bool BattleScreen::OnLButtonUp(uint32_t flags, int x, int y) {
-    if (Screen::OnLButtonUp(flags, x, y)) {
-        dragging_ = false;
-        return true;
-    }
-    if (!dragging_ || !loaded_ || ended_) return false;
-    dragging_ = false;
-    shift_ = (flags & platform::kMouseShift) != 0;
-    int vx = 0, vy = 0;
-    mapView_->GetView(&vx, &vy);
-    const int mapX = x + vx, mapY = std::min(y, kViewHeight - 1) + vy;
-    if (std::abs(x - pressX_) > kClickSlack && std::abs(y - pressY_) > kClickSlack) {
-        SelectInRect(dragX_, dragY_, mapX, mapY, shift_);
-        return true;
-    }
-    if (!singleKey_ || battle_.WhatIsAt(mapX, mapY) == 1) {
-        SelectAt(mapX, mapY, shift_);
-    } else {
-        GiveOrders(mapX, mapY);
-    }
+    if (Screen::OnLButtonUp(flags, x, y)) return true;
+    if (!loaded_ || ended_ || !controls_.Dragging()) return false;
+    int mapX = 0, mapY = 0;
+    MapPoint(x, y, &mapX, &mapY);
+    controls_.LeftUp(mapX, mapY, x, y, (flags & platform::kMouseShift) != 0);
     return true;
 }
 
 bool BattleScreen::OnRButtonUp(uint32_t flags, int x, int y) {
     if (Screen::OnRButtonUp(flags, x, y)) return true;
     if (!loaded_ || ended_) return false;
-    shift_ = (flags & platform::kMouseShift) != 0;
-    if (singleKey_) {
-        battle_.Broadcast(Immediate(kOrderDeselect, 0, 0, 0, 0, kOrderSide1Only));
-        targeting_ = false;
-        return true;
-    }
-    if (targeting_) {
-        targeting_ = false;
-        return true;
-    }
-    if (!InMapView(x, y)) return false;
-    int vx = 0, vy = 0;
-    mapView_->GetView(&vx, &vy);
-    GiveOrders(x + vx, y + vy);
+    if (!InMapView(x, y) && !controls_.SingleKeyStyle() && !controls_.Targeting()) return false;
+    int mapX = 0, mapY = 0;
+    MapPoint(x, y, &mapX, &mapY);
+    controls_.RightUp(mapX, mapY, (flags & platform::kMouseShift) != 0);
     return true;
 }
 
-// ---------------------------------------------------------------- keys and events
-
-void BattleScreen::OnKeyPress(int key, int repeat, uint32_t flags) {
+void BattleScreen::OnKeyPress(int key, int, uint32_t) {
     if (!loaded_ || ended_) return;
-    if (key == platform::kKeyShift) shift_ = true;
-    if (key == platform::kKeyControl) ctrl_ = true;
+    if (key == platform::kKeyShift) controls_.SetShift(true);
+    if (key == platform::kKeyControl) controls_.SetCtrl(true);
     if (key == platform::kKeyEscape) {
         AskRunAway();
         return;
     }
-    const uint32_t now = platform::Installed() ? platform::Get().Milliseconds() : 0;
-    KeyDown(key, now);
-    (void)repeat;
-    (void)flags;
+    controls_.KeyDown(key, platform::Installed() ? platform::Get().Milliseconds() : 0);
 }
 
 void BattleScreen::OnKeyRelease(int key, int, uint32_t) {
-    if (key == platform::kKeyShift) shift_ = false;
-    if (key == platform::kKeyControl) ctrl_ = false;
-}
-
-void BattleScreen::KeyDown(int key, uint32_t timeMs) {
-    const bool twice = key == lastKey_ && timeMs - lastKeyTime_ < kDoublePressMs;
-    lastKey_ = key;
-    lastKeyTime_ = timeMs;
-    if (key >= '1' && key <= '9') {
-        const int group = key - '0';
-        if (ctrl_) {
-            SendToSelected(Immediate(kOrderSetGroup, group));
-            return;
-        }
-        battle_.Broadcast(Immediate(kOrderSelectGroup, group, 0, 0, 0, kOrderSide1Only));
-        if (twice && battle_.SelectedCount() > 1) {
-            int cx = 0, cy = 0;
-            if (battle_.SelectedCentre(&cx, &cy)) CentreOn(cx, cy);
-        }
-        return;
-    }
-    if (key == 'A' && (ctrl_ || twice)) {
-        battle_.Broadcast(Immediate(kOrderSelect, 0, 0, 0, 0, kOrderSide1Only));
-        return;
-    }
-    if (key == 'Z' && (ctrl_ || twice) && battle_.SelectedCount() > 0) {
-        for (int i = 0; i < battle_.Count(); ++i) {
-            const BattleObject* o = battle_.At(i);
-            if (!o->IsSelected() || !o->IsUnit()) continue;
-            const int word = static_cast<const Commandable*>(o)->KindWord();
-            battle_.Broadcast(Immediate(kOrderSelectKindWord, word, 0, 0, 0, kOrderSide1Only));
-            break;
-        }
-        return;
-    }
-    if (key == 116) singleKey_ = !singleKey_;  // F5
+    if (key == platform::kKeyShift) controls_.SetShift(false);
+    if (key == platform::kKeyControl) controls_.SetCtrl(false);
 }
 
 void BattleScreen::OnEvent(EventType type, int value, intptr_t data) {
@@ -738,17 +536,12 @@ void BattleScreen::OnEvent(EventType type, int value, intptr_t data) {
             Close(0);
             return;
         }
-        singleKey_ = Options().useLBtn != 0;
+        controls_.SetSingleKeyStyle(Options().useLBtn != 0);
         return;
     }
     if (type == kEventMiniMap) {
-        const int mapX = static_cast<int>((data >> 16) & 0xFFFF);
-        const int mapY = static_cast<int>(data & 0xFFFF);
-        if (singleKey_ && battle_.WhatIsAt(mapX, mapY) == 1) {
-            SelectAt(mapX, mapY, shift_);
-        } else {
-            GiveOrders(mapX, mapY);
-        }
+        controls_.MiniMapPoint(static_cast<int>((data >> 16) & 0xFFFF),
+                               static_cast<int>(data & 0xFFFF));
     }
 }
 
@@ -939,8 +732,8 @@ void BattleScreen::DrawBackground(graphics::Canvas& canvas, int mouseX, int mous
     DrawOverlays(canvas);
     view_.TopLayer().DrawAll(canvas);
     DrawSkillCasts(canvas);
-    if (dragging_ && std::abs(mouseX - pressX_) > kClickSlack &&
-        std::abs(mouseY - pressY_) > kClickSlack) {
+    if (controls_.Dragging() &&
+        BattleControls::IsRectangle(std::abs(mouseX - pressX_), std::abs(mouseY - pressY_))) {
         // A frame two pixels thick, black and gold by turns.
         const int l = std::min(pressX_, mouseX), r = std::max(pressX_, mouseX);
         const int t = std::min(pressY_, mouseY), b = std::max(pressY_, mouseY);
@@ -981,12 +774,24 @@ void BattleScreen::DrawBackground(graphics::Canvas& canvas, int mouseX, int mous
     }
 }
 
+void BattleScreen::DrawForeground(graphics::Canvas& canvas, int mouseX, int mouseY) {
+    Screen::DrawForeground(canvas, mouseX, mouseY);
+    // The tip of the command button under the pointer, on the panel's line below the grid.
+    const std::string& tip = PanelTip();
+    if (!tip.empty()) {
+        text::DrawText(canvas, text::GetDefaultFonts().tooltip, 484, 457, tip.c_str(),
+                       canvas.MakeColour(250, 236, 190));
+    }
+}
+
 std::string BattleScreen::Describe() const {
     std::ostringstream out;
     out << "battle-units=" << battle_.SideCount(1) << "," << battle_.SideCount(2);
     out << " selected=" << battle_.SelectedCount() << " page=" << PageShown();
-    out << " style=" << (singleKey_ ? "single" : "two") << " targeting=" << (targeting_ ? 1 : 0);
+    out << " style=" << (controls_.SingleKeyStyle() ? "single" : "two")
+        << " targeting=" << (controls_.Targeting() ? 1 : 0);
     out << " casts=" << battle_.SkillCasts().size();
+    if (!PanelTip().empty()) out << " panel-tip=" << GbkToUtf8(PanelTip());
     out << " skill-timer=" << battle_.TopSkillTimer(1) << "/" << battle_.TopSkillWait();
     const BattleOutcome o = session_.Outcome();
     out << " outcome="

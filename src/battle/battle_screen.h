@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "battle/battle.h"
+#include "battle/battle_controls.h"
 #include "battle/battle_session.h"
 #include "battle/battle_view.h"
 #include "shell/screen.h"
@@ -42,12 +43,6 @@ class BattleScreen : public Screen {
     static constexpr int kCursorPanel = 115, kCursorWalk = 119, kCursorAttack = 120,
                          kCursorNothing = 121, kCursorScroll = 122, kCursorSkill = 123,
                          kCursorOwn = 124, kCursorNoSkill = 126;
-    // Command-panel pages; a general's pages add its place in the battle's list (0..4).
-    static constexpr int kPageNormal = 100, kPageSoldiers = 200, kPageGeneral = 300,
-                         kPageLineups = 400, kPageFacing = 500, kPageSkills = 600;
-    // A drag shorter than this on either axis is a click.
-    static constexpr int kClickSlack = 5;
-    static constexpr uint32_t kDoublePressMs = 500;
 
     using Finished = std::function<void(BattleOutcome outcome)>;
 
@@ -64,6 +59,7 @@ class BattleScreen : public Screen {
     void OnClose() override;
     void OnUpdate() override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
+    void DrawForeground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
     void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
     void OnKeyRelease(int key, int repeat, uint32_t flags) override;
@@ -75,27 +71,19 @@ class BattleScreen : public Screen {
     void PanelAction(const gui::Cell& cell);
     bool CellEnabled(const gui::Cell& cell) const;
     void DrawPanelCell(graphics::Canvas& canvas, int x, int y, const gui::Cell& cell, int look);
+    // The tip of the button under the pointer (empty for none).
+    const std::string& PanelTip() const;
 
     // --- state, for the tests and scripted runs
     Battle& Model() { return battle_; }
     BattleSession& Session() { return session_; }
+    BattleControls& Controls() { return controls_; }
     MapView* View() const { return mapView_.get(); }
-    bool SingleKeyStyle() const { return singleKey_; }
-    bool Targeting() const { return targeting_; }
     int PageShown() const;
     // The cursor for a screen point (and the targeting, which ends when its general is gone).
     int CursorFor(int x, int y);
     // Selection, page, style, targeting, counts and the outcome, for scripted runs.
     std::string Describe() const;
-
-    // The page the panel shows for the current selection.
-    int ChoosePage(int current) const;
-    // A key pressed at a time (milliseconds): the selection keys, groups, A, Z, F5.
-    void KeyDown(int key, uint32_t timeMs);
-    // Mouse handling in map coordinates: orders to the selection, with Shift appending.
-    void GiveOrders(int mapX, int mapY);
-    void SelectAt(int mapX, int mapY, bool append);
-    void SelectInRect(int x1, int y1, int x2, int y2, bool append);
     // Asks whether to run away; yes ends the battle as lost.
     void AskRunAway();
 
@@ -110,10 +98,9 @@ class BattleScreen : public Screen {
     void DrawSkillCasts(graphics::Canvas& canvas);
     void DrawInfoPanel(graphics::Canvas& canvas);
     void DrawLifeBar(graphics::Canvas& canvas, int x1, int x2, int y, int life, int maxLife);
-    void ScrollTo(int x, int y);
     void CentreOn(int x, int y);
-    void SendToSelected(const BattleOrder& order);
-    GeneralUnit* GeneralAt(int index) const;
+    // The map point under a screen point.
+    void MapPoint(int x, int y, int* mapX, int* mapY) const;
     int UnitImage(const Unit& unit) const;
     bool InMapView(int x, int y) const {
         return x >= 0 && x < kViewWidth && y >= 0 && y < kViewHeight;
@@ -122,6 +109,7 @@ class BattleScreen : public Screen {
     Battle battle_;
     BattleView view_{battle_};
     BattleSession session_;
+    BattleControls controls_{battle_, session_};
     BattleRequest request_;
     BattleSettings settings_;
     Finished finished_;
