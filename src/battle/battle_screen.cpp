@@ -151,16 +151,8 @@ void BattleScreen::Open(MainWindow* mainWindow) {
 void BattleScreen::LoadBattle() {
     ended_ = false;
     loaded_ = false;
-    for (auto& kind : firstImage_) std::fill(std::begin(kind), std::end(kind), -1);
-    if (act_ && act_->Ok()) {
-        UseUnitPictures(battle_, *act_);
-        for (int kind :
-             {kKindSword, kKindSpear, kKindBow, kKindStoneThrower, kKindBigBow, kKindGeneral}) {
-            for (int mode = 0; mode < 4; ++mode) {
-                firstImage_[kind][mode] = act_->IndexOf(UnitImageName(kind, mode));
-            }
-        }
-    }
+    if (act_ && act_->Ok()) UseUnitPictures(battle_, *act_);
+    view_.SetPictures(act_, marks_);
     mapView_ = std::make_unique<MapView>();
     gui::SetLoadingBar(100, 260, 540, "Loading War Data...");
     const bool mapOk = mapView_->Load(request_.warMap, [](int64_t done, int64_t total) {
@@ -211,9 +203,7 @@ void BattleScreen::InstallHooks() {
     };
     hooks.unitDied = [this](const BattleObject& object, int direction) {
         const auto& unit = static_cast<const Unit&>(object);
-        const int first = unit.Kind() >= 0 && unit.Kind() <= kKindGeneral
-                              ? firstImage_[unit.Kind()][kModeDie]
-                              : -1;
+        const int first = view_.FirstImage(unit.Kind(), kModeDie);
         if (!act_ || first < 0) return;
         // The player's fallen are drawn through their colour table, the computer's shaded.
         const int mode = unit.drawMode == 8 ? 2 : 1;
@@ -455,7 +445,7 @@ void BattleScreen::DrawPanelCell(graphics::Canvas& canvas, int x, int y, const g
         if (const GeneralUnit* g = controls_.PlayerGeneral(GeneralIndexOf(cell))) {
             if (marks_)
                 marks_->DrawKeyedByName(canvas, x + 27, y + 26, "IDG_SELECTCHAR", g->Group());
-            DrawLifeBar(canvas, x, x + 31, y, g->life, g->maxLife);
+            BattleView::DrawLifeBar(canvas, x, x + 31, y, g->life, g->maxLife);
         }
         if (look == 3) canvas.DarkenRect(x, y, x + 32, y + 32, 8);
         return;
@@ -547,126 +537,6 @@ void BattleScreen::OnEvent(EventType type, int value, intptr_t data) {
 
 // ---------------------------------------------------------------- drawing
 
-int BattleScreen::UnitImage(const Unit& unit) const {
-    const int kind = unit.Kind();
-    if (kind < 0 || kind > kKindGeneral) return -1;
-    const int part = std::clamp(unit.image / 12, 0, 3);
-    const int first = firstImage_[kind][part];
-    if (first < 0) return firstImage_[kind][0];
-    return first + unit.image % 12;
-}
-
-void BattleScreen::DrawUnits(graphics::Canvas& canvas) {
-    int vx = 0, vy = 0;
-    mapView_->GetView(&vx, &vy);
-    for (int i = 0; i < battle_.Count(); ++i) {
-        const BattleObject* o = battle_.At(i);
-        int x = 0, y = 0;
-        o->GetPosition(&x, &y);
-        if (o->IsUnit()) {
-            const auto& unit = static_cast<const Unit&>(*o);
-            if (unit.IsSelected() && marks_) {
-                const char* mark = unit.Kind() == kKindGeneral ? "IDG_GSSEL"
-                                   : IsEngineKind(unit.Kind()) ? "IDG_ROCKSEL"
-                                                               : "IDG_MANSEL";
-                marks_->DrawKeyedByName(canvas, x - vx, y - vy, mark, 0);
-            }
-            const int image = UnitImage(unit);
-            if (act_ && image >= 0) {
-                mapView_->AddSprite(unit.drawMode, unit.drawParam + (unit.IsSelected() ? 1 : 0), 0,
-                                    x, y, act_, image, unit.frame);
-            }
-            continue;
-        }
-        if (!act_) continue;
-        if (const auto* stone = dynamic_cast<const Stone*>(o)) {
-            if (stone->state == Projectile::kArrived) {
-                mapView_->AddSprite(0, 0, 0, stone->targetX, stone->targetY, act_,
-                                    act_->IndexOf("IDG_ROCKBOMB"), std::min(stone->burstFrame, 19));
-            } else {
-                mapView_->AddSprite(0, 0, 0, x, y - stone->height, act_,
-                                    act_->IndexOf("IDG_ROCKFLY"), stone->flightFrame);
-            }
-        } else if (const auto* bolt = dynamic_cast<const BigArrow*>(o)) {
-            mapView_->AddSprite(0, 0, 0, x, y, act_, act_->IndexOf("IDG_ATOMBIGBOW"),
-                                std::clamp(bolt->Frame(), 0, 35));
-        }
-    }
-}
-
-void BattleScreen::DrawLifeBar(graphics::Canvas& canvas, int x1, int x2, int y, int life,
-                               int maxLife) {
-    const LifeBarColours c = LifeBarColour(life, maxLife);
-    const int fill = x1 + LifeBarFill(life, maxLife, x2 - x1);
-    const graphics::Pixel outer = canvas.MakeColour(c.outer[0], c.outer[1], c.outer[2]);
-    const graphics::Pixel middle = canvas.MakeColour(c.middle[0], c.middle[1], c.middle[2]);
-    const graphics::Pixel darkOuter = canvas.MakeColour(20, 20, 20);
-    const graphics::Pixel darkMiddle = canvas.MakeColour(110, 110, 110);
-    if (fill > x1) {
-        canvas.HLine(x1, fill - 1, y, outer);
-        canvas.HLine(x1, fill - 1, y + 1, middle);
-        canvas.HLine(x1, fill - 1, y + 2, outer);
-    }
-    if (fill < x2) {
-        canvas.HLine(fill, x2, y, darkOuter);
-        canvas.HLine(fill, x2, y + 1, darkMiddle);
-        canvas.HLine(fill, x2, y + 2, darkOuter);
-    }
-}
-
-void BattleScreen::DrawOverlays(graphics::Canvas& canvas) {
-    int vx = 0, vy = 0;
-    mapView_->GetView(&vx, &vy);
-    const int font = text::GetDefaultFonts().tooltip;
-    const graphics::Pixel white = canvas.MakeColour(255, 255, 230);
-    for (int i = 0; i < battle_.Count(); ++i) {
-        const BattleObject* o = battle_.At(i);
-        if (o->IsUnit()) {
-            const auto& unit = static_cast<const Unit&>(*o);
-            const int sx = unit.X() - vx, sy = unit.Y() - vy;
-            if (sx < -60 || sx > kViewWidth + 60 || sy < -60 || sy > kViewHeight + 60) continue;
-            if (unit.Kind() == kKindGeneral) {
-                const auto& g = static_cast<const GeneralUnit&>(unit);
-                int w = 0, h = 0;
-                text::MeasureText(font, &w, &h, g.name.c_str());
-                // A dark shadow keeps the name legible on any ground.
-                text::DrawText(canvas, font, sx - w / 2 + 1, sy + 5, g.name.c_str(), 0);
-                text::DrawText(canvas, font, sx - w / 2, sy + 4, g.name.c_str(), white);
-                DrawLifeBar(canvas, sx + g.boxLeft, sx + g.boxRight, sy + g.boxTop - 8, g.life,
-                            g.maxLife);
-            } else if (unit.IsSelected() && unit.Group() <= 9 && marks_) {
-                marks_->DrawKeyedByName(canvas, sx + unit.boxRight + 2, sy + unit.boxBottom - 5,
-                                        "IDG_SELECTCHAR", unit.Group());
-            }
-        } else if (const auto* missile = dynamic_cast<const Projectile*>(o)) {
-            view_.DrawProjectile(canvas, *missile);
-        }
-    }
-}
-
-void BattleScreen::DrawSkillCasts(graphics::Canvas& canvas) {
-    const int font = text::GetDefaultFonts().large;
-    for (const SkillCast& cast : battle_.SkillCasts()) {
-        if (cast.darkness > 0 && cast.darkness < 16) {
-            canvas.DarkenRect(0, 0, kViewWidth, kViewHeight, cast.darkness);
-        }
-        if (cast.counter >= 0) {
-            media::VideoClip clip;
-            if (clip.Open(cast.ShownVideo())) {
-                int w = 0, h = 0;
-                clip.GetSize(&w, &h);
-                clip.SetMode(2, 1);
-                int vx = 0, vy = 0;
-                mapView_->GetView(&vx, &vy);
-                clip.DrawFrame(canvas, std::min(cast.counter, std::max(clip.FrameCount() - 1, 0)),
-                               cast.x - vx - w / 2, cast.y - vy - h / 2);
-            }
-        }
-        text::DrawText(canvas, font, 15, cast.captionY, cast.caption.c_str(),
-                       canvas.MakeColour(255, 230, 120));
-    }
-}
-
 void BattleScreen::DrawInfoPanel(graphics::Canvas& canvas) {
     if (battle_.SelectedCount() != 1) return;
     const Unit* unit = nullptr;
@@ -724,14 +594,14 @@ void BattleScreen::DrawBackground(graphics::Canvas& canvas, int mouseX, int mous
     canvas.PushClip();
     canvas.SetClip(0, 0, kViewWidth, kViewHeight);
     view_.GroundLayer().DrawAll(canvas);
-    DrawUnits(canvas);
+    view_.DrawUnits(canvas, *mapView_);
     canvas.PopClip();
     mapView_->DrawForeground(canvas);
     canvas.PushClip();
     canvas.SetClip(0, 0, kViewWidth, kViewHeight);
-    DrawOverlays(canvas);
+    view_.DrawOverlays(canvas);
     view_.TopLayer().DrawAll(canvas);
-    DrawSkillCasts(canvas);
+    view_.DrawSkillCasts(canvas);
     if (controls_.Dragging() &&
         BattleControls::IsRectangle(std::abs(mouseX - pressX_), std::abs(mouseY - pressY_))) {
         // A frame two pixels thick, black and gold by turns.

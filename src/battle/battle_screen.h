@@ -93,15 +93,10 @@ class BattleScreen : public Screen {
     void InstallHooks();
     void ScrollAtEdges(int x, int y);
     void EndBattle();
-    void DrawUnits(graphics::Canvas& canvas);
-    void DrawOverlays(graphics::Canvas& canvas);
-    void DrawSkillCasts(graphics::Canvas& canvas);
     void DrawInfoPanel(graphics::Canvas& canvas);
-    void DrawLifeBar(graphics::Canvas& canvas, int x1, int x2, int y, int life, int maxLife);
     void CentreOn(int x, int y);
     // The map point under a screen point.
     void MapPoint(int x, int y, int* mapX, int* mapY) const;
-    int UnitImage(const Unit& unit) const;
     bool InMapView(int x, int y) const {
         return x >= 0 && x < kViewWidth && y >= 0 && y < kViewHeight;
     }
@@ -121,8 +116,6 @@ class BattleScreen : public Screen {
     graphics::ImageLibrary* marks_ = nullptr;
     graphics::ImageLibrary* icons_ = nullptr;
     graphics::ImageLibrary* headers_ = nullptr;
-    // The first picture of each unit kind's stand, walk, fight and death animations.
-    int firstImage_[11][4] = {};
     bool singleKey_ = false;
     bool shift_ = false, ctrl_ = false;
     int lastKey_ = 0;

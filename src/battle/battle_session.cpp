@@ -49,21 +49,6 @@ WarMapPlaces ReadWarMapPlaces(const InterfaceMap& map, bool playerAttacks) {
     return places;
 }
 
-LifeBarColours LifeBarColour(int v, int t) {
-    t = std::max(t, 1);
-    v = std::clamp(v, 0, t);
-    if (v > 2 * t / 3) {
-        return {{0, 100 * v / t + 60, 62}, {0, ((120 * v / t - 121) % 256 + 256) % 256, 85}};
-    }
-    if (v > t / 3) return {{160, 100 * v / t, 0}, {255, 250 * v / t, 0}};
-    return {{160, 0, 0}, {230, 0, 0}};
-}
-
-int LifeBarFill(int v, int t, int width) {
-    if (t <= 0 || width <= 0) return 0;
-    return static_cast<int>(int64_t{width} * std::clamp(v, 0, t) / t);
-}
-
 BattleSession::BattleSession(Battle& battle, World& world) : battle_(battle), world_(world) {}
 
 GeneralUnit* BattleSession::PlaceGeneral(const General& g, int side, int x, int y, int facing,

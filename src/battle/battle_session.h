@@ -62,14 +62,6 @@ WarMapPlaces ReadWarMapPlaces(const InterfaceMap& map, bool playerAttacks);
 // Reads "key=<degrees>" from a map's explanation text, the number ended by "," or the end.
 int ForwardDirection(const std::string& explanation, const std::string& key, int fallback);
 
-// The life bar's colours at life v of t for its three pixel rows (1 and 3 share one), and the
-// filled width of a bar of the given width. A maximum of 0 and a life outside 0..t are clamped.
-struct LifeBarColours {
-    int outer[3], middle[3];
-};
-LifeBarColours LifeBarColour(int v, int t);
-int LifeBarFill(int v, int t, int width);
-
 class BattleSession {
   public:
     static constexpr int kEndDelay = 250;  // frames after one side is gone

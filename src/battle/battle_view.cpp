@@ -7,8 +7,28 @@
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/effects.h"
+#include "gui/map_view.h"
+#include "media/video.h"
+#include "platform/gbk.h"
+#include "text/font_library.h"
+#include "text/rich_text.h"
 
 namespace velmora::battle {
+
+LifeBarColours LifeBarColour(int v, int t) {
+    t = std::max(t, 1);
+    v = std::clamp(v, 0, t);
+    if (v > 2 * t / 3) {
+        return {{0, 100 * v / t + 60, 62}, {0, ((120 * v / t - 121) % 256 + 256) % 256, 85}};
+    }
+    if (v > t / 3) return {{160, 100 * v / t, 0}, {255, 250 * v / t, 0}};
+    return {{160, 0, 0}, {230, 0, 0}};
+}
+
+int LifeBarFill(int v, int t, int width) {
+    if (t <= 0 || width <= 0) return 0;
+    return static_cast<int>(int64_t{width} * std::clamp(v, 0, t) / t);
+}
 
 UnitFrames ReadUnitFrames(const graphics::ImageLibrary& library, int kind) {
     UnitFrames frames;
@@ -66,6 +86,144 @@ void BattleView::Update() {
 void BattleView::ClearLayers() {
     topLayer_.reset();
     groundLayer_.reset();
+}
+
+void BattleView::SetPictures(graphics::ImageLibrary* actions, graphics::ImageLibrary* marks) {
+    pictures_.act = actions;
+    pictures_.marks = marks;
+    for (auto& kind : pictures_.firstImage) std::fill(std::begin(kind), std::end(kind), -1);
+    if (!actions) return;
+    for (int kind : {kKindSword, kKindSpear, kKindBow, kKindStoneThrower, kKindBigBow,
+                     kKindGeneral}) {
+        for (int mode = 0; mode < 4; ++mode) {
+            pictures_.firstImage[kind][mode] = actions->IndexOf(UnitImageName(kind, mode));
+        }
+    }
+    pictures_.bomb = actions->IndexOf("IDG_ROCKBOMB");
+    pictures_.flyingStone = actions->IndexOf("IDG_ROCKFLY");
+    pictures_.bolt = actions->IndexOf("IDG_ATOMBIGBOW");
+}
+
+int BattleView::FirstImage(int kind, int mode) const {
+    if (!pictures_.act || kind < 0 || kind > kKindGeneral || mode < 0 || mode > 3) return -1;
+    return pictures_.firstImage[kind][mode];
+}
+
+int BattleView::UnitImage(const Unit& unit) const {
+    const int kind = unit.Kind();
+    if (kind < 0 || kind > kKindGeneral) return -1;
+    const int part = std::clamp(unit.image / 12, 0, 3);
+    const int first = pictures_.firstImage[kind][part];
+    if (first < 0) return pictures_.firstImage[kind][0];
+    return first + unit.image % 12;
+}
+
+void BattleView::DrawUnits(graphics::Canvas& canvas, MapView& mapView) {
+    const int vx = scrollX_, vy = scrollY_;
+    for (int i = 0; i < battle_.Count(); ++i) {
+        const BattleObject* o = battle_.At(i);
+        int x = 0, y = 0;
+        o->GetPosition(&x, &y);
+        if (o->IsUnit()) {
+            const auto& unit = static_cast<const Unit&>(*o);
+            if (unit.IsSelected() && pictures_.marks) {
+                const char* mark = unit.Kind() == kKindGeneral ? "IDG_GSSEL"
+                                   : IsEngineKind(unit.Kind()) ? "IDG_ROCKSEL"
+                                                               : "IDG_MANSEL";
+                pictures_.marks->DrawKeyedByName(canvas, x - vx, y - vy, mark, 0);
+            }
+            const int image = UnitImage(unit);
+            if (pictures_.act && image >= 0) {
+                mapView.AddSprite(unit.drawMode, unit.drawParam + (unit.IsSelected() ? 1 : 0), 0,
+                                    x, y, pictures_.act, image, unit.frame);
+            }
+            continue;
+        }
+        if (!pictures_.act) continue;
+        if (const auto* stone = dynamic_cast<const Stone*>(o)) {
+            if (stone->state == Projectile::kArrived) {
+                mapView.AddSprite(0, 0, 0, stone->targetX, stone->targetY, pictures_.act,
+                                    pictures_.act->IndexOf("IDG_ROCKBOMB"), std::min(stone->burstFrame, 19));
+            } else {
+                mapView.AddSprite(0, 0, 0, x, y - stone->height, pictures_.act,
+                                    pictures_.act->IndexOf("IDG_ROCKFLY"), stone->flightFrame);
+            }
+        } else if (const auto* bolt = dynamic_cast<const BigArrow*>(o)) {
+            mapView.AddSprite(0, 0, 0, x, y, pictures_.act, pictures_.act->IndexOf("IDG_ATOMBIGBOW"),
+                                std::clamp(bolt->Frame(), 0, 35));
+        }
+    }
+}
+
+void BattleView::DrawLifeBar(graphics::Canvas& canvas, int x1, int x2, int y, int life,
+                               int maxLife) {
+    const LifeBarColours c = LifeBarColour(life, maxLife);
+    const int fill = x1 + LifeBarFill(life, maxLife, x2 - x1);
+    const graphics::Pixel outer = canvas.MakeColour(c.outer[0], c.outer[1], c.outer[2]);
+    const graphics::Pixel middle = canvas.MakeColour(c.middle[0], c.middle[1], c.middle[2]);
+    const graphics::Pixel darkOuter = canvas.MakeColour(20, 20, 20);
+    const graphics::Pixel darkMiddle = canvas.MakeColour(110, 110, 110);
+    if (fill > x1) {
+        canvas.HLine(x1, fill - 1, y, outer);
+        canvas.HLine(x1, fill - 1, y + 1, middle);
+        canvas.HLine(x1, fill - 1, y + 2, outer);
+    }
+    if (fill < x2) {
+        canvas.HLine(fill, x2, y, darkOuter);
+        canvas.HLine(fill, x2, y + 1, darkMiddle);
+        canvas.HLine(fill, x2, y + 2, darkOuter);
+    }
+}
+
+void BattleView::DrawOverlays(graphics::Canvas& canvas) {
+    const int vx = scrollX_, vy = scrollY_;
+    const int font = text::GetDefaultFonts().tooltip;
+    const graphics::Pixel white = canvas.MakeColour(255, 255, 230);
+    for (int i = 0; i < battle_.Count(); ++i) {
+        const BattleObject* o = battle_.At(i);
+        if (o->IsUnit()) {
+            const auto& unit = static_cast<const Unit&>(*o);
+            const int sx = unit.X() - vx, sy = unit.Y() - vy;
+            if (sx < -60 || sx > width_ + 60 || sy < -60 || sy > height_ + 60) continue;
+            if (unit.Kind() == kKindGeneral) {
+                const auto& g = static_cast<const GeneralUnit&>(unit);
+                int w = 0, h = 0;
+                text::MeasureText(font, &w, &h, g.name.c_str());
+                // A dark shadow keeps the name legible on any ground.
+                text::DrawText(canvas, font, sx - w / 2 + 1, sy + 5, g.name.c_str(), 0);
+                text::DrawText(canvas, font, sx - w / 2, sy + 4, g.name.c_str(), white);
+                DrawLifeBar(canvas, sx + g.boxLeft, sx + g.boxRight, sy + g.boxTop - 8, g.life,
+                            g.maxLife);
+            } else if (unit.IsSelected() && unit.Group() <= 9 && pictures_.marks) {
+                pictures_.marks->DrawKeyedByName(canvas, sx + unit.boxRight + 2, sy + unit.boxBottom - 5,
+                                        "IDG_SELECTCHAR", unit.Group());
+            }
+        } else if (const auto* missile = dynamic_cast<const Projectile*>(o)) {
+            DrawProjectile(canvas, *missile);
+        }
+    }
+}
+
+void BattleView::DrawSkillCasts(graphics::Canvas& canvas) {
+    const int font = text::GetDefaultFonts().large;
+    for (const SkillCast& cast : battle_.SkillCasts()) {
+        if (cast.darkness > 0 && cast.darkness < 16) {
+            canvas.DarkenRect(0, 0, width_, height_, cast.darkness);
+        }
+        if (cast.counter >= 0) {
+            media::VideoClip clip;
+            if (clip.Open(cast.ShownVideo())) {
+                int w = 0, h = 0;
+                clip.GetSize(&w, &h);
+                clip.SetMode(2, 1);
+                const int vx = scrollX_, vy = scrollY_;
+                clip.DrawFrame(canvas, std::min(cast.counter, std::max(clip.FrameCount() - 1, 0)),
+                               cast.x - vx - w / 2, cast.y - vy - h / 2);
+            }
+        }
+        text::DrawText(canvas, font, 15, cast.captionY, cast.caption.c_str(),
+                       canvas.MakeColour(255, 230, 120));
+    }
 }
 
 void BattleView::DrawProjectile(graphics::Canvas& canvas, const Projectile& missile) const {

@@ -16,6 +16,9 @@ class ImageLibrary;
 namespace velmora::gui {
 class EffectList;
 }  // namespace velmora::gui
+namespace velmora {
+class MapView;
+}
 
 namespace velmora::battle {
 
@@ -31,6 +34,14 @@ inline constexpr char kActionLibrary[] = "sgact.glb";
 UnitFrames ReadUnitFrames(const graphics::ImageLibrary& library, int kind);
 // Gives the battle the frame counts of every unit kind from the library.
 void UseUnitPictures(Battle& battle, const graphics::ImageLibrary& library);
+
+// The life bar's colours at life v of t for its three pixel rows (1 and 3 share one), and the
+// filled width of a bar of the given width. A maximum of 0 and a life outside 0..t are clamped.
+struct LifeBarColours {
+    int outer[3], middle[3];
+};
+LifeBarColours LifeBarColour(int v, int t);
+int LifeBarFill(int v, int t, int width);
 
 class BattleView {
   public:
@@ -56,6 +67,26 @@ class BattleView {
     // After each battle frame (also while the battle is paused): the top and the ground layer.
     void Update();
 
+    // The action library (units, missiles, effects) and the selection marks; the first picture
+    // of every kind's animations is looked up once here.
+    void SetPictures(graphics::ImageLibrary* actions, graphics::ImageLibrary* marks);
+    // The first picture of a kind's stand, walk, fight or death animation (-1 for none).
+    int FirstImage(int kind, int mode) const;
+    // The picture a unit shows now, or -1.
+    int UnitImage(const Unit& unit) const;
+
+    // The field under the map's scenery: the selection marks at once, the units and missiles as
+    // sprites of the map view, sorted with the scenery when the view draws its foreground.
+    void DrawUnits(graphics::Canvas& canvas, MapView& mapView);
+    // Over everything on the field: the generals' names and life bars, the group numbers of
+    // selected soldiers, the arrows.
+    void DrawOverlays(graphics::Canvas& canvas);
+    // The top skills being cast: the darkened field, the video frame, the caption.
+    void DrawSkillCasts(graphics::Canvas& canvas);
+    // A life bar of three pixel rows from x1 to x2 at y.
+    static void DrawLifeBar(graphics::Canvas& canvas, int x1, int x2, int y, int life,
+                            int maxLife);
+
     // An arrow: a line of 18 pixels 15 pixels above its point, pointing back to the shooter.
     // Bolts and stones are drawn with pictures of the action library by the battle screen.
     void DrawProjectile(graphics::Canvas& canvas, const Projectile& missile) const;
@@ -66,7 +97,15 @@ class BattleView {
   private:
     void ClearLayers();
 
+    struct Pictures {
+        graphics::ImageLibrary* act = nullptr;
+        graphics::ImageLibrary* marks = nullptr;
+        int firstImage[11][4];
+        int bomb = -1, flyingStone = -1, bolt = -1;
+    };
+
     Battle& battle_;
+    Pictures pictures_{};
     std::unique_ptr<gui::EffectList> topLayer_, groundLayer_;
     int scrollX_ = 0, scrollY_ = 0;
     int width_ = kScreenWidth, height_ = kScreenHeight;

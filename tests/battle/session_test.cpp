@@ -10,6 +10,7 @@
 #include "battle/battle_session.h"
 #include "battle/lineup.h"
 #include "battle_test_util.h"
+#include "battle/battle_view.h"
 
 namespace velmora::test {
 namespace {
