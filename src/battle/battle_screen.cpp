@@ -204,11 +204,10 @@ void BattleScreen::InstallHooks() {
     hooks.unitDied = [this](const BattleObject& object, int direction) {
         const auto& unit = static_cast<const Unit&>(object);
         const int first = view_.FirstImage(unit.Kind(), kModeDie);
-        if (!act_ || first < 0) return;
-        // The player's fallen are drawn through their colour table, the computer's shaded.
-        const int mode = unit.drawMode == 8 ? 2 : 1;
-        gui::MakeEffect<gui::AnimEffect>(&view_.GroundLayer(), unit.X(), unit.Y(), act_,
-                                         first + direction, 5, mode, unit.drawParam);
+        if (first >= 0) {
+            view_.AddDeath(unit.X(), unit.Y(), first + direction, unit.drawMode == 8,
+                           unit.drawParam);
+        }
     };
     hooks.blood = [this](int x, int y, int variant) {
         char name[24];
@@ -660,6 +659,19 @@ std::string BattleScreen::Describe() const {
     out << " selected=" << battle_.SelectedCount() << " page=" << PageShown();
     out << " style=" << (controls_.SingleKeyStyle() ? "single" : "two")
         << " targeting=" << (controls_.Targeting() ? 1 : 0);
+    // The player's selected units that have an attack to carry out or are fighting.
+    int attacking = 0;
+    for (int i = 0; i < battle_.Count(); ++i) {
+        const BattleObject* o = battle_.At(i);
+        if (!o->IsUnit() || o->Side() != 1 || !o->IsSelected()) continue;
+        const auto& unit = static_cast<const Unit&>(*o);
+        if (unit.state == kStateFighting ||
+            (unit.QueuedCount() > 0 && unit.QueuedOrder(0).type == kOrderAttack) ||
+            unit.targetId != 0) {
+            ++attacking;
+        }
+    }
+    out << " attacking=" << attacking;
     out << " casts=" << battle_.SkillCasts().size();
     if (!PanelTip().empty()) out << " panel-tip=" << GbkToUtf8(PanelTip());
     out << " skill-timer=" << battle_.TopSkillTimer(1) << "/" << battle_.TopSkillWait();

@@ -88,6 +88,28 @@ void BattleView::ClearLayers() {
     groundLayer_.reset();
 }
 
+namespace {
+
+// A death that stays on the ground as a corpse with its shadow: a plain animation would be
+// drawn unshaded after its last frame, showing the shadow colour itself.
+class DeathEffect : public gui::AnimEffect {
+  public:
+    using AnimEffect::AnimEffect;
+    void Update() override {
+        const int shaded = mode;
+        AnimEffect::Update();
+        if (shaded == 1) mode = 1;
+    }
+};
+
+}  // namespace
+
+void BattleView::AddDeath(int x, int y, int image, bool players, int colourTable) {
+    if (!pictures_.act || image < 0) return;
+    gui::MakeEffect<DeathEffect>(&GroundLayer(), x, y, pictures_.act, image, 5, players ? 2 : 1,
+                                 colourTable);
+}
+
 void BattleView::SetPictures(graphics::ImageLibrary* actions, graphics::ImageLibrary* marks) {
     pictures_.act = actions;
     pictures_.marks = marks;
@@ -142,14 +164,14 @@ void BattleView::DrawUnits(graphics::Canvas& canvas, MapView& mapView) {
         if (!pictures_.act) continue;
         if (const auto* stone = dynamic_cast<const Stone*>(o)) {
             if (stone->state == Projectile::kArrived) {
-                mapView.AddSprite(0, 0, 0, stone->targetX, stone->targetY, pictures_.act,
+                mapView.AddSprite(5, 0, 0, stone->targetX, stone->targetY, pictures_.act,
                                     pictures_.act->IndexOf("IDG_ROCKBOMB"), std::min(stone->burstFrame, 19));
             } else {
-                mapView.AddSprite(0, 0, 0, x, y - stone->height, pictures_.act,
+                mapView.AddSprite(5, 0, 0, x, y - stone->height, pictures_.act,
                                     pictures_.act->IndexOf("IDG_ROCKFLY"), stone->flightFrame);
             }
         } else if (const auto* bolt = dynamic_cast<const BigArrow*>(o)) {
-            mapView.AddSprite(0, 0, 0, x, y, pictures_.act, pictures_.act->IndexOf("IDG_ATOMBIGBOW"),
+            mapView.AddSprite(5, 0, 0, x, y, pictures_.act, pictures_.act->IndexOf("IDG_ATOMBIGBOW"),
                                 std::clamp(bolt->Frame(), 0, 35));
         }
     }
@@ -210,20 +232,33 @@ void BattleView::DrawSkillCasts(graphics::Canvas& canvas) {
         if (cast.darkness > 0 && cast.darkness < 16) {
             canvas.DarkenRect(0, 0, width_, height_, cast.darkness);
         }
-        if (cast.counter >= 0) {
-            media::VideoClip clip;
-            if (clip.Open(cast.ShownVideo())) {
-                int w = 0, h = 0;
-                clip.GetSize(&w, &h);
-                clip.SetMode(2, 1);
-                const int vx = scrollX_, vy = scrollY_;
-                clip.DrawFrame(canvas, std::min(cast.counter, std::max(clip.FrameCount() - 1, 0)),
-                               cast.x - vx - w / 2, cast.y - vy - h / 2);
-            }
+        if (media::VideoClip* clip = cast.counter >= 0 ? CastVideo(cast) : nullptr) {
+            int w = 0, h = 0;
+            clip->GetSize(&w, &h);
+            const int last = std::max(clip->FrameCount() - 1, 0);
+            clip->DrawFrame(canvas, std::min(cast.counter, last), cast.x - scrollX_ - w / 2,
+                            cast.y - scrollY_ - h / 2);
         }
         text::DrawText(canvas, font, 15, cast.captionY, cast.caption.c_str(),
                        canvas.MakeColour(255, 230, 120));
     }
+}
+
+media::VideoClip* BattleView::CastVideo(const SkillCast& cast) {
+    // One clip is kept open: the video of the cast drawn last, opened again only when another
+    // cast or its next video comes.
+    if (!video_ || videoSerial_ != cast.serial || videoName_ != cast.ShownVideo()) {
+        video_ = std::make_unique<media::VideoClip>();
+        videoSerial_ = cast.serial;
+        videoName_ = cast.ShownVideo();
+        if (!video_->Open(videoName_)) {
+            videoOk_ = false;
+            return nullptr;
+        }
+        video_->SetMode(2, 1);  // drawn additively over the darkened field
+        videoOk_ = true;
+    }
+    return videoOk_ ? video_.get() : nullptr;
 }
 
 void BattleView::DrawProjectile(graphics::Canvas& canvas, const Projectile& missile) const {

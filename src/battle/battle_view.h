@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "battle/battle.h"
 
@@ -18,6 +19,9 @@ class EffectList;
 }  // namespace velmora::gui
 namespace velmora {
 class MapView;
+}
+namespace velmora::media {
+class VideoClip;
 }
 
 namespace velmora::battle {
@@ -59,6 +63,10 @@ class BattleView {
     // The size of the war map's part on screen (the whole screen unless said otherwise).
     void SetVisibleSize(int width, int height) { width_ = width, height_ = height; }
 
+    // A unit's death picture on the ground layer, its last frame staying as the corpse; the
+    // player's drawn through their colour table, the computer's shaded.
+    void AddDeath(int x, int y, int image, bool players, int colourTable);
+
     // The two layers of short-lived effects (move marker, blood, deaths, top skills), made on
     // first use, drawn at the scroll position and emptied when the battle is cleared: the top
     // one over the units, the ground one under them.
@@ -96,6 +104,7 @@ class BattleView {
 
   private:
     void ClearLayers();
+    media::VideoClip* CastVideo(const SkillCast& cast);
 
     struct Pictures {
         graphics::ImageLibrary* act = nullptr;
@@ -107,6 +116,10 @@ class BattleView {
     Battle& battle_;
     Pictures pictures_{};
     std::unique_ptr<gui::EffectList> topLayer_, groundLayer_;
+    std::unique_ptr<media::VideoClip> video_;
+    int videoSerial_ = 0;
+    std::string videoName_;
+    bool videoOk_ = false;
     int scrollX_ = 0, scrollY_ = 0;
     int width_ = kScreenWidth, height_ = kScreenHeight;
 };
