@@ -249,7 +249,7 @@ int Simulation::TownSallies(int townId, int attackerId) {
     return id;
 }
 
-bool Simulation::EnterTown(int corpsId, int townId) {
+bool Simulation::EnterTown(int corpsId, int townId, bool homecoming) {
     Corps* c = w_.FindCorps(corpsId);
     Town* t = w_.FindTown(townId);
     if (!c || !t) return false;
@@ -277,7 +277,7 @@ bool Simulation::EnterTown(int corpsId, int townId) {
     King* k = w_.FindKing(c->kingId);
     if (!k) return false;
     const General* leader = w_.FindGeneral(c->id);
-    if (t->kingId == 0) {
+    if (t->kingId == 0 && !homecoming) {
         k->repute = std::min(k->repute + 5, 100);
         t->governorId = c->id;
         t->kingId = k->id;
@@ -290,6 +290,7 @@ bool Simulation::EnterTown(int corpsId, int townId) {
         }
         ++counters_.townsTaken;
     } else {
+        t->kingId = k->id;  // a garrison home again holds its town as before
         const General* gov = w_.FindGeneral(t->governorId);
         if (!gov || gov->townId != t->id) t->governorId = c->id;
         if (player) Report("", kMsgReportRefresh);
@@ -440,30 +441,52 @@ int Simulation::ChooseSuccessor(int rulerId) {
     return heir;
 }
 
-int Simulation::CaptureRuler(Corps& winner, General& ruler, bool playerBeaten) {
-    const int oldKing = ruler.id;
-    const King* lk = w_.FindKing(oldKing);
+void Simulation::CaptureRuler(Corps& winner, General& ruler, bool playerBeaten) {
+    CapturedRuler caught;
+    caught.kingId = ruler.id;
+    caught.player = IsPlayerKing(ruler.id);
+    caught.playerBeaten = playerBeaten;
+    const King* lk = w_.FindKing(caught.kingId);
     const King* wk = w_.FindKing(winner.kingId);
     const std::string loserName = lk ? Name(*lk) : Name(ruler);
     const std::string winnerName = wk ? Name(*wk) : "";
-    const bool wasPlayer = IsPlayerKing(oldKing);
     TakePrisoner(winner, ruler, std::max(w_.TownAt(winner.x, winner.y), 0));
-    std::string first = Text("IDS_STR_KING") + Name(ruler) + Text("IDS_STR_CAPTURE");
+    caught.rulerName = Name(ruler);
+    const std::string first = Text("IDS_STR_KING") + caught.rulerName + Text("IDS_STR_CAPTURE");
     Report(first);
-    int heir = ChooseSuccessor(oldKing);
+    caught.logStart = winnerName + Text("IDS_STR_CROPS") + Text("IDS_STR_DEFEAT") + loserName +
+                      Text("IDS_STR_CROPS") + "," + first;
+    if (caught.player && options_.fightBattles) {
+        // The player chooses the heir in a dialog while the game goes on drawing: he is asked
+        // once the battle is settled, when every general of it stands in his place. (The player
+        // has one ruler: nothing is held yet, but a held choice is never dropped.)
+        FinishHeldSuccession();
+        heldSuccession_ = caught;
+        return;
+    }
+    Succeed(caught);
+}
+
+void Simulation::Succeed(const CapturedRuler& caught) {
+    const int heir = ChooseSuccessor(caught.kingId);
     std::string second;
     if (heir) {
         const General* h = w_.FindGeneral(heir);
         second = Name(*h) + Text("IDS_STR_INHERIT") + Text("IDS_STR_KING");
-        Report(second, playerBeaten && wasPlayer ? kMsgPlayerSucceeded : kMsgReport);
+        Report(second, caught.playerBeaten && caught.player ? kMsgPlayerSucceeded : kMsgReport);
     } else {
-        second = Name(ruler) + Text("IDS_STR_DYNASTYDEAD");
+        second = caught.rulerName + Text("IDS_STR_DYNASTYDEAD");
         // A house of the player that dies out has already posted the defeat.
-        if (!wasPlayer) Report(second);
+        if (!caught.player) Report(second);
     }
-    w_.AddLogEntry(winnerName + Text("IDS_STR_CROPS") + Text("IDS_STR_DEFEAT") + loserName +
-                   Text("IDS_STR_CROPS") + "," + first + "," + second);
-    return heir;
+    w_.AddLogEntry(caught.logStart + "," + second);
+}
+
+void Simulation::FinishHeldSuccession() {
+    if (heldSuccession_.kingId == 0) return;
+    const CapturedRuler held = heldSuccession_;
+    Succeed(held);
+    heldSuccession_ = {};
 }
 
 void Simulation::BattleLosses(Corps& W, Corps& L, int64_t strong, int64_t weak) {
@@ -684,6 +707,7 @@ bool Simulation::AutoBattle(int aId, int bId, int townId) {
         if (w_.FindKing(loser.kingId)) w_.RecomputeKing(loser.kingId);
     }
     GarrisonReturns(winnerId, townId);
+    FinishHeldSuccession();
     return aWon;
 }
 
@@ -731,18 +755,6 @@ void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
     bool rulerCaptured = false;
     const std::vector<int> escapees =
         EscapeOrCapture(loser.generals, rule, winnerId, battleTown, &caught, &rulerCaptured);
-    if (playerWon || playerBeaten) {
-        std::string caughtList;
-        for (int gid : caught) {
-            const std::string name = Name(*w_.FindGeneral(gid));
-            caughtList += playerBeaten ? Text("IDS_STR_CAPTURE") + name + "@r"
-                                       : name + Text("IDS_STR_CATCH") + "@r";
-        }
-        if (escapees.empty())
-            ui_.ShowBox(loser.leader + Text("IDS_STR_DIEOUT") + Text("IDS_STR_CROPS"));
-        else if (!caughtList.empty())
-            ui_.ShowBox(caughtList);
-    }
     if (!(playerBeaten && rulerCaptured))
         Report(winnerLeader + Text("IDS_STR_CROPS") + Text("IDS_STR_DEFEAT") + loser.leader +
                    Text("IDS_STR_CROPS"),
@@ -756,6 +768,21 @@ void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
                    winnerId, battleTown);
     if (w_.FindKing(loser.kingId)) w_.RecomputeKing(loser.kingId);
     GarrisonReturns(winnerId, tid);
+    // The result is settled: only now is the player told whom he caught or lost, and asked for
+    // the heir of a captured ruler, so the world is whole while the boxes are open.
+    if (playerWon || playerBeaten) {
+        std::string caughtList;
+        for (int gid : caught) {
+            const std::string name = Name(*w_.FindGeneral(gid));
+            caughtList += playerBeaten ? Text("IDS_STR_CAPTURE") + name + "@r"
+                                       : name + Text("IDS_STR_CATCH") + "@r";
+        }
+        if (escapees.empty())
+            ui_.ShowBox(loser.leader + Text("IDS_STR_DIEOUT") + Text("IDS_STR_CROPS"));
+        else if (!caughtList.empty())
+            ui_.ShowBox(caughtList);
+    }
+    FinishHeldSuccession();
 }
 
 void Simulation::GarrisonReturns(int winnerId, int townId) {
@@ -764,14 +791,10 @@ void Simulation::GarrisonReturns(int winnerId, int townId) {
     if (!c || !t || c->startX != t->x || c->startY != t->y) return;
     if (t->kingId != 0 && t->kingId != c->kingId) return;
     // The town never changed hands: its own garrison, the winner at its gates, goes back in now
-    // rather than a step later, so no other corps can walk into an empty town meanwhile.
-    t->kingId = c->kingId;
-    if (!EnterTown(winnerId, townId) && t->generalCount == 0) {
-        // Refused (no room for its prisoners, and the player was told): nobody holds the town.
-        t->kingId = 0;
-        t->governorId = 0;
-        w_.RecomputeTown(townId);
-    }
+    // rather than a step later, so no other corps can walk into an empty town meanwhile. Refused
+    // (no room for its prisoners, and the player was told while the town stood empty and
+    // unowned), it stays outside and nobody holds the town.
+    EnterTown(winnerId, townId, true);
 }
 
 int Simulation::CorpsFoodDays(int corpsId) const {

@@ -49,7 +49,7 @@ std::string CheckHeldTotals(const World& w) {
 
 }  // namespace
 
-std::string CheckWorldInvariants(const World& w) {
+std::string CheckWorldInvariants(const World& w, int kingChoosingHeir) {
     std::vector<int> places(kGeneralIdLimit, 0);  // general id -> number of lists he is in
     // Serving generals of each town's owner, counted from the generals' side.
     std::map<int, int> servingIn;
@@ -128,8 +128,8 @@ std::string CheckWorldInvariants(const World& w) {
             // What the general's own record says, to find where he went astray.
             return Fault("general not in exactly one place", g->id) + " (in " +
                    std::to_string(places[static_cast<size_t>(g->id)]) + " lists, status " +
-                   std::to_string(g->status) + ", town " + std::to_string(g->townId) +
-                   ", King " + std::to_string(g->kingId) + ")";
+                   std::to_string(g->status) + ", town " + std::to_string(g->townId) + ", King " +
+                   std::to_string(g->kingId) + ")";
         }
         if (g->status == kStatusServing && !w.FindKing(g->kingId))
             return Fault("serving a missing King", g->id);
@@ -144,8 +144,13 @@ std::string CheckWorldInvariants(const World& w) {
         const King* k = w.GetKing(i);
         if (!k) continue;
         const General* ruler = w.FindGeneral(k->id);
-        if (!ruler || ruler->kingId != k->id || ruler->status != kStatusServing)
+        if (k->id == kingChoosingHeir) {
+            // His ruler was captured: a prisoner, or set free where no corps had room for him.
+            if (!ruler || (ruler->status != kStatusPrisoner && ruler->status != kStatusFree))
+                return Fault("King choosing an heir without a captured ruler", k->id);
+        } else if (!ruler || ruler->kingId != k->id || ruler->status != kStatusServing) {
             return Fault("King without a serving ruler", k->id);
+        }
         if (k->repute < 0 || k->repute > 100) return Fault("repute out of range", k->id);
     }
     if (w.PlayerKingId() && !w.PlayerKing()) return "dangling player King";

@@ -166,7 +166,9 @@ class Simulation {
     void OrderCorps(int corps, int order, int x, int y);
     int EvacuateTown(int town);
     int TownSallies(int town, int attackerCorps);
-    bool EnterTown(int corps, int town);
+    // The corps enters a town of its King's or takes an unowned one; homecoming: an unowned town
+    // is its own, emptied by its sally, and is held again rather than taken.
+    bool EnterTown(int corps, int town, bool homecoming = false);
     // Returns true when A won.
     bool AutoBattle(int corpsA, int corpsB, int townId);
     // The soldiers a battle costs, the strengths given: the loser's generals lose all their
@@ -270,8 +272,12 @@ class Simulation {
     void SetFree(General& g, int townId);
     // Makes a general the prisoner of a corps, or frees him in a town when the corps is full.
     void TakePrisoner(Corps& c, General& g, int fallbackTown);
-    // Captured ruler: prisoner, succession, reports; returns the successor (0 when none).
-    int CaptureRuler(Corps& winner, General& ruler, bool playerBeaten);
+    // Captured ruler: prisoner, succession, reports. The player's heir, when battles are fought,
+    // is chosen by FinishHeldSuccession once the battle is settled.
+    void CaptureRuler(Corps& winner, General& ruler, bool playerBeaten);
+    // The King whose ruler was captured in the battle being settled and whose heir the player is
+    // still to choose (0: none). His ruler is captured meanwhile, not serving.
+    int SuccessionBeingDecided() const { return heldSuccession_.kingId; }
     bool RetreatCorps(int corps, int townId, int moraleLoss);
     // The best remaining general of a town becomes governor.
     void ElectGovernor(Town& t, int leaving);
@@ -321,6 +327,18 @@ class Simulation {
     // when the winner is gone.
     void GatherEscapees(const std::vector<int>& escapees, int x, int y, int retreatTown,
                         int winnerId, int battleTown);
+    // A captured ruler whose house goes on to an heir (or dies out).
+    struct CapturedRuler {
+        int kingId = 0;             // the ruler's id, still his King's until the heir is chosen
+        bool player = false;        // the player's ruler
+        bool playerBeaten = false;  // in a battle the player lost
+        std::string rulerName;
+        std::string logStart;  // the log entry's battle and capture, the succession follows
+    };
+    // Chooses the heir (the player through the WorldUi), reports him and writes the log entry.
+    void Succeed(const CapturedRuler& caught);
+    // The player's held succession, if any, is decided now.
+    void FinishHeldSuccession();
 
     OrderResult MoveSoldiers(int town, int general, int kind, bool toGeneral, bool all);
     CommandResult StartTimedWork(int general, int work);
@@ -338,6 +356,7 @@ class Simulation {
     bool defeatPosted_ = false;
     int daysSinceSnow_ = 0;
     bool stepEnded_ = false;
+    CapturedRuler heldSuccession_;
 };
 
 }  // namespace velmora

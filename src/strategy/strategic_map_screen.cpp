@@ -910,7 +910,7 @@ std::string StrategicMapScreen::Describe() const {
         out << " first-corps=" << c->id << "," << c->command << "," << c->goalX << "," << c->goalY;
     // The World's invariants, so a script can check them after every step; spaces become '_'
     // to keep the fault one word of the description.
-    std::string fault = CheckWorldInvariants(TheWorld());
+    std::string fault = CheckWorldInvariants(TheWorld(), TheSimulation().SuccessionBeingDecided());
     std::replace(fault.begin(), fault.end(), ' ', '_');
     out << " invariants=" << (fault.empty() ? "ok" : fault);
     return out.str();

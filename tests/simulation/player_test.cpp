@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim_test_util.h"
+#include "simulation/invariants.h"
 
 namespace velmora {
 namespace {
@@ -88,6 +89,139 @@ TEST_F(PlayerWorld, PlayerPicksTheSuccessorAndTheHouseFollowsHim) {
     // A computer house chooses by itself.
     sim->ChooseSuccessor(3);
     EXPECT_EQ(ui.successorChoices, 1);
+}
+
+// Checks the World's invariants whenever the rules ask the player something: the game goes on
+// drawing behind every box and dialog, and random play checks the invariants meanwhile.
+class CheckingWorldUi : public CountingWorldUi {
+  public:
+    using CountingWorldUi::CountingWorldUi;
+    void ShowBox(const std::string& text) override {
+        CountingWorldUi::ShowBox(text);
+        Check("box");
+    }
+    int ChooseSuccessor(const std::vector<int>& ids) override {
+        Check("heir choice");
+        return CountingWorldUi::ChooseSuccessor(ids);
+    }
+    int ChooseRetreatTown(const std::vector<int>& ids) override {
+        Check("retreat choice");
+        return CountingWorldUi::ChooseRetreatTown(ids);
+    }
+
+    const Simulation* sim = nullptr;
+    std::vector<std::string> faults;  // "what was asked: the broken invariant"
+
+  private:
+    void Check(const std::string& asked) {
+        const std::string fault = CheckWorldInvariants(TheWorld(), sim->SuccessionBeingDecided());
+        if (!fault.empty()) faults.push_back(asked + ": " + fault);
+    }
+};
+
+TEST_F(PlayerWorld, ABattleIsSettledBeforeThePlayerIsToldOrAskedForAnHeir) {
+    enum class Fight {
+        kField,          // a fought battle in the open, its result from the battle screen
+        kForcedDefence,  // the enemy attacks town 1, its garrison sallies and loses
+        kDeclined,       // a meeting the player lets the strength rule decide
+    };
+    struct Case {
+        const char* name;
+        Fight fight;
+        bool rulerAlone;  // the ruler marches alone: officer 2 waits in town 1
+        int boxes, retreatChoices;
+    };
+    const Case cases[] = {
+        {"field, the officer escapes", Fight::kField, false, 1, 1},
+        {"field, the ruler alone", Fight::kField, true, 1, 0},
+        {"forced defence", Fight::kForcedDefence, false, 1, 1},
+        {"declined meeting", Fight::kDeclined, false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        // The ruler is too tired to get away; officer 2 always does.
+        W().FindGeneral(1)->stamina = 0;
+        EscapeLuck(1) = 0;
+        W().FindGeneral(2)->brains = 100;
+        CheckingWorldUi answering(c.fight == Fight::kDeclined ? DecisionAnswer::kAutoBattle
+                                                              : DecisionAnswer::kPlayerLost);
+        Simulation s(W(), answering, options);
+        answering.sim = &s;
+        WorldMessage m;
+        if (c.fight == Fight::kForcedDefence) {
+            const Town& home = *W().FindTown(1);
+            m = {kMsgCorpsAttacksPlayerTown, s.CreateCorps(home.x, home.y, 0, 0, 3), 1, 0, 0, ""};
+        } else {
+            const int mine = s.CreateCorps(400, 400, 0, 0, 1);
+            ASSERT_GT(mine, 0);
+            if (!c.rulerAlone) {
+                ASSERT_TRUE(s.AddGeneralToCorps(mine, 2));
+            }
+            if (c.fight == Fight::kDeclined) {
+                for (int id : {1, 2}) {
+                    for (SoldierSlot& slot : W().FindGeneral(id)->soldiers) slot.count = 0;
+                    W().RecomputeGeneral(id);
+                }
+            }
+            W().RecomputeCorps(mine);
+            m = {kMsgCpuMeetsPlayerCorps, s.CreateCorps(400, 400, 0, 0, 3), mine, 0, 0, ""};
+        }
+        ASSERT_GT(m.first, 0);
+        W().ClearMessages();
+        if (c.fight == Fight::kField) {
+            s.ApplyBattleResult(m.second, m.first, false);
+        } else {
+            W().PostMessage(m);
+            ASSERT_EQ(s.ResolveMessages(), 1);
+        }
+        EXPECT_EQ(answering.faults, std::vector<std::string>{});
+        EXPECT_EQ(answering.boxes, c.boxes);
+        EXPECT_EQ(answering.retreatChoices, c.retreatChoices);
+        EXPECT_EQ(answering.successorChoices, 1);
+        // Officer 2 rules the player's house; the old ruler is the winner's prisoner.
+        EXPECT_EQ(W().PlayerKingId(), 2);
+        EXPECT_EQ(W().FindGeneral(2)->kingId, 2);
+        EXPECT_EQ(W().FindGeneral(1)->status, kStatusPrisoner);
+        EXPECT_EQ(s.SuccessionBeingDecided(), 0);
+        EXPECT_EQ(CheckWorldInvariants(W()), "");
+    }
+}
+
+TEST_F(PlayerWorld, AGarrisonWithNoRoomForItsPrisonersIsRefusedWithItsTownUnowned) {
+    // Town 1 keeps 36 prisoners: its garrison takes them along when it sallies, and a town
+    // takes in no corps that would bring its prisoners to 36.
+    WorldState& state = W().State();
+    for (int i = 4; i < 40; ++i) {
+        General* p = state.generals.Allocate(i);
+        p->id = i + 1;
+        std::snprintf(p->name, sizeof(p->name), "P%d", i + 1);
+        p->status = kStatusPrisoner;
+        p->townId = 1;
+        p->level = 1;
+        p->daysLeft = -1;
+        W().FindTown(1)->prisoners[W().FindTown(1)->prisonerCount++] = p->id;
+    }
+    state.generals.count = 40;
+    W().RecomputeAll();
+    ASSERT_EQ(CheckWorldInvariants(W()), "");
+    const Town& home = *W().FindTown(1);
+    AttachTownMap(home);
+    CheckingWorldUi answering(DecisionAnswer::kPlayerWon);
+    Simulation s(W(), answering, options);
+    answering.sim = &s;
+    W().ClearMessages();
+    W().PostMessage(
+        {kMsgCorpsAttacksPlayerTown, s.CreateCorps(home.x, home.y, 0, 0, 3), 1, 0, 0, ""});
+    ASSERT_EQ(s.ResolveMessages(), 1);
+    EXPECT_EQ(answering.lastBox, "T1" + InterfaceText("IDS_STR_NOMOREPR"));
+    EXPECT_EQ(answering.faults, std::vector<std::string>{});
+    // The garrison stands outside with its prisoners; nobody holds the town.
+    const Corps* garrison = W().FindCorps(1);
+    ASSERT_NE(garrison, nullptr);
+    EXPECT_EQ(garrison->command, kCommandStop);
+    EXPECT_EQ(home.kingId, 0);
+    EXPECT_EQ(CheckWorldInvariants(W()), "");
 }
 
 TEST_F(PlayerWorld, PersuasionWinsOverAPrisonerWhoseLoyaltyRunsOut) {

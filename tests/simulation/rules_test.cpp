@@ -350,15 +350,7 @@ TEST_F(SmallWorld, AGarrisonThatWinsAtItsOwnGatesKeepsItsTown) {
         SetUp();
         for (SoldierSlot& s : W().FindGeneral(2)->soldiers) s.count = 0;  // a weak attacker
         const Town& t = *W().FindTown(3);
-        // A map on which town 3 is a solid 20-pixel picture around its place.
-        StrategicMap map;
-        map.mesh.cellWidth = map.mesh.cellHeight = 20;
-        map.mesh.columns = 40;
-        map.mesh.rows = 10;
-        map.mesh.passable.assign(400, 1);
-        map.places.push_back({"T3", t.x - 10, t.y - 10, 20, 20, std::vector<uint8_t>(400, 1)});
-        W().AttachMap(map);
-        ASSERT_EQ(W().TownAt(t.x, t.y), 3);
+        AttachTownMap(t);
         const int attacker = sim->CreateCorps(t.x, t.y, 0, 0, 2);
         ASSERT_GT(attacker, 0);
         const int garrison = sim->TownSallies(3, attacker);

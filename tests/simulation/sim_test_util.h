@@ -75,6 +75,18 @@ class SmallWorld : public ::testing::Test {
         sim = std::make_unique<Simulation>(w, ui, options);
     }
     World& W() { return TheWorld(); }
+    // A map on which the town is a solid 20-pixel picture around its place, so that a corps
+    // standing there is at its gates.
+    void AttachTownMap(const Town& t) {
+        StrategicMap map;
+        map.mesh.cellWidth = map.mesh.cellHeight = 20;
+        map.mesh.columns = 40;
+        map.mesh.rows = 10;
+        map.mesh.passable.assign(400, 1);
+        map.places.push_back({t.name, t.x - 10, t.y - 10, 20, 20, std::vector<uint8_t>(400, 1)});
+        W().AttachMap(map);
+        ASSERT_EQ(W().TownAt(t.x, t.y), t.id);
+    }
 
     CountingWorldUi ui;
     SimulationOptions options;
