@@ -18,6 +18,7 @@
 #include "data/game_settings.h"
 #include "data/paths.h"
 #include "data/registry.h"
+#include "dialogs/options_panel.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/interface_sound.h"
@@ -272,6 +273,8 @@ bool GameApp::InitInstance() {
     mainWindow_->campaignScenario = options_.campaignScenario;
     mainWindow_->campaignKing = options_.campaignKing;
     mainWindow_->startSound = [this] { StartSound(); };
+    battle::BattleScreen::SetOptionsMenu(
+        [] { return dialogs::OpenOptions() == dialogs::kOptionsLeaveGame; });
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
     platform::Platform& p = platform::Get();
     p.ShowCursor(false);

@@ -31,8 +31,8 @@ enum PanelAction {
 };
 
 // Command-panel pages; a general's pages add its place in the battle's list.
-inline constexpr int kPageNormal = 100, kPageSoldiers = 200, kPageGeneral = 300,
-                     kPageLineups = 400, kPageFacing = 500, kPageSkills = 600;
+inline constexpr int kPageNormal = 100, kPageSoldiers = 200, kPageGeneral = 300, kPageLineups = 400,
+                     kPageFacing = 500, kPageSkills = 600;
 
 class BattleControls {
   public:
@@ -42,10 +42,10 @@ class BattleControls {
     static constexpr int kKeyF5 = 116;
 
     struct Hooks {
-        std::function<void(int x, int y)> centreView;   // on a map point
-        std::function<void(int x, int y)> moveMarker;   // a walk order's target
-        std::function<void()> askRunAway;                // the player asks to leave
-        std::function<void(int page)> showPage;          // a button opens a page
+        std::function<void(int x, int y)> centreView;  // on a map point
+        std::function<void(int x, int y)> moveMarker;  // a walk order's target
+        std::function<void()> askRunAway;              // the player asks to leave
+        std::function<void(int page)> showPage;        // a button opens a page
     };
 
     BattleControls(Battle& battle, BattleSession& session) : battle_(battle), session_(session) {}

@@ -150,7 +150,8 @@ int RunBattle(const BattleRunOptions& options, std::FILE* out) {
     }
     BattleSession session(battle, w);
     if (!session.SetUp(map, request, bs)) {
-        std::fprintf(stderr, "velmora: the war map %s has no run-away points\n", mapName.c_str());
+        std::fprintf(stderr, "velmora: the war map %s lacks its camps or run-away points\n",
+                     mapName.c_str());
         return 1;
     }
     auto kingName = [&](int id) {

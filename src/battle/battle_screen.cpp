@@ -9,7 +9,6 @@
 #include "battle/unit.h"
 #include "battle/war_texts.h"
 #include "data/game_settings.h"
-#include "dialogs/options_panel.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/controls.h"
@@ -88,6 +87,19 @@ class CommandPanel : public gui::ItemGrid {
     BattleScreen* screen_;
     std::string hovered_;
 };
+
+namespace {
+
+BattleScreen::OptionsMenu& TheOptionsMenu() {
+    static BattleScreen::OptionsMenu menu;
+    return menu;
+}
+
+}  // namespace
+
+void BattleScreen::SetOptionsMenu(OptionsMenu menu) {
+    TheOptionsMenu() = std::move(menu);
+}
 
 BattleScreen::BattleScreen() : session_(battle_, TheWorld()) {}
 BattleScreen::~BattleScreen() = default;
@@ -180,7 +192,8 @@ void BattleScreen::LoadBattle() {
     });
 
     InstallHooks();
-    const bool placed = mapOk && session_.SetUp(*mapView_, request_, settings_);
+    const bool placed = session_.SetUp(*mapView_, request_, settings_);
+    (void)mapOk;  // a map that did not load has no camps: the battle is not fought
     BuildPanel();
     int x = 0, y = 0;
     if (placed && session_.PlayerStart(&x, &y)) {
@@ -375,6 +388,15 @@ void BattleScreen::CentreOn(int x, int y) {
 void BattleScreen::EndBattle() {
     ended_ = true;
     const BattleOutcome outcome = session_.Outcome();
+    if (outcome == BattleOutcome::kNotFought) {
+        // Nobody could be placed: nothing happened on the field, nothing is written back.
+        battle_.Reset();
+        Finished finished = std::move(finished_);
+        finished_ = nullptr;
+        if (finished) finished(outcome);
+        Close(0);
+        return;
+    }
     gui::MessageBoxF(1, "%s@r%s", WarText("ENDDAYWAR").c_str(),
                      WarText(outcome == BattleOutcome::kWon ? "OURWIN" : "OURLOST").c_str());
     media::SoundManager::Get().FlushSounds();
@@ -516,8 +538,8 @@ void BattleScreen::OnKeyRelease(int key, int, uint32_t) {
 void BattleScreen::OnEvent(EventType type, int value, intptr_t data) {
     if (!loaded_ || ended_) return;
     if (type == kEventButton && value == kMenuButtonId) {
-        const int result = dialogs::OpenOptions();
-        if (result == dialogs::kOptionsLeaveGame) {
+        const OptionsMenu& menu = TheOptionsMenu();
+        if (menu && menu()) {
             // Leaving the game from a battle: nothing of it is written back.
             ended_ = true;
             finished_ = nullptr;
@@ -677,9 +699,10 @@ std::string BattleScreen::Describe() const {
     out << " skill-timer=" << battle_.TopSkillTimer(1) << "/" << battle_.TopSkillWait();
     const BattleOutcome o = session_.Outcome();
     out << " outcome="
-        << (o == BattleOutcome::kWon    ? "won"
-            : o == BattleOutcome::kLost ? "lost"
-                                        : "running");
+        << (o == BattleOutcome::kWon         ? "won"
+            : o == BattleOutcome::kLost      ? "lost"
+            : o == BattleOutcome::kNotFought ? "not-fought"
+                                             : "running");
     out << " end-counter=" << session_.EndCounter();
     return out.str();
 }

@@ -133,7 +133,10 @@ bool BattleSession::SetUp(const InterfaceMap& map, const BattleRequest& request,
     battle_.SetTopSkills(std::move(skills));
 
     places_ = ReadWarMapPlaces(map, settings.playerAttacks);
-    if (!places_.hasRun[1] || !places_.hasRun[2]) return false;
+    if (!places_.hasRun[1] || !places_.hasRun[2]) {
+        outcome_ = BattleOutcome::kNotFought;
+        return false;
+    }
     for (int side = 1; side <= 2; ++side) {
         battle_.SetRunAwayPoint(side, places_.runX[side], places_.runY[side]);
     }
@@ -157,6 +160,18 @@ bool BattleSession::SetUp(const InterfaceMap& map, const BattleRequest& request,
                 playerStartY_ = unit->Y();
             }
         }
+    }
+    // An empty side would hand the other a victory nobody fought for.
+    const auto placedOn = [&](int side) {
+        return std::any_of(placed_.begin(), placed_.end(),
+                           [side](const PlacedGeneral& p) { return p.side == side; });
+    };
+    if (!placedOn(1) || !placedOn(2)) {
+        placed_.clear();
+        battle_.ClearAll();
+        hasPlayerStart_ = false;
+        outcome_ = BattleOutcome::kNotFought;
+        return false;
     }
     return true;
 }
@@ -189,6 +204,7 @@ void BattleSession::Frame() {
 }
 
 std::vector<std::string> BattleSession::WriteBack(Simulation* simulation) {
+    if (outcome_ == BattleOutcome::kNotFought) return {};
     std::vector<int> lost(placed_.size(), 0);
     for (size_t i = 0; i < placed_.size(); ++i) {
         General* g = world_.FindGeneral(placed_[i].generalId);

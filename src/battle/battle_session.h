@@ -38,7 +38,9 @@ struct BattleSettings {
     bool computerPlaysBoth = false;
 };
 
-enum class BattleOutcome { kRunning, kWon, kLost };
+// A battle that could not be set up (a war map without its camps or run-away points, a side
+// with nobody to place) is not fought: nobody is written back and nobody wins it.
+enum class BattleOutcome { kRunning, kWon, kLost, kNotFought };
 
 // A general the battle placed on the field.
 struct PlacedGeneral {
@@ -68,8 +70,8 @@ class BattleSession {
 
     BattleSession(Battle& battle, World& world);
 
-    // Binds the map and places both sides. False when the map lacks a run-away point: the
-    // battle then has nobody on it and is not fought.
+    // Binds the map and places both sides. False, with nobody on the field and the outcome "not
+    // fought", when the map lacks a run-away point or a side has nobody placed.
     bool SetUp(const InterfaceMap& map, const BattleRequest& request,
                const BattleSettings& settings);
 

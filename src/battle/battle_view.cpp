@@ -115,8 +115,8 @@ void BattleView::SetPictures(graphics::ImageLibrary* actions, graphics::ImageLib
     pictures_.marks = marks;
     for (auto& kind : pictures_.firstImage) std::fill(std::begin(kind), std::end(kind), -1);
     if (!actions) return;
-    for (int kind : {kKindSword, kKindSpear, kKindBow, kKindStoneThrower, kKindBigBow,
-                     kKindGeneral}) {
+    for (int kind :
+         {kKindSword, kKindSpear, kKindBow, kKindStoneThrower, kKindBigBow, kKindGeneral}) {
         for (int mode = 0; mode < 4; ++mode) {
             pictures_.firstImage[kind][mode] = actions->IndexOf(UnitImageName(kind, mode));
         }
@@ -156,8 +156,8 @@ void BattleView::DrawUnits(graphics::Canvas& canvas, MapView& mapView) {
             }
             const int image = UnitImage(unit);
             if (pictures_.act && image >= 0) {
-                mapView.AddSprite(unit.drawMode, unit.drawParam + (unit.IsSelected() ? 1 : 0), 0,
-                                    x, y, pictures_.act, image, unit.frame);
+                mapView.AddSprite(unit.drawMode, unit.drawParam + (unit.IsSelected() ? 1 : 0), 0, x,
+                                  y, pictures_.act, image, unit.frame);
             }
             continue;
         }
@@ -165,20 +165,22 @@ void BattleView::DrawUnits(graphics::Canvas& canvas, MapView& mapView) {
         if (const auto* stone = dynamic_cast<const Stone*>(o)) {
             if (stone->state == Projectile::kArrived) {
                 mapView.AddSprite(5, 0, 0, stone->targetX, stone->targetY, pictures_.act,
-                                    pictures_.act->IndexOf("IDG_ROCKBOMB"), std::min(stone->burstFrame, 19));
+                                  pictures_.act->IndexOf("IDG_ROCKBOMB"),
+                                  std::min(stone->burstFrame, 19));
             } else {
                 mapView.AddSprite(5, 0, 0, x, y - stone->height, pictures_.act,
-                                    pictures_.act->IndexOf("IDG_ROCKFLY"), stone->flightFrame);
+                                  pictures_.act->IndexOf("IDG_ROCKFLY"), stone->flightFrame);
             }
         } else if (const auto* bolt = dynamic_cast<const BigArrow*>(o)) {
-            mapView.AddSprite(5, 0, 0, x, y, pictures_.act, pictures_.act->IndexOf("IDG_ATOMBIGBOW"),
-                                std::clamp(bolt->Frame(), 0, 35));
+            mapView.AddSprite(5, 0, 0, x, y, pictures_.act,
+                              pictures_.act->IndexOf("IDG_ATOMBIGBOW"),
+                              std::clamp(bolt->Frame(), 0, 35));
         }
     }
 }
 
 void BattleView::DrawLifeBar(graphics::Canvas& canvas, int x1, int x2, int y, int life,
-                               int maxLife) {
+                             int maxLife) {
     const LifeBarColours c = LifeBarColour(life, maxLife);
     const int fill = x1 + LifeBarFill(life, maxLife, x2 - x1);
     const graphics::Pixel outer = canvas.MakeColour(c.outer[0], c.outer[1], c.outer[2]);
@@ -217,8 +219,9 @@ void BattleView::DrawOverlays(graphics::Canvas& canvas) {
                 DrawLifeBar(canvas, sx + g.boxLeft, sx + g.boxRight, sy + g.boxTop - 8, g.life,
                             g.maxLife);
             } else if (unit.IsSelected() && unit.Group() <= 9 && pictures_.marks) {
-                pictures_.marks->DrawKeyedByName(canvas, sx + unit.boxRight + 2, sy + unit.boxBottom - 5,
-                                        "IDG_SELECTCHAR", unit.Group());
+                pictures_.marks->DrawKeyedByName(canvas, sx + unit.boxRight + 2,
+                                                 sy + unit.boxBottom - 5, "IDG_SELECTCHAR",
+                                                 unit.Group());
             }
         } else if (const auto* missile = dynamic_cast<const Projectile*>(o)) {
             DrawProjectile(canvas, *missile);

@@ -92,8 +92,7 @@ class BattleView {
     // The top skills being cast: the darkened field, the video frame, the caption.
     void DrawSkillCasts(graphics::Canvas& canvas);
     // A life bar of three pixel rows from x1 to x2 at y.
-    static void DrawLifeBar(graphics::Canvas& canvas, int x1, int x2, int y, int life,
-                            int maxLife);
+    static void DrawLifeBar(graphics::Canvas& canvas, int x1, int x2, int y, int life, int maxLife);
 
     // An arrow: a line of 18 pixels 15 pixels above its point, pointing back to the shooter.
     // Bolts and stones are drawn with pictures of the action library by the battle screen.

@@ -8,9 +8,9 @@
 #include "../simulation/sim_test_util.h"
 #include "battle/battle_check.h"
 #include "battle/battle_session.h"
+#include "battle/battle_view.h"
 #include "battle/lineup.h"
 #include "battle_test_util.h"
-#include "battle/battle_view.h"
 
 namespace velmora::test {
 namespace {
@@ -142,12 +142,21 @@ TEST_F(SessionTest, OnlyGeneralsWithAStartPointFightAndOnlyTheyAreWrittenBack) {
     EXPECT_EQ(stayed->soldiers[0].count, 20);
 }
 
-TEST_F(SessionTest, AMapWithoutARunAwayPointIsNoBattle) {
-    AddPlace(*map_, "U1", 200, 200);
-    AddPlace(*map_, "C1", 1000, 200);
-    AddPlace(*map_, "URUN", 40, 300);
-    EXPECT_FALSE(session->SetUp(*map_, Request(), {}));
-    EXPECT_EQ(battle_.Count(), 0);
+TEST_F(SessionTest, AMapWithoutARunAwayPointOrACampIsNoBattleAndNobodyWins) {
+    struct Case {
+        std::vector<const char*> places;
+    } cases[] = {{{"U1", "C1", "URUN"}}, {{"U1", "URUN", "CRUN"}}, {{"C1", "URUN", "CRUN"}}};
+    for (const Case& c : cases) {
+        map_->subRects.clear();
+        for (const char* name : c.places) AddPlace(*map_, name, 200, 200);
+        EXPECT_FALSE(session->SetUp(*map_, Request(), {}));
+        EXPECT_EQ(battle_.Count(), 0);
+        EXPECT_EQ(session->Outcome(), BattleOutcome::kNotFought);
+        for (int i = 0; i < 300; ++i) session->Frame();
+        EXPECT_EQ(session->Outcome(), BattleOutcome::kNotFought);
+        EXPECT_TRUE(session->WriteBack(sim.get()).empty());
+        EXPECT_EQ(W().FindGeneral(1)->stamina, 100);
+    }
 }
 
 TEST_F(SessionTest, WriteBackKeepsWhatIsLeftAndAwardsTheWinnersExperience) {
