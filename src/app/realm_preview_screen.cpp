@@ -1,9 +1,11 @@
 #include "app/realm_preview_screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
 #include "app/gallery_screen.h"
+#include "dialogs/general_choice.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/effects.h"
@@ -222,6 +224,15 @@ void RealmPreviewScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == kKeyT && player && player->townCount > 0 &&
         strategy::TownScreen::Instance().SetTown(player->towns[0])) {
         strategy::TownScreen::Instance().OpenOver(this);
+        return;
+    }
+    // 0 to 6: the general choice in that mode over the generals of the player's first town, to
+    // look at every title and set of buttons of the dialog.
+    if (key >= '0' && key <= '6' && player && player->townCount > 0) {
+        if (const Town* town = TheWorld().FindTown(player->towns[0])) {
+            const int count = std::clamp(town->generalCount, 0, kTownGeneralSlots);
+            dialogs::ChooseGeneral(town->generals, count, key - '0', town->governorId, nullptr);
+        }
         return;
     }
     if (miniMap_) miniMap_->hidden = page_ != 0;

@@ -209,7 +209,11 @@ void StaffScreen::DrawTransition(int phase) {
 
 void StaffScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
     if (library_) library_->Draw(canvas, 0, 0, 0, 0);
-    if (ripple_ && water_) ripple_->Picture(canvas, photoLeft_, photoBottom_, water_->Pixels());
+    if (!ripple_ || !water_ || photoCount_ == 0) return;
+    // The still picture first: where a wave bends the light from outside the picture, the water
+    // shows the picture itself rather than the dark frame behind it.
+    canvas.Blit(photoLeft_, photoTop_, water_->Pixels(), kWaterWidth, kWaterHeight);
+    ripple_->Picture(canvas, photoLeft_, photoBottom_, water_->Pixels());
 }
 
 bool StaffScreen::OnLButtonDown(uint32_t flags, int x, int y) {

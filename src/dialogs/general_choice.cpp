@@ -29,7 +29,7 @@ namespace {
 constexpr int kDefaultWidth = 600, kDefaultHeight = 460, kMinWidth = 320;
 constexpr int kVisibleCells = 7, kCellSize = 64;
 constexpr int kGridX = 45, kGridY = 68;
-constexpr int kLabelX = 20;
+constexpr int kLabelX = 14;
 constexpr int kValueRowsY[kSortKeys] = {155, 172, 189, 206, 223, 240, 257, 274, 291, 308};
 constexpr int kKindRowsY[5] = {328, 345, 362, 379, 396};
 
@@ -65,17 +65,23 @@ std::string WithBonus(int value, int bonus) {
     return bonus >= 1 ? std::to_string(value) + "+" + std::to_string(bonus) : std::to_string(value);
 }
 
-// A label that sorts: its icon from the icon library, with the text as its tip (the values' columns
-// begin right after it); the text itself when there is no icon.
+// A label: its icon from the icon library followed by its text, both clickable (the first ten
+// sort). The label of the current sort key is written in yellow.
 class SortLabel : public gui::Button {
   public:
+    static constexpr int kIconSize = 16, kGap = 3;
+
+    // The width of a label's text in the labels' font.
+    static int TextWidth(const char* utf8) {
+        int tw = 0, th = 0;
+        text::MeasureText(text::GetDefaultFonts().tooltip, &tw, &th, Gbk(utf8));
+        return tw;
+    }
     void Make(Screen* owner, int x, int y, int id, const char* utf8) {
         text_ = Gbk(utf8);
         icons_ = graphics::FindLibrary(World::kIconLibrary);
         icon_ = icons_ ? icons_->IndexOf(std::string("IDG_") + text_) : -1;
-        int tw = 16, th = 0;
-        if (icon_ < 0) text::MeasureText(text::GetDefaultFonts().tooltip, &tw, &th, text_.c_str());
-        CreateText(owner, x, y, tw, 16, id, "", icon_ >= 0 ? text_ : "");
+        CreateText(owner, x, y, kIconSize + kGap + TextWidth(utf8) + 1, kIconSize, id, "", "");
     }
     void DrawNormal(graphics::Canvas& canvas) override { Paint(canvas, 0); }
     void DrawHover(graphics::Canvas& canvas) override { Paint(canvas, 1); }
@@ -87,18 +93,31 @@ class SortLabel : public gui::Button {
         const int shift = look == 2 ? 1 : 0;
         if (icons_ && icon_ >= 0) {
             icons_->DrawKeyed(canvas, left + shift, top + shift, icon_, 0);
-            if (look == 1) canvas.DrawRaisedFrame(left, top, right - 1, bottom - 1, 1);
-            return;
+            if (look == 1) canvas.DrawRaisedFrame(left, top, left + kIconSize - 1, bottom - 1, 1);
         }
+        const int font = text::GetDefaultFonts().tooltip;
+        int tw = 0, th = 0;
+        text::MeasureText(font, &tw, &th, text_.c_str());
+        const int x = left + kIconSize + kGap + shift, y = top + (kIconSize - th) / 2 + shift;
+        // Dark ink under light ink, so the text reads on the lacquer and on any picture.
+        text::DrawText(canvas, font, x + 1, y + 1, text_.c_str(), canvas.MakeColour(20, 10, 6));
+        const bool sorted = id == kFirstLabelId + CurrentSortOrder().key;
         const graphics::Pixel ink =
-            look ? canvas.MakeColour(254, 254, 0) : canvas.MakeColour(255, 255, 255);
-        text::DrawText(canvas, text::GetDefaultFonts().tooltip, left + shift, top + shift,
-                       text_.c_str(), ink);
+            look == 1 || sorted ? canvas.MakeColour(254, 254, 0) : canvas.MakeColour(240, 226, 196);
+        text::DrawText(canvas, font, x, y, text_.c_str(), ink);
     }
     std::string text_;
     graphics::ImageLibrary* icons_ = nullptr;
     int icon_ = -1;
 };
+
+// Where the portraits begin: right of the widest label, and never left of the usual place.
+int GridLeft() {
+    int widest = 0;
+    for (const char* label : kSortLabels) widest = std::max(widest, SortLabel::TextWidth(label));
+    for (const char* label : kKindLabels) widest = std::max(widest, SortLabel::TextWidth(label));
+    return std::max(kGridX, kLabelX + SortLabel::kIconSize + SortLabel::kGap + widest + 8);
+}
 
 }  // namespace
 
@@ -176,8 +195,8 @@ void GeneralChoice::Open(MainWindow* window) {
     cancelWork_->disabled = true;
 
     grid_ = &Add<gui::ItemList>();
-    grid_->Create(this, kGridX, kGridY, std::min(std::max(count, 1), kVisibleCells), 1, kCellSize,
-                  kCellSize, false, 0);
+    grid_->Create(this, GridLeft(), kGridY, std::min(std::max(count, 1), kVisibleCells), 1,
+                  kCellSize, kCellSize, false, 0);
     grid_->kind = kEventItemChosen;
     grid_->id = kGeneralGridId;
     grid_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLE64BKGS");
@@ -187,10 +206,10 @@ void GeneralChoice::Open(MainWindow* window) {
     SortAndShow();
 
     for (int k = 0; k < kSortKeys; ++k)
-        (new SortLabel())->Make(this, kLabelX, kValueRowsY[k], kFirstLabelId + k, kSortLabels[k]);
+        Add<SortLabel>().Make(this, kLabelX, kValueRowsY[k] - 1, kFirstLabelId + k, kSortLabels[k]);
     for (int k = 0; k < 5; ++k)
-        (new SortLabel())
-            ->Make(this, kLabelX, kKindRowsY[k], kFirstLabelId + kSortKeys + k, kKindLabels[k]);
+        Add<SortLabel>().Make(this, kLabelX, kKindRowsY[k] - 1, kFirstLabelId + kSortKeys + k,
+                              kKindLabels[k]);
 }
 
 void GeneralChoice::SortAndShow() {

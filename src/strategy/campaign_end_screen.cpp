@@ -76,6 +76,9 @@ void CampaignEndScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
         video_->DrawFrame(canvas, std::min(videoFrame_, video_->FrameCount() - 1),
                           (Width() - w) / 2, (Height() - h) / 2);
     }
+    // Once the video has ended its last picture dims, so that the log's white lines read over it.
+    if (videoEnded_ && video_)
+        canvas.DarkenRect(0, 0, Width() - 1, Height() - 1, std::max(6, 15 - sinceEnd_ / 2));
     const std::vector<std::string>& log = TheWorld().EventLog();
     canvas.PushClip();
     canvas.SetClip(kLeft, kTop, kRight, kBottom);

@@ -97,6 +97,28 @@ Widget* CrafOrStandardButton(Screen* screen, int x, int y, int id, const char* i
     return dialogs::CommandButton(screen, x, y, id, World::kCrafLibrary, image, caption);
 }
 
+// The town button: a plain click does nothing, a double click asks for one of the King's towns.
+// Buttons only report clicks, so this one reports its double click itself.
+template <class Base>
+class DoubleClickButton : public Base {
+  public:
+    void OnLButtonDblClk(uint32_t, int x, int y) override {
+        if (!this->disabled && this->HitTest(x, y)) this->Notify(kEventDoubleClick, this->id, 0);
+    }
+};
+
+void CreateTownButton(Screen* screen, int x, int y, int id, const std::string& caption) {
+    graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
+    const int image = craf ? craf->IndexOf("IDG_BTNTOWN") : -1;
+    if (image >= 0) {
+        screen->Add<DoubleClickButton<gui::PixelButton>>().CreatePicture(screen, x, y, id, craf,
+                                                                         image, caption);
+    } else {
+        screen->Add<DoubleClickButton<gui::Button>>().CreateText(screen, x, y, 0, 0, id, caption,
+                                                                 "");
+    }
+}
+
 // The works that take days, each with its picture in "sgbk.glb", the indent of its question and
 // the question.
 struct TimedWorkCommand {
@@ -230,8 +252,7 @@ void TownScreen::Open(MainWindow* window) {
     auto* left = CrafOrStandardButton(this, 260, 459, 400, "IDG_BTNLEFTTOWN", 5, "<");
     auto* right = CrafOrStandardButton(this, 287, 459, 401, "IDG_BTNRIGHTTOWN", 6, ">");
     generalList_->SetScrollButtons(nullptr, nullptr, left, right);
-    dialogs::CommandButton(this, 264, 344, kTownButtonId, World::kCrafLibrary, "IDG_BTNTOWN",
-                           rules::Name(*town_));
+    CreateTownButton(this, 264, 344, kTownButtonId, rules::Name(*town_));
     FillLists();
 
     AddKeyWord("plum Grove", kCheatRichesValue);

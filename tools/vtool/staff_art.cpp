@@ -1,7 +1,8 @@
 // `vtool staff-art OUT.glb` draws the library of the staff screen with Cairo: the background
-// (index 0, 640 x 480: an ink-wash landscape on silk with a lacquer frame where the pictures
-// show) and the pictures of the slide show IDG_PHOTO0, IDG_PHOTO1, ... (200 x 160 each, one
-// after the other): landscapes, the game's name and the team's credits. The same on every run.
+// (index 0, 640 x 480: an ink-wash landscape on silk with a lacquer frame where the pictures show
+// and the credits on a scroll below it) and the pictures of the slide show IDG_PHOTO0,
+// IDG_PHOTO1, ... (200 x 160 each, one after the other): landscapes, the game's name and the
+// team's credits. The same on every run.
 #include <cairo.h>
 
 #include <cmath>
@@ -66,6 +67,21 @@ graphics::GlbImage Background() {
     Text(cr, "Velmora", 56, 200, 250, 60, 36, 28, true);
     Text(cr, "三国 · 制作人员", 30, 200, 300, 140, 28, 22);
     Text(cr, "按 Esc 返回主菜单 · 右键换下一幅", 15, 200, 340, 70, 56, 44);
+    // The credits on a silk scroll under the pictures, role and maker on each line.
+    Frame(cr, kFrameLeft - 12, 236, kPhotoWidth + 24, 196);
+    Ink(cr, 244, 234, 212, 0.94);
+    cairo_rectangle(cr, kFrameLeft - 4, 244, kPhotoWidth + 8, 180);
+    cairo_fill(cr);
+    Text(cr, "制作人员", 18, kFrameLeft + kPhotoWidth / 2, 270, 140, 28, 22, true);
+    const char* const credits[][2] = {{"设计 · 程序", "Velmora 制作组"},
+                                      {"画面 · 影片", "vtool 绘制"},
+                                      {"音乐 · 音效", "vsynth 合成"},
+                                      {"字体", "文泉驿正黑"},
+                                      {"测试", "无数个不眠之夜"}};
+    for (int i = 0; i < 5; ++i) {
+        Text(cr, credits[i][0], 13, kFrameLeft + 48, 300 + i * 25, 120, 40, 30);
+        Text(cr, credits[i][1], 13, kFrameLeft + 140, 300 + i * 25, 40, 30, 24);
+    }
     // The frame around the pictures, which the water covers.
     Frame(cr, kFrameLeft - 12, kFrameTop - 12, kPhotoWidth + 24, kPhotoHeight + 24);
     Ink(cr, 30, 24, 20);

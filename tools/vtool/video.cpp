@@ -4,8 +4,8 @@
 //
 //   kxLogo   the studio's logo at start-up: 24-bit 320 x 240 (shown line-doubled), with a chime
 //   welcome  the title at start-up: 24-bit 320 x 240, with a gong and drums
-//   win      the campaign won (end screen): 16-bit 320 x 240, no sound
-//   over     the campaign lost (end screen): 16-bit 320 x 240, no sound
+//   win      the campaign won (end screen): 16-bit 640 x 480, the whole screen, no sound
+//   over     the campaign lost (end screen): 16-bit 640 x 480, the whole screen, no sound
 //   T_1      the flash of a top skill in battle: 16-bit 160 x 120 on black (drawn additively)
 //
 // Everything is computed from the frame number, so the files are the same on every build.
@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include "media/avi_file.h"
 #include "vtool.h"
@@ -188,52 +189,203 @@ void DrawWelcome(Painter& p, double t) {
     p.Text("三国", 26, w / 2, 364, 1, 0.95, 0.85, seal);
 }
 
-// Victory: dawn over hills, the sun rising, "天下归一".
+// A layer of hills across the whole width: base line y, waves of the given height and length.
+void Hills(cairo_t* cr, double w, double h, double y, double height, double length, double phase,
+           double r, double g, double b) {
+    cairo_move_to(cr, 0, h);
+    for (double x = 0; x <= w + 8; x += 8)
+        cairo_line_to(cr, x,
+                      y - height * (0.6 * std::sin(x / length + phase) +
+                                    0.4 * std::sin(x / (length * 0.43) + phase * 2.3)));
+    cairo_line_to(cr, w, h);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_fill(cr);
+}
+
+// A town wall with a gate tower on it, as a silhouette: the wall from x0 to x1 with its top at y,
+// battlements along it, the tower and its two roofs over the middle.
+void TownWall(cairo_t* cr, double x0, double x1, double y, double h, double r, double g, double b) {
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_rectangle(cr, x0, y, x1 - x0, h - y);
+    for (double x = x0; x + 10 <= x1; x += 18) cairo_rectangle(cr, x, y - 9, 10, 9);
+    const double cx = (x0 + x1) / 2;
+    cairo_rectangle(cr, cx - 54, y - 44, 108, 44);
+    cairo_fill(cr);
+    for (int level = 0; level < 2; ++level) {
+        const double ry = y - 44 - level * 34, half = 82 - level * 20;
+        cairo_move_to(cr, cx - half, ry);
+        cairo_curve_to(cr, cx - half * 0.55, ry - 6, cx - half * 0.3, ry - 22, cx, ry - 26);
+        cairo_curve_to(cr, cx + half * 0.3, ry - 22, cx + half * 0.55, ry - 6, cx + half, ry);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_rectangle(cr, cx - half * 0.55, ry - 1, half * 1.1, 12);
+        cairo_fill(cr);
+    }
+}
+
+// A banner on its pole at (x, y) (the foot of the pole), waving with the time; torn leaves a
+// ragged end.
+void Banner(cairo_t* cr, double x, double y, double t, double phase, bool torn, double lean,
+            double size) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, size, size);
+    // From here on the foot of the pole is the origin.
+    x = 0;
+    y = 0;
+    const double top = y - 120;
+    cairo_set_line_width(cr, 4);
+    cairo_set_source_rgb(cr, 0.12, 0.08, 0.06);
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + lean, top);
+    cairo_stroke(cr);
+    const double wave = std::sin(t * 12 + phase);
+    const double length = torn ? 46 : 70;
+    cairo_move_to(cr, x + lean, top + 4);
+    cairo_curve_to(cr, x + lean + length * 0.35, top - 6 + 6 * wave, x + lean + length * 0.65,
+                   top + 10 - 6 * wave, x + lean + length, top + 2 + 4 * wave);
+    if (torn) {
+        for (int i = 0; i < 4; ++i)
+            cairo_line_to(cr, x + lean + length - 6 - 10 * (i % 2), top + 12 + i * 9 + 3 * wave);
+    } else {
+        cairo_line_to(cr, x + lean + length - 12, top + 24 + 4 * wave);
+        cairo_line_to(cr, x + lean + length, top + 46 + 3 * wave);
+    }
+    cairo_curve_to(cr, x + lean + length * 0.6, top + 40 - 5 * wave, x + lean + length * 0.3,
+                   top + 52 + 5 * wave, x + lean, top + 44);
+    cairo_close_path(cr);
+    if (torn) {
+        cairo_set_source_rgb(cr, 0.32, 0.1, 0.07);
+    } else {
+        cairo_set_source_rgb(cr, 0.72, 0.1, 0.06);
+    }
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 2);
+    cairo_set_source_rgb(cr, 0.85, 0.65, 0.25);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// A title with a dark rim so that it reads on any sky.
+void RimmedText(Painter& p, const char* utf8, double size, double x, double y, double r, double g,
+                double b, double a) {
+    for (const auto& [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {2, 2}})
+        p.Text(utf8, size, x + dx, y + dy, 0.08, 0.04, 0.02, a * 0.8);
+    p.Text(utf8, size, x, y, r, g, b, a);
+}
+
+// Victory: the sun rises behind a town on its hill, red banners wave on the wall, "天下归一".
 void DrawWin(Painter& p, double t) {
     cairo_t* cr = p.Cr();
     const double w = p.Width(), h = p.Height();
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 0.15 + 0.35 * t, 0.18 + 0.3 * t, 0.4);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.95, 0.6 + 0.2 * t, 0.25);
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h * 0.75);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.16 + 0.3 * t, 0.2 + 0.25 * t, 0.42 + 0.1 * t);
+    cairo_pattern_add_color_stop_rgb(sky, 0.6, 0.9, 0.55 + 0.2 * t, 0.3 + 0.1 * t);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 1, 0.82, 0.45);
     cairo_set_source(cr, sky);
     cairo_paint(cr);
     cairo_pattern_destroy(sky);
-    cairo_set_source_rgb(cr, 1, 0.85, 0.4);
-    cairo_arc(cr, w / 2, 190 - 70 * Ramp(t, 0, 0.7), 30, 0, 2 * kPi);
+    // The sun and its rays, rising behind the tower.
+    const double sunY = 300 - 110 * Ramp(t, 0, 0.8);
+    cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2, sunY, 20, w / 2, sunY, 260);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.95, 0.7, 0.75);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.8, 0.4, 0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+    for (int i = 0; i < 12; ++i) {
+        const double a = kPi + kPi * (i + 0.5) / 12 + 0.04 * std::sin(t * 3);
+        cairo_move_to(cr, w / 2, sunY);
+        cairo_line_to(cr, w / 2 + 700 * std::cos(a - 0.05), sunY + 700 * std::sin(a - 0.05));
+        cairo_line_to(cr, w / 2 + 700 * std::cos(a + 0.05), sunY + 700 * std::sin(a + 0.05));
+        cairo_close_path(cr);
+        cairo_set_source_rgba(cr, 1, 0.95, 0.75, 0.12 * Ramp(t, 0.1, 0.6));
+        cairo_fill(cr);
+    }
+    cairo_set_source_rgb(cr, 1, 0.9, 0.55);
+    cairo_arc(cr, w / 2, sunY, 46, 0, 2 * kPi);
     cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0.18, 0.22, 0.12);
-    cairo_move_to(cr, 0, h);
-    for (int x = 0; x <= w; x += 8) cairo_line_to(cr, x, 180 + 14 * std::sin(x / 37.0));
-    cairo_line_to(cr, w, h);
-    cairo_close_path(cr);
+    Hills(cr, w, h, 300, 26, 90, 0.7, 0.52, 0.42, 0.4);
+    Hills(cr, w, h, 340, 20, 60, 2.2, 0.33, 0.27, 0.24);
+    TownWall(cr, 150, 490, 330, h, 0.16, 0.11, 0.09);
+    Hills(cr, w, h, 395, 14, 110, 4.0, 0.12, 0.1, 0.07);
+    // The ground in front lies dark, so that the campaign's log reads over it afterwards.
+    cairo_set_source_rgb(cr, 0.07, 0.05, 0.04);
+    cairo_rectangle(cr, 0, 410, w, h - 410);
     cairo_fill(cr);
-    p.Text("天下归一", 34, w / 2, 60, 0.55, 0.08, 0.05, Ramp(t, 0.3, 0.6));
+    // Two banners on each side of the gate tower.
+    for (int i = 0; i < 4; ++i)
+        Banner(cr, (i < 2 ? 166 : 394) + (i % 2) * 56, 321, t, i * 1.3, false, 0, 0.62);
+    RimmedText(p, "天下归一", 64, w / 2, 96, 0.98, 0.84, 0.4, Ramp(t, 0.2, 0.55));
+    RimmedText(p, "四海升平  万民归心", 24, w / 2, 140, 0.98, 0.94, 0.82, Ramp(t, 0.45, 0.75));
 }
 
-// Defeat: a darkening dusk with falling red leaves, "大业未成".
+// Defeat: dusk over a burnt-out town, a torn banner leaning on its broken wall, red leaves
+// falling, "大业未成".
 void DrawOver(Painter& p, double t) {
     cairo_t* cr = p.Cr();
     const double w = p.Width(), h = p.Height();
-    const double dim = 1 - 0.6 * t;
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 0.25 * dim, 0.25 * dim, 0.35 * dim);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.45 * dim, 0.3 * dim, 0.25 * dim);
+    const double dim = 1 - 0.45 * t;
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h * 0.8);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.12 * dim, 0.12 * dim, 0.2 * dim);
+    cairo_pattern_add_color_stop_rgb(sky, 0.7, 0.5 * dim, 0.24 * dim, 0.18 * dim);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.62 * dim, 0.3 * dim, 0.16 * dim);
     cairo_set_source(cr, sky);
     cairo_paint(cr);
     cairo_pattern_destroy(sky);
-    for (int i = 0; i < 14; ++i) {
-        const double x = std::fmod(i * 73.0 + 30 * std::sin(t * 6 + i), w);
-        const double y = std::fmod(i * 41.0 + t * 260, h);
-        cairo_save(cr);
-        cairo_translate(cr, x, y);
-        cairo_rotate(cr, i + t * 4);
-        cairo_scale(cr, 1, 0.45);
-        cairo_arc(cr, 0, 0, 6, 0, 2 * kPi);
-        cairo_restore(cr);
-        cairo_set_source_rgb(cr, 0.7, 0.15 + 0.02 * (i % 5), 0.08);
+    // The moon behind drifting smoke.
+    cairo_set_source_rgba(cr, 0.9, 0.86, 0.74, 0.85);
+    cairo_arc(cr, 500, 110, 30, 0, 2 * kPi);
+    cairo_fill(cr);
+    Hills(cr, w, h, 310, 30, 80, 1.4, 0.24 * dim, 0.16 * dim, 0.16 * dim);
+    // The broken wall: the gate tower is gone, the wall stands in pieces.
+    cairo_set_source_rgb(cr, 0.1, 0.07, 0.07);
+    const double pieces[][3] = {{90, 200, 338}, {230, 320, 352}, {360, 470, 344}, {500, 600, 360}};
+    for (const auto& piece : pieces) {
+        cairo_move_to(cr, piece[0], h);
+        cairo_line_to(cr, piece[0], piece[2]);
+        for (double x = piece[0]; x < piece[1]; x += 14)
+            cairo_line_to(cr, x + 7, piece[2] - 6 - 10 * std::fabs(std::sin(x * 0.37)));
+        cairo_line_to(cr, piece[1], piece[2] + 12);
+        cairo_line_to(cr, piece[1], h);
+        cairo_close_path(cr);
         cairo_fill(cr);
     }
-    p.Text("大业未成", 34, w / 2, 130, 0.85, 0.8, 0.7, Ramp(t, 0.2, 0.6));
+    // Smoke rising from the ruins: soft puffs that widen and fade as they climb.
+    for (int i = 0; i < 3; ++i) {
+        const double x0 = 180 + i * 150;
+        for (int k = 0; k < 7; ++k) {
+            const double rise = std::fmod(t * 90 + k * 28, 196);
+            const double x = x0 + 22 * std::sin(rise / 34 + i), y = 340 - rise, r = 26 + rise / 4;
+            cairo_pattern_t* puff = cairo_pattern_create_radial(x, y, 0, x, y, r);
+            cairo_pattern_add_color_stop_rgba(puff, 0, 0.3, 0.27, 0.27, 0.3 * (1 - rise / 196));
+            cairo_pattern_add_color_stop_rgba(puff, 1, 0.3, 0.27, 0.27, 0);
+            cairo_set_source(cr, puff);
+            cairo_arc(cr, x, y, r, 0, 2 * kPi);
+            cairo_fill(cr);
+            cairo_pattern_destroy(puff);
+        }
+    }
+    cairo_set_source_rgb(cr, 0.06, 0.04, 0.04);
+    cairo_rectangle(cr, 0, 395, w, h - 395);
+    cairo_fill(cr);
+    Banner(cr, 236, 352, t * 0.3, 0.5, true, 34, 1.2);
+    // The falling leaves.
+    for (int i = 0; i < 24; ++i) {
+        const double x = std::fmod(i * 97.0 + 40 * std::sin(t * 5 + i) + t * 60, w);
+        const double y = std::fmod(i * 53.0 + t * 420, h);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, i + t * 5);
+        cairo_scale(cr, 1, 0.45);
+        cairo_arc(cr, 0, 0, 8 + i % 4, 0, 2 * kPi);
+        cairo_restore(cr);
+        cairo_set_source_rgb(cr, 0.72, 0.14 + 0.03 * (i % 5), 0.07);
+        cairo_fill(cr);
+    }
+    RimmedText(p, "大业未成", 64, w / 2, 150, 0.9, 0.86, 0.76, Ramp(t, 0.15, 0.5));
+    RimmedText(p, "壮志未酬  英雄遗恨", 24, w / 2, 194, 0.86, 0.62, 0.52, Ramp(t, 0.4, 0.7));
 }
 
 // The top skill's flash: a burst of light from the centre and a bright arc sweeping once round,
@@ -313,8 +465,8 @@ struct VideoRecipe {
 const VideoRecipe kVideos[] = {
     {"kxLogo", 320, 240, 24, 10, 24, true, DrawLogo, ChimeSound},
     {"welcome", 320, 240, 24, 10, 30, true, DrawWelcome, GongSound},
-    {"win", 320, 240, 16, 10, 20, false, DrawWin, nullptr},
-    {"over", 320, 240, 16, 10, 20, false, DrawOver, nullptr},
+    {"win", 640, 480, 16, 10, 20, false, DrawWin, nullptr},
+    {"over", 640, 480, 16, 10, 20, false, DrawOver, nullptr},
     {"T_1", 160, 120, 16, 15, 12, false, DrawFlash, nullptr},
 };
 
