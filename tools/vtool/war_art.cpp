@@ -8,6 +8,8 @@
 //   vtool warart --sheet OUT.png        a contact sheet of the fighters
 //   vtool warart --council DATA OUT.png the council screen composed from the built data tree
 //   vtool warart --duel DATA OUT.png    a duel composed from the built data tree
+//   vtool warart --boxes DATA OUT.png   the council's buttons in their four looks and the
+//                                       end-of-war pictures in a message box
 //
 // A fighter is a general on horseback seen from the side at the duel's close range: one model,
 // turned east for the player's side (U) and mirrored for the computer's (C), in four looks (armour,
@@ -98,8 +100,8 @@ const Look kLooks[4] = {
      2,
      true},
     {"C2",
-     {170, 120, 58},
-     {220, 172, 96},
+     {112, 78, 44},
+     {170, 126, 70},
      {206, 160, 40},
      {130, 80, 30},
      {176, 128, 60},
@@ -506,6 +508,19 @@ void CityWall(cairo_t* cr, double x0, double x1, double top, double base, double
     }
     SetC(cr, c);
     cairo_fill(cr);
+    // Courses of stone on the wall's face.
+    cairo_set_line_width(cr, 0.8);
+    for (double y = top + 4; y < base - 1; y += 5) {
+        cairo_move_to(cr, x0, y + 0.5);
+        cairo_line_to(cr, x1, y + 0.5);
+        const int row = static_cast<int>((y - top) / 5);
+        for (double x = x0 + (row % 2) * 6; x < x1; x += 12) {
+            cairo_move_to(cr, x + 0.5, y - 4.5);
+            cairo_line_to(cr, x + 0.5, y + 0.5);
+        }
+    }
+    SetC(cr, Lit(c, 0.7), 0.8);
+    cairo_stroke(cr);
     // The gate's lit opening.
     cairo_move_to(cr, gateX - 8, base);
     cairo_line_to(cr, gateX - 8, base - 10);
@@ -654,7 +669,7 @@ void PaintCouncil(cairo_t* cr, const std::vector<GlbImage>& fighters) {
         for (int k = 0; k < 3; ++k) Tent(cr, x0 + s * k * 34, 212 + k * 6, 16);
         for (int k = 0; k < 4; ++k)
             Pennant(cr, x0 + s * (20 + k * 26), 250 + (k % 2) * 10, 70,
-                    side == 0 ? Colour{170, 36, 28} : Colour{50, 50, 60}, side == 0 ? "汉" : "敌",
+                    side == 0 ? Colour{170, 36, 28} : Colour{50, 50, 60}, side == 0 ? "战" : "敌",
                     side == 0);
     }
     // The two champions, small, facing each other in the middle of the field.
@@ -807,7 +822,8 @@ void BoxFrame(cairo_t* cr) {
 }
 
 // A fighter picture's frame drawn small into a Cairo picture (key left out, shadow as a shade).
-void PutFighter(cairo_t* cr, const GlbImage& img, int frame, double x, double y, double scale) {
+void PutFighter(cairo_t* cr, const GlbImage& img, int frame, double x, double y, double scale,
+                bool mirrored = false) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
     cairo_surface_flush(s);
     uint8_t* data = cairo_image_surface_get_data(s);
@@ -826,7 +842,7 @@ void PutFighter(cairo_t* cr, const GlbImage& img, int frame, double x, double y,
     cairo_surface_mark_dirty(s);
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    cairo_scale(cr, scale, scale);
+    cairo_scale(cr, mirrored ? -scale : scale, scale);
     cairo_set_source_surface(cr, s, -img.hotX, -img.hotY);
     cairo_paint(cr);
     cairo_restore(cr);
@@ -887,10 +903,11 @@ Frame FlightPicture(const std::vector<GlbImage>& fighters) {
             SetC(cr, {200, 184, 150}, 0.55);
             cairo_fill(cr);
         }
-        if (const GlbImage* f = Named(fighters, "IDG_C2R")) {
-            PutFighter(cr, *f, 2, 70, 100, 0.36);
-            PutFighter(cr, *f, 7, 110, 108, 0.4);
-        }
+        // Our riders galloping away to the west.
+        if (const GlbImage* f = Named(fighters, "IDG_U2R"))
+            PutFighter(cr, *f, 2, 64, 98, 0.34, true);
+        if (const GlbImage* f = Named(fighters, "IDG_U1R"))
+            PutFighter(cr, *f, 7, 104, 108, 0.4, true);
         BoxFrame(cr);
     });
 }
@@ -1012,7 +1029,7 @@ int PaintArena(const std::string& dir) {
          [](cairo_t* cr, int f) {
              GroundShadow(cr, 12, 96, 9, 2);
              cairo_translate(cr, 0, std::sin(f * kPi / 2) * 0.8);
-             Pennant(cr, 6, 96, 90, {176, 36, 28}, "汉", true);
+             Pennant(cr, 6, 96, 90, {176, 36, 28}, "战", true);
          }},
         {"banner_e", 40, 100, 4, 33, 96,
          [](cairo_t* cr, int f) {
@@ -1325,6 +1342,45 @@ int DuelMockup(const std::string& data, const std::string& path) {
     return ok ? 0 : Fail("cannot write " + path);
 }
 
+// The council's buttons in their four looks and the two end-of-war pictures in a message box,
+// with the texts the box shows under them.
+int BoxesMockup(const std::string& data, const std::string& path) {
+    auto sel = OpenLibrary(data, "sgWarSel.glb");
+    if (!sel->Ok()) return Fail("no sgWarSel.glb in " + data);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 300);
+    cairo_t* cr = cairo_create(s);
+    WoodBoard(cr, 640, 300);
+    const char* looks[4] = {"平时", "指向", "按下", "不可用"};
+    for (int k = 0; k < 4; ++k) {
+        Caption(cr, looks[k], 12, 20 + k * 100, 22, {250, 236, 200});
+        for (int b = 0; b < 4; ++b)
+            PutFighter(cr, FromLibrary(*sel, Utf8ToGbk(kButtonNames[b]), k), 0, 20 + k * 100,
+                       30 + b * 36, 1);
+    }
+    const char* texts[2] = {"敌军溃散，我军大获全胜！", "我军败走，只得弃城而逃……"};
+    const char* names[2] = {"IDG_胜利", "IDG_逃跑"};
+    for (int k = 0; k < 2; ++k) {
+        const double bx = 420, by = 10 + k * 145;
+        cairo_rectangle(cr, bx - 8, by, 216, 140);
+        SetC(cr, kParchment);
+        cairo_fill_preserve(cr);
+        SetC(cr, kLacquer);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        PutFighter(cr, FromLibrary(*sel, Utf8ToGbk(names[k]), 0), 0, bx, by + 4, 1);
+        cairo_select_font_face(cr, "WenQuanYi Zen Hei", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 12);
+        cairo_move_to(cr, bx + 14, by + 136);
+        SetC(cr, {28, 20, 16});
+        cairo_show_text(cr, texts[k]);
+    }
+    cairo_destroy(cr);
+    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok ? 0 : Fail("cannot write " + path);
+}
+
 // Every fighter picture: attacks at the wind-up and the blow, the gallop, the death.
 int FighterSheet(const std::string& path) {
     const std::vector<GlbImage> fighters = FighterImages();
@@ -1356,6 +1412,7 @@ int RunWarArt(const Args& args) {
     if (args.size() == 2 && args[0] == "--sheet") return FighterSheet(args[1]);
     if (args.size() == 3 && args[0] == "--council") return CouncilMockup(args[1], args[2]);
     if (args.size() == 3 && args[0] == "--duel") return DuelMockup(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "--boxes") return BoxesMockup(args[1], args[2]);
     std::vector<GlbImage> images;
     if (args.size() == 2 && args[0] == "sgWarSel") {
         images = CouncilImages();
@@ -1364,7 +1421,7 @@ int RunWarArt(const Args& args) {
     } else {
         return Fail(
             "usage: vtool warart sgWarSel|sgGsWar OUT.glb | --arena OUT_DIR | --sheet OUT.png | "
-            "--council DATA OUT.png | --duel DATA OUT.png");
+            "--council|--duel|--boxes DATA OUT.png");
     }
     std::vector<uint8_t> bytes;
     std::string error;
@@ -1375,8 +1432,8 @@ int RunWarArt(const Args& args) {
 }
 
 VTOOL_COMMAND(warart, "warart",
-              "sgWarSel|sgGsWar OUT.glb | --arena OUT_DIR | --sheet OUT.png | --council DATA "
-              "OUT.png | --duel DATA OUT.png",
+              "sgWarSel|sgGsWar OUT.glb | --arena OUT_DIR | --sheet OUT.png | "
+              "--council|--duel|--boxes DATA OUT.png",
               "draws the war council's and the duel's pictures, the duel's arena, or looks at them",
               RunWarArt);
 
