@@ -265,7 +265,7 @@ void Horse(Figure& f, const Look& look, double gallop, bool running, double body
     }
 }
 
-// The rider from the saddle up; returns the index of his first part.
+// The rider from the saddle up: legs, armoured body, cape, arms, head and the weapon.
 void Rider(Figure& f, const Look& look, const FighterPose& pose, double body, double bob) {
     const bool running = pose.action == Action::kRun;
     Grip grip = kThrust[0];
@@ -456,6 +456,40 @@ std::vector<GlbImage> FighterImages() {
         out.push_back(Image(base + "DEL", death, kFighterHotX, kFighterHotY));
     }
     return out;
+}
+
+// A fighter picture's frame drawn small into a Cairo picture (key left out, shadow as a shade).
+void PutFighter(cairo_t* cr, const GlbImage& img, int frame, double x, double y, double scale,
+                bool mirrored = false) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
+    cairo_surface_flush(s);
+    uint8_t* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const Pixel* px = img.pixels.data() + static_cast<size_t>(frame) * img.width * img.height;
+    for (int yy = 0; yy < img.height; ++yy)
+        for (int xx = 0; xx < img.width; ++xx) {
+            const Pixel p = px[static_cast<size_t>(yy) * img.width + xx];
+            uint32_t v = 0;
+            if (p == kShadow555)
+                v = 0x50000000u;
+            else if (p != kKey555)
+                v = 0xFF000000u | ((p >> 10) & 31) << 19 | ((p >> 5) & 31) << 11 | (p & 31) << 3;
+            reinterpret_cast<uint32_t*>(data + yy * stride)[xx] = v;
+        }
+    cairo_surface_mark_dirty(s);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, mirrored ? -scale : scale, scale);
+    cairo_set_source_surface(cr, s, -img.hotX, -img.hotY);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(s);
+}
+
+const GlbImage* Named(const std::vector<GlbImage>& images, const std::string& name) {
+    for (const GlbImage& i : images)
+        if (i.name == name) return &i;
+    return nullptr;
 }
 
 // --- the council
@@ -673,37 +707,8 @@ void PaintCouncil(cairo_t* cr, const std::vector<GlbImage>& fighters) {
                     side == 0);
     }
     // The two champions, small, facing each other in the middle of the field.
-    auto put = [&](const char* name, double x, double y) {
-        for (const GlbImage& img : fighters) {
-            if (img.name != name) continue;
-            cairo_surface_t* s =
-                cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-            cairo_surface_flush(s);
-            uint8_t* data = cairo_image_surface_get_data(s);
-            const int stride = cairo_image_surface_get_stride(s);
-            for (int yy = 0; yy < img.height; ++yy)
-                for (int xx = 0; xx < img.width; ++xx) {
-                    const Pixel p = img.pixels[static_cast<size_t>(yy) * img.width + xx];
-                    uint32_t v = 0;
-                    if (p == kShadow555)
-                        v = 0x60000000u;
-                    else if (p != kKey555)
-                        v = 0xFF000000u | ((p >> 10) & 31) << 19 | ((p >> 5) & 31) << 11 |
-                            (p & 31) << 3;
-                    reinterpret_cast<uint32_t*>(data + yy * stride)[xx] = v;
-                }
-            cairo_surface_mark_dirty(s);
-            cairo_save(cr);
-            cairo_translate(cr, x, y);
-            cairo_scale(cr, 0.62, 0.62);
-            cairo_set_source_surface(cr, s, -img.hotX, -img.hotY);
-            cairo_paint(cr);
-            cairo_restore(cr);
-            cairo_surface_destroy(s);
-        }
-    };
-    put("IDG_U1F2", 262, 292);
-    put("IDG_C1F2", 378, 292);
+    if (const GlbImage* u = Named(fighters, "IDG_U1F2")) PutFighter(cr, *u, 0, 262, 292, 0.62);
+    if (const GlbImage* c = Named(fighters, "IDG_C1F2")) PutFighter(cr, *c, 0, 378, 292, 0.62);
     // The list columns: a lacquered frame round the five cells and the two scroll buttons below.
     for (int side = 0; side < 2; ++side) {
         const double x = kListX[side], y = kListY;
@@ -819,40 +824,6 @@ void BoxFrame(cairo_t* cr) {
     SetC(cr, {226, 186, 96});
     cairo_rectangle(cr, 7.5, 7.5, kBoxW - 15, kBoxH - 15);
     cairo_stroke(cr);
-}
-
-// A fighter picture's frame drawn small into a Cairo picture (key left out, shadow as a shade).
-void PutFighter(cairo_t* cr, const GlbImage& img, int frame, double x, double y, double scale,
-                bool mirrored = false) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-    cairo_surface_flush(s);
-    uint8_t* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const Pixel* px = img.pixels.data() + static_cast<size_t>(frame) * img.width * img.height;
-    for (int yy = 0; yy < img.height; ++yy)
-        for (int xx = 0; xx < img.width; ++xx) {
-            const Pixel p = px[static_cast<size_t>(yy) * img.width + xx];
-            uint32_t v = 0;
-            if (p == kShadow555)
-                v = 0x50000000u;
-            else if (p != kKey555)
-                v = 0xFF000000u | ((p >> 10) & 31) << 19 | ((p >> 5) & 31) << 11 | (p & 31) << 3;
-            reinterpret_cast<uint32_t*>(data + yy * stride)[xx] = v;
-        }
-    cairo_surface_mark_dirty(s);
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, mirrored ? -scale : scale, scale);
-    cairo_set_source_surface(cr, s, -img.hotX, -img.hotY);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(s);
-}
-
-const GlbImage* Named(const std::vector<GlbImage>& images, const std::string& name) {
-    for (const GlbImage& i : images)
-        if (i.name == name) return &i;
-    return nullptr;
 }
 
 Frame VictoryPicture(const std::vector<GlbImage>& fighters) {
