@@ -445,7 +445,8 @@ void BattleScreen::DrawPanelCell(graphics::Canvas& canvas, int x, int y, const g
     if (!cell.library || cell.imageIndex < 0) return;
     if (cell.code == kPortraitCell) {
         const graphics::ImageRecord* r = cell.library->Record(cell.imageIndex);
-        const int step = r && r->width > 40 ? 2 : 1;
+        // Portraits are scaled down to the 32-pixel cell.
+        const int step = r ? std::max(r->width / 32, 1) : 1;
         const int shift = look == 2 ? 1 : 0;
         canvas.PushClip();
         canvas.SetClip(x, y, x + 32, y + 32);  // also the origin of the drawing

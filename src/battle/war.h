@@ -19,8 +19,7 @@ inline constexpr int kWarLost = 0;  // lost or fled
 inline constexpr int kWarWon = 1;
 
 // The war maps of the open field, one chosen at random when a war names none.
-inline constexpr const char* kOpenFieldMaps[] = {"map5.map", "map6.map", "map8.map",
-                                                 "map11.map"};
+inline constexpr const char* kOpenFieldMaps[] = {"map5.map", "map6.map", "map8.map", "map11.map"};
 
 // Starts the war of the player's corps against the enemy corps on the given war map (empty: one
 // of the open field's at random): the war playlist, the council filled afresh and shown with

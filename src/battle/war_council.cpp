@@ -24,6 +24,14 @@ int MoraleAfterRefusal(int morale) {
     return std::max(morale - 40, 19);
 }
 
+bool ComputerChallenges(int64_t own, int64_t enemy, int roll) {
+    return own < enemy * (roll % 45 + 70) / 100;
+}
+
+bool ComputerAccepts(int64_t enemy, int64_t own, int roll) {
+    return enemy >= own * (roll % 55 + 70) / 100;
+}
+
 std::vector<int> DrawEnemyGenerals(const World& world, const std::vector<int>& corpsGenerals,
                                    int playerPower, int* power) {
     std::vector<int> pool;
@@ -128,7 +136,7 @@ WarCouncil::MoveResult WarCouncil::ComputerMove() {
                 // Each pair is shown while it is weighed: the last one tried stays selected.
                 selectedPlayer = p;
                 selectedEnemy = e;
-                if (DuelStrength(*own) < DuelStrength(*enemy) * (roll % 45 + 70) / 100) {
+                if (ComputerChallenges(DuelStrength(*own), DuelStrength(*enemy), roll)) {
                     challengeFrom_ = e;
                     challengeTo_ = p;
                     r.move = Move::kChallenge;
@@ -174,7 +182,7 @@ WarCouncil::DuelAnswer WarCouncil::PlayerDuel() {
     General* enemy = world_ ? world_->FindGeneral(selectedEnemy) : nullptr;
     if (!own || !enemy) return DuelAnswer::kSelectFirst;
     const int roll = Random();
-    const bool accepts = DuelStrength(*enemy) >= DuelStrength(*own) * (roll % 55 + 70) / 100;
+    const bool accepts = ComputerAccepts(DuelStrength(*enemy), DuelStrength(*own), roll);
     waitingForPlayer = false;
     enemyDeclined = false;
     ++duelAttempts;

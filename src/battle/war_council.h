@@ -25,6 +25,11 @@ bool AliveInWar(const General& g);
 bool FitToDuel(const General& g);
 // A refused duel costs 40 morale, but never below 19.
 int MoraleAfterRefusal(int morale);
+// The computer challenges when the player general is weaker than the enemy's strength scaled by
+// 70..114 % (roll mod 45 + 70); it accepts the player's challenge when its strength reaches the
+// player's scaled by 70..124 % (roll mod 55 + 70).
+bool ComputerChallenges(int64_t own, int64_t enemy, int roll);
+bool ComputerAccepts(int64_t enemy, int64_t own, int roll);
 
 // The enemy's generals for a battle: drawn at random without replacement from those with stamina
 // above 1 (in list order, at most 81), until five are drawn, none is left or their summed power
@@ -52,8 +57,7 @@ class WarCouncil {
 
     // A new war: every field afresh (the council is one for the whole game).
     void Begin(World& world, int playerCorps, int enemyCorps, const std::string& warMap,
-               int* warResult, bool playerAttacks, int playerBonus, int enemyBonus,
-               int duelLimit);
+               int* warResult, bool playerAttacks, int playerBonus, int enemyBonus, int duelLimit);
 
     // The counts, the cells that can duel, the selections still valid.
     void Refresh();

@@ -54,6 +54,32 @@ int PlayerStarts(const std::string& warMap, bool playerAttacks) {
     return playerAttacks ? it->second.second : it->second.first;
 }
 
+// A column of the council: each cell of 64 x 64 pixels the general's portrait at half size with
+// his name across its foot, the chosen one framed in gold.
+class CouncilList : public gui::ItemList {
+  public:
+    void DrawItem(graphics::Canvas& canvas, int l, int t, int r, int b, gui::Item* item) override {
+        canvas.FillRect(l, t, r - 1, b - 1, canvas.MakeColour(40, 26, 18));
+        if (!item) return;
+        canvas.PushClip();
+        canvas.SetClip(l, t, r, b);
+        if (item->library && item->imageIndex >= 0) {
+            item->library->DrawScaled(canvas, 0, 0, item->imageIndex, 0, 2);
+        }
+        int tw = 0, th = 0;
+        text::MeasureText(font, &tw, &th, item->text.c_str());
+        const int x = (r - l - tw) / 2, y = b - t - th - 2;
+        canvas.FillRect(0, y - 1, r - l - 1, b - t - 1, canvas.MakeColour(30, 20, 14));
+        text::DrawText(canvas, font, x, y, item->text.c_str(), canvas.MakeColour(250, 236, 190));
+        canvas.PopClip();
+        if (item->selected) {
+            canvas.pen = canvas.MakeColour(240, 200, 60);
+            canvas.FrameRect(l, t, r - 1, b - 1);
+            canvas.FrameRect(l + 1, t + 1, r - 2, b - 2);
+        }
+    }
+};
+
 }  // namespace
 
 WarCouncilScreen& WarCouncilScreen::Instance() {
@@ -72,11 +98,12 @@ void WarCouncilScreen::Open(MainWindow* mainWindow) {
     gui::SharedLibrary(gui::kBoxPictureLibraryName);
 
     auto list = [&](int x, int id) {
-        auto* l = &Add<gui::ItemList>();
-        l->Create(this, x, 20, 1, 5, 64, 64, false, 0);
+        auto* l = &Add<CouncilList>();
+        // Cells of 64 x 64 (the list adds 4 to the width and 20 to the height of a picture).
+        l->Create(this, x, 20, 1, 5, 60, 44, false, 0);
         l->id = id;
         l->kind = kEventListClick;
-        l->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLE64BK");
+        l->font = text::GetDefaultFonts().tooltip;
         auto* up = gui::CreateStandardButton(this, x, l->bottom + 2, 7);
         auto* down = gui::CreateStandardButton(this, x + 32, l->bottom + 2, 8);
         l->SetScrollButtons(nullptr, nullptr, up, down);
@@ -124,8 +151,7 @@ void WarCouncilScreen::FillLists() {
             const General* g = w.FindGeneral(id);
             if (!g) continue;
             const int index = list->AddItem(header && g->portraitImage >= 0 ? header : nullptr,
-                                            g->portraitImage, id, gui::Item::kPictureHalf,
-                                            NameOf(id).c_str());
+                                            g->portraitImage, id, 0, NameOf(id).c_str());
             list->SetItemEnabled(index, FitToDuel(*g));
             if (id == selected) list->Select(index);
         }
@@ -171,8 +197,7 @@ void WarCouncilScreen::OnUpdate() {
         case WarCouncil::Move::kChallenge: {
             RefreshButtons();
             const std::string own = NameOf(move.playerGeneral);
-            const bool accept =
-                gui::MessageBoxF(2, "%s", WarTextF("EMGSFT", {own}).c_str()) == 1;
+            const bool accept = gui::MessageBoxF(2, "%s", WarTextF("EMGSFT", {own}).c_str()) == 1;
             if (council_.AnswerChallenge(accept)) {
                 StartDuel(move.playerGeneral, move.enemyGeneral);
                 return;
@@ -268,7 +293,7 @@ void WarCouncilScreen::Abandon() {
 void WarCouncilScreen::OnEvent(EventType type, int value, intptr_t data) {
     if (council_.ended || away_) return;
     if (type == kEventListClick || type == kEventItemChosen) {
-        gui::ItemList* list = value == kPlayerListId ? playerList_
+        gui::ItemList* list = value == kPlayerListId  ? playerList_
                               : value == kEnemyListId ? enemyList_
                                                       : nullptr;
         if (const gui::Item* item = list ? list->EventItem(data) : nullptr) {
@@ -393,8 +418,8 @@ std::string WarCouncilScreen::Describe() const {
            " waiting=" + std::to_string(c.waitingForPlayer ? 1 : 0) +
            " declined=" + std::to_string(c.playerDeclined ? 1 : 0) + "," +
            std::to_string(c.enemyDeclined ? 1 : 0) + " pair=" + std::to_string(c.selectedPlayer) +
-           "," + std::to_string(c.selectedEnemy) + " alive=" + std::to_string(c.playerAlive) +
-           "," + std::to_string(c.enemyAlive);
+           "," + std::to_string(c.selectedEnemy) + " alive=" + std::to_string(c.playerAlive) + "," +
+           std::to_string(c.enemyAlive);
 }
 
 }  // namespace velmora::battle
