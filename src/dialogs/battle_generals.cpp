@@ -74,7 +74,12 @@ class BattleGeneralDialog : public Dialog {
             if (const gui::Item* item = at >= 0 ? list_->GetItem(at) : nullptr) shown = item->data;
         }
         if (const General* g = TheWorld().FindGeneral(shown)) {
-            panels::DrawGeneralLine(canvas, text::GetDefaultFonts().tooltip, 40, 60, *g);
+            // His card with its labels between the title and the table: the first six rows.
+            const int x = (Width() - panels::kCardColumns * panels::kCardFieldWidth) / 2;
+            canvas.PushClip();
+            canvas.SetClip(0, 0, Width(), 54 + 6 * panels::kCardRowStep);
+            panels::DrawGeneralCard(canvas, text::GetDefaultFonts().tooltip, x, 54, TheWorld(), *g);
+            canvas.PopClip();
         }
     }
 
