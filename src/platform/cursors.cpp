@@ -41,12 +41,6 @@ const std::vector<const char*> kForbidden = {
     "XoX.....XoooXoX", "XoX....XoooX.oX", "XoX...XoooX..oX", "XoX..XoooX...oX", "XoX.XoooX....oX",
     ".XoXoooX.....X.", ".XoooX.....XoX.", "..XooXXXXXooX..", "...XXoooooXX...", ".....XXXXX.....",
 };
-// An hourglass: busy.
-const std::vector<const char*> kWait = {
-    "XXXXXXXXXXX", "XoooooooooX", ".XoooooooX.", "..XoooooX..",  "...XoooX...", "....XoX....",
-    "...X.o.X...", "..X..o..X..", ".X..ooo..X.", "XooooooooooX", "XXXXXXXXXXX",
-};
-
 CursorPicture Make(int id, int hx, int hy, const std::vector<const char*>& rows) {
     int w = 0;
     for (const char* r : rows) {
@@ -60,9 +54,11 @@ CursorPicture Make(int id, int hx, int hy, const std::vector<const char*>& rows)
 
 const std::vector<CursorPicture>& GameCursors() {
     static const std::vector<CursorPicture> cursors = {
-        Make(115, 0, 0, kArrow),  Make(125, 0, 0, kScreenArrow), Make(119, 7, 7, kMove),
-        Make(120, 1, 13, kSword), Make(121, 7, 7, kTarget),      Make(122, 7, 7, kForbidden),
-        Make(123, 5, 5, kWait),   Make(124, 7, 7, kMove),        Make(126, 1, 13, kSword),
+        // The battle's: 119 walk there, 120 attack, 121 nothing to do, 122 scrolling at an edge,
+        // 123 a top skill that reaches, 124 one's own unit, 126 a top skill out of reach.
+        Make(115, 0, 0, kArrow),  Make(125, 0, 0, kScreenArrow), Make(119, 7, 7, kTarget),
+        Make(120, 1, 13, kSword), Make(121, 0, 0, kArrow),       Make(122, 7, 7, kMove),
+        Make(123, 7, 7, kTarget), Make(124, 7, 7, kMove),        Make(126, 7, 7, kForbidden),
         Make(127, 7, 7, kTarget), Make(128, 7, 7, kForbidden),   Make(129, 0, 0, kArrow),
     };
     return cursors;
