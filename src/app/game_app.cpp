@@ -12,6 +12,7 @@
 #include "app/realm_preview_screen.h"
 #include "app/screenshot.h"
 #include "battle/battle_screen.h"
+#include "battle/duel_screen.h"
 #include "battle/lineup_editor.h"
 #include "data/byte_io.h"
 #include "data/fatal.h"
@@ -88,6 +89,8 @@ std::string DescribeScreens() {
         out << " " << RealmPreviewScreen::Instance().Describe();
     if (current == &battle::BattleScreen::Instance())
         out << " " << battle::BattleScreen::Instance().Describe();
+    if (current == &battle::DuelScreen::Instance())
+        out << " " << battle::DuelScreen::Instance().Describe();
     if (current == &strategy::StrategicMapScreen::Instance())
         out << " " << strategy::StrategicMapScreen::Instance().Describe();
     if (current == &battle::LineupEditorScreen::Instance())

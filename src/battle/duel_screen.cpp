@@ -152,6 +152,7 @@ void DuelScreen::Open(MainWindow* mainWindow) {
     SetRect(0, 0, kScreenWidth, kScreenHeight);
     if (MainWindow* window = MainWindow::Get()) window->SetFrameRate(GetGameSettings().warMapFps);
     OpenWorldImageLibraries();
+    BindWorldImages(TheWorld());
     headers_ = graphics::FindLibrary(World::kHeaderLibrary);
     LoadArena();
     running_ = duel_.Start(TheWorld(), playerGeneral_, enemyGeneral_);
@@ -343,8 +344,11 @@ void DuelScreen::DrawPlainArena(graphics::Canvas& canvas, int vx, int vy) {
     canvas.HLine(0, kScreenWidth - 1, kHorizon - vy, canvas.MakeColour(70, 60, 50));
     const graphics::Pixel tuft = canvas.MakeColour(70, 84, 36);
     for (int i = 0; i < 60; ++i) {
-        const int ax = (i * 211) % (kPlainArenaWidth + 40) - 20;
-        const int ay = kHorizon + 20 + (i * 131) % (kScreenHeight - kHorizon - 30);
+        // Scattered by a fixed hash, so that they neither move nor line up.
+        const uint32_t h = static_cast<uint32_t>(i + 1) * 2654435761u;
+        const int ax = static_cast<int>(h % (kPlainArenaWidth + 40)) - 20;
+        const int ay =
+            kHorizon + 20 + static_cast<int>((h >> 12) % (kScreenHeight - kHorizon - 30));
         const int sx = ax - vx, sy = ay - vy;
         canvas.FillRect(sx, sy, sx + 6, sy + 1, tuft);
         canvas.FillRect(sx + 2, sy - 3, sx + 3, sy, tuft);
