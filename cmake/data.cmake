@@ -225,6 +225,35 @@ velmora_add_data(OUTPUT Graphics/SgActBtnLib.glb
   DEPENDS vtool ${CMAKE_SOURCE_DIR}/content/world/topskills.csv
           ${CMAKE_SOURCE_DIR}/content/world/lineups.csv ${lineup_sources})
 
+# The war council's pictures and the duel's fighters, drawn by vtool warart with the battle's figure
+# model, and the duel's arena painted by the same command (its source stays in build/maps/).
+foreach(lib sgWarSel sgGsWar)
+  velmora_add_data(OUTPUT Graphics/${lib}.glb
+    COMMAND $<TARGET_FILE:vtool> warart ${lib} ${VELMORA_DATA_DIR}/Graphics/${lib}.glb
+    DEPENDS vtool)
+endforeach()
+add_custom_command(OUTPUT ${VELMORA_MAPS_DIR}/gswar1.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_MAPS_DIR}
+  COMMAND $<TARGET_FILE:vtool> warart --arena ${VELMORA_MAPS_DIR}
+  DEPENDS vtool
+  COMMENT "Painting the duel's arena" VERBATIM)
+velmora_add_data(OUTPUT Graphics/gswar1.map
+  COMMAND $<TARGET_FILE:vtool> map ${VELMORA_MAPS_DIR}/gswar1.txt ${VELMORA_DATA_DIR}/Graphics/gswar1.map
+  DEPENDS vtool ${VELMORA_MAPS_DIR}/gswar1.txt)
+
+# The duel's pictures are required: a tree whose sgGsWar.glb lost a fighter's death (its name
+# changed) fails the check with that one picture missing.
+add_test(NAME vtool.check_data_requires_duel_pictures
+  COMMAND sh -c "rm -rf \"$2/lost-duel-picture\" && cp -rs \"$1\" \"$2/lost-duel-picture\" && \
+      rm \"$2/lost-duel-picture/Graphics/sgGsWar.glb\" && \
+      LC_ALL=C sed 's/IDG_C2DEL\\x00/IDG_C2DEQ\\x00/' \"$1/Graphics/sgGsWar.glb\" \
+        > \"$2/lost-duel-picture/Graphics/sgGsWar.glb\" && \
+      ! \"$0\" check-data \"$2/lost-duel-picture\" > \"$2/lost-duel-picture.txt\" && \
+      grep -q 'missing: Graphics/sgGsWar.glb picture IDG_C2DEL$' \"$2/lost-duel-picture.txt\" && \
+      test \"$(grep -c -e '^missing' -e '^problem' \"$2/lost-duel-picture.txt\")\" = 1"
+    $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(vtool.check_data_requires_duel_pictures PROPERTIES FIXTURES_REQUIRED data_tree)
+
 # The strategic map's library: the mini-map picture IDG_MAP painted with craf.map, the marching
 # corps, the town flag and the status bars, drawn by vtool crafart.
 velmora_add_data(OUTPUT Graphics/sgcraf.glb

@@ -14,11 +14,14 @@
 #include "battle/battle_screen.h"
 #include "battle/duel_screen.h"
 #include "battle/lineup_editor.h"
+#include "battle/war.h"
+#include "battle/war_council_screen.h"
 #include "data/byte_io.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
 #include "data/paths.h"
 #include "data/registry.h"
+#include "dialogs/battle_generals.h"
 #include "dialogs/options_panel.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
@@ -87,6 +90,8 @@ std::string DescribeScreens() {
     if (current == &GalleryScreen::Instance()) out << " " << GalleryScreen::Instance().Describe();
     if (current == &RealmPreviewScreen::Instance())
         out << " " << RealmPreviewScreen::Instance().Describe();
+    if (current == &battle::WarCouncilScreen::Instance())
+        out << " " << battle::WarCouncilScreen::Instance().Describe();
     if (current == &battle::BattleScreen::Instance())
         out << " " << battle::BattleScreen::Instance().Describe();
     if (current == &battle::DuelScreen::Instance())
@@ -110,6 +115,33 @@ std::string DescribeScreens() {
     }
     return out.str();
 }
+
+// ---------------------------------------------------------------- wars
+
+namespace {
+
+// The dialogs and menus a war uses from the game around it.
+void InstallWarDialogs() {
+    battle::WarDialogs d;
+    d.chooseGenerals = [](int corps, int maximum, const std::string& mustSelect,
+                          std::vector<int>* chosen) {
+        return dialogs::ChooseBattleGenerals(corps, maximum, mustSelect, chosen);
+    };
+    d.gameMenu = [] {
+        if (dialogs::OpenOptions() != dialogs::kOptionsLeaveGame) return false;
+        // The war ends with the game: neither the battle nor the council is finished, and no
+        // result of it reaches the strategic map of a later campaign.
+        battle::AbandonWar();
+        strategy::StrategicMapScreen::Instance().ResetCampaignState();
+        if (MainWindow* window = MainWindow::Get()) {
+            window->SetCurrentScreen(&MainMenuScreen::Instance());
+        }
+        return true;
+    };
+    battle::SetWarDialogs(std::move(d));
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- main window
 
@@ -276,8 +308,7 @@ bool GameApp::InitInstance() {
     mainWindow_->campaignScenario = options_.campaignScenario;
     mainWindow_->campaignKing = options_.campaignKing;
     mainWindow_->startSound = [this] { StartSound(); };
-    battle::BattleScreen::SetOptionsMenu(
-        [] { return dialogs::OpenOptions() == dialogs::kOptionsLeaveGame; });
+    InstallWarDialogs();
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
     platform::Platform& p = platform::Get();
     p.ShowCursor(false);

@@ -7,6 +7,7 @@
 #include "battle/battle_runner.h"
 #include "battle/battle_screen.h"
 #include "battle/lineup_editor.h"
+#include "battle/war.h"
 #include "data/game_settings.h"
 #include "dialogs/choice_dialogs.h"
 #include "dialogs/king_choice.h"
@@ -178,8 +179,11 @@ void MainMenuScreen::OpenLineupEditor() {
     SwitchTo(&battle::LineupEditorScreen::Instance(), this);
 }
 
-// A battle with no corps on either side and no map, the player defending.
-void MainMenuScreen::StartTestWar() {}
+// The test war: scenario 1, the corps of towns 1 and 7, back to this menu.
+void MainMenuScreen::StartTestWar() {
+    std::string why;
+    if (!battle::StartTestWar(this, &testWarResult_, &why)) gui::MessageBoxF(1, "%s", why.c_str());
+}
 
 // The video viewer, back to this menu.
 void MainMenuScreen::OpenVideoViewer() {

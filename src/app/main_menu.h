@@ -51,6 +51,8 @@ class MainMenuScreen : public Screen {
     void OpenLineupEditor();
     void StartTestWar();
     void OpenVideoViewer();
+
+    int testWarResult_ = 0;  // where the test war writes its outcome
 };
 
 }  // namespace velmora

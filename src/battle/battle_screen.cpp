@@ -7,6 +7,7 @@
 
 #include "battle/lineup.h"
 #include "battle/unit.h"
+#include "battle/war.h"
 #include "battle/war_texts.h"
 #include "data/game_settings.h"
 #include "graphics/canvas.h"
@@ -87,19 +88,6 @@ class CommandPanel : public gui::ItemGrid {
     BattleScreen* screen_;
     std::string hovered_;
 };
-
-namespace {
-
-BattleScreen::OptionsMenu& TheOptionsMenu() {
-    static BattleScreen::OptionsMenu menu;
-    return menu;
-}
-
-}  // namespace
-
-void BattleScreen::SetOptionsMenu(OptionsMenu menu) {
-    TheOptionsMenu() = std::move(menu);
-}
 
 BattleScreen::BattleScreen() : session_(battle_, TheWorld()) {}
 BattleScreen::~BattleScreen() = default;
@@ -457,7 +445,8 @@ void BattleScreen::DrawPanelCell(graphics::Canvas& canvas, int x, int y, const g
     if (!cell.library || cell.imageIndex < 0) return;
     if (cell.code == kPortraitCell) {
         const graphics::ImageRecord* r = cell.library->Record(cell.imageIndex);
-        const int step = r && r->width > 40 ? 2 : 1;
+        // Portraits are scaled down to the 32-pixel cell.
+        const int step = r ? std::max(r->width / 32, 1) : 1;
         const int shift = look == 2 ? 1 : 0;
         canvas.PushClip();
         canvas.SetClip(x, y, x + 32, y + 32);  // also the origin of the drawing
@@ -538,13 +527,12 @@ void BattleScreen::OnKeyRelease(int key, int, uint32_t) {
 void BattleScreen::OnEvent(EventType type, int value, intptr_t data) {
     if (!loaded_ || ended_) return;
     if (type == kEventButton && value == kMenuButtonId) {
-        const OptionsMenu& menu = TheOptionsMenu();
-        if (menu && menu()) {
-            // Leaving the game from a battle: nothing of it is written back.
+        const WarDialogs& dialogs = GetWarDialogs();
+        if (dialogs.gameMenu && dialogs.gameMenu()) {
+            // The game was left from the battle: nothing of it is written back, and the menu
+            // has gone to the main menu already (this screen closed on the way).
             ended_ = true;
             finished_ = nullptr;
-            battle_.Reset();
-            Close(0);
             return;
         }
         controls_.SetSingleKeyStyle(Options().useLBtn != 0);

@@ -45,10 +45,6 @@ class BattleScreen : public Screen {
                          kCursorOwn = 124, kCursorNoSkill = 126;
 
     using Finished = std::function<void(BattleOutcome outcome)>;
-    // The game menu of the menu button; true when the player chose to leave the game. The
-    // program installs it (the menu is a dialog of the strategic game).
-    using OptionsMenu = std::function<bool()>;
-    static void SetOptionsMenu(OptionsMenu menu);
 
     BattleScreen();
     ~BattleScreen() override;

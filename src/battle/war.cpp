@@ -1,8 +1,11 @@
 #include "battle/war.h"
 
-#include <algorithm>
-#include <cstdint>
-
+#include "battle/war_council_screen.h"
+#include "data/game_settings.h"
+#include "media/music_player.h"
+#include "platform/gbk.h"
+#include "platform/random.h"
+#include "shell/main_window.h"
 #include "simulation/game_simulation.h"
 #include "world/world.h"
 
@@ -10,56 +13,80 @@ namespace velmora::battle {
 
 namespace {
 
-struct WarState {
-    int bonus[2] = {0, 0};
-    bool playerAttacks = false;
-};
-
-WarState& State() {
-    static WarState state;
-    return state;
-}
-
-int64_t WithBonus(int strength, int bonus) {
-    return int64_t{strength} * (int64_t{bonus} + 100) / 100;
+WarDialogs& Dialogs() {
+    static WarDialogs dialogs;
+    return dialogs;
 }
 
 }  // namespace
 
+void SetWarDialogs(WarDialogs dialogs) {
+    Dialogs() = std::move(dialogs);
+}
+
+const WarDialogs& GetWarDialogs() {
+    return Dialogs();
+}
+
 int SideBonus(int side) {
-    return side == 0 || side == 1 ? State().bonus[side] : 0;
+    const WarCouncil& c = WarCouncilScreen::Instance().Council();
+    return side == 0 ? c.playerBonus : side == 1 ? c.enemyBonus : 0;
 }
 
 bool PlayerAttacks() {
-    return State().playerAttacks;
+    return WarCouncilScreen::Instance().Council().playerAttacks;
 }
 
-// Until the war council and the battle screens are played, the war is decided at once by
-// strength: each side's corps strength raised by its side bonus as a defence factor, a draw going
-// to the defender; the losing generals lose their soldiers and the winner pays what an automatic
-// battle costs. Capture, booty and the town change hands when the caller applies the result.
-void EnterWar(Screen*, int playerCorps, int enemyCorps, const std::string&, int* warResult,
-              bool playerAttacks, int playerBonus, int enemyBonus) {
-    WarState& state = State();
-    state.bonus[0] = playerBonus;
-    state.bonus[1] = enemyBonus;
-    state.playerAttacks = playerAttacks;
-    Simulation& sim = TheSimulation();
-    World& w = sim.world();
-    Corps* own = w.FindCorps(playerCorps);
-    Corps* other = w.FindCorps(enemyCorps);
-    bool won = false;
-    if (own && other && own != other) {
-        const int64_t a = WithBonus(w.CorpsStrength(*own), playerBonus);
-        const int64_t b = WithBonus(w.CorpsStrength(*other), enemyBonus);
-        won = playerAttacks ? a > b : a >= b;
-        if (won) {
-            sim.BattleLosses(*own, *other, a, b);
-        } else {
-            sim.BattleLosses(*other, *own, b, a);
-        }
+void EnterWar(Screen* parent, int playerCorps, int enemyCorps, const std::string& warMap,
+              int* warResult, bool playerAttacks, int playerBonus, int enemyBonus) {
+    if (playerCorps < 0) {
+        std::string why;
+        StartTestWar(parent, warResult, &why);
+        return;
     }
-    if (warResult) *warResult = won ? kWarWon : kWarLost;
+    const GameSettings& game = GetGameSettings();
+    media::MusicPlayer::Get().SetPlaylist(game.warPlaylist.c_str());
+    const std::string map =
+        warMap.empty() ? kOpenFieldMaps[static_cast<unsigned>(Random()) % 4] : warMap;
+    WarCouncilScreen& council = WarCouncilScreen::Instance();
+    council.Council().Begin(TheWorld(), playerCorps, enemyCorps, map, warResult, playerAttacks,
+                            playerBonus, enemyBonus, game.warGsWarMax);
+    if (!parent && MainWindow::Get()) parent = MainWindow::Get()->CurrentScreen();
+    if (parent) {
+        parent->SwitchTo(&council, parent);
+    } else if (MainWindow* window = MainWindow::Get()) {
+        window->SetCurrentScreen(&council);
+    }
+}
+
+bool StartTestWar(Screen* parent, int* warResult, std::string* why) {
+    World& w = TheWorld();
+    if (!w.LoadScenario(1)) {
+        *why = Utf8ToGbk("无法读取剧本");
+        return false;
+    }
+    w.SetScenario(1);
+    const Town* first = w.FindTown(1);
+    const Town* second = w.FindTown(7);
+    if (!first || !second || first->kingId == 0 || first->kingId == second->kingId) {
+        *why = Utf8ToGbk("测试战役需要两座不同君主的城市");
+        return false;
+    }
+    w.SetPlayerKing(first->kingId);
+    RestartSimulation();
+    Simulation& sim = TheSimulation();
+    const int own = sim.EvacuateTown(1);
+    const int other = sim.EvacuateTown(7);
+    if (own <= 0 || other <= 0) {
+        *why = Utf8ToGbk("城中无将可出");
+        return false;
+    }
+    EnterWar(parent, own, other, "", warResult, false, 0, 0);
+    return true;
+}
+
+void AbandonWar() {
+    WarCouncilScreen::Instance().Abandon();
 }
 
 }  // namespace velmora::battle

@@ -263,7 +263,9 @@ void StrategicMapScreen::OnTimer(int id) {
     }
     if (warPending_) OnEvent(kEventButton, kApplyWarEvent, 0);
     HandleWorldMessages();
-    if (gameEnded_) return;
+    // A war started: the war council is on screen now and this screen has closed; game time
+    // waits for the war's outcome.
+    if (gameEnded_ || warPending_) return;
     WeatherSounds();
     if (!TheWorld().PlayerKing() || paused_) return;
     if (TickDue(Options().gameSpeed)) AdvanceGameTime();

@@ -469,8 +469,8 @@ void CheckWarMap(CheckReport& report, const std::string& name, const InterfaceMa
 }
 
 void CheckMaps(CheckReport& report) {
-    static const char* const kEssential[] = {"mainface.map", "craf.map"};
-    static const char* const kOptional[] = {"gswar1.map", "town5.map", "Line1.map", "Line2.map"};
+    static const char* const kEssential[] = {"mainface.map", "craf.map", "gswar1.map"};
+    static const char* const kOptional[] = {"town5.map", "Line1.map", "Line2.map"};
     static const char* const kWarMaps[] = {"map5.map", "map6.map", "map8.map", "map11.map"};
     for (const char* name : kEssential) {
         InterfaceMap map;
