@@ -138,6 +138,9 @@ void InstallWarDialogs() {
         }
         return true;
     };
+    d.duel = [](Screen* council, int playerGeneral, int enemyGeneral) {
+        battle::StartDuel(council, playerGeneral, enemyGeneral, nullptr);
+    };
     battle::SetWarDialogs(std::move(d));
 }
 
