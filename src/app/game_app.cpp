@@ -138,9 +138,6 @@ void InstallWarDialogs() {
         }
         return true;
     };
-    d.duel = [](Screen* council, int playerGeneral, int enemyGeneral) {
-        battle::StartDuel(council, playerGeneral, enemyGeneral, nullptr);
-    };
     battle::SetWarDialogs(std::move(d));
 }
 

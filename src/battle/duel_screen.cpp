@@ -220,7 +220,11 @@ void DuelScreen::OnClose() {
 // ---------------------------------------------------------------- the frame
 
 void DuelScreen::OnUpdate() {
-    if (!running_) return;
+    if (!running_) {
+        // A general who went missing before the screen opened: no duel, straight back.
+        if (!duel_.Started()) EndDuel();
+        return;
+    }
     int mx = 0, my = 0;
     GetCursorPos(&mx, &my);
     ScrollAtEdges(mx, my);
