@@ -12,6 +12,7 @@
 #include "app/realm_preview_screen.h"
 #include "app/screenshot.h"
 #include "battle/battle_screen.h"
+#include "battle/duel_screen.h"
 #include "battle/lineup_editor.h"
 #include "battle/war.h"
 #include "battle/war_council_screen.h"
@@ -93,6 +94,8 @@ std::string DescribeScreens() {
         out << " " << battle::WarCouncilScreen::Instance().Describe();
     if (current == &battle::BattleScreen::Instance())
         out << " " << battle::BattleScreen::Instance().Describe();
+    if (current == &battle::DuelScreen::Instance())
+        out << " " << battle::DuelScreen::Instance().Describe();
     if (current == &strategy::StrategicMapScreen::Instance())
         out << " " << strategy::StrategicMapScreen::Instance().Describe();
     if (current == &battle::LineupEditorScreen::Instance())
