@@ -138,6 +138,9 @@ void InstallWarDialogs() {
         }
         return true;
     };
+    d.duel = [](Screen* council, int player, int enemy) {
+        battle::StartDuel(council, player, enemy, nullptr);
+    };
     battle::SetWarDialogs(std::move(d));
 }
 
