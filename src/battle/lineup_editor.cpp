@@ -317,7 +317,7 @@ void LineupEditorScreen::DrawTitle(Canvas& canvas, const std::string& title) {
 
 void LineupEditorScreen::DrawFigure(Canvas& canvas, int picture, int figure, int x, int y) {
     if (picture >= 0 && pictures_[picture] >= 0) {
-        figures_->DrawKeyed(canvas, x, y, pictures_[picture], 0);
+        figures_->DrawShaded(canvas, x, y, pictures_[picture], 0);  // shadows in the shadow colour
         return;
     }
     // No picture: a square of the figure's colour, larger for the general.

@@ -171,7 +171,9 @@ TEST_F(SessionTest, WriteBackKeepsWhatIsLeftAndAwardsTheWinnersExperience) {
     own->soldiers.front()->escaped = true;
     own->soldiers.front()->Destroy();
     Unit(3)->TakeHit(1000000, 0);
-    Unit(4)->TakeHit(1000000, 0);
+    // General 4 got away off the field: gone all the same.
+    Unit(4)->escaped = true;
+    Unit(4)->Destroy();
     for (SoldierUnit* s : std::vector<SoldierUnit*>(Unit(2)->soldiers)) s->Destroy();
     for (int i = 0; i < battle_.Count();) {
         if (battle_.At(i)->Side() == 2) {
@@ -193,10 +195,12 @@ TEST_F(SessionTest, WriteBackKeepsWhatIsLeftAndAwardsTheWinnersExperience) {
     EXPECT_EQ(g->mp, 12);
     EXPECT_EQ(g->soldiers[0].count, 19);
     EXPECT_EQ(g->soldiers[1].count, 8);
-    const General* fallen = W().FindGeneral(3);
-    EXPECT_EQ(fallen->stamina, 0);
-    EXPECT_EQ(fallen->soldiers[0].count, 0);
-    EXPECT_EQ(fallen->morale, 0);
+    for (int id : {3, 4}) {
+        const General* gone = W().FindGeneral(id);
+        EXPECT_EQ(gone->stamina, 0) << id;
+        EXPECT_EQ(gone->soldiers[0].count, 0) << id;
+        EXPECT_EQ(gone->morale, 0) << id;
+    }
     // pool = 2 enemies x 200 + power 400 x 2 = 1200; general 1 lost 35 of 35 lost in all:
     // (35 + 1) x 1200 / 36 + 80 = 1280, plus 0..99 at random.
     const int gained = g->experience - expBefore;
