@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "battle/battle.h"
-#include "battle/lineup.h"
 #include "battle/battle_session.h"
 #include "battle/battle_view.h"
+#include "battle/lineup.h"
 #include "battle/unit.h"
 #include "data/byte_io.h"
 #include "graphics/canvas.h"
@@ -180,9 +180,9 @@ void BM_BattleScreenFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFrames);
     state.counters["objects"] = objects;
     state.counters["sprites"] = sprites;
-    state.counters["ms_per_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * kFrames), benchmark::Counter::kIsRate |
-                                                               benchmark::Counter::kInvert);
+    state.counters["ms_per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kFrames),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     field.battle->Reset();
 }
 BENCHMARK(BM_BattleScreenFrame)->Unit(benchmark::kMillisecond);
