@@ -346,7 +346,12 @@ bool Simulation::DieOfOldAge(General& g) {
         g.daysLeft = -1;
         w_.RecomputeTown(t->id);
         if (king == g.id) {
+            // While the heir is chosen (the player is asked through a dialog, behind which the
+            // game goes on drawing) the house is between rulers: its dead ruler still names it.
+            const int between = heldSuccession_.kingId;
+            heldSuccession_.kingId = king;
             int heir = ChooseSuccessor(g.id);
+            heldSuccession_.kingId = between;
             if (heir) {
                 const General* h = w_.FindGeneral(heir);
                 Report(Name(*h) + Text("IDS_STR_INHERIT") + Text("IDS_STR_KING"));

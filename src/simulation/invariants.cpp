@@ -145,9 +145,11 @@ std::string CheckWorldInvariants(const World& w, int kingChoosingHeir) {
         if (!k) continue;
         const General* ruler = w.FindGeneral(k->id);
         if (k->id == kingChoosingHeir) {
-            // His ruler was captured: a prisoner, or set free where no corps had room for him.
-            if (!ruler || (ruler->status != kStatusPrisoner && ruler->status != kStatusFree))
-                return Fault("King choosing an heir without a captured ruler", k->id);
+            // His ruler was captured (a prisoner, or set free where no corps had room for him)
+            // or has died.
+            if (!ruler || (ruler->status != kStatusPrisoner && ruler->status != kStatusFree &&
+                           ruler->status != kStatusGone))
+                return Fault("King choosing an heir without a captured or dead ruler", k->id);
         } else if (!ruler || ruler->kingId != k->id || ruler->status != kStatusServing) {
             return Fault("King without a serving ruler", k->id);
         }

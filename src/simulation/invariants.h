@@ -11,8 +11,8 @@ namespace velmora {
 // Returns the first fault found ("general not in exactly one place 17", "town reserve total stale
 // 2", ...), empty when all hold. The totals kept beside what they count (a general's soldiers, a
 // town's reserve and its generals' soldiers, a corps' soldiers) must equal their recount.
-// kingChoosingHeir names the King whose ruler was captured in a battle and whose heir the player
-// is choosing (Simulation::SuccessionBeingDecided): his ruler stands captured until the choice.
+// kingChoosingHeir names the King whose heir the player is choosing
+// (Simulation::SuccessionBeingDecided): his ruler stands captured or dead until the choice.
 std::string CheckWorldInvariants(const World& w, int kingChoosingHeir = 0);
 
 // A King's money and soldier totals against their recount over his towns and corps; the first

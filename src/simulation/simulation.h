@@ -275,8 +275,8 @@ class Simulation {
     // Captured ruler: prisoner, succession, reports. The player's heir, when battles are fought,
     // is chosen by FinishHeldSuccession once the battle is settled.
     void CaptureRuler(Corps& winner, General& ruler, bool playerBeaten);
-    // The King whose ruler was captured in the battle being settled and whose heir the player is
-    // still to choose (0: none). His ruler is captured meanwhile, not serving.
+    // The King whose heir is being chosen (0: none): his ruler was captured in the battle being
+    // settled, or has just died; meanwhile the ruler is captured or dead, not serving.
     int SuccessionBeingDecided() const { return heldSuccession_.kingId; }
     bool RetreatCorps(int corps, int townId, int moraleLoss);
     // The best remaining general of a town becomes governor.

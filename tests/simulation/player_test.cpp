@@ -188,6 +188,20 @@ TEST_F(PlayerWorld, ABattleIsSettledBeforeThePlayerIsToldOrAskedForAnHeir) {
     }
 }
 
+TEST_F(PlayerWorld, ThePlayersRulerDiesAndTheHeirIsChosenWithTheWorldWhole) {
+    CheckingWorldUi answering(DecisionAnswer::kPlayerLost);
+    Simulation s(W(), answering, options);
+    answering.sim = &s;
+    General& ruler = *W().FindGeneral(1);
+    ASSERT_EQ(ruler.kingId, 1);
+    ASSERT_TRUE(s.DieOfOldAge(ruler));
+    EXPECT_EQ(answering.faults, std::vector<std::string>{});
+    EXPECT_EQ(answering.successorChoices, 1);
+    EXPECT_EQ(W().PlayerKingId(), 2);
+    EXPECT_EQ(s.SuccessionBeingDecided(), 0);
+    EXPECT_EQ(CheckWorldInvariants(W()), "");
+}
+
 TEST_F(PlayerWorld, AGarrisonWithNoRoomForItsPrisonersIsRefusedWithItsTownUnowned) {
     // Town 1 keeps 36 prisoners: its garrison takes them along when it sallies, and a town
     // takes in no corps that would bring its prisoners to 36.
