@@ -332,8 +332,8 @@ void CheckLibraries(CheckReport& report) {
     for (const char* name : kLibraries) {
         std::string path = report.Find(std::string("Graphics/") + name);
         if (path.empty()) {
-            // The pictures come with later work; a missing library is only a warning for now.
-            std::cout << "warning: library not yet made: Graphics/" << name << "\n";
+            // Every library is named by a screen the game has.
+            report.Missing(std::string("Graphics/") + name);
             continue;
         }
         std::vector<uint8_t> bytes;
