@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "battle/battle_check.h"
 #include "battle/lineup.h"
 #include "battle/unit.h"
 #include "battle/war.h"
@@ -692,6 +693,11 @@ std::string BattleScreen::Describe() const {
             : o == BattleOutcome::kNotFought ? "not-fought"
                                              : "running");
     out << " end-counter=" << session_.EndCounter();
+    // The battle's own rules, checked whenever the state is described (random play fails on
+    // anything but "ok"); words joined so that the value stays one field.
+    std::string broken = loaded_ && !ended_ ? CheckBattle(battle_) : std::string();
+    std::replace(broken.begin(), broken.end(), ' ', '_');
+    out << " invariants=" << (broken.empty() ? "ok" : broken);
     return out.str();
 }
 
