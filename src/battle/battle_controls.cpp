@@ -113,7 +113,13 @@ void BattleControls::RightUp(int mapX, int mapY, bool shift) {
 }
 
 void BattleControls::MiniMapPoint(int mapX, int mapY) {
-    if (singleKey_ && battle_.WhatIsAt(mapX, mapY) == 1) {
+    // In the two-button style a point of the mini-map is a right-button release there (it also
+    // leaves an aimed skill), in the single-key style a left-button release without a drag.
+    if (!singleKey_) {
+        RightUp(mapX, mapY, shift_);
+        return;
+    }
+    if (battle_.WhatIsAt(mapX, mapY) == 1) {
         SelectAt(mapX, mapY, shift_);
     } else {
         GiveOrders(mapX, mapY);

@@ -221,6 +221,16 @@ TEST_F(ControlsTest, AnAimedSkillIsCastByTheNextLeftClickOrDroppedOutOfRange) {
     controls->Act(battle::kActSkill, 1, 0);
     controls->RightUp(0, 0, false);
     EXPECT_FALSE(controls->Targeting());
+    // So does a point of the mini-map, which gives no order then.
+    for (int i = 0; i < 10; ++i) battle_.AdvanceTopSkillTimers();
+    g->Receive(battle::Immediate(battle::kOrderSelect));
+    controls->Act(battle::kActSkill, 1, 0);
+    ASSERT_TRUE(controls->Targeting());
+    controls->MiniMapPoint(600, 300);
+    EXPECT_FALSE(controls->Targeting());
+    EXPECT_EQ(g->QueuedCount(), 0);
+    controls->MiniMapPoint(600, 300);
+    EXPECT_EQ(g->QueuedCount(), 1);
 }
 
 TEST_F(ControlsTest, ButtonsReformTurnAndStopTheTroop) {
