@@ -27,6 +27,7 @@
 
 #include "cairo_picture.h"
 #include "graphics/image_library.h"
+#include "ground_shadow.h"
 #include "gui/map_source.h"
 #include "noise.h"
 #include "platform/gbk.h"
@@ -404,21 +405,9 @@ struct Scenery {
     std::function<void(cairo_t*, int frame)> paint;
 };
 
-void Shadow(cairo_t* cr, double x, double y, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_source_rgb(cr, 128 / 255.0, 0, 128 / 255.0);
-    cairo_fill(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-}
-
 // A war banner on a pole, blowing east, its cloth red with a gold border.
 void PaintBanner(cairo_t* cr, int frame) {
-    Shadow(cr, 14, 58, 9, 3);
+    GroundShadow(cr, 14, 58, 9, 3);
     SetRgb(cr, {96, 66, 40});
     cairo_rectangle(cr, 5, 4, 2.5, 54);
     cairo_fill(cr);
@@ -446,7 +435,7 @@ void PaintBanner(cairo_t* cr, int frame) {
 
 // A soldiers' tent: a ridge tent of pale canvas with its door open towards the viewer.
 void PaintTent(cairo_t* cr, int) {
-    Shadow(cr, 34, 38, 30, 6);
+    GroundShadow(cr, 34, 38, 30, 6);
     cairo_move_to(cr, 4, 38);
     cairo_line_to(cr, 16, 10);
     cairo_line_to(cr, 52, 10);
@@ -476,7 +465,7 @@ void PaintTent(cairo_t* cr, int) {
 }
 
 void PaintRock(cairo_t* cr, int) {
-    Shadow(cr, 18, 22, 15, 4);
+    GroundShadow(cr, 18, 22, 15, 4);
     cairo_move_to(cr, 4, 22);
     cairo_curve_to(cr, 2, 12, 10, 4, 18, 5);
     cairo_curve_to(cr, 26, 4, 32, 12, 31, 22);
@@ -498,12 +487,12 @@ const std::vector<Scenery>& SceneryPictures() {
     static const std::vector<Scenery> pictures = {
         {"tree", 40, 50, 1, 20, 46,
          [](cairo_t* cr, int) {
-             Shadow(cr, 26, 46, 16, 4);
+             GroundShadow(cr, 26, 46, 16, 4);
              PaintTree(cr, 20, 46, 15, false, {70, 110, 52}, false);
          }},
         {"pine", 36, 58, 1, 18, 54,
          [](cairo_t* cr, int) {
-             Shadow(cr, 22, 54, 13, 4);
+             GroundShadow(cr, 22, 54, 13, 4);
              PaintTree(cr, 18, 54, 14, true, {48, 90, 56}, false);
          }},
         {"rock", 36, 26, 1, 18, 22, PaintRock},

@@ -35,6 +35,7 @@
 #include "data/byte_io.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
+#include "ground_shadow.h"
 #include "gui/map_source.h"
 #include "gui/map_view.h"
 #include "noise.h"
@@ -930,18 +931,6 @@ bool WritePicture(const std::string& path, int w, int h, int frames,
     const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(s);
     return ok;
-}
-
-void GroundShadow(cairo_t* cr, double x, double y, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_source_rgb(cr, 128 / 255.0, 0, 128 / 255.0);
-    cairo_fill(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
 }
 
 // A rank of foot soldiers with spears and round shields, the side's colour on the shields.
