@@ -37,6 +37,15 @@ inline std::unique_ptr<InterfaceMap> MakeWarMap(const std::vector<std::string>& 
     return map;
 }
 
+// A named place of a war map ("U1", "CRUN", ...) at (x, y).
+inline void AddPlace(InterfaceMap& map, const std::string& name, int x, int y) {
+    InterfaceMap::SubRect rect{};
+    rect.record.x = x;
+    rect.record.y = y;
+    rect.text = "POS:" + name;
+    map.subRects.push_back(rect);
+}
+
 inline std::vector<std::string> OpenField(int cols, int rows) {
     return std::vector<std::string>(rows, std::string(cols, '.'));
 }

@@ -15,14 +15,6 @@ namespace {
 using battle::BattleControls;
 using battle::GeneralUnit;
 
-void AddPlace(InterfaceMap& map, const std::string& name, int x, int y) {
-    InterfaceMap::SubRect rect{};
-    rect.record.x = x;
-    rect.record.y = y;
-    rect.text = "POS:" + name;
-    map.subRects.push_back(rect);
-}
-
 class ControlsTest : public SmallWorld {
   protected:
     void SetUp() override {

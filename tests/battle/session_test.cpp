@@ -19,15 +19,6 @@ using battle::BattleOutcome;
 using battle::GeneralUnit;
 using battle::SoldierUnit;
 
-// A named place of a war map.
-void AddPlace(InterfaceMap& map, const std::string& name, int x, int y) {
-    InterfaceMap::SubRect rect{};
-    rect.record.x = x;
-    rect.record.y = y;
-    rect.text = "POS:" + name;
-    map.subRects.push_back(rect);
-}
-
 // The small world's two Kings fight on an open field of 40 x 20 cells: the player (King 1,
 // generals 1 and 2) in the west camp, the computer (King 3, generals 3 and 4) in the east.
 class SessionTest : public SmallWorld {
