@@ -165,15 +165,13 @@ void BattleView::DrawUnits(graphics::Canvas& canvas, MapView& mapView) {
         if (const auto* stone = dynamic_cast<const Stone*>(o)) {
             if (stone->state == Projectile::kArrived) {
                 mapView.AddSprite(5, 0, 0, stone->targetX, stone->targetY, pictures_.act,
-                                  pictures_.act->IndexOf("IDG_ROCKBOMB"),
-                                  std::min(stone->burstFrame, 19));
+                                  pictures_.bomb, std::min(stone->burstFrame, 19));
             } else {
                 mapView.AddSprite(5, 0, 0, x, y - stone->height, pictures_.act,
-                                  pictures_.act->IndexOf("IDG_ROCKFLY"), stone->flightFrame);
+                                  pictures_.flyingStone, stone->flightFrame);
             }
         } else if (const auto* bolt = dynamic_cast<const BigArrow*>(o)) {
-            mapView.AddSprite(5, 0, 0, x, y, pictures_.act,
-                              pictures_.act->IndexOf("IDG_ATOMBIGBOW"),
+            mapView.AddSprite(5, 0, 0, x, y, pictures_.act, pictures_.bolt,
                               std::clamp(bolt->Frame(), 0, 35));
         }
     }
