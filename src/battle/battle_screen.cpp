@@ -113,6 +113,10 @@ void BattleScreen::Open(MainWindow* mainWindow) {
     const GameSettings& game = GetGameSettings();
     if (MainWindow* window = MainWindow::Get()) window->SetFrameRate(game.warMapFps);
     frame_ = graphics::UseLibrary(kFrameLibrary);
+    // The control strip's pictures, drawn every frame.
+    stripImage_ = frame_ ? frame_->IndexOf("IDG_CTRLMAPBK") : -1;
+    panelImage_ = frame_ ? frame_->IndexOf("IDG_CTRLGBTNBK") : -1;
+    timerImage_ = frame_ ? frame_->IndexOf("IDG_TOPTIMER") : -1;
     act_ = graphics::UseLibrary(kActionLibrary);
     marks_ = graphics::UseLibrary(kMarkLibrary);
     icons_ = graphics::UseLibrary(kIconLibrary);
@@ -631,19 +635,17 @@ void BattleScreen::DrawBackground(graphics::Canvas& canvas, int mouseX, int mous
         }
     }
     canvas.PopClip();
-    if (frame_ && frame_->IndexOf("IDG_CTRLMAPBK") >= 0) {
-        frame_->DrawKeyedByName(canvas, 0, 363, "IDG_CTRLMAPBK", 0);
+    if (frame_ && stripImage_ >= 0) {
+        frame_->DrawKeyed(canvas, 0, 363, stripImage_, 0);
     } else {
         canvas.FillRect(0, kViewHeight, kScreenWidth - 1, kScreenHeight - 1,
                         canvas.MakeColour(60, 40, 24));
     }
-    if (frame_ && frame_->IndexOf("IDG_CTRLGBTNBK") >= 0) {
-        frame_->DrawKeyedByName(canvas, 472, 338, "IDG_CTRLGBTNBK", 0);
-    }
+    if (frame_ && panelImage_ >= 0) frame_->DrawKeyed(canvas, 472, 338, panelImage_, 0);
     DrawInfoPanel(canvas);
     // The top-skill gauge: its last frame is full.
     if (frame_) {
-        const int index = frame_->IndexOf("IDG_TOPTIMER");
+        const int index = timerImage_;
         const graphics::ImageRecord* r = index >= 0 ? frame_->Record(index) : nullptr;
         if (r && r->Frames() > 0) {
             const int wait = battle_.TopSkillWait();

@@ -112,6 +112,7 @@ class BattleScreen : public Screen {
     MiniMap* miniMap_ = nullptr;
     CommandPanel* panel_ = nullptr;
     graphics::ImageLibrary* frame_ = nullptr;
+    int stripImage_ = -1, panelImage_ = -1, timerImage_ = -1;
     graphics::ImageLibrary* act_ = nullptr;
     graphics::ImageLibrary* marks_ = nullptr;
     graphics::ImageLibrary* icons_ = nullptr;
