@@ -15,6 +15,9 @@ ARGS       ?=
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# ccache, where installed, keeps compiled objects between builds and between checkouts.
+LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && \
+    echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
 
 # Debian packages the build, the data tools and the tests need.
 PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
@@ -40,7 +43,7 @@ deps:
 	fi
 
 $(BUILD)/build.ninja $(BUILD)/Makefile:
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -63,7 +66,7 @@ test-unit: data
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 test-asan: deps
-	cmake -S . -B $(SAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
+	cmake -S . -B $(SAN_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
 	  -DVELMORA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	@if cmake --build $(SAN_BUILD) --target help | grep -q '\bdata\b'; then cmake --build $(SAN_BUILD) --target data -j $(JOBS); fi
@@ -74,7 +77,7 @@ test-asan: deps
 # 600), from the main menu, with seed SOAK_SEED (default: the clock). The player's folders are
 # temporary; the monkey's actions land in $(SAN_BUILD)/soak as a script that replays the run.
 soak: deps
-	cmake -S . -B $(SAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
+	cmake -S . -B $(SAN_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
 	  -DVELMORA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	@if cmake --build $(SAN_BUILD) --target help | grep -q '\bdata\b'; then cmake --build $(SAN_BUILD) --target data -j $(JOBS); fi
