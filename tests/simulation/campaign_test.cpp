@@ -2,6 +2,7 @@
 // the World hold every day, and the same seed gives the same saves.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <tuple>
@@ -88,6 +89,50 @@ TEST_P(Campaigns, InvariantsHoldEveryDay) {
 INSTANTIATE_TEST_SUITE_P(AllScenarios, Campaigns,
                          ::testing::Combine(::testing::Values(0, 1, 2, 3),
                                             ::testing::Values(1, 2, 3)));
+
+// The printed summary of a campaign run, as --simulate prints it.
+std::string CampaignText(const CampaignOptions& options) {
+    std::FILE* out = std::tmpfile();
+    if (!out) return "";
+    EXPECT_EQ(RunCampaign(options, out), 0);
+    std::string text;
+    std::rewind(out);
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+    std::fclose(out);
+    return text;
+}
+
+// FNV-1a, 64 bits.
+uint64_t Digest(const std::string& text) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+TEST(CampaignRunner, TheClassicRulersPrintWhatTheyPrintedBefore) {
+    if (!HaveData()) GTEST_SKIP() << "no data tree (build the data target)";
+    // Digests of `velmora --simulate N --years 30 --seed S` as the classic computer rulers printed
+    // it before the planning rulers came: the default rules must not move by a single byte.
+    const uint64_t kPrinted[kScenarioCount][3] = {
+        {0xf8e351cbb9f968f3ull, 0x2a8ba623a6ba42f9ull, 0x42f68a982b52d175ull},
+        {0x37dbaa2cd2b9d5a9ull, 0x07930d68bf79416full, 0x7f6bd3c6e199af4eull},
+        {0x548b36360118e951ull, 0xa4f0880c3a0ccfd9ull, 0xd21bec3698359eb3ull},
+        {0xbdec24f932c31ae9ull, 0x30e590c41f495ed0ull, 0x37970451c9c7f527ull}};
+    for (int scenario = 0; scenario < kScenarioCount; ++scenario)
+        for (int seed = 1; seed <= 3; ++seed) {
+            ResetPaths();
+            SetupPaths("Velmora", kData);
+            CampaignOptions options;
+            options.scenario = scenario;
+            options.years = 30;
+            options.seed = static_cast<uint32_t>(seed);
+            const std::string text = CampaignText(options);
+            EXPECT_EQ(Digest(text), kPrinted[scenario][seed - 1])
+                << "scenario " << scenario << " seed " << seed << ":\n"
+                << text.substr(0, 400);
+        }
+}
 
 // A day of a campaign under computer rulers only, its decisions answered and reports dropped.
 void PlayDay(Simulation& sim) {
