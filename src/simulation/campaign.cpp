@@ -141,7 +141,7 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
     std::fprintf(out, "campaign: scenario %d (%s), %d years, seed %u, from %d-%02d-%02d%s\n",
                  options.scenario, GbkToUtf8(ScenarioName(options.scenario)).c_str(), options.years,
                  options.seed, w.Year(), w.Month(), w.Day(),
-                 options.ambitious ? ", ambitious rulers" : "");
+                 options.ambitious ? ", planning rulers" : "");
     const int64_t end = DateKey(w) + int64_t{options.years} * 10000;
     SimulationCounters last{};
     int year = w.Year();
@@ -166,6 +166,26 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
         }
         last = c;
     };
+    // The planning rulers' printout adds a line a decade (the classic one stays as it was).
+    const int firstYear = w.Year();
+    const int startRulers = w.KingsCount();
+    SimulationCounters decadeStart{};
+    int decadeFirst = firstYear;
+    auto decade = [&](int y) {
+        const SimulationCounters& c = sim.counters();
+        int largest = 0, owned = 0;
+        for (const KingLine& k : KingLines(w)) {
+            largest = std::max(largest, k.towns);
+            owned += k.towns;
+        }
+        std::fprintf(out,
+                     "decade %d-%d: %d of %d rulers left, largest realm %d of %d towns (%d owned), "
+                     "battles %d, towns taken %d\n",
+                     decadeFirst, y, w.KingsCount(), startRulers, largest, w.TownsCount(), owned,
+                     c.battles - decadeStart.battles, c.townsTaken - decadeStart.townsTaken);
+        decadeStart = c;
+        decadeFirst = y + 1;
+    };
     while (DateKey(w) < end && !sim.victoryPosted()) {
         for (int t = 0; t < kTicksPerDay; ++t) {
             sim.Tick();
@@ -174,10 +194,12 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
         w.ClearReports();
         if (w.Year() != year) {
             summary(year);
+            if (options.ambitious && (year - firstYear) % 10 == 9) decade(year);
             year = w.Year();
         }
     }
     summary(year);
+    if (options.ambitious && year >= decadeFirst) decade(year);
     const SimulationCounters& c = sim.counters();
     std::fprintf(out,
                  "total: battles %d, towns taken %d, events %d, disasters %d, deaths %d, newcomers "
