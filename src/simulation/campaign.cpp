@@ -184,6 +184,21 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
                      decadeFirst, y, w.KingsCount(), startRulers, largest, w.TownsCount(), owned,
                      c.battles - decadeStart.battles, c.townsTaken - decadeStart.townsTaken);
         decadeStart = c;
+    };
+    // The report gets the owner of every town once a decade (a row "year,@town,x,y,owner"), from
+    // which vtool plot draws a strip of small maps.
+    auto ownership = [&](int y) {
+        for (int i = 0; i < w.TownsCount(); ++i) {
+            const Town* t = w.GetTown(i);
+            if (!t) continue;
+            const King* k = w.FindKing(t->kingId);
+            std::fprintf(csv, "%d,@%s,%d,%d,%s\n", y, GbkToUtf8(Name(*t)).c_str(), t->x, t->y,
+                         k ? GbkToUtf8(Name(*k)).c_str() : "");
+        }
+    };
+    auto decadeEnds = [&](int y) {
+        if (options.ambitious) decade(y);
+        if (csv) ownership(y);
         decadeFirst = y + 1;
     };
     while (DateKey(w) < end && !sim.victoryPosted()) {
@@ -194,12 +209,12 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
         w.ClearReports();
         if (w.Year() != year) {
             summary(year);
-            if (options.ambitious && (year - firstYear) % 10 == 9) decade(year);
+            if ((year - firstYear) % 10 == 9) decadeEnds(year);
             year = w.Year();
         }
     }
     summary(year);
-    if (options.ambitious && year >= decadeFirst) decade(year);
+    if (year >= decadeFirst) decadeEnds(year);
     const SimulationCounters& c = sim.counters();
     std::fprintf(out,
                  "total: battles %d, towns taken %d, events %d, disasters %d, deaths %d, newcomers "

@@ -19,11 +19,14 @@ using namespace rules;
 namespace {
 
 // Days between two plans of the same ruler; the rulers take turns on different days.
-constexpr int kPlanEvery = 5;
+constexpr int kPlanEvery = 10;
 // Corps of gathering generals a ruler has on the roads at one time.
 constexpr int kGatheringCorps = 4;
 // A general below this loyalty gets a reward before he marches.
 constexpr int kRewardBelowLoyalty = 60;
+// The player's towns weigh this share of their strength in the choice of a target: a computer
+// ruler plays to win, and the player is the rival who could take the realm from him.
+constexpr double kPlayerRival = 0.4;
 // Days between two reports of the same war.
 constexpr int kWarReportDays = 365;
 // A corps this close to a town stands at its gates.
@@ -31,7 +34,9 @@ constexpr int kAtGates = 24;
 // How far around a town's place a march may aim to stand on its picture, and how many points
 // are tried.
 constexpr int kGoalSearch = 48;
-constexpr size_t kGoalTries = 16;
+constexpr size_t kGoalTries = 8;
+// The key of the remembered point that took some march into a town.
+constexpr int kAnyTown = -1;
 // Free generals whose attack, defence and brains add up to this have standing enough to raise a
 // banner, one month in kBannerOdds.
 constexpr int kBannerStanding = 200;
@@ -103,27 +108,28 @@ bool Simulation::MarchGoal(const Town& from, const Town& to, int* x, int* y) con
     const auto [it, fresh] = marchGoals_.insert({{from.id, to.id}, {-1, -1}});
     if (fresh) {
         // A march ends where its path ends and enters the town only standing on its picture:
-        // the town's own place first, then the nearest points of its picture around it.
-        auto ends = [&](int gx, int gy) {
-            const std::vector<PathPoint> path = howgo->FindPath(from.x, from.y, gx, gy);
+        // the point that took another march in first, then the town's own place, then the
+        // nearest points of its picture around it.
+        auto ends = [&](PathPoint p) {
+            const std::vector<PathPoint> path = howgo->FindPath(from.x, from.y, p.x, p.y);
             return !path.empty() && w_.TownAt(path.back().x, path.back().y) == to.id;
         };
         std::vector<std::pair<int, PathPoint>> points;
+        const auto known = marchGoals_.find({kAnyTown, to.id});
+        if (known != marchGoals_.end()) points.push_back({-1, known->second});
+        points.push_back({0, {to.x, to.y}});
         for (int dy = -kGoalSearch; dy <= kGoalSearch; dy += 4)
             for (int dx = -kGoalSearch; dx <= kGoalSearch; dx += 4)
                 if ((dx || dy) && w_.TownAt(to.x + dx, to.y + dy) == to.id)
                     points.push_back({dx * dx + dy * dy, {to.x + dx, to.y + dy}});
         std::stable_sort(points.begin(), points.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        if (ends(to.x, to.y)) {
-            it->second = {to.x, to.y};
-        } else {
-            for (size_t i = 0; i < points.size() && i < kGoalTries; ++i)
-                if (ends(points[i].second.x, points[i].second.y)) {
-                    it->second = points[i].second;
-                    break;
-                }
-        }
+        for (size_t i = 0; i < points.size() && i < kGoalTries; ++i)
+            if (ends(points[i].second)) {
+                it->second = points[i].second;
+                marchGoals_.insert({{kAnyTown, to.id}, it->second});
+                break;
+            }
     }
     if (it->second.x < 0) return false;
     *x = it->second.x;
@@ -137,18 +143,24 @@ bool Simulation::HeadsFor(const Corps& c, const Town& t) const {
            w_.TownAt(c.goalX, c.goalY) == t.id;
 }
 
-std::vector<int> Simulation::SpareGenerals(const Town& t, int exceptNeighbour) const {
+std::vector<int> Simulation::SpareGenerals(const Town& t, int exceptNeighbour,
+                                           const std::map<int, int64_t>* bareById) const {
     const int king = t.kingId;
     const General* ruler = w_.FindGeneral(king);
     if (king == 0 || !ruler) return {};
     // What the town must hold against: its strongest foreign neighbour's garrison marching out
     // (no walls on the march) and the corps already heading for it.
+    auto bareOf = [&](const Town& n) -> int64_t {
+        if (bareById)
+            if (const auto it = bareById->find(n.id); it != bareById->end()) return it->second;
+        return w_.TownStrength(n, true);
+    };
     int64_t danger = CorpsAgainst(t, king);
     int64_t strongest = 0;
     for (int i = 0; i < std::min(t.neighbourCount, kMaxNeighbours); ++i) {
         const Town* n = w_.FindTown(t.neighbours[i]);
         if (!n || n->kingId == 0 || n->kingId == king || n->id == exceptNeighbour) continue;
-        strongest = std::max<int64_t>(strongest, w_.TownStrength(*n, true));
+        strongest = std::max(strongest, bareOf(*n));
     }
     danger += strongest * GarrisonShare(CharacterOf(*ruler)) / 100;
     std::vector<std::pair<int64_t, int>> generals;
@@ -185,9 +197,14 @@ CampaignChoice Simulation::ChooseCampaign(int kingId) const {
     const RulerCharacter character = CharacterOf(*ruler);
     // The realms' strengths as the map shows them, and who is already at war.
     std::map<int, int64_t> realm;
-    for (int i = 0; i < w_.TownsCount(); ++i)
-        if (const Town* t = w_.GetTown(i); t && t->kingId)
-            realm[t->kingId] += w_.TownStrength(*t, true);
+    std::map<int, int64_t> bare;  // each town's garrison by town id, counted once for the plan
+    for (int i = 0; i < w_.TownsCount(); ++i) {
+        const Town* t = w_.GetTown(i);
+        if (!t) continue;
+        const int64_t strength = w_.TownStrength(*t, true);
+        bare[t->id] = strength;
+        if (t->kingId) realm[t->kingId] += strength;
+    }
     std::vector<int> atWar;
     for (int i = 0; i < kMaxCorps; ++i) {
         const Corps* c = w_.GetCorps(i);
@@ -197,7 +214,8 @@ CampaignChoice Simulation::ChooseCampaign(int kingId) const {
     }
     auto spareStrength = [&](const Town& t, int except) {
         int64_t sum = 0;
-        for (int id : SpareGenerals(t, except)) sum += w_.GeneralStrength(*w_.FindGeneral(id));
+        for (int id : SpareGenerals(t, except, &bare))
+            sum += w_.GeneralStrength(*w_.FindGeneral(id));
         return sum;
     };
     int64_t realmSpare = 0;
@@ -231,6 +249,8 @@ CampaignChoice Simulation::ChooseCampaign(int kingId) const {
                 score = static_cast<double>(need);
                 if (std::find(atWar.begin(), atWar.end(), x->kingId) != atWar.end())
                     score *= 0.75;  // its soldiers are busy elsewhere
+                if (IsPlayerKing(x->kingId))
+                    score *= kPlayerRival;  // the rival who could win the realm
             }
             int openings = 0;  // the towns beyond it that it opens the way to
             for (int k = 0; k < std::min(x->neighbourCount, kMaxNeighbours); ++k)
@@ -301,8 +321,6 @@ int Simulation::GatherAt(int kingId, int stagingId) {
     for (const auto& [distance, townId] : towns) {
         if (onRoads + sent >= kGatheringCorps) break;
         const Town* t = w_.FindTown(townId);
-        int gx = 0, gy = 0;
-        if (!MarchGoal(*t, *staging, &gx, &gy)) continue;
         bool already = false;
         for (int i = 0; i < kMaxCorps && !already; ++i)
             if (const Corps* c = w_.GetCorps(i);
@@ -310,7 +328,8 @@ int Simulation::GatherAt(int kingId, int stagingId) {
                 already = true;
         if (already) continue;
         const std::vector<int> spare = SpareGenerals(*t, 0);
-        if (spare.empty()) continue;
+        int gx = 0, gy = 0;
+        if (spare.empty() || !MarchGoal(*t, *staging, &gx, &gy)) continue;
         const int id = CreateCorps(t->x, t->y, 0, 0, spare.front());
         if (id <= 0) break;
         for (size_t i = 1; i < spare.size(); ++i) AddGeneralToCorps(id, spare[i]);

@@ -247,7 +247,9 @@ class Simulation {
     // The generals of a town of the King that may leave it, strongest first: never its ruler,
     // never the last one, and never those it needs against its strongest foreign neighbour
     // (other than the town being attacked, 0 for none).
-    std::vector<int> SpareGenerals(const Town& t, int exceptNeighbour) const;
+    // bareById, when given, holds the towns' bare strengths by id, counted once for a plan.
+    std::vector<int> SpareGenerals(const Town& t, int exceptNeighbour,
+                                   const std::map<int, int64_t>* bareById = nullptr) const;
     // The campaign the King would choose now (target 0: none worth it).
     CampaignChoice ChooseCampaign(int kingId) const;
     // Sends spare generals from the King's other towns to the staging town; how many corps left.
@@ -262,6 +264,11 @@ class Simulation {
     void RaiseBanners();
     // The planning victory: one King holds every town.
     bool RealmHeldByOne() const;
+    // Where a corps setting out from one town aims to stand on the other's picture at the end of
+    // its road (remembered); false when no road leads into the town.
+    bool MarchGoal(const Town& from, const Town& to, int* x, int* y) const;
+    // Whether the corps marches for the town (its goal lies on the town).
+    bool HeadsFor(const Corps& c, const Town& t) const;
 
     // --- town orders of the player (town_orders.cpp). They change the World only when done.
     // Moves soldiers of a kind between the town's reserve and one of its generals: one, or as
@@ -412,11 +419,6 @@ class Simulation {
     // The Corps heading for a town of a King, as a player sees them on the map: standing at its
     // gates or marching with it as goal.
     int64_t CorpsAgainst(const Town& t, int kingId) const;
-    // Where a corps setting out from one town aims to stand on the other's picture at the end of
-    // its road (remembered); false when no road leads into the town.
-    bool MarchGoal(const Town& from, const Town& to, int* x, int* y) const;
-    // Whether the corps marches for the town (its goal lies on the town).
-    bool HeadsFor(const Corps& c, const Town& t) const;
 
     World& w_;
     WorldUi& ui_;

@@ -2,6 +2,7 @@
 // the World hold every day, and the same seed gives the same saves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "data/paths.h"
+#include "platform/gbk.h"
 #include "platform/random.h"
 #include "simulation/campaign.h"
 #include "simulation/invariants.h"
@@ -50,40 +52,65 @@ TEST(CampaignMap, EveryTownIsFoundAtItsOwnPlaceOnTheRealMap) {
 // (scenario, seed)
 class Campaigns : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
+// Plays fifty game years of a scenario, every day checked; returns the reports of the campaign.
+std::vector<std::string> PlayCheckingInvariants(int scenario, uint32_t seed, bool planning) {
+    std::vector<std::string> reports;
+    if (!Prepare(scenario)) return reports;
+    SeedRandom(seed);
+    World& w = TheWorld();
+    CountingWorldUi ui;
+    SimulationOptions options;
+    options.autoSave = [](World&) {};
+    options.ambitious = planning;
+    Simulation sim(w, ui, options);
+    EXPECT_EQ(CheckWorldInvariants(w), "");
+    int kings = w.KingsCount();
+    int64_t date = 0;
+    const int days = 50 * 365;
+    for (int day = 0; day < days && !sim.victoryPosted(); ++day) {
+        for (int t = 0; t < kTicksPerDay; ++t) {
+            sim.Tick();
+            sim.ResolveMessages();
+        }
+        reports.insert(reports.end(), w.Reports().begin(), w.Reports().end());
+        w.ClearReports();
+        int64_t now = int64_t{w.Year()} * 10000 + w.Month() * 100 + w.Day();
+        EXPECT_GT(now, date);
+        date = now;
+        // Only the planning rulers' world sees new houses rise.
+        if (!planning) {
+            EXPECT_LE(w.KingsCount(), kings);
+        }
+        kings = w.KingsCount();
+        EXPECT_EQ(w.QueuedMessages(), 0);
+        std::string f = CheckWorldInvariants(w);
+        EXPECT_EQ(f, "") << "on " << w.Year() << "-" << w.Month() << "-" << w.Day();
+        if (!f.empty() || ::testing::Test::HasFailure()) break;
+    }
+    EXPECT_EQ(sim.counters().decisionsPosted, sim.counters().decisionsAnswered);
+    // The planning rulers' realm is won only by holding every town.
+    if (planning && sim.victoryPosted()) {
+        EXPECT_TRUE(sim.RealmHeldByOne());
+    }
+    return reports;
+}
+
 TEST_P(Campaigns, InvariantsHoldEveryDay) {
     if (!HaveData()) GTEST_SKIP() << "no data tree (build the data target)";
-    // Fifty game years per scenario and seed, every day checked.
     const auto [scenario, seedValue] = GetParam();
-    {
-        const auto seed = static_cast<uint32_t>(seedValue);
-        ASSERT_TRUE(Prepare(scenario));
-        SeedRandom(seed);
-        World& w = TheWorld();
-        CountingWorldUi ui;
-        SimulationOptions options;
-        options.autoSave = [](World&) {};
-        Simulation sim(w, ui, options);
-        ASSERT_EQ(CheckWorldInvariants(w), "");
-        int kings = w.KingsCount();
-        int64_t date = 0;
-        const int days = 50 * 365;
-        for (int day = 0; day < days && !sim.victoryPosted(); ++day) {
-            for (int t = 0; t < kTicksPerDay; ++t) {
-                sim.Tick();
-                sim.ResolveMessages();
-            }
-            w.ClearReports();
-            int64_t now = int64_t{w.Year()} * 10000 + w.Month() * 100 + w.Day();
-            ASSERT_GT(now, date);
-            date = now;
-            ASSERT_LE(w.KingsCount(), kings);
-            kings = w.KingsCount();
-            ASSERT_EQ(w.QueuedMessages(), 0);
-            std::string f = CheckWorldInvariants(w);
-            ASSERT_EQ(f, "") << "on " << w.Year() << "-" << w.Month() << "-" << w.Day();
-        }
-        EXPECT_EQ(sim.counters().decisionsPosted, sim.counters().decisionsAnswered);
-    }
+    PlayCheckingInvariants(scenario, static_cast<uint32_t>(seedValue), false);
+}
+
+TEST_P(Campaigns, InvariantsHoldEveryDayUnderThePlanningRulers) {
+    if (!HaveData()) GTEST_SKIP() << "no data tree (build the data target)";
+    const auto [scenario, seedValue] = GetParam();
+    const std::vector<std::string> reports =
+        PlayCheckingInvariants(scenario, static_cast<uint32_t>(seedValue), true);
+    // The map's reports name the wars between computer rulers as they begin.
+    const std::string war = Gbk("兴兵讨伐");
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [&](const std::string& r) {
+        return r.find(war) != std::string::npos;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllScenarios, Campaigns,
@@ -141,6 +168,49 @@ void PlayDay(Simulation& sim) {
         sim.ResolveMessages();
     }
     sim.world().ClearReports();
+}
+
+TEST(PlanningRulers, AStrongNeighbourComesForTheSmallPlayersTownsWithinTheFirstYears) {
+    if (!HaveData()) GTEST_SKIP() << "no data tree (build the data target)";
+    ASSERT_TRUE(Prepare(0));
+    World& w = TheWorld();
+    // The player is the smallest ruler (one town) beside the largest realm.
+    int largest = 0, most = 0;
+    for (int i = 0; i < kMaxKings; ++i)
+        if (const King* k = w.GetKing(i); k && k->townCount > most) {
+            most = k->townCount;
+            largest = k->id;
+        }
+    int player = 0;
+    for (int i = 0; i < w.TownsCount() && !player; ++i) {
+        const Town* t = w.GetTown(i);
+        const King* k = w.FindKing(t->kingId);
+        if (!k || k->townCount != 1) continue;
+        for (int j = 0; j < t->neighbourCount; ++j)
+            if (const Town* n = w.FindTown(t->neighbours[j]); n && n->kingId == largest)
+                player = k->id;
+    }
+    ASSERT_NE(player, 0) << "scenario 0 has a one-town ruler beside the largest realm";
+    w.SetPlayerKing(player);
+    SeedRandom(1);
+    // Counts the largest realm's attacks on the player's towns; each is fought automatically.
+    struct WatchingUi : CountingWorldUi {
+        int attacker = 0, townAttacks = 0;
+        DecisionAnswer Decide(const WorldMessage& m) override {
+            const Corps* c = TheWorld().FindCorps(m.first);
+            if (m.kind == kMsgCorpsAttacksPlayerTown && c && c->kingId == attacker) ++townAttacks;
+            return CountingWorldUi::Decide(m);
+        }
+    } ui;
+    ui.attacker = largest;
+    SimulationOptions options;
+    options.autoSave = [](World&) {};
+    options.ambitious = true;
+    Simulation sim(w, ui, options);
+    for (int day = 0; day < 3 * 365 && ui.townAttacks == 0 && w.FindKing(player); ++day)
+        PlayDay(sim);
+    const int attacked = ui.townAttacks;
+    EXPECT_GT(attacked, 0) << "the largest realm left the player alone for three years";
 }
 
 TEST(CampaignTotals, TheKingsTotalsEqualTheirRecountAfterEveryDay) {
