@@ -424,7 +424,7 @@ void Simulation::ReportWar(int attacker, int defender, const Town& target) {
         if (today - it->second < kWarReportDays) return;
         it->second = today;
     }
-    Report(Name(*a) + Gbk("兴兵讨伐") + Name(*d) + Gbk("，兵锋直指") + Name(target));
+    Report(Name(*a) + Gbk("伐") + Name(*d) + Gbk("，兵指") + Name(target));
 }
 
 void Simulation::RaiseBanners() {

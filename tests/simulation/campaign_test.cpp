@@ -107,7 +107,7 @@ TEST_P(Campaigns, InvariantsHoldEveryDayUnderThePlanningRulers) {
     const std::vector<std::string> reports =
         PlayCheckingInvariants(scenario, static_cast<uint32_t>(seedValue), true);
     // The map's reports name the wars between computer rulers as they begin.
-    const std::string war = Gbk("兴兵讨伐");
+    const std::string war = Gbk("，兵指");
     EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [&](const std::string& r) {
         return r.find(war) != std::string::npos;
     }));
