@@ -86,6 +86,13 @@ def main():
         "Made by `docs/campaigns/campaign_table.py` from `velmora --simulate N --years %d --seed S`"
         " (planning: `--ambitious`)." % YEARS,
         "",
+        "A run ends early when one ruler holds every town (the planning rulers) or when one ruler"
+        " is left (the classic ones). Battles a decade are counted over the years played; rulers"
+        " at year 50 are those of the 50th year's summary (1 for a run already won); the fewest"
+        " owned towns is the least number of towns held by any ruler at a year's end; a still"
+        " spell is a run of years without a battle or a town taken while two rulers or more"
+        " remain.",
+        "",
         "| rules | scenario | seed | rulers at start | at year 50 | battles a decade | one ruler holds"
         " every town | fewest owned towns | longest still spell (years) |",
         "|---|---|---|---|---|---|---|---|---|",

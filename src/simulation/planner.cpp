@@ -257,7 +257,8 @@ CampaignChoice Simulation::ChooseCampaign(int kingId) const {
                 if (const Town* b = w_.FindTown(x->neighbours[k]); b && b->kingId != kingId)
                     ++openings;
             score /= 1.0 + 0.15 * openings;
-            if (const int slot = TownSlot(w_, x->id); slot >= 0 && lostBy_[slot] == kingId)
+            if (const int slot = TownSlot(w_, x->id);
+                slot >= 0 && slot < kMaxTowns && lostBy_[static_cast<size_t>(slot)] == kingId)
                 score *= 0.6;  // his own town, lost: he comes back for it
             const int64_t available = spareStrength(*s, x->id);
             const bool ready = available >= need && available > 0;
