@@ -54,12 +54,12 @@ struct Front {
     double best = 0;  // the highest share of the strength needed
 };
 
-Front MeasureFront(const World& w, bool ambitious) {
+Front MeasureFront(const World& w) {
     Front front;
     for (int i = 0; i < w.TownsCount(); ++i) {
         const Town* t = w.GetTown(i);
         if (!t || t->kingId == 0 || t->generalCount < 2) continue;
-        const ForeignNeighbours around = SurveyForeignNeighbours(w, *t, ambitious);
+        const ForeignNeighbours around = SurveyForeignNeighbours(w, *t);
         if (around.count == 0 || around.count > 3) continue;
         const int64_t need = around.count == 3 ? around.total : around.total + around.weakest;
         const int64_t own = w.TownStrength(*t, true);
@@ -233,12 +233,16 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
     } else {
         std::fprintf(out, "no winner after %d years: %d rulers remain\n", options.years,
                      w.KingsCount());
-        const Front front = MeasureFront(w, options.ambitious);
-        std::fprintf(out,
-                     "front: %d of %d border towns strong enough to attack alone (%d facing only "
-                     "unowned towns); against a ruler the strongest has %d%% of the strength it "
-                     "needs\n",
-                     front.ready, front.towns, front.empty, static_cast<int>(front.best * 100));
+        // The classic rulers' thresholds for attacking; the planning rulers have their own
+        // decade lines above.
+        if (!options.ambitious) {
+            const Front front = MeasureFront(w);
+            std::fprintf(out,
+                         "front: %d of %d border towns strong enough to attack alone (%d facing "
+                         "only unowned towns); against a ruler the strongest has %d%% of the "
+                         "strength it needs\n",
+                         front.ready, front.towns, front.empty, static_cast<int>(front.best * 100));
+        }
     }
     // A report that did not reach its file (a full disk, a device that takes nothing) fails the
     // run: the summary printed above would otherwise pass for a complete one.
