@@ -335,6 +335,7 @@ class SdlPlatform final : public Platform {
         switch (e.type) {
             case SDL_QUIT:
                 m.kind = kMsgClose;
+                m.param = kCloseByPlayer;
                 Enqueue(m);
                 break;
             case SDL_WINDOWEVENT:
@@ -347,6 +348,7 @@ class SdlPlatform final : public Platform {
                     SendActivation(false);
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     m.kind = kMsgClose;
+                    m.param = kCloseByPlayer;
                     Enqueue(m);
                 }
                 break;
