@@ -6,6 +6,9 @@
 #   make soak      random play on the sanitizer build for SOAK_SECONDS (default 600)
 #   make fuzz      every fuzz target for FUZZ_SECONDS (default 30), each keeping its corpus
 #   make screens   pictures of every screen and dialog into docs/screens/ with an index page
+#   make web       the game for a web browser, built with Emscripten into build-web/ (docs/web.md)
+#   make web-run   serves build-web/ on 127.0.0.1 and prints the address
+#   make web-test  loads the page in headless Chromium and checks the main menu (not in make test)
 # Options for the game pass through ARGS, e.g. make run ARGS="--window".
 
 BUILD      ?= build
@@ -28,7 +31,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps build data run test test-unit test-asan test-fuzz bench fuzz soak format clean install deb \
-    screens
+    screens web web-deps web-run web-test
 
 all: build
 
@@ -107,8 +110,38 @@ fuzz: deps
 screens: data
 	sh tools/screens/run.sh $(BUILD) docs/screens
 
+# The browser build. Its objects go to $(WEB_OBJ), the page and its files to $(WEB_BUILD), which any
+# web server can serve as it is. It takes the desktop build's data tree and generated sources, so
+# the desktop build comes first. Emscripten's JavaScript tools need NODE_PATH.
+WEB_BUILD  ?= build-web
+WEB_OBJ    ?= build-web-obj
+WEB_PORT   ?= 8642
+WEB_PACKAGES := emscripten libstb-dev python3
+WEB_TEST_PACKAGES := chromium npm
+WEB_ENV    := NODE_PATH=/usr/share/nodejs
+
+web-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)"
+
+web: data web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_OBJ) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DVELMORA_NATIVE_BUILD=$(abspath $(BUILD)) -DVELMORA_WEB_SITE=$(abspath $(WEB_BUILD))
+	$(WEB_ENV) cmake --build $(WEB_OBJ) -j $(JOBS)
+	@echo "web: the page is in $(WEB_BUILD)/ ($$(du -sh $(WEB_BUILD) | cut -f1))"
+
+web-run: web
+	@echo "Velmora in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
+	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The page in headless Chromium (driven by puppeteer-core, installed into tools/web/): the main
+# menu must be drawn. Pictures and figures go to $(WEB_OBJ)/web-test.
+web-test: web
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_TEST_PACKAGES)"
+	cd tools/web && npm install --no-audit --no-fund --silent
+	node tools/web/check.mjs $(WEB_BUILD) $(WEB_OBJ)/web-test
+
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD) $(WEB_OBJ)

@@ -1,28 +1,16 @@
 #include "app/screenshot.h"
 
-#include <jpeglib.h>
-
-#include <csetjmp>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "data/jpeg.h"
 #include "graphics/canvas.h"
 
 namespace velmora {
 
 namespace {
 std::string g_directory = "User";
-
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-void OnJpegError(j_common_ptr info) {
-    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    std::longjmp(manager->jump, 1);
-}
 }  // namespace
 
 void SetScreenshotDirectory(const std::string& dir) {
@@ -49,34 +37,12 @@ bool WriteJpeg(const std::string& path, const graphics::Canvas& canvas, int qual
     // The picture goes to a temporary file that is renamed when complete, so a failed or broken-off
     // write never leaves a partial picture that would block its number.
     const std::string temporary = path + ".tmp";
+    std::vector<uint8_t> jpeg;
+    if (!EncodeJpegRgb(rgb, width, height, quality, &jpeg)) return false;
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return false;
-    jpeg_compress_struct info;
-    ErrorManager errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnJpegError;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_compress(&info);
-        std::fclose(file);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = rgb.data() + static_cast<size_t>(info.next_scanline) * width * 3;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    bool ok = std::fflush(file) == 0 && !std::ferror(file);
+    bool ok = std::fwrite(jpeg.data(), 1, jpeg.size(), file) == jpeg.size();
+    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
     ok = std::fclose(file) == 0 && ok;
     if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) std::remove(temporary.c_str());

@@ -1,37 +1,13 @@
 #include "data/jpeg.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 
-#include <jpeglib.h>
+#include "data/jpeg_codec.h"
 
 namespace velmora {
 
 namespace {
-
-// libjpeg reports errors through a callback that must not return; it jumps back to the recovery
-// point set in the functions below. Those functions keep no objects with destructors alive across
-// the jump.
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf recovery;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void OnError(j_common_ptr info) {
-    ErrorManager* err = reinterpret_cast<ErrorManager*>(info->err);
-    (*info->err->format_message)(info, err->message);
-    std::longjmp(err->recovery, 1);
-}
-
-void OnMessage(j_common_ptr, int) {}  // warnings stay quiet
-
-uint16_t To555(uint8_t r, uint8_t g, uint8_t b) {
-    return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
-}
 
 // The standard Huffman tables of JPEG as one DHT segment: for each table its class and number
 // (DC 0x0n, AC 0x1n; luminance n = 0, chrominance n = 1), the count of codes of each length 1 to
@@ -98,146 +74,6 @@ size_t HuffmanTablesMissingAt(std::span<const uint8_t> jpeg) {
     return 0;
 }
 
-// Everything a decode or encode keeps, in one place that stays valid across the jump back to
-// the recovery point: the function that sets the recovery point touches nothing else.
-struct DecodeJob {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    jpeg_decompress_struct info;
-    ErrorManager err;
-    uint8_t* row = nullptr;
-    uint16_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    int64_t maxPixels = kJpegMaxPixels;
-    const char* reason = nullptr;
-};
-
-// Returns 0 on success, otherwise sets job->reason.
-int DecodeWork(DecodeJob* job) {
-    jpeg_decompress_struct& info = job->info;
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, job->data, static_cast<unsigned long>(job->size));
-    jpeg_read_header(&info, TRUE);
-    if (info.num_components == 3) {
-        info.out_color_space = JCS_RGB;
-    } else if (info.num_components == 1) {
-        info.out_color_space = JCS_GRAYSCALE;
-    } else {
-        job->reason = "JPEG stream with neither 1 nor 3 components";
-        return 1;
-    }
-    if (info.image_width == 0 || info.image_height == 0 ||
-        int64_t{info.image_width} * info.image_height > job->maxPixels) {
-        job->reason = "JPEG picture size out of range";
-        return 1;
-    }
-    jpeg_start_decompress(&info);
-    const int w = static_cast<int>(info.output_width);
-    const int h = static_cast<int>(info.output_height);
-    const int comps = info.output_components;
-    job->row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(w) * comps));
-    job->pixels = static_cast<uint16_t*>(std::calloc(static_cast<size_t>(w) * h, 2));
-    if (!job->row || !job->pixels) {
-        job->reason = "out of memory";
-        return 1;
-    }
-    while (info.output_scanline < info.output_height) {
-        int y = static_cast<int>(info.output_scanline);
-        JSAMPROW rows[1] = {job->row};
-        if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
-        uint16_t* dst = job->pixels + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = job->row + x * comps;
-            dst[x] = comps == 3 ? To555(p[0], p[1], p[2]) : To555(p[0], p[0], p[0]);
-        }
-    }
-    jpeg_finish_decompress(&info);
-    job->width = w;
-    job->height = h;
-    return 0;
-}
-
-int Decode(DecodeJob* job) {
-    job->info.err = jpeg_std_error(&job->err.base);
-    job->err.base.error_exit = OnError;
-    job->err.base.emit_message = OnMessage;
-    job->err.message[0] = 0;
-    int rc;
-    if (setjmp(job->err.recovery)) {
-        job->reason = job->err.message;
-        rc = 1;
-    } else {
-        rc = DecodeWork(job);
-    }
-    jpeg_destroy_decompress(&job->info);
-    std::free(job->row);
-    job->row = nullptr;
-    if (rc != 0) {
-        std::free(job->pixels);
-        job->pixels = nullptr;
-    }
-    return rc;
-}
-
-struct EncodeJob {
-    const uint16_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    int quality = 0;
-    jpeg_compress_struct info;
-    ErrorManager err;
-    uint8_t* row = nullptr;
-    uint8_t* out = nullptr;
-    unsigned long outSize = 0;
-};
-
-int EncodeWork(EncodeJob* job) {
-    jpeg_compress_struct& info = job->info;
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &job->out, &job->outSize);
-    info.image_width = static_cast<JDIMENSION>(job->width);
-    info.image_height = static_cast<JDIMENSION>(job->height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, job->quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    job->row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(job->width) * 3));
-    if (!job->row) return 1;
-    uint8_t* row = job->row;
-    while (info.next_scanline < info.image_height) {
-        const uint16_t* src = job->pixels + static_cast<size_t>(info.next_scanline) * job->width;
-        for (int x = 0; x < job->width; ++x) {
-            // Five bits widened to eight by repeating the top bits.
-            int r = (src[x] >> 10) & 31, g = (src[x] >> 5) & 31, b = src[x] & 31;
-            row[x * 3] = static_cast<uint8_t>(r << 3 | r >> 2);
-            row[x * 3 + 1] = static_cast<uint8_t>(g << 3 | g >> 2);
-            row[x * 3 + 2] = static_cast<uint8_t>(b << 3 | b >> 2);
-        }
-        JSAMPROW rows[1] = {row};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    return 0;
-}
-
-int Encode(EncodeJob* job) {
-    job->info.err = jpeg_std_error(&job->err.base);
-    job->err.base.error_exit = OnError;
-    job->err.base.emit_message = OnMessage;
-    int rc;
-    if (setjmp(job->err.recovery)) {
-        rc = 1;
-    } else {
-        rc = EncodeWork(job);
-    }
-    jpeg_destroy_compress(&job->info);
-    std::free(job->row);
-    job->row = nullptr;
-    return rc;
-}
-
 }  // namespace
 
 std::vector<uint8_t> WithStandardHuffmanTables(std::span<const uint8_t> jpeg) {
@@ -260,19 +96,8 @@ bool DecodeJpeg555(std::span<const uint8_t> jpeg, std::vector<uint16_t>* pixels,
         withTables = WithStandardHuffmanTables(jpeg);
         jpeg = withTables;
     }
-    DecodeJob job;
-    job.data = jpeg.data();
-    job.size = jpeg.size();
-    job.maxPixels = std::min(maxPixels, kJpegMaxPixels);
-    if (Decode(&job) != 0) {
-        if (error) *error = job.reason && *job.reason ? job.reason : "JPEG decoding failed";
-        return false;
-    }
-    pixels->assign(job.pixels, job.pixels + static_cast<size_t>(job.width) * job.height);
-    std::free(job.pixels);
-    *width = job.width;
-    *height = job.height;
-    return true;
+    return jpeg_codec::Decode(jpeg, std::min(maxPixels, kJpegMaxPixels), pixels, width, height,
+                              error);
 }
 
 bool EncodeJpeg555(std::span<const uint16_t> pixels, int width, int height, int quality,
@@ -281,15 +106,24 @@ bool EncodeJpeg555(std::span<const uint16_t> pixels, int width, int height, int 
         pixels.size() < static_cast<size_t>(width) * height) {
         return false;
     }
-    EncodeJob job;
-    job.pixels = pixels.data();
-    job.width = width;
-    job.height = height;
-    job.quality = quality;
-    int rc = Encode(&job);
-    if (rc == 0 && job.out) jpeg->assign(job.out, job.out + job.outSize);
-    std::free(job.out);
-    return rc == 0;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+        // Five bits widened to eight by repeating the top bits.
+        const int r = (pixels[i] >> 10) & 31, g = (pixels[i] >> 5) & 31, b = pixels[i] & 31;
+        rgb[i * 3] = static_cast<uint8_t>(r << 3 | r >> 2);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(g << 3 | g >> 2);
+        rgb[i * 3 + 2] = static_cast<uint8_t>(b << 3 | b >> 2);
+    }
+    return EncodeJpegRgb(rgb, width, height, quality, jpeg);
+}
+
+bool EncodeJpegRgb(std::span<const uint8_t> rgb, int width, int height, int quality,
+                   std::vector<uint8_t>* jpeg) {
+    if (width <= 0 || height <= 0 || width > 65500 || height > 65500 ||
+        rgb.size() < static_cast<size_t>(width) * height * 3) {
+        return false;
+    }
+    return jpeg_codec::EncodeRgb(rgb, width, height, quality, jpeg);
 }
 
 }  // namespace velmora

@@ -31,4 +31,8 @@ std::vector<uint8_t> WithStandardHuffmanTables(std::span<const uint8_t> jpeg);
 bool EncodeJpeg555(std::span<const uint16_t> pixels, int width, int height, int quality,
                    std::vector<uint8_t>* jpeg);
 
+// Encodes 8-bit RGB triples (top row first) as a baseline JPEG of the given quality.
+bool EncodeJpegRgb(std::span<const uint8_t> rgb, int width, int height, int quality,
+                   std::vector<uint8_t>* jpeg);
+
 }  // namespace velmora

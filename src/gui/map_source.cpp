@@ -1,7 +1,5 @@
 #include "gui/map_source.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <sstream>
 
 #include "platform/gbk.h"
+#include "platform/png_file.h"
 
 namespace velmora {
 
@@ -643,39 +642,25 @@ void Unpack555(uint16_t p, int* r, int* g, int* b) {
 }
 
 bool ReadPngFile(const std::string& path, RgbaPicture* picture, std::string* error) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        *error = "cannot read the picture " + path;
-        return false;
+    switch (
+        platform::ReadPngRgba(path, 1 << 15, &picture->rgba, &picture->width, &picture->height)) {
+        case platform::PngRead::kOk:
+            return true;
+        case platform::PngRead::kUnreadable:
+            *error = "cannot read the picture " + path;
+            return false;
+        case platform::PngRead::kTooLarge:
+            *error = "the picture " + path + " is empty or too large";
+            return false;
+        case platform::PngRead::kDamaged:
+            break;
     }
-    if (image.width == 0 || image.height == 0 || image.width > 1u << 15 ||
-        image.height > 1u << 15) {
-        png_image_free(&image);
-        *error = "the picture " + path + " is empty or too large";
-        return false;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->rgba.assign(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, picture->rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        *error = "the picture " + path + " is damaged";
-        return false;
-    }
-    return true;
+    *error = "the picture " + path + " is damaged";
+    return false;
 }
 
 bool WritePngFile(const std::string& path, const RgbaPicture& picture) {
-    if (picture.width <= 0 || picture.height <= 0) return false;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.width);
-    image.height = static_cast<png_uint_32>(picture.height);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, picture.rgba.data(), picture.width * 4,
-                                   nullptr) != 0;
+    return platform::WritePngPixels(path, picture.rgba.data(), picture.width, picture.height, 4);
 }
 
 bool BuildMapFromText(const std::string& text, const std::string& dir, const std::string& name,

@@ -88,6 +88,15 @@ void Platform::Enqueue(const Message& message) {
     queue_.push_back(message);
 }
 
+void Platform::SendActivation(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    Message m;
+    m.kind = kMsgActivateApp;
+    m.param = active ? 1 : 0;
+    Enqueue(m);
+}
+
 void Platform::PostMessage(const Message& message) {
     queue_.push_back(message);
 }

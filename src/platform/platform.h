@@ -124,6 +124,8 @@ class Platform {
     uint32_t TimeToNextTimer();
     bool HasTimers() const { return !timers_.empty(); }
     void Enqueue(const Message& message);
+    // Queues an activate-app message when the game gains or loses the activation.
+    void SendActivation(bool active);
 
   private:
     struct Timer {
@@ -137,6 +139,7 @@ class Platform {
     std::vector<Timer> timers_;
     bool quitPosted_ = false;
     int quitCode_ = 0;
+    bool active_ = false;
 };
 
 // A readable description of the game's state (current screen, open dialogs, ...) that scripted

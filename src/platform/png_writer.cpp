@@ -1,10 +1,9 @@
 #include "platform/png_writer.h"
 
-#include <png.h>
-
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/png_file.h"
 
 namespace velmora::platform {
 
@@ -38,13 +37,8 @@ std::vector<uint8_t> PixelsToRgb(const uint16_t* pixels, int width, int height, 
 bool WritePng(const std::string& path, const uint16_t* pixels, int width, int height, int format) {
     if (!pixels || width <= 0 || height <= 0) return false;
     std::vector<uint8_t> rgb = PixelsToRgb(pixels, width, height, format);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
     std::string temp = path + ".part";
-    if (!png_image_write_to_file(&image, temp.c_str(), 0, rgb.data(), width * 3, nullptr)) {
+    if (!WritePngPixels(temp, rgb.data(), width, height, 3)) {
         std::remove(temp.c_str());
         return false;
     }

@@ -403,15 +403,6 @@ class SdlPlatform final : public Platform {
         }
     }
 
-    void SendActivation(bool active) {
-        if (active == active_) return;
-        active_ = active;
-        Message m;
-        m.kind = kMsgActivateApp;
-        m.param = active ? 1 : 0;
-        Enqueue(m);
-    }
-
     void ToggleFullScreen() {
         if (!window_) return;
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -474,7 +465,6 @@ class SdlPlatform final : public Platform {
     SdlOptions options_;
     WindowChoice choice_;
     bool initialised_ = false;
-    bool active_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

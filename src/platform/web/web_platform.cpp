@@ -1,0 +1,379 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/gbk.h"
+
+namespace velmora::platform {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// The game's double click: a second left press within this time and distance of the first.
+constexpr double kDoubleClickMs = 500;
+constexpr int kDoubleClickPixels = 4;
+// The longest the game may run without handing control back to the browser.
+constexpr double kYieldEveryMs = 8;
+// Frames are shown at most this often, as a display's refresh would pace them.
+constexpr double kFrameMs = 16;
+
+// The page's key codes are the classic virtual-key codes for every key the game knows; the rest
+// (and the keys the browser itself must keep, F11 and F12) the game never sees.
+int VirtualKey(int keyCode) {
+    if ((keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= '0' && keyCode <= '9')) return keyCode;
+    if (keyCode >= kKeyF1 && keyCode <= kKeyF1 + 9) return keyCode;  // F1 .. F10
+    if (keyCode >= 96 && keyCode <= 111) return keyCode;             // the number pad
+    if (keyCode >= 33 && keyCode <= 40) return keyCode;              // page keys and arrows
+    if (keyCode >= 186 && keyCode <= 192) return keyCode;            // ; = , - . / `
+    if (keyCode >= 219 && keyCode <= 222) return keyCode;            // [ \ ] '
+    switch (keyCode) {
+        case kKeyBack:
+        case kKeyTab:
+        case kKeyReturn:
+        case kKeyShift:
+        case kKeyControl:
+        case 18:  // Alt
+        case 19:  // Pause
+        case kKeyEscape:
+        case kKeySpace:
+        case 45:  // Insert
+        case 46:  // Delete
+            return keyCode;
+        default:
+            return 0;
+    }
+}
+
+class WebPlatform final : public Platform {
+  public:
+    explicit WebPlatform(const WebOptions& options) : options_(options) {}
+
+    ~WebPlatform() override { RemoveHandlers(); }
+
+    const char* Name() const override { return "web"; }
+
+    bool CreateWindow(const std::string& captionGbk, int width, int height) override {
+        width_ = width;
+        height_ = height;
+        const std::string caption = GbkToUtf8(captionGbk);
+        EM_ASM(
+            {
+                document.title = UTF8ToString($0);
+                var canvas = Module['canvas'];
+                canvas.width = $1;
+                canvas.height = $2;
+            },
+            caption.c_str(), width, height);
+        emscripten_set_mousedown_callback(kCanvas, this, true, OnMouse);
+        // Releases and movement count outside the canvas too: a drag may end there, and the
+        // maps scroll while the pointer rests beyond their edges.
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnMouse);
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnMouse);
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
+        emscripten_set_visibilitychange_callback(this, true, OnVisibility);
+        emscripten_set_beforeunload_callback(this, OnBeforeUnload);
+        handlers_ = true;
+        return true;
+    }
+
+    void ShowWindow() override {
+        EmscriptenVisibilityChangeEvent state;
+        Activate(emscripten_get_visibility_status(&state) != EMSCRIPTEN_RESULT_SUCCESS ||
+                 !state.hidden);
+    }
+
+    void DestroyWindow() override { RemoveHandlers(); }
+
+    bool OpenDisplay(int format) override {
+        if (format == kFormat555 && options_.force565) return false;
+        if (format != kFormat555 && format != kFormat565) return false;
+        format_ = format;
+        // Every 16-bit value to its RGBA bytes (as one little-endian word), so a frame is one
+        // look-up a pixel.
+        colours_.resize(65536);
+        for (uint32_t p = 0; p < 65536; ++p) {
+            uint32_t r, g, b;
+            if (format == kFormat565) {
+                r = (p >> 11) & 31;
+                g = (p >> 5) & 63;
+                b = p & 31;
+                g = (g << 2) | (g >> 4);
+            } else {
+                r = (p >> 10) & 31;
+                g = (p >> 5) & 31;
+                b = p & 31;
+                g = (g << 3) | (g >> 2);
+            }
+            r = (r << 3) | (r >> 2);
+            b = (b << 3) | (b >> 2);
+            colours_[p] = 0xFF000000u | b << 16 | g << 8 | r;
+        }
+        rgba_.assign(static_cast<size_t>(width_) * height_, 0xFF000000u);
+        return true;
+    }
+
+    void CloseDisplay() override { format_ = 0; }
+
+    void Present(const uint16_t* pixels, int width, int height, int format) override {
+        if (format_ == 0 || format != format_ || width != width_ || height != height_) return;
+        // The picture is stored bottom-up; the canvas wants its top row first.
+        for (int row = 0; row < height; ++row) {
+            const uint16_t* src = pixels + static_cast<size_t>(height - 1 - row) * width;
+            uint32_t* dst = rgba_.data() + static_cast<size_t>(row) * width;
+            for (int x = 0; x < width; ++x) dst[x] = colours_[src[x]];
+        }
+        EM_ASM(
+            {
+                var canvas = Module['canvas'];
+                var context = canvas.getContext('2d');
+                var bytes = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
+                context.putImageData(new ImageData(bytes, $1, $2), 0, 0);
+                if (Module['onFirstFrame']) {
+                    var first = Module['onFirstFrame'];
+                    Module['onFirstFrame'] = null;
+                    first();
+                }
+            },
+            rgba_.data(), width, height);
+        // As a display's refresh would: the next frame waits, and the browser gets its turn.
+        const double now = emscripten_get_now();
+        const double wait = lastPresent_ + kFrameMs - now;
+        Yield(wait > 0 ? static_cast<uint32_t>(wait) : 0);
+        lastPresent_ = emscripten_get_now();
+    }
+
+    uint32_t Milliseconds() override { return static_cast<uint32_t>(emscripten_get_now()); }
+
+    void Sleep(uint32_t ms) override { Yield(ms); }
+
+    void GetCursorPos(int* x, int* y) override {
+        *x = mouseX_;
+        *y = mouseY_;
+    }
+
+    void ShowCursor(bool show) override {
+        EM_ASM({ Module['canvas'].style.cursor = $0 ? 'default' : 'none'; }, show ? 1 : 0);
+    }
+
+    // The game's own cursor pictures are not drawn on the page yet: the browser's arrow shows.
+    void SetCursor(int) override {}
+
+    int MessageBox(const std::string& textGbk, const std::string& captionGbk, BoxButtons buttons,
+                   BoxIcon icon) override {
+        const std::string text = GbkToUtf8(textGbk);
+        const std::string caption = GbkToUtf8(captionGbk);
+        std::fprintf(icon == BoxIcon::kError ? stderr : stdout, "%s: %s\n", caption.c_str(),
+                     text.c_str());
+        // An error is also written into the page, where it stays after the box has gone.
+        if (icon == BoxIcon::kError) {
+            EM_ASM(
+                {
+                    if (Module['showError']) Module['showError'](UTF8ToString($0));
+                },
+                text.c_str());
+        }
+        // The browser's own boxes: OK alone, or OK and Cancel standing for the first two answers.
+        const int asked = EM_ASM_INT(
+            {
+                var text = UTF8ToString($0) + '\n\n' + UTF8ToString($1);
+                if ($2 == 0) {
+                    window.alert(text);
+                    return 1;
+                }
+                return window.confirm(text) ? 1 : 0;
+            },
+            caption.c_str(), text.c_str(), buttons == BoxButtons::kOk ? 0 : 1);
+        // A box waits as long as the player reads it: the game's clock must not count that time
+        // as frames it missed.
+        lastYield_ = emscripten_get_now();
+        switch (buttons) {
+            case BoxButtons::kOk:
+                return kAnswerOk;
+            case BoxButtons::kOkCancel:
+                return asked ? kAnswerOk : kAnswerCancel;
+            case BoxButtons::kYesNo:
+                return asked ? kAnswerYes : kAnswerNo;
+            case BoxButtons::kYesNoCancel:
+                return asked ? kAnswerYes : kAnswerCancel;
+        }
+        return kAnswerOk;
+    }
+
+    // The page has no file picker for the game yet: picking is cancelled.
+    bool PickFile(const std::string&, const std::string&, const std::string&, bool,
+                  std::string*) override {
+        return false;
+    }
+
+  protected:
+    void PumpInput(uint32_t waitMs) override {
+        if (waitMs == 0) {
+            // The loops poll without waiting while they draw; the browser still gets its turn.
+            if (emscripten_get_now() - lastYield_ >= kYieldEveryMs) Yield(0);
+            return;
+        }
+        // Wait in short steps until something arrives (the page's events land in the queue
+        // while the game sleeps) or the time is up.
+        const double until = emscripten_get_now() + waitMs;
+        while (!received_) {
+            const double left = until - emscripten_get_now();
+            if (left <= 0) break;
+            Yield(static_cast<uint32_t>(std::min(left, 50.0)) + 1);
+        }
+        received_ = false;
+    }
+
+  private:
+    void Yield(uint32_t ms) {
+        emscripten_sleep(ms);
+        lastYield_ = emscripten_get_now();
+    }
+
+    void Add(const Message& m) {
+        Enqueue(m);
+        received_ = true;
+    }
+
+    void Activate(bool active) {
+        SendActivation(active);
+        received_ = true;
+    }
+
+    // The pointer in the picture's pixels, kept inside the picture when it is beyond the canvas.
+    void TrackPointer(const EmscriptenMouseEvent& e) {
+        double cssWidth = 0, cssHeight = 0;
+        if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) !=
+                EMSCRIPTEN_RESULT_SUCCESS ||
+            cssWidth <= 0 || cssHeight <= 0) {
+            return;
+        }
+        const int x = static_cast<int>(e.targetX * width_ / cssWidth);
+        const int y = static_cast<int>(e.targetY * height_ / cssHeight);
+        mouseX_ = std::clamp(x, 0, width_ - 1);
+        mouseY_ = std::clamp(y, 0, height_ - 1);
+    }
+
+    static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
+        auto* self = static_cast<WebPlatform*>(data);
+        // targetX is measured from the element the event was set on; for the window's events
+        // the canvas's own position is measured here.
+        EmscriptenMouseEvent at = *e;
+        if (type != EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            at.targetX = e->canvasX;
+            at.targetY = e->canvasY;
+        }
+        self->TrackPointer(at);
+        if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
+        if (type == EMSCRIPTEN_EVENT_MOUSEUP && !self->buttonsDown_) return false;
+        Message m;
+        const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+        if (e->button == 0) {
+            m.kind = down ? self->LeftPress(e->timestamp) : kMsgLButtonUp;
+        } else if (e->button == 2) {
+            m.kind = down ? kMsgRButtonDown : kMsgRButtonUp;
+        } else {
+            return false;
+        }
+        const uint32_t bit = e->button == 0 ? kMouseLeft : kMouseRight;
+        self->buttonsDown_ = down ? self->buttonsDown_ | bit : self->buttonsDown_ & ~bit;
+        m.flags = self->buttonsDown_;
+        if (e->shiftKey) m.flags |= kMouseShift;
+        if (e->ctrlKey) m.flags |= kMouseControl;
+        m.x = self->mouseX_;
+        m.y = self->mouseY_;
+        self->Add(m);
+        return true;
+    }
+
+    // Every second press of a quick series at one place is a double click, as the game expects
+    // in place of a plain press.
+    MessageKind LeftPress(double timestamp) {
+        const bool near = std::abs(mouseX_ - lastPressX_) <= kDoubleClickPixels &&
+                          std::abs(mouseY_ - lastPressY_) <= kDoubleClickPixels;
+        pressCount_ = near && timestamp - lastPress_ <= kDoubleClickMs ? pressCount_ + 1 : 1;
+        lastPress_ = timestamp;
+        lastPressX_ = mouseX_;
+        lastPressY_ = mouseY_;
+        return pressCount_ % 2 == 0 ? kMsgLButtonDblClk : kMsgLButtonDown;
+    }
+
+    static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
+        auto* self = static_cast<WebPlatform*>(data);
+        const int code = static_cast<int>(e->keyCode);
+        // Alt+Enter switches the page's full screen; the game never sees it.
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN && code == kKeyReturn && e->altKey) {
+            EM_ASM({
+                if (Module['toggleFullScreen']) Module['toggleFullScreen']();
+            });
+            return true;
+        }
+        const int vk = VirtualKey(code);
+        if (vk == 0) return false;
+        Message m;
+        m.kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? kMsgKeyDown : kMsgKeyUp;
+        m.param = vk;
+        m.repeat = 1;
+        // Bit 30: the key was already down (auto-repeat); bit 31: being released.
+        if (e->repeat) m.flags |= 1u << 30;
+        if (type == EMSCRIPTEN_EVENT_KEYUP) m.flags |= (1u << 30) | (1u << 31);
+        self->Add(m);
+        // The browser's own use of the key (F5 reloads, Space scrolls, Ctrl+digits change the
+        // tab) would take it from the game.
+        return true;
+    }
+
+    static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+        // A hidden tab pauses the game as a minimized window does; shown again, it goes on.
+        static_cast<WebPlatform*>(data)->Activate(!e->hidden);
+        if (e->hidden) SavePlayerFolder();
+        return false;
+    }
+
+    static const char* OnBeforeUnload(int, const void*, void*) {
+        SavePlayerFolder();
+        return nullptr;
+    }
+
+    void RemoveHandlers() {
+        if (!handlers_) return;
+        emscripten_html5_remove_all_event_listeners();
+        handlers_ = false;
+    }
+
+    WebOptions options_;
+    int width_ = 640, height_ = 480;
+    int format_ = 0;
+    std::vector<uint32_t> colours_;
+    std::vector<uint32_t> rgba_;
+    bool handlers_ = false;
+    bool received_ = false;
+    double lastYield_ = 0;
+    double lastPresent_ = 0;
+    int mouseX_ = 0, mouseY_ = 0;
+    uint32_t buttonsDown_ = 0;
+    int pressCount_ = 0;
+    double lastPress_ = -1e9;
+    int lastPressX_ = 0, lastPressY_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateWebPlatform(const WebOptions& options) {
+    return std::make_unique<WebPlatform>(options);
+}
+
+void SavePlayerFolder() {
+    // The page mounts the player's folder on IndexedDB; this copies what changed there.
+    EM_ASM({
+        if (Module['savePlayerFolder']) Module['savePlayerFolder']();
+    });
+}
+
+}  // namespace velmora::platform

@@ -1,0 +1,56 @@
+// Velmora in a web browser: the program the page starts (see docs/web.md). The data tree is in
+// /data, loaded by the page before the game starts; the player's folder is /player, kept in the
+// browser's storage. The page's address may add options: ?args=--seed%2042.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <emscripten.h>
+
+#include "app/game_app.h"
+#include "platform/platform.h"
+#include "platform/web/web_platform.h"
+
+// The game's state as scripted runs see it ("current=MainMenu ..."), for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_state() {
+    static std::string state;
+    state = velmora::platform::DumpState();
+    return state.c_str();
+}
+
+int main(int argc, char** argv) {
+    using namespace velmora;
+    // Saves, screenshots and settings go where the desktop puts them under the player's home.
+    setenv("XDG_DATA_HOME", "/player/data", 1);
+    setenv("XDG_CONFIG_HOME", "/player/config", 1);
+    LaunchOptions options;
+    options.dataDir = "/data";
+    // The logo videos are not part of the page's download yet.
+    options.intro = false;
+    platform::WebOptions web;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--seed" && i + 1 < argc) {
+            options.haveSeed = true;
+            options.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--pixel-format" && i + 1 < argc) {
+            web.force565 = std::strcmp(argv[++i], "565") == 0;
+        } else if (arg == "--gallery") {
+            options.gallery = true;
+        } else {
+            std::fprintf(stderr, "velmora: option %s is not taken in the browser\n", arg.c_str());
+        }
+    }
+    platform::Install(platform::CreateWebPlatform(web));
+    int code;
+    {
+        GameApp app(options);
+        if (!app.InitInstance()) return 1;
+        code = app.Run();
+    }
+    platform::SavePlayerFolder();
+    platform::Uninstall();
+    return code;
+}
