@@ -134,11 +134,17 @@ web-run: web
 	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 # The page in headless Chromium (driven by puppeteer-core, installed into tools/web/): the main
-# menu must be drawn. Pictures and figures go to $(WEB_OBJ)/web-test.
+# menu must be drawn as the headless desktop build draws it. Pictures and figures go to
+# $(WEB_OBJ)/web-test.
 web-test: web
 	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_TEST_PACKAGES)"
 	cd tools/web && npm install --no-audit --no-fund --silent
-	node tools/web/check.mjs $(WEB_BUILD) $(WEB_OBJ)/web-test
+	@rm -rf $(WEB_OBJ)/web-test && mkdir -p $(WEB_OBJ)/web-test/desktop $(WEB_OBJ)/web-test/home
+	cd $(BUILD)/data && XDG_DATA_HOME=$(abspath $(WEB_OBJ))/web-test/home \
+	  XDG_CONFIG_HOME=$(abspath $(WEB_OBJ))/web-test/home SDL_VIDEODRIVER=dummy \
+	  ../velmora --headless --no-intro --seed 1 --script $(abspath tools/web/menu.vscript) \
+	  --shots $(abspath $(WEB_OBJ))/web-test/desktop --config $(abspath $(WEB_OBJ))/web-test/home/settings.ini
+	node tools/web/check.mjs $(WEB_BUILD) $(WEB_OBJ)/web-test $(WEB_OBJ)/web-test/desktop/menu.png
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -38,15 +38,15 @@ function(velmora_web_program)
   target_compile_definitions(velmora PRIVATE VELMORA_VERSION="${PROJECT_VERSION}")
   set_target_properties(velmora PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${VELMORA_WEB_SITE})
   target_link_options(velmora PRIVATE
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=1048576
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXIT_RUNTIME=1
     "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']"
     )
 
   # The data tree as one package that the page loads (with its progress) before the game starts.
-  find_program(EMSCRIPTEN_FILE_PACKAGER file_packager
+  find_program(EMSCRIPTEN_FILE_PACKAGER file_packager.py
     HINTS ${EMSCRIPTEN_ROOT_PATH}/tools /usr/share/emscripten/tools)
   add_custom_command(OUTPUT ${VELMORA_WEB_SITE}/data.data ${VELMORA_WEB_SITE}/data.js
     COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs

@@ -75,6 +75,7 @@
   }
 
   var started = performance.now();
+  var running = false;
   window.Module = {
     canvas: canvas,
     arguments: (new URLSearchParams(location.search).get('args') || '').split(' ')
@@ -103,6 +104,7 @@
       });
     }],
     onRuntimeInitialized: function () {
+      running = true;
       statusLine.textContent = 'Starting…';
       setInterval(savePlayerFolder, 2000);
     },
@@ -112,6 +114,7 @@
       canvas.focus();
     },
     onExit: function (code) {
+      running = false;
       savePlayerFolder();
       if (!failed) {
         showMessage(code === 0 ? 'The game has ended. Reload the page to play again.'
@@ -119,11 +122,14 @@
       }
     },
     onAbort: function (what) {
+      running = false;
       showMessage('The game has stopped: ' + what);
     },
     showError: function (text) { showMessage(text); },
     // The game's state ("current=MainMenu ..."), for the tests that drive the page.
-    velmoraState: function () { return UTF8ToString(Module['_velmora_state']()); },
+    velmoraState: function () {
+      return running ? UTF8ToString(Module['_velmora_state']()) : '';
+    },
     savePlayerFolder: savePlayerFolder,
     toggleFullScreen: toggleFullScreen,
   };
@@ -131,7 +137,7 @@
   // A file the page needs that the server does not give: named in the page.
   window.addEventListener('error', function (e) {
     var what = (e && e.message) || 'unknown error';
-    if (/NetworkError|XHR error|404|failed to load/i.test(what)) {
+    if (/NetworkError|not found|404|failed to load/i.test(what)) {
       showMessage('A data file could not be loaded from the server (' + what + ').\n' +
                   'Game will abort.');
     } else if (!failed) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "jpeg_segments.h"
@@ -63,6 +65,53 @@ TEST(Jpeg, StreamsThatHaveTablesOrCannotBeFollowedStayAsTheyAre) {
         {0x89, 'P', 'N', 'G'},
     };
     for (const auto& c : cases) EXPECT_EQ(WithStandardHuffmanTables(c), c);
+}
+
+// The screenshots' encoder takes 8-bit RGB rows: the colours come back from the decoder close to
+// what went in (at 5 bits a channel), in the right places; buffers that do not hold the picture
+// are refused before anything is encoded.
+TEST(Jpeg, RgbPicturesEncodeAndWrongSizesAreRefused) {
+    const int w = 32, h = 16;
+    const uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* c = colours[x / 8];
+            std::copy(c, c + 3, rgb.begin() + (static_cast<size_t>(y) * w + x) * 3);
+        }
+    }
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(EncodeJpegRgb(rgb, w, h, 95, &jpeg));
+    std::vector<uint16_t> pixels;
+    int gw = 0, gh = 0;
+    ASSERT_TRUE(DecodeJpeg555(jpeg, &pixels, &gw, &gh));
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    for (int block = 0; block < 4; ++block) {
+        const uint16_t p = pixels[static_cast<size_t>(h / 2) * w + block * 8 + 4];
+        const int got[3] = {(p >> 10) & 31, (p >> 5) & 31, p & 31};
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(got[channel], colours[block][channel] >> 3, 2)
+                << "block " << block << " channel " << channel;
+        }
+    }
+
+    struct Case {
+        const char* what;
+        size_t bytes;
+        int width, height;
+    };
+    const Case wrong[] = {
+        {"a row short", static_cast<size_t>(w) * (h - 1) * 3, w, h},
+        {"no width", rgb.size(), 0, h},
+        {"negative height", rgb.size(), w, -1},
+        {"wider than JPEG allows", rgb.size(), 70000, 1},
+    };
+    for (const Case& c : wrong) {
+        std::vector<uint8_t> out = {1, 2, 3};
+        EXPECT_FALSE(EncodeJpegRgb(std::span(rgb.data(), c.bytes), c.width, c.height, 90, &out))
+            << c.what;
+    }
 }
 
 }  // namespace

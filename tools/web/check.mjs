@@ -2,15 +2,18 @@
 // headless Chromium, waits for the main menu and keeps a picture of the page and of the canvas.
 // It fails on an error in the page's console or a main menu that never comes. It prints the
 // figures: compressed download size, time from navigation to the main menu, WebAssembly memory.
-//   node tools/web/check.mjs SITE_DIR OUT_DIR
+// Given the desktop build's headless picture of the main menu, the canvas must show the same
+// picture (only the menu's animations, such as the eagles, may differ).
+//   node tools/web/check.mjs SITE_DIR OUT_DIR [REFERENCE_PNG]
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
-const [site, out] = process.argv.slice(2);
-if (!site || !out) {
+const [siteArg, out, reference] = process.argv.slice(2);
+const site = siteArg && path.resolve(siteArg);
+if (!siteArg || !out) {
   console.error('usage: node check.mjs SITE_DIR OUT_DIR');
   process.exit(2);
 }
@@ -20,13 +23,18 @@ const kTypes = {
   '.wasm': 'application/wasm', '.data': 'application/octet-stream',
 };
 const kMenuTimeoutMs = 60000;
+// Pixels of the painted menu that no animation covers: the red seal band, the sun, the pines.
+const kMenuPixels = [[200, 100, 'ad2118'], [520, 210, 'c65239'], [60, 440, '4a4231']];
+// The share of the canvas that may differ from the desktop's picture (the eagles fly).
+const kMostDifferent = 0.03;
 
 // A static server for the one folder, on a free port of the loopback address.
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const file = path.join(site, name === '/' ? 'index.html' : name);
-  if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) ||
-      !fs.statSync(file).isFile()) {
+  let file = path.join(site, name === '/' ? 'index.html' : name);
+  if (name === '/reference.png' && reference) file = path.resolve(reference);
+  else if (!file.startsWith(site + path.sep)) file = '';
+  if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404);
     res.end();
     return;
@@ -53,8 +61,12 @@ try {
     if (message.type() === 'error') failures.push('console ' + line);
   });
   page.on('pageerror', (error) => failures.push('page error: ' + error.message));
+  page.on('response', (response) => {
+    if (response.status() >= 400) failures.push(`${response.status()} for ${response.url()}`);
+  });
   fs.writeFileSync(path.join(out, 'console.log'), '');
-  await page.goto(address, { waitUntil: 'load' });
+  // The same seed as the desktop's picture, so the menu's decoration starts alike.
+  await page.goto(address + '?args=--seed%201', { waitUntil: 'load' });
   // The game tells its state; the main menu is the first screen.
   await page.waitForFunction(
     () => window.Module && Module.velmoraState && /current=MainMenu/.test(Module.velmoraState()),
@@ -66,6 +78,39 @@ try {
   await page.screenshot({ path: path.join(out, 'page.png') });
   const canvas = await page.$('#canvas');
   await canvas.screenshot({ path: path.join(out, 'main-menu.png') });
+  const pixels = await page.evaluate((where) => {
+    const context = document.getElementById('canvas').getContext('2d');
+    return where.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3))
+      .map((v) => v.toString(16).padStart(2, '0')).join(''));
+  }, kMenuPixels);
+  kMenuPixels.forEach(([x, y, want], i) => {
+    if (pixels[i] !== want) failures.push(`pixel ${x},${y} of the menu is ${pixels[i]}, not ${want}`);
+  });
+  if (reference) {
+    // The desktop's picture, drawn into a canvas of the page, pixel against pixel.
+    const differing = await page.evaluate(async () => {
+      const image = new Image();
+      image.src = 'reference.png';
+      await image.decode();
+      const scratch = document.createElement('canvas');
+      scratch.width = 640;
+      scratch.height = 480;
+      const context = scratch.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const want = context.getImageData(0, 0, 640, 480).data;
+      const got = document.getElementById('canvas').getContext('2d')
+        .getImageData(0, 0, 640, 480).data;
+      let count = 0;
+      for (let i = 0; i < want.length; i += 4) {
+        if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) ++count;
+      }
+      return count / (640 * 480);
+    });
+    figures.differing = (100 * differing).toFixed(2);
+    if (differing > kMostDifferent) {
+      failures.push(`${figures.differing} % of the canvas differs from the desktop's picture`);
+    }
+  }
   const message = await page.evaluate(() => {
     const m = document.getElementById('message');
     return m.hidden ? '' : m.textContent;
@@ -89,6 +134,7 @@ const report = [
   `download before the main menu (gzip): ${figures.downloadMB} MB`,
   `navigation to the main menu: ${figures.menuMs ?? '-'} ms`,
   `WebAssembly memory at the main menu: ${figures.memoryMB ?? '-'} MB`,
+  `canvas pixels differing from the desktop's main menu: ${figures.differing ?? '-'} %`,
 ];
 fs.writeFileSync(path.join(out, 'figures.txt'), report.join('\n') + '\n');
 console.log(report.join('\n'));
