@@ -46,6 +46,25 @@ await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const address = `http://127.0.0.1:${server.address().port}/`;
 
 const failures = [];
+
+// Waits until the game's state matches, or fails with what it was.
+async function waitForState(page, pattern, what) {
+  try {
+    await page.waitForFunction(
+      (source) => window.Module && Module.velmoraState &&
+        new RegExp(source).test(Module.velmoraState()),
+      { timeout: kMenuTimeoutMs, polling: 50 }, pattern.source);
+  } catch (error) {
+    const state = await page.evaluate(() => Module.velmoraState());
+    throw new Error(`${what} never came (${pattern}); the state was: ${state.split('\n')[0]}`);
+  }
+}
+
+// A click at a point of the 640 x 480 picture, wherever the canvas is and however it is scaled.
+async function clickPicture(page, x, y) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  await page.mouse.click(box.x + (x + 0.5) * box.width / 640, box.y + (y + 0.5) * box.height / 480);
+}
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true,
@@ -68,9 +87,7 @@ try {
   // The same seed as the desktop's picture, so the menu's decoration starts alike.
   await page.goto(address + '?args=--seed%201', { waitUntil: 'load' });
   // The game tells its state; the main menu is the first screen.
-  await page.waitForFunction(
-    () => window.Module && Module.velmoraState && /current=MainMenu/.test(Module.velmoraState()),
-    { timeout: kMenuTimeoutMs, polling: 50 });
+  await waitForState(page, /current=MainMenu/, 'the main menu');
   figures.menuMs = await page.evaluate(() => Math.round(performance.now()));
   // A few frames more so the menu's first animation steps are drawn.
   await new Promise((resolve) => setTimeout(resolve, 1500));
@@ -78,13 +95,21 @@ try {
   await page.screenshot({ path: path.join(out, 'page.png') });
   const canvas = await page.$('#canvas');
   await canvas.screenshot({ path: path.join(out, 'main-menu.png') });
-  const pixels = await page.evaluate((where) => {
-    const context = document.getElementById('canvas').getContext('2d');
-    return where.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3))
-      .map((v) => v.toString(16).padStart(2, '0')).join(''));
-  }, kMenuPixels);
+  // An eagle may fly over one of them: each must show its colour in one of a few readings.
+  const seen = kMenuPixels.map(() => new Set());
+  for (let reading = 0; reading < 5; ++reading) {
+    const pixels = await page.evaluate((where) => {
+      const context = document.getElementById('canvas').getContext('2d');
+      return where.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3))
+        .map((v) => v.toString(16).padStart(2, '0')).join(''));
+    }, kMenuPixels);
+    pixels.forEach((pixel, i) => seen[i].add(pixel));
+    await new Promise((resolve) => setTimeout(resolve, 300));
+  }
   kMenuPixels.forEach(([x, y, want], i) => {
-    if (pixels[i] !== want) failures.push(`pixel ${x},${y} of the menu is ${pixels[i]}, not ${want}`);
+    if (!seen[i].has(want)) {
+      failures.push(`pixel ${x},${y} of the menu is ${[...seen[i]].join(' or ')}, never ${want}`);
+    }
   });
   if (reference) {
     // The desktop's picture, drawn into a canvas of the page, pixel against pixel.
@@ -111,6 +136,17 @@ try {
       failures.push(`${figures.differing} % of the canvas differs from the desktop's picture`);
     }
   }
+  // A new campaign: the menu's first button opens the start-era dialog, Enter takes the first
+  // era and then the first ruler, and the strategic map comes with days passing.
+  await clickPicture(page, 320, 230);
+  await waitForState(page, /children=\[StartEraDialog\]/, 'the start-era dialog');
+  await page.keyboard.press('Enter');
+  await waitForState(page, /children=\[KingChoice\]/, 'the ruler choice');
+  await page.keyboard.press('Enter');
+  await waitForState(page, /current=StrategicMap focus=StrategicMap/, 'the strategic map');
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  await canvas.screenshot({ path: path.join(out, 'strategic-map.png') });
+  figures.mapState = (await page.evaluate(() => Module.velmoraState())).split('\n')[0];
   const message = await page.evaluate(() => {
     const m = document.getElementById('message');
     return m.hidden ? '' : m.textContent;
@@ -135,6 +171,7 @@ const report = [
   `navigation to the main menu: ${figures.menuMs ?? '-'} ms`,
   `WebAssembly memory at the main menu: ${figures.memoryMB ?? '-'} MB`,
   `canvas pixels differing from the desktop's main menu: ${figures.differing ?? '-'} %`,
+  `on the strategic map: ${figures.mapState ?? '-'}`,
 ];
 fs.writeFileSync(path.join(out, 'figures.txt'), report.join('\n') + '\n');
 console.log(report.join('\n'));

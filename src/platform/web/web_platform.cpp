@@ -248,28 +248,27 @@ class WebPlatform final : public Platform {
 
     // The pointer in the picture's pixels, kept inside the picture when it is beyond the canvas.
     void TrackPointer(const EmscriptenMouseEvent& e) {
-        double cssWidth = 0, cssHeight = 0;
-        if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) !=
-                EMSCRIPTEN_RESULT_SUCCESS ||
-            cssWidth <= 0 || cssHeight <= 0) {
-            return;
-        }
-        const int x = static_cast<int>(e.targetX * width_ / cssWidth);
-        const int y = static_cast<int>(e.targetY * height_ / cssHeight);
+        // Where the canvas is on the page now, and how large it is shown.
+        double box[4] = {0, 0, 0, 0};
+        EM_ASM(
+            {
+                var r = Module['canvas'].getBoundingClientRect();
+                HEAPF64[($0 >> 3) + 0] = r.left;
+                HEAPF64[($0 >> 3) + 1] = r.top;
+                HEAPF64[($0 >> 3) + 2] = r.width;
+                HEAPF64[($0 >> 3) + 3] = r.height;
+            },
+            box);
+        if (box[2] <= 0 || box[3] <= 0) return;
+        const int x = static_cast<int>((e.clientX - box[0]) * width_ / box[2]);
+        const int y = static_cast<int>((e.clientY - box[1]) * height_ / box[3]);
         mouseX_ = std::clamp(x, 0, width_ - 1);
         mouseY_ = std::clamp(y, 0, height_ - 1);
     }
 
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
         auto* self = static_cast<WebPlatform*>(data);
-        // targetX is measured from the element the event was set on; for the window's events
-        // the canvas's own position is measured here.
-        EmscriptenMouseEvent at = *e;
-        if (type != EMSCRIPTEN_EVENT_MOUSEDOWN) {
-            at.targetX = e->canvasX;
-            at.targetY = e->canvasY;
-        }
-        self->TrackPointer(at);
+        self->TrackPointer(*e);
         if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
         if (type == EMSCRIPTEN_EVENT_MOUSEUP && !self->buttonsDown_) return false;
         Message m;
