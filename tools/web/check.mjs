@@ -147,6 +147,45 @@ try {
   await new Promise((resolve) => setTimeout(resolve, 3000));
   await canvas.screenshot({ path: path.join(out, 'strategic-map.png') });
   figures.mapState = (await page.evaluate(() => Module.velmoraState())).split('\n')[0];
+  // A save from the game menu into the first slot: it must be in the browser's storage after a
+  // reload of the page.
+  await page.keyboard.press('Escape');
+  // Each panel slides in before its buttons take clicks.
+  const settle = () => new Promise((resolve) => setTimeout(resolve, 800));
+  await waitForState(page, /children=\[OptionsPanel\]/, 'the game menu');
+  await settle();
+  await clickPicture(page, 500, 62);
+  await waitForState(page, /children=\[SaveLoadScreen\]/, 'the save screen');
+  await settle();
+  await clickPicture(page, 250, 140);
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  await clickPicture(page, 437, 423);
+  await waitForState(page, /focus=MessageBox/, 'the question before saving');
+  await page.keyboard.press('KeyY');
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await waitForState(page, /focus=MessageBox/, 'the report of the save');
+  await page.keyboard.press('Enter');
+  await waitForState(page, /children=\[\] /, 'the strategic map after the save');
+  const saves = () => page.evaluate(() => {
+    const folder = '/player/data/velmora';
+    if (!FS.analyzePath(folder).exists) return {};
+    const found = {};
+    for (const name of FS.readdir(folder)) {
+      if (/^gamedate\.[1-9]/.test(name)) found[name] = FS.stat(folder + '/' + name).size;
+    }
+    return found;
+  });
+  const saved = await saves();
+  if (Object.keys(saved).length === 0) failures.push('the save wrote no file in the player\'s folder');
+  // The page stores the folder every two seconds.
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  await page.reload({ waitUntil: 'load' });
+  await waitForState(page, /current=MainMenu/, 'the main menu after a reload');
+  const kept = await saves();
+  figures.saves = JSON.stringify(kept);
+  if (JSON.stringify(kept) !== JSON.stringify(saved)) {
+    failures.push(`after a reload the saves are ${JSON.stringify(kept)}, not ${JSON.stringify(saved)}`);
+  }
   const message = await page.evaluate(() => {
     const m = document.getElementById('message');
     return m.hidden ? '' : m.textContent;
@@ -172,6 +211,7 @@ const report = [
   `WebAssembly memory at the main menu: ${figures.memoryMB ?? '-'} MB`,
   `canvas pixels differing from the desktop's main menu: ${figures.differing ?? '-'} %`,
   `on the strategic map: ${figures.mapState ?? '-'}`,
+  `saves in the browser's storage after a reload: ${figures.saves ?? '-'}`,
 ];
 fs.writeFileSync(path.join(out, 'figures.txt'), report.join('\n') + '\n');
 console.log(report.join('\n'));
