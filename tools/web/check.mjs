@@ -186,6 +186,22 @@ try {
   if (JSON.stringify(kept) !== JSON.stringify(saved)) {
     failures.push(`after a reload the saves are ${JSON.stringify(kept)}, not ${JSON.stringify(saved)}`);
   }
+  // The menu's load button, the first slot and the load: the campaign comes back as saved.
+  await clickPicture(page, 320, 285);
+  await waitForState(page, /children=\[SaveLoadScreen\]/, 'the load screen');
+  await settle();
+  await clickPicture(page, 250, 140);
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  await clickPicture(page, 437, 423);
+  await waitForState(page, /focus=MessageBox/, 'the question before loading');
+  await page.keyboard.press('KeyY');
+  await waitForState(page, /current=StrategicMap focus=StrategicMap .*paused=1/,
+    'the strategic map of the loaded game, paused');
+  figures.loaded = (await page.evaluate(() => Module.velmoraState())).split('\n')[0];
+  for (const part of ['date=190-1-3', 'towns=3']) {
+    if (!figures.loaded.includes(part)) failures.push(`the loaded game lacks ${part}`);
+  }
+  await (await page.$('#canvas')).screenshot({ path: path.join(out, 'loaded.png') });
   const message = await page.evaluate(() => {
     const m = document.getElementById('message');
     return m.hidden ? '' : m.textContent;
@@ -212,6 +228,7 @@ const report = [
   `canvas pixels differing from the desktop's main menu: ${figures.differing ?? '-'} %`,
   `on the strategic map: ${figures.mapState ?? '-'}`,
   `saves in the browser's storage after a reload: ${figures.saves ?? '-'}`,
+  `the loaded game: ${figures.loaded ?? '-'}`,
 ];
 fs.writeFileSync(path.join(out, 'figures.txt'), report.join('\n') + '\n');
 console.log(report.join('\n'));
