@@ -8,7 +8,8 @@
 #   make screens   pictures of every screen and dialog into docs/screens/ with an index page
 #   make web       the game for a web browser, built with Emscripten into build-web/ (docs/web.md)
 #   make web-run   serves build-web/ on 127.0.0.1 and prints the address
-#   make web-test  loads the page in headless Chromium and checks the main menu (not in make test)
+#   make web-test  plays the page in headless Chromium: menu, new campaign, save, reload, load
+#   make web-bench the browser build's figures: download, time to the menu, frame times, memory
 # Options for the game pass through ARGS, e.g. make run ARGS="--window".
 
 BUILD      ?= build
@@ -31,7 +32,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps build data run test test-unit test-asan test-fuzz bench fuzz soak format clean install deb \
-    screens web web-deps web-run web-test
+    screens web web-deps web-run web-test web-bench web-driver
 
 all: build
 
@@ -133,18 +134,25 @@ web-run: web
 	@echo "Velmora in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
 	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
-# The page in headless Chromium (driven by puppeteer-core, installed into tools/web/): the main
-# menu must be drawn as the headless desktop build draws it. Pictures and figures go to
-# $(WEB_OBJ)/web-test.
-web-test: web
+# The page in headless Chromium, driven by puppeteer-core (installed into tools/web/): the main
+# menu drawn as the headless desktop build draws it, a new campaign, a save, a reload of the page
+# and the load of that save. Pictures and figures go to $(WEB_OBJ)/web-test. Not part of make test
+# yet.
+web-driver:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_TEST_PACKAGES)"
 	cd tools/web && npm install --no-audit --no-fund --silent
+
+web-test: web web-driver
 	@rm -rf $(WEB_OBJ)/web-test && mkdir -p $(WEB_OBJ)/web-test/desktop $(WEB_OBJ)/web-test/home
 	cd $(BUILD)/data && XDG_DATA_HOME=$(abspath $(WEB_OBJ))/web-test/home \
 	  XDG_CONFIG_HOME=$(abspath $(WEB_OBJ))/web-test/home SDL_VIDEODRIVER=dummy \
 	  ../velmora --headless --no-intro --seed 1 --script $(abspath tools/web/menu.vscript) \
 	  --shots $(abspath $(WEB_OBJ))/web-test/desktop --config $(abspath $(WEB_OBJ))/web-test/home/settings.ini
 	node tools/web/check.mjs $(WEB_BUILD) $(WEB_OBJ)/web-test $(WEB_OBJ)/web-test/desktop/menu.png
+
+# The browser build's figures, printed (docs/web.md keeps them beside the desktop's).
+web-bench: web web-driver
+	node tools/web/bench.mjs $(WEB_BUILD)
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

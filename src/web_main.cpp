@@ -1,6 +1,8 @@
 // Velmora in a web browser: the program the page starts (see docs/web.md). The data tree is in
 // /data, loaded by the page before the game starts; the player's folder is /player, kept in the
-// browser's storage. The page's address may add options: ?args=--seed%2042.
+// browser's storage. The page's address may add options: ?args=--seed%2042 (also --campaign S K,
+// --battle-screen, --map NAME, --gallery, --pixel-format 565, for tests and benchmarks).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +41,16 @@ int main(int argc, char** argv) {
             web.force565 = std::strcmp(argv[++i], "565") == 0;
         } else if (arg == "--gallery") {
             options.gallery = true;
+        } else if (arg == "--campaign" && i + 2 < argc) {
+            options.campaignScenario = std::clamp(std::atoi(argv[++i]), 0, 3);
+            options.campaignKing = std::clamp(std::atoi(argv[++i]), 0, 255);
+        } else if (arg == "--battle-screen") {
+            options.battleScreen = true;
+        } else if (arg == "--map" && i + 1 < argc) {
+            // A file name of the data's war maps, never a path.
+            options.battleMap = argv[++i];
+            if (options.battleMap.find_first_of("/\\") != std::string::npos)
+                options.battleMap.clear();
         } else {
             std::fprintf(stderr, "velmora: option %s is not taken in the browser\n", arg.c_str());
         }

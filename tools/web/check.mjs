@@ -1,15 +1,17 @@
-// The browser build's first check: serves build-web/ on 127.0.0.1, opens the page in Debian's
-// headless Chromium, waits for the main menu and keeps a picture of the page and of the canvas.
-// It fails on an error in the page's console or a main menu that never comes. It prints the
-// figures: compressed download size, time from navigation to the main menu, WebAssembly memory.
-// Given the desktop build's headless picture of the main menu, the canvas must show the same
-// picture (only the menu's animations, such as the eagles, may differ).
+// The browser build's check: serves build-web/ on 127.0.0.1 and plays the page in Debian's
+// headless Chromium as a player would: the main menu (given the desktop build's headless picture
+// of it, the canvas must show the same picture; only the menu's animations, such as the eagles,
+// may differ), a new campaign through the era and ruler choices to the strategic map, a save from
+// the game menu, a reload of the page, and the load of that save. Pictures go to OUT_DIR. It
+// fails on any step that does not come, an error in the page's console, a file the server did not
+// have, or a message in the page. It prints the figures: compressed download size, time from
+// navigation to the main menu, WebAssembly memory.
 //   node tools/web/check.mjs SITE_DIR OUT_DIR [REFERENCE_PNG]
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import {
+  clickPicture, downloadMB, launch, pause, serve, state, waitForState,
+} from './page_driver.mjs';
 
 const [siteArg, out, reference] = process.argv.slice(2);
 const site = siteArg && path.resolve(siteArg);
@@ -18,58 +20,16 @@ if (!siteArg || !out) {
   process.exit(2);
 }
 fs.mkdirSync(out, { recursive: true });
-const kTypes = {
-  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-};
-const kMenuTimeoutMs = 60000;
-// Pixels of the painted menu that no animation covers: the red seal band, the sun, the pines.
+// Pixels of the painted menu: the red seal band, the sun, the pines.
 const kMenuPixels = [[200, 100, 'ad2118'], [520, 210, 'c65239'], [60, 440, '4a4231']];
 // The share of the canvas that may differ from the desktop's picture (the eagles fly).
 const kMostDifferent = 0.03;
 
-// A static server for the one folder, on a free port of the loopback address.
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  let file = path.join(site, name === '/' ? 'index.html' : name);
-  if (name === '/reference.png' && reference) file = path.resolve(reference);
-  else if (!file.startsWith(site + path.sep)) file = '';
-  if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const address = `http://127.0.0.1:${server.address().port}/`;
+const { server, address } = await serve(site, reference ? { '/reference.png': reference } : {});
 
 const failures = [];
 
-// Waits until the game's state matches, or fails with what it was.
-async function waitForState(page, pattern, what) {
-  try {
-    await page.waitForFunction(
-      (source) => window.Module && Module.velmoraState &&
-        new RegExp(source).test(Module.velmoraState()),
-      { timeout: kMenuTimeoutMs, polling: 50 }, pattern.source);
-  } catch (error) {
-    const state = await page.evaluate(() => Module.velmoraState());
-    throw new Error(`${what} never came (${pattern}); the state was: ${state.split('\n')[0]}`);
-  }
-}
-
-// A click at a point of the 640 x 480 picture, wherever the canvas is and however it is scaled.
-async function clickPicture(page, x, y) {
-  const box = await (await page.$('#canvas')).boundingBox();
-  await page.mouse.click(box.x + (x + 0.5) * box.width / 640, box.y + (y + 0.5) * box.height / 480);
-}
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--window-size=900,700'],
-});
+const browser = await launch();
 const figures = {};
 try {
   const page = await browser.newPage();
@@ -90,7 +50,7 @@ try {
   await waitForState(page, /current=MainMenu/, 'the main menu');
   figures.menuMs = await page.evaluate(() => Math.round(performance.now()));
   // A few frames more so the menu's first animation steps are drawn.
-  await new Promise((resolve) => setTimeout(resolve, 1500));
+  await pause(1500);
   figures.memoryMB = await page.evaluate(() => (HEAP8.length / 1048576).toFixed(0));
   await page.screenshot({ path: path.join(out, 'page.png') });
   const canvas = await page.$('#canvas');
@@ -104,7 +64,7 @@ try {
         .map((v) => v.toString(16).padStart(2, '0')).join(''));
     }, kMenuPixels);
     pixels.forEach((pixel, i) => seen[i].add(pixel));
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    await pause(300);
   }
   kMenuPixels.forEach(([x, y, want], i) => {
     if (!seen[i].has(want)) {
@@ -144,25 +104,25 @@ try {
   await waitForState(page, /children=\[KingChoice\]/, 'the ruler choice');
   await page.keyboard.press('Enter');
   await waitForState(page, /current=StrategicMap focus=StrategicMap/, 'the strategic map');
-  await new Promise((resolve) => setTimeout(resolve, 3000));
+  await pause(3000);
   await canvas.screenshot({ path: path.join(out, 'strategic-map.png') });
-  figures.mapState = (await page.evaluate(() => Module.velmoraState())).split('\n')[0];
+  figures.mapState = await state(page);
   // A save from the game menu into the first slot: it must be in the browser's storage after a
   // reload of the page.
   await page.keyboard.press('Escape');
   // Each panel slides in before its buttons take clicks.
-  const settle = () => new Promise((resolve) => setTimeout(resolve, 800));
+  const settle = () => pause(800);
   await waitForState(page, /children=\[OptionsPanel\]/, 'the game menu');
   await settle();
   await clickPicture(page, 500, 62);
   await waitForState(page, /children=\[SaveLoadScreen\]/, 'the save screen');
   await settle();
   await clickPicture(page, 250, 140);
-  await new Promise((resolve) => setTimeout(resolve, 200));
+  await pause(200);
   await clickPicture(page, 437, 423);
   await waitForState(page, /focus=MessageBox/, 'the question before saving');
   await page.keyboard.press('KeyY');
-  await new Promise((resolve) => setTimeout(resolve, 500));
+  await pause(500);
   await waitForState(page, /focus=MessageBox/, 'the report of the save');
   await page.keyboard.press('Enter');
   await waitForState(page, /children=\[\] /, 'the strategic map after the save');
@@ -178,7 +138,7 @@ try {
   const saved = await saves();
   if (Object.keys(saved).length === 0) failures.push('the save wrote no file in the player\'s folder');
   // The page stores the folder every two seconds.
-  await new Promise((resolve) => setTimeout(resolve, 3000));
+  await pause(3000);
   await page.reload({ waitUntil: 'load' });
   await waitForState(page, /current=MainMenu/, 'the main menu after a reload');
   const kept = await saves();
@@ -191,13 +151,13 @@ try {
   await waitForState(page, /children=\[SaveLoadScreen\]/, 'the load screen');
   await settle();
   await clickPicture(page, 250, 140);
-  await new Promise((resolve) => setTimeout(resolve, 200));
+  await pause(200);
   await clickPicture(page, 437, 423);
   await waitForState(page, /focus=MessageBox/, 'the question before loading');
   await page.keyboard.press('KeyY');
   await waitForState(page, /current=StrategicMap focus=StrategicMap .*paused=1/,
     'the strategic map of the loaded game, paused');
-  figures.loaded = (await page.evaluate(() => Module.velmoraState())).split('\n')[0];
+  figures.loaded = await state(page);
   for (const part of ['date=190-1-3', 'towns=3']) {
     if (!figures.loaded.includes(part)) failures.push(`the loaded game lacks ${part}`);
   }
@@ -214,13 +174,8 @@ try {
   server.close();
 }
 
-// What a web server sends before the main menu: every file of the page, compressed.
-let bytes = 0;
-for (const name of fs.readdirSync(site)) {
-  const file = path.join(site, name);
-  if (fs.statSync(file).isFile()) bytes += zlib.gzipSync(fs.readFileSync(file), { level: 6 }).length;
-}
-figures.downloadMB = (bytes / 1048576).toFixed(1);
+// What a web server sends before the main menu: the whole page, data package included.
+figures.downloadMB = downloadMB(site);
 const report = [
   `download before the main menu (gzip): ${figures.downloadMB} MB`,
   `navigation to the main menu: ${figures.menuMs ?? '-'} ms`,

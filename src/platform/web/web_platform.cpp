@@ -14,12 +14,19 @@ namespace velmora::platform {
 
 namespace {
 
+// The game's own work per presented frame (updating, drawing, converting the picture), averaged
+// over the last frames, without the time given back to the browser: for the page's benchmarks.
+constexpr int kAveragedFrames = 60;
+double g_frameWorkMs = 0;
+
 constexpr const char* kCanvas = "#canvas";
 // The game's double click: a second left press within this time and distance of the first.
 constexpr double kDoubleClickMs = 500;
 constexpr int kDoubleClickPixels = 4;
 // The longest the game may run without handing control back to the browser.
 constexpr double kYieldEveryMs = 8;
+// Polls of the message queue with no frame shown between them before a poll waits a moment.
+constexpr int kPollsBeforeWaiting = 3;
 // Frames are shown at most this often, as a display's refresh would pace them.
 constexpr double kFrameMs = 16;
 
@@ -144,9 +151,16 @@ class WebPlatform final : public Platform {
             rgba_.data(), width, height);
         // As a display's refresh would: the next frame waits, and the browser gets its turn.
         const double now = emscripten_get_now();
+        if (lastPresent_ > 0) {
+            const double work = now - lastPresent_ - (yieldedMs_ - yieldedAtPresent_);
+            const double weight = std::min(1.0, 1.0 / ++frames_ + 1.0 / kAveragedFrames);
+            g_frameWorkMs += (work - g_frameWorkMs) * weight;
+        }
         const double wait = lastPresent_ + kFrameMs - now;
         Yield(wait > 0 ? static_cast<uint32_t>(wait) : 0);
         lastPresent_ = emscripten_get_now();
+        yieldedAtPresent_ = yieldedMs_;
+        pollsSincePresent_ = 0;
     }
 
     uint32_t Milliseconds() override { return static_cast<uint32_t>(emscripten_get_now()); }
@@ -180,6 +194,7 @@ class WebPlatform final : public Platform {
                 text.c_str());
         }
         // The browser's own boxes: OK alone, or OK and Cancel standing for the first two answers.
+        const double opened = emscripten_get_now();
         const int asked = EM_ASM_INT(
             {
                 var text = UTF8ToString($0) + '\n\n' + UTF8ToString($1);
@@ -190,9 +205,9 @@ class WebPlatform final : public Platform {
                 return window.confirm(text) ? 1 : 0;
             },
             caption.c_str(), text.c_str(), buttons == BoxButtons::kOk ? 0 : 1);
-        // A box waits as long as the player reads it: the game's clock must not count that time
-        // as frames it missed.
+        // The box waited for the player: not the game's work.
         lastYield_ = emscripten_get_now();
+        yieldedMs_ += lastYield_ - opened;
         switch (buttons) {
             case BoxButtons::kOk:
                 return kAnswerOk;
@@ -216,7 +231,13 @@ class WebPlatform final : public Platform {
     void PumpInput(uint32_t waitMs) override {
         if (waitMs == 0) {
             // The loops poll without waiting while they draw; the browser still gets its turn.
-            if (emscripten_get_now() - lastYield_ >= kYieldEveryMs) Yield(0);
+            // Polls again and again with no frame shown between them are a loop waiting for its
+            // next frame (a battle keeps 50 ms frames): it waits in the browser, not in a spin.
+            if (++pollsSincePresent_ > kPollsBeforeWaiting) {
+                Yield(1);
+            } else if (emscripten_get_now() - lastYield_ >= kYieldEveryMs) {
+                Yield(0);
+            }
             return;
         }
         // Wait in short steps until something arrives (the page's events land in the queue
@@ -232,8 +253,10 @@ class WebPlatform final : public Platform {
 
   private:
     void Yield(uint32_t ms) {
+        const double before = emscripten_get_now();
         emscripten_sleep(ms);
         lastYield_ = emscripten_get_now();
+        yieldedMs_ += lastYield_ - before;
     }
 
     void Add(const Message& m) {
@@ -355,6 +378,10 @@ class WebPlatform final : public Platform {
     bool received_ = false;
     double lastYield_ = 0;
     double lastPresent_ = 0;
+    double yieldedMs_ = 0;         // all the time given back to the browser so far
+    double yieldedAtPresent_ = 0;  // ... up to the end of the last presented frame
+    int frames_ = 0;
+    int pollsSincePresent_ = 0;
     int mouseX_ = 0, mouseY_ = 0;
     uint32_t buttonsDown_ = 0;
     int pressCount_ = 0;
@@ -366,6 +393,10 @@ class WebPlatform final : public Platform {
 
 std::unique_ptr<Platform> CreateWebPlatform(const WebOptions& options) {
     return std::make_unique<WebPlatform>(options);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double velmora_frame_ms() {
+    return g_frameWorkMs;
 }
 
 void SavePlayerFolder() {
