@@ -118,7 +118,7 @@ WEB_BUILD  ?= build-web
 WEB_OBJ    ?= build-web-obj
 WEB_PORT   ?= 8642
 WEB_PACKAGES := emscripten libstb-dev python3
-WEB_TEST_PACKAGES := chromium npm
+WEB_TEST_PACKAGES := chromium
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 
 web-deps:
@@ -140,6 +140,7 @@ web-run: web
 # yet.
 web-driver:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_TEST_PACKAGES)"
+	@command -v npm >/dev/null 2>&1 || $(MAKE) --no-print-directory deps PACKAGES=npm
 	cd tools/web && npm install --no-audit --no-fund --silent
 
 web-test: web web-driver
