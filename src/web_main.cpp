@@ -12,7 +12,9 @@
 #include <emscripten.h>
 
 #include "app/game_app.h"
+#include "platform/audio.h"
 #include "platform/platform.h"
+#include "platform/web/web_audio.h"
 #include "platform/web/web_platform.h"
 
 // The game's state as scripted runs see it ("current=MainMenu ..."), for the page's tests.
@@ -56,6 +58,8 @@ int main(int argc, char** argv) {
         }
     }
     platform::Install(platform::CreateWebPlatform(web));
+    // Without Web Audio the game stays silent.
+    if (auto audio = platform::WebAudio::Open()) platform::InstallAudio(std::move(audio));
     int code;
     {
         GameApp app(options);
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
         code = app.Run();
     }
     platform::SavePlayerFolder();
+    platform::UninstallAudio();
     platform::Uninstall();
     return code;
 }

@@ -74,6 +74,50 @@
     });
   }
 
+  // Sound: the game mixes, the page's audio callback takes 16-bit stereo frames from it. Browsers
+  // start an audio context only after the player's first click or key.
+  var audio = null, processor = null;
+  function openAudio() {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return 0;
+    try {
+      audio = new Context();
+    } catch (e) {
+      return 0;
+    }
+    return audio.sampleRate;
+  }
+  function resumeAudio() {
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+  function startAudio() {
+    processor = audio.createScriptProcessor(2048, 0, 2);
+    processor.onaudioprocess = function (e) {
+      var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
+      var at = running ? Module['_velmora_audio_mix'](left.length) : 0;
+      if (!at) {
+        left.fill(0);
+        right.fill(0);
+        return;
+      }
+      var samples = HEAP16.subarray(at >> 1, (at >> 1) + left.length * 2);
+      for (var i = 0; i < left.length; ++i) {
+        left[i] = samples[2 * i] / 32768;
+        right[i] = samples[2 * i + 1] / 32768;
+      }
+    };
+    processor.connect(audio.destination);
+    ['mousedown', 'keydown', 'touchstart'].forEach(function (kind) {
+      window.addEventListener(kind, resumeAudio, true);
+    });
+  }
+  function stopAudio() {
+    if (processor) processor.disconnect();
+    if (audio) audio.close();
+    processor = null;
+    audio = null;
+  }
+
   var started = performance.now();
   var running = false;
   window.Module = {
@@ -131,6 +175,9 @@
       return running ? UTF8ToString(Module['_velmora_state']()) : '';
     },
     savePlayerFolder: savePlayerFolder,
+    openAudio: openAudio,
+    startAudio: startAudio,
+    stopAudio: stopAudio,
     toggleFullScreen: toggleFullScreen,
   };
 

@@ -1,7 +1,8 @@
 // The browser build's check: serves build-web/ on 127.0.0.1 and plays the page in Debian's
 // headless Chromium as a player would: the main menu (given the desktop build's headless picture
 // of it, the canvas must show the same picture; only the menu's animations, such as the eagles,
-// may differ), a new campaign through the era and ruler choices to the strategic map, a save from
+// may differ), a new campaign through the era and ruler choices to the strategic map (the
+// button's sound reaching the page's Web Audio callback), a save from
 // the game menu, a reload of the page, and the load of that save. Pictures go to OUT_DIR. It
 // fails on any step that does not come, an error in the page's console, a file the server did not
 // have, or a message in the page. It prints the figures: compressed download size, time from
@@ -98,8 +99,26 @@ try {
   }
   // A new campaign: the menu's first button opens the start-era dialog, Enter takes the first
   // era and then the first ruler, and the strategic map comes with days passing.
+  // The button's sound must reach the page's audio callback: the loudest sample it is handed
+  // is kept.
+  await page.evaluate(() => {
+    window.loudestSample = 0;
+    const mix = Module._velmora_audio_mix;
+    Module._velmora_audio_mix = (frames) => {
+      const at = mix(frames);
+      if (at) {
+        for (const v of HEAP16.subarray(at >> 1, (at >> 1) + frames * 2)) {
+          window.loudestSample = Math.max(window.loudestSample, Math.abs(v));
+        }
+      }
+      return at;
+    };
+  });
   await clickPicture(page, 320, 230);
   await waitForState(page, /children=\[StartEraDialog\]/, 'the start-era dialog');
+  await pause(1000);
+  figures.loudestSample = await page.evaluate(() => window.loudestSample);
+  if (figures.loudestSample < 1000) failures.push('the button\'s sound never reached the page');
   await page.keyboard.press('Enter');
   await waitForState(page, /children=\[KingChoice\]/, 'the ruler choice');
   await page.keyboard.press('Enter');
@@ -181,6 +200,7 @@ const report = [
   `navigation to the main menu: ${figures.menuMs ?? '-'} ms`,
   `WebAssembly memory at the main menu: ${figures.memoryMB ?? '-'} MB`,
   `canvas pixels differing from the desktop's main menu: ${figures.differing ?? '-'} %`,
+  `loudest sample after the menu's button: ${figures.loudestSample ?? '-'}`,
   `on the strategic map: ${figures.mapState ?? '-'}`,
   `saves in the browser's storage after a reload: ${figures.saves ?? '-'}`,
   `the loaded game: ${figures.loaded ?? '-'}`,
