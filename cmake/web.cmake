@@ -25,7 +25,7 @@ set(VELMORA_PLATFORM_LIBS velmora_stb)
 set(VELMORA_JPEG_LIB velmora_stb)
 set(VELMORA_MP3_KIND STATIC)
 # libjpeg's, libpng's and libmpg123's users, swapped for the web/ files that do the same with stb
-# (or, for MP3 for now, nothing: the browser build is silent).
+# (or, for MP3 for now, nothing: the music is silent; the effects play through Web Audio).
 set(VELMORA_REPLACED_SOURCES
   src/data/jpeg_codec.cpp src/platform/png_file.cpp src/platform/mp3_decoder.cpp)
 file(GLOB VELMORA_DATA_EXTRA_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/data/web/*.cpp)
