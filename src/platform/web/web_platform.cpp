@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
+#include "platform/cursors.h"
 #include "platform/gbk.h"
 
 namespace velmora::platform {
@@ -173,11 +175,46 @@ class WebPlatform final : public Platform {
     }
 
     void ShowCursor(bool show) override {
-        EM_ASM({ Module['canvas'].style.cursor = $0 ? 'default' : 'none'; }, show ? 1 : 0);
+        cursorShown_ = show;
+        ApplyCursor();
     }
 
-    // The game's own cursor pictures are not drawn on the page yet: the browser's arrow shows.
-    void SetCursor(int) override {}
+    // The game's cursor pictures become the canvas's CSS cursor, each made once as a PNG address.
+    void SetCursor(int resourceId) override {
+        const CursorPicture& picture = FindCursor(resourceId);
+        cursor_ = picture.id;
+        if (!madeCursors_.count(cursor_)) {
+            std::vector<uint8_t> rgba(static_cast<size_t>(picture.width) * picture.height * 4, 0);
+            for (int y = 0; y < picture.height; ++y) {
+                const char* row = picture.rows[y];
+                bool ended = false;
+                for (int x = 0; x < picture.width; ++x) {
+                    if (!ended && row[x] == '\0') ended = true;
+                    const unsigned argb = ended ? 0 : CursorColour(row[x]);
+                    uint8_t* out = rgba.data() + (static_cast<size_t>(y) * picture.width + x) * 4;
+                    out[0] = static_cast<uint8_t>(argb >> 16);
+                    out[1] = static_cast<uint8_t>(argb >> 8);
+                    out[2] = static_cast<uint8_t>(argb);
+                    out[3] = static_cast<uint8_t>(argb >> 24);
+                }
+            }
+            EM_ASM(
+                {
+                    var scratch = document.createElement('canvas');
+                    scratch.width = $2;
+                    scratch.height = $3;
+                    var bytes = new Uint8ClampedArray(HEAPU8.buffer, $1, $2 * $3 * 4);
+                    scratch.getContext('2d').putImageData(new ImageData(bytes.slice(), $2, $3), 0,
+                                                          0);
+                    Module['cursors'] = Module['cursors'] || {};
+                    Module['cursors'][$0] =
+                        'url(' + scratch.toDataURL() + ') ' + $4 + ' ' + $5 + ', default';
+                },
+                cursor_, rgba.data(), picture.width, picture.height, picture.hotX, picture.hotY);
+            madeCursors_.insert(cursor_);
+        }
+        ApplyCursor();
+    }
 
     int MessageBox(const std::string& textGbk, const std::string& captionGbk, BoxButtons buttons,
                    BoxIcon icon) override {
@@ -252,6 +289,15 @@ class WebPlatform final : public Platform {
     }
 
   private:
+    void ApplyCursor() {
+        EM_ASM(
+            {
+                var cursors = Module['cursors'] || {};
+                Module['canvas'].style.cursor = !$0 ? 'none' : (cursors[$1] || 'default');
+            },
+            cursorShown_ ? 1 : 0, cursor_);
+    }
+
     void Yield(uint32_t ms) {
         const double before = emscripten_get_now();
         emscripten_sleep(ms);
@@ -383,6 +429,9 @@ class WebPlatform final : public Platform {
     int frames_ = 0;
     int pollsSincePresent_ = 0;
     int mouseX_ = 0, mouseY_ = 0;
+    bool cursorShown_ = true;
+    int cursor_ = -1;
+    std::set<int> madeCursors_;
     uint32_t buttonsDown_ = 0;
     int pressCount_ = 0;
     double lastPress_ = -1e9;
