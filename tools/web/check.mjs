@@ -2,8 +2,8 @@
 // headless Chromium as a player would: the main menu (given the desktop build's headless picture
 // of it, the canvas must show the same picture; only the menu's animations, such as the eagles,
 // may differ), a new campaign through the era and ruler choices to the strategic map (the
-// button's sound reaching the page's Web Audio callback), a save from
-// the game menu, a reload of the page, and the load of that save. Pictures go to OUT_DIR. It
+// button's sound reaching the page's Web Audio callback), its pause while the tab is hidden, a save
+// from the game menu, a reload of the page, and the load of that save. Pictures go to OUT_DIR. It
 // fails on any step that does not come, an error in the page's console, a file the server did not
 // have, or a message in the page. It prints the figures: compressed download size, time from
 // navigation to the main menu, WebAssembly memory.
@@ -126,12 +126,36 @@ try {
   await pause(3000);
   await canvas.screenshot({ path: path.join(out, 'strategic-map.png') });
   figures.mapState = await state(page);
+  // A hidden tab pauses the game: no day passes while it is hidden, and days pass again once it
+  // is shown. The page's visibility is set as the browser would set it.
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { value, configurable: true });
+    Object.defineProperty(document, 'visibilityState',
+      { value: value ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const dateOf = (text) => (text.match(/date=(\S+)/) || [])[1];
+  await setHidden(true);
+  await waitForState(page, /active=0/, 'the pause of a hidden tab');
+  const hiddenAt = dateOf(await state(page));
+  await pause(3000);
+  const hiddenAfter = dateOf(await state(page));
+  await setHidden(false);
+  await waitForState(page, /active=1/, 'the game going on in a shown tab');
+  await pause(3000);
+  const shownAfter = dateOf(await state(page));
+  figures.visibility = `hidden ${hiddenAt} .. ${hiddenAfter}, shown again .. ${shownAfter}`;
+  if (hiddenAfter !== hiddenAt) failures.push(`days passed in a hidden tab: ${figures.visibility}`);
+  if (shownAfter === hiddenAfter) failures.push(`no day passed once shown: ${figures.visibility}`);
+
   // A save from the game menu into the first slot: it must be in the browser's storage after a
   // reload of the page.
   await page.keyboard.press('Escape');
   // Each panel slides in before its buttons take clicks.
   const settle = () => pause(800);
   await waitForState(page, /children=\[OptionsPanel\]/, 'the game menu');
+  // Game time stands still under the game menu: this is the date that is saved.
+  const savedDate = dateOf(await state(page));
   await settle();
   await clickPicture(page, 500, 62);
   await waitForState(page, /children=\[SaveLoadScreen\]/, 'the save screen');
@@ -177,7 +201,7 @@ try {
   await waitForState(page, /current=StrategicMap focus=StrategicMap .*paused=1/,
     'the strategic map of the loaded game, paused');
   figures.loaded = await state(page);
-  for (const part of ['date=190-1-3', 'towns=3']) {
+  for (const part of [`date=${savedDate}`, 'towns=3']) {
     if (!figures.loaded.includes(part)) failures.push(`the loaded game lacks ${part}`);
   }
   await (await page.$('#canvas')).screenshot({ path: path.join(out, 'loaded.png') });
@@ -202,6 +226,7 @@ const report = [
   `canvas pixels differing from the desktop's main menu: ${figures.differing ?? '-'} %`,
   `loudest sample after the menu's button: ${figures.loudestSample ?? '-'}`,
   `on the strategic map: ${figures.mapState ?? '-'}`,
+  `the date of the campaign: ${figures.visibility ?? '-'}`,
   `saves in the browser's storage after a reload: ${figures.saves ?? '-'}`,
   `the loaded game: ${figures.loaded ?? '-'}`,
 ];
