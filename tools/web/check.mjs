@@ -3,7 +3,8 @@
 // of it, the canvas must show the same picture; only the menu's animations, such as the eagles,
 // may differ), a new campaign through the era and ruler choices to the strategic map (the
 // button's sound reaching the page's Web Audio callback), its pause while the tab is hidden, a save
-// from the game menu, a reload of the page, and the load of that save. Pictures go to OUT_DIR. It
+// from the game menu, a reload of the page, the load of that save, and a double click on a town
+// opening its town screen. Pictures go to OUT_DIR. It
 // fails on any step that does not come, an error in the page's console, a file the server did not
 // have, or a message in the page. It prints the figures: compressed download size, time from
 // navigation to the main menu, WebAssembly memory.
@@ -205,6 +206,13 @@ try {
     if (!figures.loaded.includes(part)) failures.push(`the loaded game lacks ${part}`);
   }
   await (await page.$('#canvas')).screenshot({ path: path.join(out, 'loaded.png') });
+  // On the map a plain click on Luoyang picks it; a double click opens its town screen.
+  await clickPicture(page, 320, 160);
+  await waitForState(page, /map-town=1 /, 'Luoyang picked by a click');
+  if (!/current=StrategicMap/.test(await state(page))) failures.push('a plain click left the map');
+  await pause(700);
+  await clickPicture(page, 320, 160, 2);
+  await waitForState(page, /current=TownScreen/, 'the town screen opened by a double click');
   const message = await page.evaluate(() => {
     const m = document.getElementById('message');
     return m.hidden ? '' : m.textContent;

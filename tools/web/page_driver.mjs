@@ -58,9 +58,11 @@ export async function waitForState(page, pattern, what) {
 }
 
 // A click at a point of the 640 x 480 picture, wherever the canvas is and however it is scaled.
-export async function clickPicture(page, x, y) {
+// count 2 is a double click as the browser makes it.
+export async function clickPicture(page, x, y, count = 1) {
   const box = await (await page.$('#canvas')).boundingBox();
-  await page.mouse.click(box.x + (x + 0.5) * box.width / 640, box.y + (y + 0.5) * box.height / 480);
+  await page.mouse.click(box.x + (x + 0.5) * box.width / 640, box.y + (y + 0.5) * box.height / 480,
+    { count });
 }
 
 // What a web server sends of the page: every file of the folder compressed with gzip, in MB.
