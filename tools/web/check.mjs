@@ -4,10 +4,10 @@
 // may differ), a new campaign through the era and ruler choices to the strategic map (the
 // button's sound reaching the page's Web Audio callback), its pause while the tab is hidden, a save
 // from the game menu, a reload of the page, the load of that save, and a double click on a town
-// opening its town screen. Pictures go to OUT_DIR. It
-// fails on any step that does not come, an error in the page's console, a file the server did not
-// have, or a message in the page. It prints the figures: compressed download size, time from
-// navigation to the main menu, WebAssembly memory.
+// opening its town screen. Pictures go to OUT_DIR. It fails on any step that does not come, an
+// error in the page's console, a file the server did not have, or a message in the page. It
+// prints the figures: compressed download size, time from navigation to the main menu,
+// WebAssembly memory.
 //   node tools/web/check.mjs SITE_DIR OUT_DIR [REFERENCE_PNG]
 import fs from 'node:fs';
 import path from 'node:path';
