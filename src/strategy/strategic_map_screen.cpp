@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "battle/war.h"
+#include "war/war.h"
 #include "data/game_settings.h"
 #include "dialogs/choice_dialogs.h"
 #include "dialogs/expedition.h"

@@ -11,7 +11,7 @@
 #include "data/paths.h"
 #include "graphics/graphics_state.h"
 #include "graphics/pixel_format.h"
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "battle/battle_screen.h"
+#include "war/battle_screen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "battle/battle_check.h"
 #include "battle/lineup.h"
 #include "battle/unit.h"
-#include "battle/war.h"
+#include "war/war.h"
 #include "battle/war_texts.h"
 #include "data/game_settings.h"
 #include "graphics/canvas.h"

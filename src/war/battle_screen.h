@@ -15,7 +15,7 @@
 #include "battle/battle.h"
 #include "battle/battle_controls.h"
 #include "battle/battle_session.h"
-#include "battle/battle_view.h"
+#include "war/battle_view.h"
 #include "shell/screen.h"
 
 namespace velmora {

@@ -1,6 +1,6 @@
-#include "battle/war.h"
+#include "war/war.h"
 
-#include "battle/war_council_screen.h"
+#include "war/war_council_screen.h"
 #include "data/game_settings.h"
 #include "media/music_player.h"
 #include "platform/gbk.h"

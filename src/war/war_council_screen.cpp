@@ -1,18 +1,18 @@
-#include "battle/war_council_screen.h"
+#include "war/war_council_screen.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 
-#include "battle/battle_screen.h"
-#include "battle/war.h"
+#include "war/battle_screen.h"
+#include "war/war.h"
 #include "battle/war_texts.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/controls.h"
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 #include "gui/item_list.h"
 #include "gui/message_box.h"
 #include "gui/shared_parts.h"

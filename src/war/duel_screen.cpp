@@ -1,4 +1,4 @@
-#include "battle/duel_screen.h"
+#include "war/duel_screen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "battle/war.h"
+#include "war/war.h"
 #include "data/game_settings.h"
 #include "data/gda.h"
 #include "data/paths.h"
@@ -25,7 +25,7 @@
 #include "text/rich_text.h"
 #include "world/world.h"
 
-#include "battle/battle_view.h"
+#include "war/battle_view.h"
 
 namespace velmora::battle {
 

@@ -1,4 +1,4 @@
-#include "battle/lineup_editor.h"
+#include "war/lineup_editor.h"
 
 #include <gtest/gtest.h>
 
