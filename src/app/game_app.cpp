@@ -11,6 +11,7 @@
 #include "app/markup_images.h"
 #include "app/realm_preview_screen.h"
 #include "app/screenshot.h"
+#include "app/video_viewer_screen.h"
 #include "battle/battle_screen.h"
 #include "battle/duel_screen.h"
 #include "battle/lineup_editor.h"
@@ -25,6 +26,7 @@
 #include "dialogs/options_panel.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
+#include "gui/help_page.h"
 #include "gui/interface_sound.h"
 #include "gui/message_box.h"
 #include "media/music_player.h"
@@ -82,6 +84,8 @@ std::string DescribeScreens() {
         out << " message-box=" << box->Buttons() << " unroll=" << box->Unroll();
         out << " box-text=" << GbkToUtf8(box->Text());
     }
+    if (gui::HelpPage* help = gui::CurrentHelpPage())
+        out << " help=" << help->Sheet() << "/" << help->SheetCount();
     // The tip shown on the current screen this frame.
     if (current && current->TooltipWidget()) {
         out << " tip=" << GbkToUtf8(current->TooltipWidget()->Tip());
@@ -100,6 +104,8 @@ std::string DescribeScreens() {
         out << " " << strategy::StrategicMapScreen::Instance().Describe();
     if (current == &battle::LineupEditorScreen::Instance())
         out << " " << battle::LineupEditorScreen::Instance().Describe();
+    if (current == &VideoViewerScreen::Instance())
+        out << " " << VideoViewerScreen::Instance().Describe();
     // In headless runs: every sound started so far, once each, in order.
     if (auto* audio = dynamic_cast<platform::HeadlessAudio*>(&platform::Audio())) {
         std::vector<std::string> names;

@@ -15,6 +15,7 @@
 #include "graphics/image_library.h"
 #include "gui/controls.h"
 #include "gui/effects.h"
+#include "gui/help_page.h"
 #include "gui/item_list.h"
 #include "gui/map_view.h"
 #include "gui/message_box.h"
@@ -159,7 +160,7 @@ void BattleScreen::LoadBattle() {
     if (act_ && act_->Ok()) UseUnitPictures(battle_, *act_);
     view_.SetPictures(act_, marks_);
     mapView_ = std::make_unique<MapView>();
-    gui::SetLoadingBar(100, 260, 540, "Loading War Data...");
+    gui::SetLoadingBar(100, 260, 540, Gbk("正在载入战场..."));
     const bool mapOk = mapView_->Load(request_.warMap, [](int64_t done, int64_t total) {
         gui::LoadingProgress(static_cast<int>(std::min<int64_t>(done, INT32_MAX)),
                              static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
@@ -519,6 +520,11 @@ void BattleScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyControl) controls_.SetCtrl(true);
     if (key == platform::kKeyEscape) {
         AskRunAway();
+        return;
+    }
+    if (key == platform::kKeyF1) {
+        // The battle stands still while the page is open: its frames run only here.
+        gui::ShowHelp(gui::HelpTopic::kBattle);
         return;
     }
     controls_.KeyDown(key, platform::Installed() ? platform::Get().Milliseconds() : 0);

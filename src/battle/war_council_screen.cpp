@@ -11,6 +11,7 @@
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/controls.h"
+#include "gui/help_page.h"
 #include "gui/interface_map.h"
 #include "gui/item_list.h"
 #include "gui/message_box.h"
@@ -347,6 +348,10 @@ void WarCouncilScreen::OnEvent(EventType type, int value, intptr_t data) {
 }
 
 void WarCouncilScreen::OnKeyPress(int key, int, uint32_t) {
+    if (key == platform::kKeyF1) {
+        gui::ShowHelp(gui::HelpTopic::kWarCouncil);
+        return;
+    }
     if (key == platform::kKeyEscape && !council_.ended && !away_) EndWar(false);
 }
 
