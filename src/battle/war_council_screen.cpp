@@ -116,17 +116,21 @@ void WarCouncilScreen::Open(MainWindow* mainWindow) {
         int x, id;
         const char* image;
         const char* caption;
-    } kButtons[] = {{140, kDuelButton, "IDG_单挑按钮", "单挑"},
-                    {230, kDeclineButton, "IDG_放弃单挑按钮", "拒绝单挑"},
-                    {320, kChargeButton, "IDG_全军冲锋按钮", "全军冲锋"},
-                    {410, kFleeButton, "IDG_逃跑按钮", "撤退"}};
+        const char* tip;  // what the button does
+    } kButtons[] = {
+        {140, kDuelButton, "IDG_单挑按钮", "单挑", "单挑：选中的我方将领向选中的敌将挑战"},
+        {230, kDeclineButton, "IDG_放弃单挑按钮", "拒绝单挑", "拒绝单挑：本场战事不再应敌方的单挑"},
+        {320, kChargeButton, "IDG_全军冲锋按钮", "全军冲锋",
+         "全军冲锋：选出至多五位将领，进入战场"},
+        {410, kFleeButton, "IDG_逃跑按钮", "撤退", "撤退：放弃这场战事，算作战败（Esc）"}};
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         auto* b = &Add<gui::Button>();
         const std::string image = Utf8ToGbk(kButtons[i].image);
         if (!pictures || pictures->IndexOf(image) < 0 ||
-            !b->CreatePicture(this, kButtons[i].x, 440, kButtons[i].id, pictures, image, "")) {
+            !b->CreatePicture(this, kButtons[i].x, 440, kButtons[i].id, pictures, image,
+                              Utf8ToGbk(kButtons[i].tip))) {
             b->CreateText(this, kButtons[i].x, 440, 84, 30, kButtons[i].id,
-                          Utf8ToGbk(kButtons[i].caption), "");
+                          Utf8ToGbk(kButtons[i].caption), Utf8ToGbk(kButtons[i].tip));
         }
         b->kind = kEventButton;
         buttons_[i] = b;

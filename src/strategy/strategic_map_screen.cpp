@@ -164,7 +164,8 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     });
     if (craf && craf->IndexOf("IDG_BTNMENU") > 0) {
         auto* menu = &Add<gui::Button>();
-        menu->CreatePicture(this, 605, 5, kMenuEvent, craf, "IDG_BTNMENU", "");
+        menu->CreatePicture(this, 605, 5, kMenuEvent, craf, "IDG_BTNMENU",
+                            Gbk("游戏菜单：存档、读档、选项、离开（Esc）"));
         menu->kind = kEventButton;
     }
     auto scrollButton = [&](int x, int y, int id, const char* image) {
