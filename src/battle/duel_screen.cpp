@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "battle/war.h"
 #include "data/game_settings.h"
 #include "data/gda.h"
 #include "data/paths.h"
@@ -121,17 +122,18 @@ bool SpeechBox::OnRButtonDown(uint32_t, int, int) {
 
 // ---------------------------------------------------------------- starting
 
-void StartDuel(Screen* council, int playerGeneral, int enemyGeneral, std::function<void()> done) {
+bool StartDuel(Screen* council, int playerGeneral, int enemyGeneral, std::function<void()> done) {
     World& world = TheWorld();
     const General* a = world.FindGeneral(playerGeneral);
     const General* b = world.FindGeneral(enemyGeneral);
     if (!council || !a || !b || a == b || !MainWindow::Get()) {
         if (done) done();
-        return;
+        return false;
     }
     DuelScreen& screen = DuelScreen::Instance();
     screen.Prepare(playerGeneral, enemyGeneral, std::move(done));
     council->SwitchTo(&screen, council);
+    return true;
 }
 
 DuelScreen& DuelScreen::Instance() {
@@ -463,6 +465,11 @@ std::string DuelScreen::Describe() const {
     out << " arena=" << (arena_ ? "map" : "plain") << " pictures=" << (fighters_ ? 1 : 0)
         << " ended=" << (duel_.Ended() ? 1 : 0);
     return out.str();
+}
+
+bool DuelScreen::ConfirmClose() {
+    const WarDialogs& dialogs = GetWarDialogs();
+    return !dialogs.confirmClose || dialogs.confirmClose();
 }
 
 }  // namespace velmora::battle

@@ -7,6 +7,7 @@
 #include "battle/battle_screen.h"
 #include "battle/war.h"
 #include "battle/war_texts.h"
+#include "data/fatal.h"
 #include "data/game_settings.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
@@ -49,6 +50,14 @@ int PlayerStarts(const std::string& warMap, bool playerAttacks) {
             const WarMapPlaces places = ReadWarMapPlaces(map, false);
             starts = {static_cast<int>(places.starts[1].size()),
                       static_cast<int>(places.starts[2].size())};
+            // A war map without a camp or a run-away point for either side can hold no battle:
+            // every charge would do nothing. It is damaged data, reported as such.
+            const std::string missing = MissingWarMapPlace(places);
+            if (!missing.empty()) {
+                FatalError("Bk %s Load err! It has no position POS:%s.", warMap.c_str(),
+                           missing.c_str());
+                starts = {0, 0};
+            }
         }
         it = known.emplace(warMap, starts).first;
     }
@@ -268,7 +277,11 @@ void WarCouncilScreen::StartDuel(int playerGeneral, int enemyGeneral) {
         return;
     }
     away_ = true;
-    dialogs.duel(this, playerGeneral, enemyGeneral);
+    // A duel that cannot start leaves the council waiting for nothing: it goes on at once.
+    if (!dialogs.duel(this, playerGeneral, enemyGeneral)) {
+        away_ = false;
+        RefreshButtons();
+    }
 }
 
 void WarCouncilScreen::EndWar(bool won) {
@@ -343,8 +356,11 @@ void WarCouncilScreen::OnEvent(EventType type, int value, intptr_t data) {
             StartBattle();
             return;
         case kFleeButton:
-            EndWar(false);
-            return;
+            if (ConfirmFlight()) {
+                EndWar(false);
+                return;
+            }
+            break;
         default:
             break;
     }
@@ -356,7 +372,15 @@ void WarCouncilScreen::OnKeyPress(int key, int, uint32_t) {
         gui::ShowHelp(gui::HelpTopic::kWarCouncil);
         return;
     }
-    if (key == platform::kKeyEscape && !council_.ended && !away_) EndWar(false);
+    if (key == platform::kKeyEscape && !council_.ended && !away_ && ConfirmFlight()) {
+        EndWar(false);
+    }
+}
+
+bool WarCouncilScreen::ConfirmFlight() {
+    // The same question as the battle screen's: a flight loses the war, so one key press or a
+    // stray click must not end it.
+    return gui::MessageBoxF(2, "%s", WarText("IFRUNAWAY").c_str()) == 1;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -429,6 +453,11 @@ std::string WarCouncilScreen::Describe() const {
            std::to_string(c.enemyDeclined ? 1 : 0) + " pair=" + std::to_string(c.selectedPlayer) +
            "," + std::to_string(c.selectedEnemy) + " alive=" + std::to_string(c.playerAlive) + "," +
            std::to_string(c.enemyAlive);
+}
+
+bool WarCouncilScreen::ConfirmClose() {
+    const WarDialogs& dialogs = GetWarDialogs();
+    return !dialogs.confirmClose || dialogs.confirmClose();
 }
 
 }  // namespace velmora::battle

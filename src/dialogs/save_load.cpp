@@ -76,8 +76,10 @@ SlotListing ListSaveSlots(bool saveMode) {
             out.selected = 0;
         }
     } else if (haveAuto) {
-        out.rows.push_back({std::string(Gbk("自动∶")) + autoSave, 0});
-        out.selected = static_cast<int>(out.rows.size()) - 1;
+        // The automatic save (the last month's, or the campaign kept when the window was closed)
+        // heads the list, chosen.
+        out.rows.insert(out.rows.begin(), {std::string(Gbk("自动∶")) + autoSave, 0});
+        out.selected = 0;
     } else if (!out.rows.empty()) {
         // Without an automatic save the first row is selected, so the selection is always a row.
         out.selected = 0;

@@ -517,6 +517,10 @@ void StrategicMapScreen::AskSave() {
     dialogs::OpenSaveLoad(true);
 }
 
+bool StrategicMapScreen::ConfirmClose() {
+    return dialogs::ConfirmLeaveGame(TheWorld().PlayerKing() != nullptr);
+}
+
 void StrategicMapScreen::LeaveToMainMenu() {
     if (Parent()) SwitchTo(Parent(), nullptr);
 }
@@ -527,6 +531,8 @@ void StrategicMapScreen::LoadSavedGame(int slot) {
     if (w.LoadGame(slot)) {
         RestartSimulation();
         ResetCampaignState();
+        // A loaded game waits for the player to look before the days go on (P).
+        paused_ = 1;
         int x = 0, y = 0;
         CampaignViewPoint(w, &x, &y);
         SetScroll(x, y);
@@ -939,7 +945,11 @@ void StrategicMapScreen::DrawDateBar(Canvas& canvas) {
     // The bar is parchment: the date and the pause mark are written in dark ink.
     text::DrawText(canvas, font, 410, 10, TheWorld().DateTextNow().c_str(),
                    canvas.MakeColour(40, 30, 20));
-    if (paused_) text::DrawText(canvas, font, 560, 10, "||", canvas.MakeColour(160, 36, 26));
+    if (!paused_) return;
+    text::DrawText(canvas, font, 560, 10, "||", canvas.MakeColour(160, 36, 26));
+    // Below the bar, what the mark means and how to go on.
+    gui::DrawMessageBackground(canvas, 430, 32, 600, 54, 0, 21);
+    text::DrawText(canvas, font, 440, 37, Gbk("已暂停：按P键继续"), canvas.MakeColour(160, 36, 26));
 }
 
 std::string StrategicMapScreen::Describe() const {

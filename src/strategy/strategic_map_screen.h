@@ -66,6 +66,8 @@ class StrategicMapScreen : public Screen, public WorldUi {
     void OnTimer(int id) override;
     void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
+    // Closing the window asks first and keeps the campaign as the automatic save.
+    bool ConfirmClose() override;
     bool OnLButtonDown(uint32_t flags, int x, int y) override;
     bool OnLButtonUp(uint32_t flags, int x, int y) override;
     bool OnLButtonDblClk(uint32_t flags, int x, int y) override;
@@ -108,6 +110,7 @@ class StrategicMapScreen : public Screen, public WorldUi {
     int ScrollY() const { return scrollY_; }
     int ViewHeight() const { return viewHeight_; }
     bool Paused() const { return paused_ != 0; }
+    void SetPaused(bool on) { paused_ = on ? 1 : 0; }
     bool Raining() const { return raining_ != 0; }
     bool Snowing() const { return snowing_ != 0; }
     bool WarPending() const { return warPending_ != 0; }

@@ -2,10 +2,12 @@
 // a scratch user folder and the small test world.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/byte_io.h"
+#include "data/paths.h"
 #include "data/tagged.h"
 #include "dialog_fixture.h"
 #include "dialogs/choice_dialogs.h"
@@ -51,9 +53,10 @@ TEST_F(DialogTest, SaveModeListsTheSavesAndOffersTheFirstFreeSlot) {
     EXPECT_EQ(save.firstFree, 4);
 
     SlotListing load = ListSaveSlots(false);
-    EXPECT_EQ(Slots(load), (std::vector<int>{1, 2, 5, 0}));
-    EXPECT_EQ(load.rows.back().text, std::string(Gbk("自动∶")) + "auto");
-    EXPECT_EQ(load.selected, 3);
+    // The automatic save heads the list, chosen.
+    EXPECT_EQ(Slots(load), (std::vector<int>{0, 1, 2, 5}));
+    EXPECT_EQ(load.rows.front().text, std::string(Gbk("自动∶")) + "auto");
+    EXPECT_EQ(load.selected, 0);
 }
 
 TEST_F(DialogTest, DamagedOrMissingSavesAndFullSlots) {
@@ -170,6 +173,37 @@ TEST_F(DialogTest, OptionsPanelSlidesDownSetsVolumeAndSpeedAndSlidesUpToClose) {
     EXPECT_TRUE(again.Closing());
     EXPECT_TRUE(IsOpen());  // still sliding away
     again.EndModal(0);
+}
+
+TEST_F(DialogTest, InABattleTheOptionsPanelGreysOutSaveAndLoad) {
+    // The save and load buttons are the panel's first two; a greyed widget takes no click.
+    for (bool allowSaving : {true, false}) {
+        OptionsPanel panel;
+        panel.AllowSaving(allowSaving);
+        panel.DoModal(screen_, true);
+        for (int i = 0; i < 12; ++i) panel.OnUpdate();
+        ASSERT_GE(panel.WidgetCount(), 2);
+        EXPECT_EQ(panel.WidgetAt(0)->disabled, !allowSaving);
+        EXPECT_EQ(panel.WidgetAt(1)->disabled, !allowSaving);
+        panel.EndModal(0);
+    }
+}
+
+TEST_F(DialogTest, LeavingByTheWindowAsksAndKeepsTheCampaignAsTheAutomaticSave) {
+    const std::string autoSave = UserDirectory() + SaveFileName(0);
+    // No: nothing is written, the game goes on.
+    answers_ = {0};
+    EXPECT_FALSE(ConfirmLeaveGame(true));
+    EXPECT_FALSE(std::filesystem::exists(autoSave));
+    // Yes: the campaign is saved in the automatic slot first.
+    answers_ = {1};
+    EXPECT_TRUE(ConfirmLeaveGame(true));
+    EXPECT_TRUE(std::filesystem::exists(autoSave));
+    // Without a campaign to keep (the main menu's test war) nothing is written.
+    std::filesystem::remove(autoSave);
+    answers_ = {1};
+    EXPECT_TRUE(ConfirmLeaveGame(false));
+    EXPECT_FALSE(std::filesystem::exists(autoSave));
 }
 
 }  // namespace

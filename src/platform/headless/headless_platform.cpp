@@ -303,6 +303,9 @@ bool HeadlessPlatform::RunStep(const ScriptStep& step) {
             if (!out) Fail(where + "cannot write " + step.text, 1);
             return true;
         }
+        case StepKind::kWatch:
+            AddStateWatch(step.text);
+            return true;
         case StepKind::kExpect: {
             std::string state = DumpState();
             if (state.find(step.text) == std::string::npos) {
@@ -363,6 +366,7 @@ bool HeadlessPlatform::RunStep(const ScriptStep& step) {
         case StepKind::kClose: {
             Message m;
             m.kind = kMsgClose;
+            m.param = kCloseByPlayer;
             Enqueue(m);
             break;
         }

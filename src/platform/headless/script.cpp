@@ -163,6 +163,12 @@ bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std:
             step.kind = StepKind::kExpectFile;
             if (args.size() != 1) return fail("expect-file takes a path");
             step.text = args[0];
+        } else if (cmd == "watch") {
+            step.kind = StepKind::kWatch;
+            if (args.size() != 1 || args[0].find('=') == std::string::npos) {
+                return fail("watch takes what=ID, e.g. general=55");
+            }
+            step.text = args[0];
         } else if (cmd == "activate") {
             step.kind = StepKind::kActivate;
             if (!needInts(1) || (step.a != 0 && step.a != 1)) return fail("activate takes 0 or 1");

@@ -17,6 +17,8 @@
 //   expect-pixel X Y RRGGBB   the pixel at (X, Y) of the last picture has this colour
 //   expect-file PATH   a file exists at PATH (relative to the working directory; a leading $NAME
 //                      stands for the value of that environment variable, e.g. $XDG_DATA_HOME)
+//   watch WHAT         from now on the state description also shows WHAT: general=ID (stamina,
+//                      morale, training, soldiers per kind) or town=ID (owner, generals, soldiers)
 //   activate 0|1       the game loses or regains the activation
 //   close              the player closes the window
 //   quit [CODE]        end the run with an exit code
@@ -51,6 +53,7 @@ enum class StepKind {
     kExpectBox,
     kExpectPixel,
     kExpectFile,
+    kWatch,
     kActivate,
     kClose,
     kQuit,

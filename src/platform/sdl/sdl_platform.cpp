@@ -302,6 +302,7 @@ class SdlPlatform final : public Platform {
         switch (e.type) {
             case SDL_QUIT:
                 m.kind = kMsgClose;
+                m.param = kCloseByPlayer;
                 Enqueue(m);
                 break;
             case SDL_WINDOWEVENT:
@@ -314,6 +315,7 @@ class SdlPlatform final : public Platform {
                     SendActivation(false);
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     m.kind = kMsgClose;
+                    m.param = kCloseByPlayer;
                     Enqueue(m);
                 }
                 break;
