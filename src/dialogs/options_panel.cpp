@@ -119,8 +119,8 @@ void OptionsPanel::Open(MainWindow* window) {
     speed_->Create(this, 92, 232, 5, kSpeed, 5 - Options().gameSpeed);
     auto* leave = &Add<gui::Button>();
     leave->CreateText(this, kControlX, 258, 0, 0, kLeave, Gbk("退出游戏"), "");
-    // Our own addition below the panel's controls: computer rulers who plan against a town's
-    // strength without its walls, so the realm does not settle into a standstill.
+    // Our own addition below the panel's controls: computer rulers who plan campaigns, gather
+    // their generals and play to hold the whole realm, so it does not settle into a standstill.
     auto* ambitious = &Add<gui::CheckBox>();
     ambitious->Create(this, kControlX, 284, 0, 0, kAmbitious, Gbk("群雄进取"));
     ambitious->bound = &Options().ambitiousRulers;

@@ -404,7 +404,8 @@ TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
     map_->OnKeyPress(platform::kKeyEscape, 0, 0);
     EXPECT_EQ(Log(), (std::vector<std::string>{"save"}));
     // Loading slot 3: the saved date, and the view around the capital, Luoyang (1000, 600).
-    // The campaign left behind was paused in the snow: the loaded one starts without either.
+    // The campaign left behind was paused in the snow: the loaded one has no snow, and waits
+    // paused for the player to look before its days go on.
     map_->OnKeyPress('P', 0, 0);
     w.PostMessage({kMsgSnow, 1, 0, 0, 0, "snow"});
     map_->HandleWorldMessages();
@@ -414,7 +415,8 @@ TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
     map_->OnEvent(kEventButton, StrategicMapScreen::kMenuEvent, 0);
     EXPECT_EQ(w.Year(), year);
     EXPECT_TRUE(map_->Active());
-    EXPECT_FALSE(map_->Paused() || map_->Snowing() || map_->Raining() || gui::SnowFlakesActive());
+    EXPECT_FALSE(map_->Snowing() || map_->Raining() || gui::SnowFlakesActive());
+    EXPECT_TRUE(map_->Paused());
     EXPECT_EQ(map_->TownList()->Count(), 1);
     EXPECT_EQ(map_->ScrollX(), 1000 - 320);
     EXPECT_EQ(map_->ScrollY(), 600 - 165);
