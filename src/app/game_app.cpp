@@ -45,6 +45,7 @@
 #include "shell/widget.h"
 #include "simulation/strategic_map.h"
 #include "strategy/strategic_map_screen.h"
+#include "strategy/town_screen.h"
 #include "text/font_library.h"
 #include "world/world.h"
 
@@ -145,6 +146,9 @@ std::string DescribeScreens() {
         out << " " << strategy::StrategicMapScreen::Instance().Describe();
     if (current == &battle::LineupEditorScreen::Instance())
         out << " " << battle::LineupEditorScreen::Instance().Describe();
+    // The town screen's shown general: the one its figures and orders are about.
+    if (current == &strategy::TownScreen::Instance() && strategy::TownScreen::Instance().Selected())
+        out << " town-general=" << strategy::TownScreen::Instance().Selected()->id;
     if (current == &VideoViewerScreen::Instance())
         out << " " << VideoViewerScreen::Instance().Describe();
     DescribeWatched(out);
