@@ -7,7 +7,6 @@
 
 #include "battle/battle.h"
 #include "battle/battle_session.h"
-#include "war/battle_view.h"
 #include "battle/lineup.h"
 #include "battle/unit.h"
 #include "data/byte_io.h"
@@ -16,6 +15,7 @@
 #include "graphics/interface_map.h"
 #include "gui/map_view.h"
 #include "platform/random.h"
+#include "war/battle_view.h"
 
 namespace velmora::battle {
 namespace {

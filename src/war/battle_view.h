@@ -30,7 +30,6 @@ namespace velmora::battle {
 class Projectile;
 class Unit;
 
-
 // The life bar's colours at life v of t for its three pixel rows (1 and 3 share one), and the
 // filled width of a bar of the given width. A maximum of 0 and a life outside 0..t are clamped.
 struct LifeBarColours {
