@@ -7,15 +7,15 @@
 
 #include "battle/battle.h"
 #include "battle/battle_session.h"
-#include "battle/battle_view.h"
 #include "battle/lineup.h"
 #include "battle/unit.h"
 #include "data/byte_io.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 #include "gui/map_view.h"
 #include "platform/random.h"
+#include "war/battle_view.h"
 
 namespace velmora::battle {
 namespace {

@@ -11,11 +11,7 @@
 #include "app/markup_images.h"
 #include "app/realm_preview_screen.h"
 #include "app/screenshot.h"
-#include "battle/battle_screen.h"
-#include "battle/duel_screen.h"
-#include "battle/lineup_editor.h"
-#include "battle/war.h"
-#include "battle/war_council_screen.h"
+#include "app/video_viewer_screen.h"
 #include "data/byte_io.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
@@ -25,6 +21,7 @@
 #include "dialogs/options_panel.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
+#include "gui/help_page.h"
 #include "gui/interface_sound.h"
 #include "gui/message_box.h"
 #include "media/music_player.h"
@@ -43,7 +40,13 @@
 #include "shell/widget.h"
 #include "simulation/strategic_map.h"
 #include "strategy/strategic_map_screen.h"
+#include "strategy/town_screen.h"
 #include "text/font_library.h"
+#include "war/battle_screen.h"
+#include "war/duel_screen.h"
+#include "war/lineup_editor.h"
+#include "war/war.h"
+#include "war/war_council_screen.h"
 #include "world/world.h"
 
 namespace velmora {
@@ -123,6 +126,8 @@ std::string DescribeScreens() {
         out << " message-box=" << box->Buttons() << " unroll=" << box->Unroll();
         out << " box-text=" << GbkToUtf8(box->Text());
     }
+    if (gui::HelpPage* help = gui::CurrentHelpPage())
+        out << " help=" << help->Sheet() << "/" << help->SheetCount();
     // The tip shown on the current screen this frame.
     if (current && current->TooltipWidget()) {
         out << " tip=" << GbkToUtf8(current->TooltipWidget()->Tip());
@@ -141,6 +146,11 @@ std::string DescribeScreens() {
         out << " " << strategy::StrategicMapScreen::Instance().Describe();
     if (current == &battle::LineupEditorScreen::Instance())
         out << " " << battle::LineupEditorScreen::Instance().Describe();
+    // The town screen's shown general: the one its figures and orders are about.
+    if (current == &strategy::TownScreen::Instance() && strategy::TownScreen::Instance().Selected())
+        out << " town-general=" << strategy::TownScreen::Instance().Selected()->id;
+    if (current == &VideoViewerScreen::Instance())
+        out << " " << VideoViewerScreen::Instance().Describe();
     DescribeWatched(out);
     // In headless runs: every sound started so far, once each, in order.
     if (auto* audio = dynamic_cast<platform::HeadlessAudio*>(&platform::Audio())) {

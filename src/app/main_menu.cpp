@@ -5,9 +5,6 @@
 #include "app/staff_screen.h"
 #include "app/video_viewer_screen.h"
 #include "battle/battle_runner.h"
-#include "battle/battle_screen.h"
-#include "battle/lineup_editor.h"
-#include "battle/war.h"
 #include "data/game_settings.h"
 #include "dialogs/choice_dialogs.h"
 #include "dialogs/king_choice.h"
@@ -22,6 +19,9 @@
 #include "simulation/game_simulation.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/strategic_map_screen.h"
+#include "war/battle_screen.h"
+#include "war/lineup_editor.h"
+#include "war/war.h"
 #include "world/world.h"
 
 namespace velmora {

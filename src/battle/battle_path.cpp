@@ -5,7 +5,7 @@
 
 #include "battle/battle_object.h"
 #include "battle/occupancy_grid.h"
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 
 namespace velmora::battle {
 

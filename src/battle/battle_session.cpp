@@ -7,7 +7,7 @@
 
 #include "battle/lineup.h"
 #include "battle/unit.h"
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 #include "platform/random.h"
 #include "simulation/simulation.h"
 #include "world/world.h"

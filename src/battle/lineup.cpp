@@ -11,7 +11,7 @@
 #include "battle/unit.h"
 #include "data/byte_io.h"
 #include "data/paths.h"
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 #include "platform/settings_store.h"
 
 namespace velmora::battle {

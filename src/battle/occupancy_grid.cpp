@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 
 namespace velmora::battle {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "battle/battle.h"
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
 #include "world/records.h"

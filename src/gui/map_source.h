@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 
 namespace velmora {
 

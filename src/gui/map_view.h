@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 
 namespace velmora::graphics {
 class Canvas;

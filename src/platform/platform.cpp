@@ -56,10 +56,6 @@ class NullPlatform : public Platform {
         return buttons == BoxButtons::kOk || buttons == BoxButtons::kOkCancel ? kAnswerOk
                                                                               : kAnswerYes;
     }
-    bool PickFile(const std::string&, const std::string&, const std::string&, bool,
-                  std::string*) override {
-        return false;
-    }
 
   protected:
     void PumpInput(uint32_t waitMs) override {

@@ -106,12 +106,9 @@ class Platform {
     virtual void ShowCursor(bool show) = 0;
     virtual void SetCursor(int resourceId) = 0;
 
-    // --- boxes and pickers; texts are GBK
+    // --- boxes; texts are GBK
     virtual int MessageBox(const std::string& textGbk, const std::string& captionGbk,
                            BoxButtons buttons, BoxIcon icon) = 0;
-    // filter is the classic "Name|pattern|Name|pattern||" list. Returns false when cancelled.
-    virtual bool PickFile(const std::string& filter, const std::string& defaultExt,
-                          const std::string& titleGbk, bool mustExist, std::string* path) = 0;
 
     // --- the process exit status a back end wants to force (a failed script), or -1.
     virtual int ForcedExitStatus() const { return -1; }

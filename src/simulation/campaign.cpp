@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/paths.h"
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
 #include "simulation/rules_util.h"

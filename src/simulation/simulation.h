@@ -106,6 +106,7 @@ enum class OrderRefusal {
     kGeneralFull,     // the general leads as many of the kind as he can
     kReserveFull,     // the town's reserve has no room
     kStoresFull,      // the money or food it would bring is already at kMoneyCap
+    kAtTop,           // the general's loyalty is already at its top: nothing would change
 };
 struct OrderResult {
     OrderRefusal refusal = OrderRefusal::kDone;
@@ -124,6 +125,11 @@ inline constexpr int kFoodSellPrice = 1;
 
 // What a command of the player did: carried out, with its report, or refused, with the reason;
 // both are texts for the player.
+// What the town screen says instead of taking anything for a banquet to a general at full
+// stamina, or a reward to one whose loyalty is at its top (GBK).
+std::string BanquetUselessText(const General& general);
+std::string RewardUselessText(const General& general);
+
 struct CommandResult {
     bool done = false;
     std::string text;
@@ -164,6 +170,7 @@ class Simulation {
     }
     CommandResult StartConscription(int general, int kind, int count);
     CommandResult StartPersuasion(int general, int prisoner);
+    // A banquet of level 1..3; refused, taking nothing, for a general at full stamina.
     CommandResult Banquet(int general, int level);
     CommandResult GiveTreasure(int general, int treasure, int townListIndex);
     CommandResult TakeTreasure(int general, int treasure, int listIndex);
@@ -282,7 +289,10 @@ class Simulation {
     // The most the office may offer as a reward now: the town's money up to kMostReward (0 when
     // the town does not exist).
     int RewardCeiling(int town) const;
-    // The town pays the amount (held to RewardCeiling); the amount paid.
+    // The same, held also to what brings the general's loyalty to its top (0 when it is there).
+    int RewardCeiling(int town, int general) const;
+    // The town pays the amount (held to the general's RewardCeiling, so no money is taken for
+    // loyalty he cannot gain); the amount paid. A general at the top is refused with kAtTop.
     OrderResult Reward(int town, int general, int amount);
     // How much food the town can buy with its money, or sell, without its money or food going
     // over kMoneyCap.

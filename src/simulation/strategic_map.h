@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 #include "world/world.h"
 #include "world/world_file.h"
 

@@ -140,6 +140,31 @@ TEST(Layers, TheWorldSeesNoInterface) {
     EXPECT_EQ(LayerViolations(dir.Path(), levels).size(), 5u);
 }
 
+// The campaign's rules and the battle's model see no interface either: with the page's own
+// table an include of text, shell, gui, media or the war's screens in simulation/ or battle/ is
+// against the direction; one of world, graphics (its interface maps) or the rules is not.
+TEST(Layers, TheRulesAndTheBattleModelSeeNoInterface) {
+    const std::map<std::string, int> levels =
+        ReadLayerTable(ReadText(fs::path(kSourceDir) / "docs/architecture.md"));
+    TempDir dir;
+    for (const char* folder : {"platform", "data", "graphics", "world", "simulation", "battle",
+                               "text", "shell", "gui", "media", "panels", "war"}) {
+        fs::create_directories(fs::path(dir.Path()) / folder);
+    }
+    dir.Write("battle/model.cpp",
+              std::string("#include \"graphics/interface_map.h\"\n#include \"world/world.h\"\n"
+                          "#include \"simulation/simulation.h\"\n"));
+    dir.Write("simulation/rules.cpp", std::string("#include \"graphics/interface_map.h\"\n"));
+    EXPECT_TRUE(LayerViolations(dir.Path(), levels).empty());
+    dir.Write("battle/view.cpp",
+              std::string("#include \"text/rich_text.h\"\n#include \"shell/screen.h\"\n"
+                          "#include \"gui/map_view.h\"\n#include \"media/video.h\"\n"
+                          "#include \"panels/world_views.h\"\n#include \"war/battle_view.h\"\n"));
+    dir.Write("simulation/view.cpp", std::string("#include \"gui/effects.h\"\n"
+                                                 "#include \"battle/battle.h\"\n"));
+    EXPECT_EQ(LayerViolations(dir.Path(), levels).size(), 8u);
+}
+
 TEST(Layers, TheCheckFindsAnIncludeAgainstTheDirectionInAFixture) {
     const std::map<std::string, int> levels = ReadLayerTable(
         "Some words.\n\nThe dependency direction is\n\n"

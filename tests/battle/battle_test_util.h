@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "battle/battle.h"
-#include "battle/battle_view.h"
 #include "battle/unit.h"
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 #include "platform/random.h"
+#include "war/battle_view.h"
 
 namespace velmora::test {
 

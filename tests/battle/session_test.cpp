@@ -8,9 +8,9 @@
 #include "../simulation/sim_test_util.h"
 #include "battle/battle_check.h"
 #include "battle/battle_session.h"
-#include "battle/battle_view.h"
 #include "battle/lineup.h"
 #include "battle_test_util.h"
+#include "war/battle_view.h"
 
 namespace velmora::test {
 namespace {

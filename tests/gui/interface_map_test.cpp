@@ -10,8 +10,8 @@
 #include "data/fatal.h"
 #include "data/paths.h"
 #include "graphics/graphics_state.h"
+#include "graphics/interface_map.h"
 #include "graphics/pixel_format.h"
-#include "gui/interface_map.h"
 
 namespace velmora {
 namespace {

@@ -7,7 +7,7 @@
 #include "graphics/colour_table.h"
 #include "graphics/graphics_state.h"
 #include "graphics/image_library.h"
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 #include "gui/map_view.h"
 #include "panels/map_sprites.h"
 #include "panels/world_views.h"

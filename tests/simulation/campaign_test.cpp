@@ -52,7 +52,16 @@ TEST(CampaignMap, EveryTownIsFoundAtItsOwnPlaceOnTheRealMap) {
 // (scenario, seed)
 class Campaigns : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
-// Plays fifty game years of a scenario, every day checked; returns the reports of the campaign.
+// The planning rulers' years checked day by day: fifty, or ten in the sanitizer build, where they
+// would take many minutes a run (a fault of memory shows in the first years as well).
+#ifdef VELMORA_SANITIZED
+constexpr int kPlanningYears = 10;
+#else
+constexpr int kPlanningYears = 50;
+#endif
+
+// Plays fifty game years of a scenario (the planning rulers' kPlanningYears), every day checked;
+// returns the reports of the campaign.
 std::vector<std::string> PlayCheckingInvariants(int scenario, uint32_t seed, bool planning) {
     std::vector<std::string> reports;
     if (!Prepare(scenario)) return reports;
@@ -66,7 +75,7 @@ std::vector<std::string> PlayCheckingInvariants(int scenario, uint32_t seed, boo
     EXPECT_EQ(CheckWorldInvariants(w), "");
     int kings = w.KingsCount();
     int64_t date = 0;
-    const int days = 50 * 365;
+    const int days = (planning ? kPlanningYears : 50) * 365;
     for (int day = 0; day < days && !sim.victoryPosted(); ++day) {
         for (int t = 0; t < kTicksPerDay; ++t) {
             sim.Tick();

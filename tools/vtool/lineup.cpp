@@ -16,11 +16,11 @@
 #include <sstream>
 
 #include "battle/lineup.h"
-#include "battle/lineup_editor.h"
 #include "data/byte_io.h"
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 #include "gui/map_source.h"
 #include "vtool.h"
+#include "war/lineup_editor.h"
 
 namespace velmora::vtool {
 

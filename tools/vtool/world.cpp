@@ -10,7 +10,7 @@
 
 #include "data/byte_io.h"
 #include "graphics/image_library.h"
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 #include "platform/gbk.h"
 #include "platform/settings_store.h"
 #include "simulation/strategic_map.h"

@@ -3,13 +3,13 @@
 //   wait MS            let MS milliseconds of game time pass
 //   frames N           let N frames be drawn
 //   key NAME           press and release a key (A-Z, 0-9, Enter, Esc, Space, Tab, Back, F1-F12,
-//                      Left, Right, Up, Down, Shift, Ctrl); keydown NAME / keyup NAME for one half
+//                      Left, Right, Up, Down, Shift, Ctrl, Minus, Period, Slash); keydown NAME /
+//                      keyup NAME for one half
 //   type WORD          press and release every letter, digit and space of WORD
 //   click X Y          left press and release at (X, Y); rclick, dclick (double click) likewise
-//   press X Y / release X Y   one half of a left click
+//   press X Y / release X Y   one half of a left click; rpress X Y / rrelease X Y of a right one
 //   move X Y           put the cursor at (X, Y) without a click
 //   answer yes|no|ok|cancel   the answer to the next message box
-//   pick PATH          the file the next file dialog chooses (without one, dialogs are cancelled)
 //   shot FILE          save the last picture shown as a PNG file (below --shots)
 //   dump FILE          write the game's state description to FILE (below --shots)
 //   expect TEXT        the state description contains TEXT
@@ -43,9 +43,10 @@ enum class StepKind {
     kDoubleClick,
     kPress,
     kRelease,
+    kRightPress,
+    kRightRelease,
     kMove,
     kAnswer,
-    kPick,
     kShot,
     kDump,
     kExpect,

@@ -258,12 +258,6 @@ class WebPlatform final : public Platform {
         return kAnswerOk;
     }
 
-    // The page has no file picker for the game yet: picking is cancelled.
-    bool PickFile(const std::string&, const std::string&, const std::string&, bool,
-                  std::string*) override {
-        return false;
-    }
-
   protected:
     void PumpInput(uint32_t waitMs) override {
         if (waitMs == 0) {

@@ -1,12 +1,12 @@
-#include "battle/war.h"
+#include "war/war.h"
 
-#include "battle/war_council_screen.h"
 #include "data/game_settings.h"
 #include "media/music_player.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
 #include "shell/main_window.h"
 #include "simulation/game_simulation.h"
+#include "war/war_council_screen.h"
 #include "world/world.h"
 
 namespace velmora::battle {

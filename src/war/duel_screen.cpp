@@ -1,4 +1,4 @@
-#include "battle/duel_screen.h"
+#include "war/duel_screen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,6 @@
 #include <memory>
 #include <sstream>
 
-#include "battle/war.h"
 #include "data/game_settings.h"
 #include "data/gda.h"
 #include "data/paths.h"
@@ -23,9 +22,10 @@
 #include "simulation/game_simulation.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
+#include "war/war.h"
 #include "world/world.h"
 
-#include "battle/battle_view.h"
+#include "war/battle_view.h"
 
 namespace velmora::battle {
 
@@ -175,7 +175,7 @@ void DuelScreen::LoadArena() {
     // Looked for first: a missing arena is no reason to end the game, the duel has a plain field.
     if (FindDataFile(kGraphicsKind, kDuelArenaMap).empty()) return;
     auto arena = std::make_unique<MapView>();
-    gui::SetLoadingBar(100, 260, 540, "Loading Data...");
+    gui::SetLoadingBar(100, 260, 540, Gbk("正在载入数据..."));
     const bool ok = arena->Load(kDuelArenaMap, [](int64_t done, int64_t total) {
         gui::LoadingProgress(static_cast<int>(std::min<int64_t>(done, INT32_MAX)),
                              static_cast<int>(std::min<int64_t>(total, INT32_MAX)));

@@ -1,18 +1,17 @@
-#include "battle/war_council_screen.h"
+#include "war/war_council_screen.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 
-#include "battle/battle_screen.h"
-#include "battle/war.h"
 #include "battle/war_texts.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
+#include "graphics/interface_map.h"
 #include "gui/controls.h"
-#include "gui/interface_map.h"
+#include "gui/help_page.h"
 #include "gui/item_list.h"
 #include "gui/message_box.h"
 #include "gui/shared_parts.h"
@@ -21,6 +20,8 @@
 #include "platform/platform.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
+#include "war/battle_screen.h"
+#include "war/war.h"
 #include "world/world.h"
 
 namespace velmora::battle {
@@ -124,17 +125,21 @@ void WarCouncilScreen::Open(MainWindow* mainWindow) {
         int x, id;
         const char* image;
         const char* caption;
-    } kButtons[] = {{140, kDuelButton, "IDG_单挑按钮", "单挑"},
-                    {230, kDeclineButton, "IDG_放弃单挑按钮", "拒绝单挑"},
-                    {320, kChargeButton, "IDG_全军冲锋按钮", "全军冲锋"},
-                    {410, kFleeButton, "IDG_逃跑按钮", "撤退"}};
+        const char* tip;  // what the button does
+    } kButtons[] = {
+        {140, kDuelButton, "IDG_单挑按钮", "单挑", "单挑：选中的我方将领向选中的敌将挑战"},
+        {230, kDeclineButton, "IDG_放弃单挑按钮", "拒绝单挑", "拒绝单挑：本场战事不再应敌方的单挑"},
+        {320, kChargeButton, "IDG_全军冲锋按钮", "全军冲锋",
+         "全军冲锋：选出至多五位将领，进入战场"},
+        {410, kFleeButton, "IDG_逃跑按钮", "撤退", "撤退：放弃这场战事，算作战败（Esc）"}};
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         auto* b = &Add<gui::Button>();
         const std::string image = Utf8ToGbk(kButtons[i].image);
         if (!pictures || pictures->IndexOf(image) < 0 ||
-            !b->CreatePicture(this, kButtons[i].x, 440, kButtons[i].id, pictures, image, "")) {
+            !b->CreatePicture(this, kButtons[i].x, 440, kButtons[i].id, pictures, image,
+                              Utf8ToGbk(kButtons[i].tip))) {
             b->CreateText(this, kButtons[i].x, 440, 84, 30, kButtons[i].id,
-                          Utf8ToGbk(kButtons[i].caption), "");
+                          Utf8ToGbk(kButtons[i].caption), Utf8ToGbk(kButtons[i].tip));
         }
         b->kind = kEventButton;
         buttons_[i] = b;
@@ -363,6 +368,10 @@ void WarCouncilScreen::OnEvent(EventType type, int value, intptr_t data) {
 }
 
 void WarCouncilScreen::OnKeyPress(int key, int, uint32_t) {
+    if (key == platform::kKeyF1) {
+        gui::ShowHelp(gui::HelpTopic::kWarCouncil);
+        return;
+    }
     if (key == platform::kKeyEscape && !council_.ended && !away_ && ConfirmFlight()) {
         EndWar(false);
     }

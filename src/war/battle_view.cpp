@@ -1,4 +1,4 @@
-#include "battle/battle_view.h"
+#include "war/battle_view.h"
 
 #include <algorithm>
 
@@ -28,27 +28,6 @@ LifeBarColours LifeBarColour(int v, int t) {
 int LifeBarFill(int v, int t, int width) {
     if (t <= 0 || width <= 0) return 0;
     return static_cast<int>(int64_t{width} * std::clamp(v, 0, t) / t);
-}
-
-UnitFrames ReadUnitFrames(const graphics::ImageLibrary& library, int kind) {
-    UnitFrames frames;
-    auto count = [&](int mode) {
-        const graphics::ImageRecord* r = library.Find(UnitImageName(kind, mode));
-        return r ? r->Frames() : -1;
-    };
-    if (const int stand = count(kModeStand); stand > 0) frames.stand = std::max(stand / 12, 1);
-    const int walk = count(kModeWalk);
-    frames.walk = walk > 0 ? walk : 0;
-    if (const int fight = count(kModeFight); fight > 0) frames.fight = fight;
-    if (const int die = count(kModeDie); die > 0) frames.die = die;
-    return frames;
-}
-
-void UseUnitPictures(Battle& battle, const graphics::ImageLibrary& library) {
-    for (int kind :
-         {kKindSword, kKindSpear, kKindBow, kKindStoneThrower, kKindBigBow, kKindGeneral}) {
-        battle.SetUnitFrames(kind, ReadUnitFrames(library, kind));
-    }
 }
 
 BattleView::BattleView(Battle& battle) : battle_(battle) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "battle/battle.h"
+#include "battle/unit_pictures.h"
 
 namespace velmora::graphics {
 class Canvas;
@@ -28,16 +29,6 @@ namespace velmora::battle {
 
 class Projectile;
 class Unit;
-
-// The battle's pictures: the action library with the units, missiles and effects.
-inline constexpr char kActionLibrary[] = "sgact.glb";
-
-// The frame counts of a unit kind's pictures in the action library (its stand picture per
-// direction, its first walk, fight and death pictures); a picture the library lacks keeps the
-// fixed count, and a kind without walk pictures walks on its stand picture.
-UnitFrames ReadUnitFrames(const graphics::ImageLibrary& library, int kind);
-// Gives the battle the frame counts of every unit kind from the library.
-void UseUnitPictures(Battle& battle, const graphics::ImageLibrary& library);
 
 // The life bar's colours at life v of t for its three pixel rows (1 and 3 share one), and the
 // filled width of a bar of the given width. A maximum of 0 and a life outside 0..t are clamped.

@@ -15,8 +15,8 @@
 #include "battle/battle.h"
 #include "battle/battle_controls.h"
 #include "battle/battle_session.h"
-#include "battle/battle_view.h"
 #include "shell/screen.h"
+#include "war/battle_view.h"
 
 namespace velmora {
 class MapView;

@@ -1,4 +1,4 @@
-#include "gui/interface_map.h"
+#include "graphics/interface_map.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "battle/battle_screen.h"
+#include "war/battle_screen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,13 +8,13 @@
 #include "battle/battle_check.h"
 #include "battle/lineup.h"
 #include "battle/unit.h"
-#include "battle/war.h"
 #include "battle/war_texts.h"
 #include "data/game_settings.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/controls.h"
 #include "gui/effects.h"
+#include "gui/help_page.h"
 #include "gui/item_list.h"
 #include "gui/map_view.h"
 #include "gui/message_box.h"
@@ -31,6 +31,7 @@
 #include "simulation/game_simulation.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
+#include "war/war.h"
 #include "world/world.h"
 
 namespace velmora::battle {
@@ -179,7 +180,7 @@ void BattleScreen::LoadBattle() {
     if (act_ && act_->Ok()) UseUnitPictures(battle_, *act_);
     view_.SetPictures(act_, marks_);
     mapView_ = std::make_unique<MapView>();
-    gui::SetLoadingBar(100, 260, 540, "Loading War Data...");
+    gui::SetLoadingBar(100, 260, 540, Gbk("正在载入战场..."));
     const bool mapOk = mapView_->Load(request_.warMap, [](int64_t done, int64_t total) {
         gui::LoadingProgress(static_cast<int>(std::min<int64_t>(done, INT32_MAX)),
                              static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
@@ -540,6 +541,11 @@ void BattleScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyControl) controls_.SetCtrl(true);
     if (key == platform::kKeyEscape) {
         AskRunAway();
+        return;
+    }
+    if (key == platform::kKeyF1) {
+        // The battle stands still while the page is open: its frames run only here.
+        gui::ShowHelp(gui::HelpTopic::kBattle);
         return;
     }
     controls_.KeyDown(key, platform::Installed() ? platform::Get().Milliseconds() : 0);
