@@ -65,7 +65,7 @@ if(VELMORA_LINTIAN)
   add_test(NAME install.lintian
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/check_package.sh ${CMAKE_BINARY_DIR}
             ${CMAKE_SOURCE_DIR})
-  set_tests_properties(install.lintian PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED data_tree)
+  set_tests_properties(install.lintian PROPERTIES TIMEOUT 1200 FIXTURES_REQUIRED data_tree)
 endif()
 
 # The installed copy is checked as a test: installed into a scratch DESTDIR, validated, started

@@ -28,7 +28,7 @@ for target in $TARGETS; do mkdir -p "$CORPUS/$target" "$KEPT/$target"; done
 DATA=${FUZZ_DATA:-$BUILD/data}
 
 # Tables: the game's own, and small ones made from source text.
-cp "$BUILD"/data/User/*.gda "$CORPUS/gda/"
+cp "$DATA"/User/*.gda "$CORPUS/gda/"
 cp content/tables/gssay.txt "$CORPUS/gda/gssay-source.txt"
 printf 'K\tV\nx\ta(b)c\nx\t\n' > "$CORPUS/gda/tiny.txt"
 "$VTOOL" gda "$CORPUS/gda/tiny.txt" "$CORPUS/gda/tiny.gda"

@@ -168,7 +168,8 @@ bool CheckCorps(Corps* c, std::string* why) {
         !Bound(c->travelled, 0, 100 * kMaxCoordinate, "travelled", why) ||
         !Bound(c->habitus, 0, 2, "habitus", why) || !Bound(c->command, 0, 4, "command", why) ||
         !Bound(c->money, 0, kMoneyCap, "money", why) ||
-        !Bound(c->food, 0, kMoneyCap, "food", why) ||
+        // A computer corps eats into debt for a day before its food is set back to 0.
+        !Bound(c->food, -kMoneyCap, kMoneyCap, "food", why) ||
         !Bound(c->flagColour, 0, kFlagColours - 1, "flagColour", why))
         return false;
     if (!InRange(c->direction, 0, 11)) c->direction = 0;

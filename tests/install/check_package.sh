@@ -14,5 +14,5 @@ deb=$(sh "$source/dist/make-deb.sh" "$build" "$scratch") || {
     exit 1
 }
 # Every tag is shown (also information and pedantic ones, for the log); errors and warnings fail.
-lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb"
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb"
 echo "package check: lintian accepts $(basename "$deb")"
