@@ -222,34 +222,6 @@ bool CheckDatedEvent(DatedEvent* e, std::string* why) {
            Bound(e->day, 0, 31, "day", why);
 }
 
-bool Check(General* r, int, std::string* why) {
-    return CheckGeneral(r, why);
-}
-bool Check(Town* r, int slot, std::string* why) {
-    return CheckTown(r, slot, why);
-}
-bool Check(King* r, int, std::string* why) {
-    return CheckKing(r, why);
-}
-bool Check(Corps* r, int, std::string* why) {
-    return CheckCorps(r, why);
-}
-bool Check(Treasure* r, int, std::string* why) {
-    return CheckTreasure(r, why);
-}
-bool Check(SoldierKind* r, int, std::string* why) {
-    return CheckSoldierKind(r, why);
-}
-bool Check(TopSkillInfo* r, int, std::string* why) {
-    return CheckTopSkill(r, why);
-}
-bool Check(LineupInfo* r, int, std::string* why) {
-    return CheckLineup(r, why);
-}
-bool Check(DatedEvent* r, int, std::string* why) {
-    return CheckDatedEvent(r, why);
-}
-
 template <typename T, int N>
 bool UniqueIds(const RecordTable<T, N>& table) {
     std::set<int> seen;
@@ -272,7 +244,7 @@ bool ReadTable(ByteSource& in, const char* countKey, const char* recordKey,
         if (!ReadTaggedData(in, recordKey, r, sizeof(T)))
             return Fail(error, std::string(recordKey) + " " + std::to_string(i) + " is damaged");
         std::string why;
-        if (!Check(r, i, &why))
+        if (!CheckRecord(r, i, &why))
             return Fail(error, std::string(recordKey) + " " + std::to_string(i) + ": " + why);
     }
     table->count = n;
@@ -329,6 +301,34 @@ void ShowBox(const std::string& text) {
 }
 
 }  // namespace
+
+bool CheckRecord(General* r, int, std::string* why) {
+    return CheckGeneral(r, why);
+}
+bool CheckRecord(Town* r, int slot, std::string* why) {
+    return CheckTown(r, slot, why);
+}
+bool CheckRecord(King* r, int, std::string* why) {
+    return CheckKing(r, why);
+}
+bool CheckRecord(Corps* r, int, std::string* why) {
+    return CheckCorps(r, why);
+}
+bool CheckRecord(Treasure* r, int, std::string* why) {
+    return CheckTreasure(r, why);
+}
+bool CheckRecord(SoldierKind* r, int, std::string* why) {
+    return CheckSoldierKind(r, why);
+}
+bool CheckRecord(TopSkillInfo* r, int, std::string* why) {
+    return CheckTopSkill(r, why);
+}
+bool CheckRecord(LineupInfo* r, int, std::string* why) {
+    return CheckLineup(r, why);
+}
+bool CheckRecord(DatedEvent* r, int, std::string* why) {
+    return CheckDatedEvent(r, why);
+}
 
 // --- the world data file
 

@@ -26,6 +26,20 @@ inline constexpr size_t kSaveTrailerSize = 16;
 inline constexpr int kMaxSaveSlot = 100;
 inline constexpr size_t kSaveTitleSize = 160;
 
+// The check every record read from a file passes: its ids and counts, and every value against
+// the range the rules can work with (a value outside cannot come from the game, and the rules'
+// sums and products stay within 32 bits only inside it). Fixes the size word and the text
+// terminators; false with the field named. slot: where the record goes (town ids follow it).
+bool CheckRecord(General* r, int slot, std::string* why);
+bool CheckRecord(Town* r, int slot, std::string* why);
+bool CheckRecord(King* r, int slot, std::string* why);
+bool CheckRecord(Corps* r, int slot, std::string* why);
+bool CheckRecord(Treasure* r, int slot, std::string* why);
+bool CheckRecord(SoldierKind* r, int slot, std::string* why);
+bool CheckRecord(TopSkillInfo* r, int slot, std::string* why);
+bool CheckRecord(LineupInfo* r, int slot, std::string* why);
+bool CheckRecord(DatedEvent* r, int slot, std::string* why);
+
 // Reads the static tables and, when scenario is 0..3, that scenario's generals, towns, Kings and
 // dated events. False with a reason on any damage.
 bool ReadWorldFile(ByteSource& in, int scenario, WorldState* out, std::string* error);
