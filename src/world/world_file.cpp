@@ -73,7 +73,14 @@ bool BoundPosition(int x, int y, const char* field, std::string* why) {
                          " is off the map");
 }
 
-bool CheckGeneral(General* g, std::string* why) {
+bool BoundValues(const int32_t* values, int n, const char* field, std::string* why) {
+    for (int i = 0; i < n; ++i)
+        if (!Bound(values[i], -kMaxKindValue, kMaxKindValue, field, why)) return false;
+    return true;
+}
+}  // namespace
+
+bool CheckRecord(General* g, int, std::string* why) {
     g->size = sizeof(General);
     Terminate(g->name);
     Terminate(g->portraitKey);
@@ -108,7 +115,7 @@ bool CheckGeneral(General* g, std::string* why) {
     return true;
 }
 
-bool CheckTown(Town* t, int slot, std::string* why) {
+bool CheckRecord(Town* t, int slot, std::string* why) {
     t->size = sizeof(Town);
     Terminate(t->name);
     Terminate(t->text1);
@@ -140,7 +147,7 @@ bool CheckTown(Town* t, int slot, std::string* why) {
     return true;
 }
 
-bool CheckKing(King* k, std::string* why) {
+bool CheckRecord(King* k, int, std::string* why) {
     k->size = sizeof(King);
     Terminate(k->name);
     if (!InRange(k->id, 1, kGeneralIdLimit - 1)) return Fail(why, "king id out of range");
@@ -151,7 +158,7 @@ bool CheckKing(King* k, std::string* why) {
     return Bound(k->repute, 0, 100, "repute", why);
 }
 
-bool CheckCorps(Corps* c, std::string* why) {
+bool CheckRecord(Corps* c, int, std::string* why) {
     c->size = sizeof(Corps);
     if (!InRange(c->id, 1, kGeneralIdLimit - 1)) return Fail(why, "corps id out of range");
     if (!InRange(c->generalCount, 1, kCorpsGeneralSlots) ||
@@ -176,19 +183,14 @@ bool CheckCorps(Corps* c, std::string* why) {
     return true;
 }
 
-bool CheckTreasure(Treasure* t, std::string* why) {
+bool CheckRecord(Treasure* t, int, std::string* why) {
     t->size = sizeof(Treasure);
     Terminate(t->name);
     Terminate(t->imageKey);
     if (t->id < 1) return Fail(why, "treasure id out of range");
     return Bound(t->value, -kMaxAttribute, kMaxAttribute, "value", why);
 }
-bool BoundValues(const int32_t* values, int n, const char* field, std::string* why) {
-    for (int i = 0; i < n; ++i)
-        if (!Bound(values[i], -kMaxKindValue, kMaxKindValue, field, why)) return false;
-    return true;
-}
-bool CheckSoldierKind(SoldierKind* k, std::string* why) {
+bool CheckRecord(SoldierKind* k, int, std::string* why) {
     k->size = sizeof(SoldierKind);
     Terminate(k->name);
     Terminate(k->imageKey);
@@ -198,7 +200,7 @@ bool CheckSoldierKind(SoldierKind* k, std::string* why) {
            Bound(k->values[kSoldierHitPoints], 0, kMaxKindValue, "hit points", why) &&
            Bound(k->values[kSoldierPrice], 0, kMaxKindValue, "price", why);
 }
-bool CheckTopSkill(TopSkillInfo* t, std::string* why) {
+bool CheckRecord(TopSkillInfo* t, int, std::string* why) {
     t->size = sizeof(TopSkillInfo);
     Terminate(t->name);
     Terminate(t->imageKey);
@@ -206,7 +208,7 @@ bool CheckTopSkill(TopSkillInfo* t, std::string* why) {
     if (t->id < 1) return Fail(why, "top skill id out of range");
     return BoundValues(t->values, 6, "value", why);
 }
-bool CheckLineup(LineupInfo* l, std::string* why) {
+bool CheckRecord(LineupInfo* l, int, std::string* why) {
     l->size = sizeof(LineupInfo);
     Terminate(l->name);
     Terminate(l->text);
@@ -214,13 +216,15 @@ bool CheckLineup(LineupInfo* l, std::string* why) {
     if (l->id < 1) return Fail(why, "lineup id out of range");
     return Bound(l->value, -kMaxKindValue, kMaxKindValue, "value", why);
 }
-bool CheckDatedEvent(DatedEvent* e, std::string* why) {
+bool CheckRecord(DatedEvent* e, int, std::string* why) {
     e->size = sizeof(DatedEvent);
     Terminate(e->name);
     Terminate(e->text);
     return Bound(e->year, 0, 9999, "year", why) && Bound(e->month, 0, 12, "month", why) &&
            Bound(e->day, 0, 31, "day", why);
 }
+
+namespace {
 
 template <typename T, int N>
 bool UniqueIds(const RecordTable<T, N>& table) {
@@ -301,34 +305,6 @@ void ShowBox(const std::string& text) {
 }
 
 }  // namespace
-
-bool CheckRecord(General* r, int, std::string* why) {
-    return CheckGeneral(r, why);
-}
-bool CheckRecord(Town* r, int slot, std::string* why) {
-    return CheckTown(r, slot, why);
-}
-bool CheckRecord(King* r, int, std::string* why) {
-    return CheckKing(r, why);
-}
-bool CheckRecord(Corps* r, int, std::string* why) {
-    return CheckCorps(r, why);
-}
-bool CheckRecord(Treasure* r, int, std::string* why) {
-    return CheckTreasure(r, why);
-}
-bool CheckRecord(SoldierKind* r, int, std::string* why) {
-    return CheckSoldierKind(r, why);
-}
-bool CheckRecord(TopSkillInfo* r, int, std::string* why) {
-    return CheckTopSkill(r, why);
-}
-bool CheckRecord(LineupInfo* r, int, std::string* why) {
-    return CheckLineup(r, why);
-}
-bool CheckRecord(DatedEvent* r, int, std::string* why) {
-    return CheckDatedEvent(r, why);
-}
 
 // --- the world data file
 
