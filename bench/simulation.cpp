@@ -24,6 +24,7 @@ int LargestScenario() {
     return best;
 }
 
+// A game year of the largest scenario; the argument 1 plays it with the planning rulers.
 void BM_CampaignYear(benchmark::State& state) {
     SetupPaths("Velmora", VELMORA_BENCH_DATA);
     const int scenario = LargestScenario();
@@ -36,6 +37,7 @@ void BM_CampaignYear(benchmark::State& state) {
     CountingWorldUi ui;
     SimulationOptions options;
     options.autoSave = [](World&) {};
+    options.ambitious = state.range(0) != 0;
     Simulation sim(TheWorld(), ui, options);
     int64_t days = 0;
     for (auto _ : state) {
@@ -50,9 +52,10 @@ void BM_CampaignYear(benchmark::State& state) {
     }
     state.counters["game_days_per_s"] =
         benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsRate);
-    state.SetLabel("scenario " + std::to_string(scenario));
+    state.SetLabel("scenario " + std::to_string(scenario) +
+                   (options.ambitious ? ", planning rulers" : ", classic rulers"));
 }
-BENCHMARK(BM_CampaignYear)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CampaignYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include "app/markup_images.h"
 #include "app/realm_preview_screen.h"
 #include "app/screenshot.h"
+#include "app/video_viewer_screen.h"
 #include "battle/battle_screen.h"
 #include "battle/duel_screen.h"
 #include "battle/lineup_editor.h"
@@ -25,6 +26,7 @@
 #include "dialogs/options_panel.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
+#include "gui/help_page.h"
 #include "gui/interface_sound.h"
 #include "gui/message_box.h"
 #include "media/music_player.h"
@@ -43,7 +45,9 @@
 #include "shell/widget.h"
 #include "simulation/strategic_map.h"
 #include "strategy/strategic_map_screen.h"
+#include "strategy/town_screen.h"
 #include "text/font_library.h"
+#include "world/world.h"
 
 namespace velmora {
 
@@ -58,6 +62,46 @@ void DescribeChildren(std::ostringstream& out, const Screen* screen) {
         if (child->ChildCount() > 0) DescribeChildren(out, child);
     }
     out << ']';
+}
+
+// The records a script watches ("general=ID", "town=ID"), as fields of the description.
+void DescribeWatched(std::ostringstream& out) {
+    for (const std::string& what : platform::StateWatches()) {
+        const size_t eq = what.find('=');
+        const std::string kind = what.substr(0, eq);
+        const int id = std::atoi(what.c_str() + eq + 1);
+        if (kind == "general") {
+            const General* g = TheWorld().FindGeneral(id);
+            out << " general" << id << "=";
+            if (!g) {
+                out << "none";
+                continue;
+            }
+            out << "king:" << g->kingId << ",town:" << g->townId << ",stamina:" << g->stamina << "/"
+                << g->staminaMax << ",morale:" << g->morale << ",training:" << g->training
+                << ",soldiers:";
+            int total = 0;
+            for (int k = 0; k < 5; ++k) {  // the five soldier kinds
+                out << (k ? "/" : "") << g->soldiers[k].count;
+                total += g->soldiers[k].count;
+            }
+            out << ",total:" << total;
+        } else if (kind == "town") {
+            const Town* t = TheWorld().FindTown(id);
+            out << " town" << id << "=";
+            if (!t) {
+                out << "none";
+                continue;
+            }
+            int total = 0;
+            for (int i = 0; i < t->generalCount && i < 80; ++i) {
+                if (const General* g = TheWorld().FindGeneral(t->generals[i])) {
+                    for (const SoldierSlot& slot : g->soldiers) total += slot.count;
+                }
+            }
+            out << "king:" << t->kingId << ",generals:" << t->generalCount << ",soldiers:" << total;
+        }
+    }
 }
 
 }  // namespace
@@ -82,6 +126,8 @@ std::string DescribeScreens() {
         out << " message-box=" << box->Buttons() << " unroll=" << box->Unroll();
         out << " box-text=" << GbkToUtf8(box->Text());
     }
+    if (gui::HelpPage* help = gui::CurrentHelpPage())
+        out << " help=" << help->Sheet() << "/" << help->SheetCount();
     // The tip shown on the current screen this frame.
     if (current && current->TooltipWidget()) {
         out << " tip=" << GbkToUtf8(current->TooltipWidget()->Tip());
@@ -100,6 +146,12 @@ std::string DescribeScreens() {
         out << " " << strategy::StrategicMapScreen::Instance().Describe();
     if (current == &battle::LineupEditorScreen::Instance())
         out << " " << battle::LineupEditorScreen::Instance().Describe();
+    // The town screen's shown general: the one its figures and orders are about.
+    if (current == &strategy::TownScreen::Instance() && strategy::TownScreen::Instance().Selected())
+        out << " town-general=" << strategy::TownScreen::Instance().Selected()->id;
+    if (current == &VideoViewerScreen::Instance())
+        out << " " << VideoViewerScreen::Instance().Describe();
+    DescribeWatched(out);
     // In headless runs: every sound started so far, once each, in order.
     if (auto* audio = dynamic_cast<platform::HeadlessAudio*>(&platform::Audio())) {
         std::vector<std::string> names;
@@ -128,7 +180,8 @@ void InstallWarDialogs() {
         return dialogs::ChooseBattleGenerals(corps, maximum, mustSelect, chosen);
     };
     d.gameMenu = [] {
-        if (dialogs::OpenOptions() != dialogs::kOptionsLeaveGame) return false;
+        // Neither a save nor a load can be made in the middle of a battle: both are greyed out.
+        if (dialogs::OpenOptions(false) != dialogs::kOptionsLeaveGame) return false;
         // The war ends with the game: neither the battle nor the council is finished, and no
         // result of it reaches the strategic map of a later campaign.
         battle::AbandonWar();
@@ -139,7 +192,14 @@ void InstallWarDialogs() {
         return true;
     };
     d.duel = [](Screen* council, int player, int enemy) {
-        battle::StartDuel(council, player, enemy, nullptr);
+        return battle::StartDuel(council, player, enemy, nullptr);
+    };
+    d.confirmClose = [] {
+        // Only a war of the campaign is kept as the automatic save: the main menu's test war
+        // has no campaign to keep and must not take the place of the player's.
+        const bool campaign = battle::WarCouncilScreen::Instance().Parent() ==
+                              &strategy::StrategicMapScreen::Instance();
+        return dialogs::ConfirmLeaveGame(campaign);
     };
     battle::SetWarDialogs(std::move(d));
 }

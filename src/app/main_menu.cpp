@@ -167,6 +167,8 @@ void MainMenuScreen::LoadSavedGame() {
     const int slot = dialogs::OpenSaveLoad(false);
     if (slot <= 0 || !TheWorld().LoadGame(slot - 1) || !TheWorld().PlayerKing()) return;
     EnterCampaign();
+    // A loaded game waits for the player to look before the days go on (P).
+    strategy::StrategicMapScreen::Instance().SetPaused(true);
 }
 
 // The campaign end screen with "over.avi" and "OverLost.wav", back to this menu.

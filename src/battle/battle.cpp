@@ -169,6 +169,14 @@ BattleObject* Battle::NearestEnemy(int x, int y, int side) const {
     return nearest;
 }
 
+void Battle::RallySide(int side) {
+    for (const auto& object : objects_) {
+        if (object->IsUnit() && object->Side() == side && !object->Destroyed()) {
+            static_cast<Unit*>(object.get())->Rally();
+        }
+    }
+}
+
 void Battle::ClearAll() {
     // The leaving rules of units (morale, retreats, random draws) do not run while the whole
     // list goes: they would act on objects already gone.
@@ -302,7 +310,9 @@ bool Battle::Heard(int x, int y, int* sx, int* sy) const {
         hooks_.visibleArea ? hooks_.visibleArea() : MapArea{0, 0, kScreenWidth, kScreenHeight};
     *sx = x - area.x;
     *sy = y - area.y;
-    return *sx >= -400 && *sx <= area.width + 260 && *sy >= -200 && *sy <= area.height + 220;
+    // The heard range is fixed in screen pixels (the whole 640 x 480 screen and a margin), not
+    // measured from the map view, which is shorter than the screen.
+    return *sx >= -400 && *sx <= 900 && *sy >= -200 && *sy <= 700;
 }
 
 void Battle::PlaySoundAt(const char* pattern, int variants, int loudness, int x, int y,

@@ -42,6 +42,10 @@ inline constexpr std::array<BattleSound, 8> kBattleSounds = {{
     {"RockFight%d.wav", 190, 1, 4},
 }};
 
+// The colour tables the units are drawn through: the player's troops (the next table when
+// selected) and the enemy's, built by the screen that shows the battle from the rulers' colours.
+inline constexpr int kPlayerColourTable = 20, kEnemyColourTable = 22;
+
 // The screen's size: the part of the war map on screen unless a view tells otherwise.
 inline constexpr int kScreenWidth = 640, kScreenHeight = 480;
 
@@ -127,6 +131,9 @@ class Battle {
     // The object of the side other than `side` (1 and 2) nearest to the point, the first one on
     // ties, or null; without a side the player's (side 1) objects are searched.
     BattleObject* NearestEnemy(int x, int y, int side = 2) const;
+    // Every fleeing unit of the side stops and stands: with no enemy left it is not running from
+    // anyone, and it must still be on the field when the battle counts its survivors.
+    void RallySide(int side);
     // Destroys every object. Their leaving rules (morale, retreats) are not applied.
     void ClearAll();
     // True while ClearAll tears the list down.

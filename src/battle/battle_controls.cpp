@@ -5,6 +5,7 @@
 
 #include "battle/lineup.h"
 #include "battle/unit.h"
+#include "platform/gbk.h"
 
 namespace velmora::battle {
 
@@ -34,6 +35,10 @@ void BattleControls::GiveOrders(int mapX, int mapY) {
     if (what == 3) {
         if (BattleObject* target = battle_.ObjectAt(mapX, mapY)) {
             SendToSelected(MakeOrder(kOrderAttack, 0, 0, target->Id()));
+            // The mark shows whom the attack goes to, as a walk's shows where.
+            int tx = 0, ty = 0;
+            target->GetPosition(&tx, &ty);
+            if (hooks_.moveMarker) hooks_.moveMarker(tx, ty);
         }
         return;
     }
@@ -71,7 +76,10 @@ void BattleControls::LeftDown(int mapX, int mapY, int screenX, int screenY, bool
     shift_ = shift;
     if (targeting_) {
         if (GeneralUnit* general = TargetingGeneral()) {
-            general->UseTopSkill(mapX, mapY, targetSkill_);
+            const std::string refusal = SkillRefusal(*general, targetSkill_, mapX, mapY);
+            if (!general->UseTopSkill(mapX, mapY, targetSkill_) && hooks_.say) {
+                hooks_.say(refusal);
+            }
         }
         targeting_ = false;
         return;
@@ -164,6 +172,21 @@ void BattleControls::KeyDown(int key, uint32_t timeMs) {
 }
 
 // ---------------------------------------------------------------- top skills
+
+std::string BattleControls::SkillRefusal(const GeneralUnit& general, int skillId, int mapX,
+                                         int mapY) const {
+    const TopSkill* skill = battle_.FindTopSkill(skillId);
+    if (!skill) return {};
+    int gx = 0, gy = 0;
+    general.GetPosition(&gx, &gy);
+    if (general.mp < skill->mpCost)
+        return general.name + Utf8ToGbk("的法力不足，施展不了") + skill->name;
+    if (static_cast<int>(Distance(gx, gy, mapX, mapY)) > skill->range) {
+        return skill->name + Utf8ToGbk("够不着那里：请指向离") + general.name +
+               Utf8ToGbk("更近的地方");
+    }
+    return {};
+}
 
 GeneralUnit* BattleControls::TargetingGeneral() {
     auto* general = dynamic_cast<GeneralUnit*>(battle_.Find(targetGeneral_));

@@ -42,10 +42,11 @@ class BattleControls {
     static constexpr int kKeyF5 = 116;
 
     struct Hooks {
-        std::function<void(int x, int y)> centreView;  // on a map point
-        std::function<void(int x, int y)> moveMarker;  // a walk order's target
-        std::function<void()> askRunAway;              // the player asks to leave
-        std::function<void(int page)> showPage;        // a button opens a page
+        std::function<void(int x, int y)> centreView;      // on a map point
+        std::function<void(int x, int y)> moveMarker;      // a walk or attack order's target
+        std::function<void(const std::string& text)> say;  // a short line for the player
+        std::function<void()> askRunAway;                  // the player asks to leave
+        std::function<void(int page)> showPage;            // a button opens a page
     };
 
     BattleControls(Battle& battle, BattleSession& session) : battle_(battle), session_(session) {}
@@ -81,6 +82,8 @@ class BattleControls {
     int TargetingSkill() const { return targetSkill_; }
     // Whether the aimed skill reaches the point with the general's MP.
     bool SkillReaches(int mapX, int mapY);
+    // Why the general's skill cannot be cast at the point ("" when it can): MP short, too far.
+    std::string SkillRefusal(const GeneralUnit& general, int skillId, int mapX, int mapY) const;
 
     // --- the command panel
     // The player's general at a place of the battle's list, or null once gone.

@@ -15,6 +15,7 @@
 #include "graphics/image_library.h"
 #include "gui/controls.h"
 #include "gui/effects.h"
+#include "gui/help_page.h"
 #include "gui/item_list.h"
 #include "gui/map_view.h"
 #include "gui/message_box.h"
@@ -90,6 +91,20 @@ class CommandPanel : public gui::ItemGrid {
     std::string hovered_;
 };
 
+namespace {
+
+// The flag colour of the ruler whose generals fight on a side (the first one with a ruler).
+int SideFlag(const std::vector<int>& generals) {
+    const World& world = TheWorld();
+    for (int id : generals) {
+        const General* g = world.FindGeneral(id);
+        if (const King* king = g ? world.FindKing(g->kingId) : nullptr) return king->flagColour;
+    }
+    return 0;
+}
+
+}  // namespace
+
 BattleScreen::BattleScreen() : session_(battle_, TheWorld()) {}
 BattleScreen::~BattleScreen() = default;
 
@@ -124,9 +139,9 @@ void BattleScreen::Open(MainWindow* mainWindow) {
     BindWorldImages(TheWorld());
     headers_ = graphics::FindLibrary(World::kHeaderLibrary);
     gui::EnsureColourTables();
-    // The player's units are drawn through the first two flag-colour tables (also when the
-    // battle is reached without the strategic map, which builds them too).
-    BuildFlagColourTables();
+    // The sides' colours: the player's units in his ruler's flag colour, the enemy's in theirs.
+    BuildSideColourTables(kPlayerColourTable, ChooseSideColours(SideFlag(request_.playerGenerals),
+                                                                SideFlag(request_.enemyGenerals)));
 
     auto* menu = &Add<gui::Button>();
     if (!frame_ || frame_->IndexOf("IDG_BTNMENU") < 0 ||
@@ -144,6 +159,12 @@ void BattleScreen::Open(MainWindow* mainWindow) {
                                              std::string("IDG_MOVEICON"), 1, 3, 0);
         }
     };
+    hooks.say = [this](const std::string& text) {
+        hint_ = text;
+        hintFrames_ = kHintFrames;
+    };
+    hint_.clear();
+    hintFrames_ = 0;
     hooks.askRunAway = [this] { AskRunAway(); };
     hooks.showPage = [this](int page) {
         if (panel_) panel_->SelectPage(page);
@@ -159,7 +180,7 @@ void BattleScreen::LoadBattle() {
     if (act_ && act_->Ok()) UseUnitPictures(battle_, *act_);
     view_.SetPictures(act_, marks_);
     mapView_ = std::make_unique<MapView>();
-    gui::SetLoadingBar(100, 260, 540, "Loading War Data...");
+    gui::SetLoadingBar(100, 260, 540, Gbk("正在载入战场..."));
     const bool mapOk = mapView_->Load(request_.warMap, [](int64_t done, int64_t total) {
         gui::LoadingProgress(static_cast<int>(std::min<int64_t>(done, INT32_MAX)),
                              static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
@@ -351,6 +372,7 @@ void BattleScreen::OnUpdate() {
     view_.SetScroll(vx, vy);
     session_.Frame();
     view_.Update();
+    if (hintFrames_ > 0 && --hintFrames_ == 0) hint_.clear();
     if (panel_) panel_->SelectPage(controls_.ChoosePage(PageShown()));
     if (session_.Outcome() != BattleOutcome::kRunning) EndBattle();
 }
@@ -521,6 +543,11 @@ void BattleScreen::OnKeyPress(int key, int, uint32_t) {
         AskRunAway();
         return;
     }
+    if (key == platform::kKeyF1) {
+        // The battle stands still while the page is open: its frames run only here.
+        gui::ShowHelp(gui::HelpTopic::kBattle);
+        return;
+    }
     controls_.KeyDown(key, platform::Installed() ? platform::Get().Milliseconds() : 0);
 }
 
@@ -616,6 +643,15 @@ void BattleScreen::DrawBackground(graphics::Canvas& canvas, int mouseX, int mous
     view_.DrawOverlays(canvas);
     view_.TopLayer().DrawAll(canvas);
     view_.DrawSkillCasts(canvas);
+    if (!hint_.empty()) {
+        // The line that tells the player why an order did nothing, over the bottom of the field.
+        const int font = text::GetDefaultFonts().tooltip;
+        int w = 0, h = 0;
+        text::MeasureText(font, &w, &h, hint_.c_str());
+        const int x = (kViewWidth - w) / 2, y = kViewHeight - h - 14;
+        canvas.FillRect(x - 6, y - 3, x + w + 5, y + h + 2, canvas.MakeColour(30, 20, 12));
+        text::DrawText(canvas, font, x, y, hint_.c_str(), canvas.MakeColour(250, 236, 190));
+    }
     if (controls_.Dragging() &&
         BattleControls::IsRectangle(std::abs(mouseX - pressX_), std::abs(mouseY - pressY_))) {
         // A frame two pixels thick, black and gold by turns.
@@ -695,12 +731,18 @@ std::string BattleScreen::Describe() const {
             : o == BattleOutcome::kNotFought ? "not-fought"
                                              : "running");
     out << " end-counter=" << session_.EndCounter();
+    if (!hint_.empty()) out << " hint=" << GbkToUtf8(hint_);
     // The battle's own rules, checked whenever the state is described (random play fails on
     // anything but "ok"); words joined so that the value stays one field.
     std::string broken = loaded_ && !ended_ ? CheckBattle(battle_) : std::string();
     std::replace(broken.begin(), broken.end(), ' ', '_');
     out << " invariants=" << (broken.empty() ? "ok" : broken);
     return out.str();
+}
+
+bool BattleScreen::ConfirmClose() {
+    const WarDialogs& dialogs = GetWarDialogs();
+    return !dialogs.confirmClose || dialogs.confirmClose();
 }
 
 }  // namespace velmora::battle

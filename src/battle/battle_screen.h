@@ -62,6 +62,8 @@ class BattleScreen : public Screen {
     void DrawForeground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
     void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
+    // Closing the window during the war asks first.
+    bool ConfirmClose() override;
     void OnKeyRelease(int key, int repeat, uint32_t flags) override;
     bool OnLButtonDown(uint32_t flags, int x, int y) override;
     bool OnLButtonUp(uint32_t flags, int x, int y) override;
@@ -129,6 +131,10 @@ class BattleScreen : public Screen {
     int targetGeneral_ = 0;  // the object id of the general whose skill is aimed
     bool ended_ = false;
     bool loaded_ = false;
+    // A short line for the player (why an aimed skill did nothing), shown for a few seconds.
+    static constexpr int kHintFrames = 60;
+    std::string hint_;
+    int hintFrames_ = 0;
     int mouseX_ = 0, mouseY_ = 0;
 };
 

@@ -49,6 +49,14 @@ WarMapPlaces ReadWarMapPlaces(const InterfaceMap& map, bool playerAttacks) {
     return places;
 }
 
+std::string MissingWarMapPlace(const WarMapPlaces& places) {
+    if (places.starts[1].empty()) return "U1";
+    if (places.starts[2].empty()) return "C1";
+    if (!places.hasRun[1]) return "URUN";
+    if (!places.hasRun[2]) return "CRUN";
+    return {};
+}
+
 BattleSession::BattleSession(Battle& battle, World& world) : battle_(battle), world_(world) {}
 
 GeneralUnit* BattleSession::PlaceGeneral(const General& g, int side, int x, int y, int facing,
@@ -59,8 +67,9 @@ GeneralUnit* BattleSession::PlaceGeneral(const General& g, int side, int x, int 
     GeneralUnit* unit = battle_.Add(std::move(made));
     if (!unit) return nullptr;
     unit->ApplyUnitFrames();
-    unit->drawMode = side == 1 ? 8 : 5;
-    unit->drawParam = 0;
+    // Both sides are drawn in their colours (the player's lighter when selected).
+    unit->drawMode = 8;
+    unit->drawParam = side == 1 ? kPlayerColourTable : kEnemyColourTable;
     unit->formationFacing = facing;
     unit->facing = unit->targetFacing = facing;
     unit->PlaceAt(x, y);
@@ -153,7 +162,8 @@ bool BattleSession::SetUp(const InterfaceMap& map, const BattleRequest& request,
             GeneralUnit* unit = PlaceGeneral(*g, side, starts[i].first, starts[i].second,
                                              places_.forward[side], group);
             if (!unit) break;
-            placed_.push_back({g->id, unit->Id(), side, group, g->stamina});
+            placed_.push_back(
+                {g->id, unit->Id(), side, group, g->stamina, world_.GeneralStrength(*g)});
             if (side == 1 && !hasPlayerStart_) {
                 hasPlayerStart_ = true;
                 playerStartX_ = unit->X();
@@ -195,6 +205,10 @@ void BattleSession::Frame() {
     battle_.AdvanceTopSkillTimers();
     if (outcome_ != BattleOutcome::kRunning) return;
     if (battle_.SideCount(1) > 0 && battle_.SideCount(2) > 0) return;
+    // The side left on the field has won its ground: its fleeing soldiers rally instead of
+    // walking off during the end delay, and are counted among the survivors.
+    if (battle_.SideCount(1) > 0) battle_.RallySide(1);
+    if (battle_.SideCount(2) > 0) battle_.RallySide(2);
     if (endCounter_ == 21 && battle_.Hooks().playSound) {
         battle_.Hooks().playSound("compelet.wav", 127, kScreenWidth / 2, kScreenHeight / 2, 1);
     }
@@ -228,25 +242,29 @@ std::vector<std::string> BattleSession::WriteBack(Simulation* simulation) {
     }
     std::vector<std::string> reports;
     if (!simulation) return reports;
-    int64_t playerCount = 0, enemyCount = 0, totalLost = 0;
+    // The experience is weighed by those who took the field: a general drawn for the battle who
+    // found no start point on the map neither fought nor counts.
+    int64_t playerCount = 0, enemyCount = 0, totalLost = 0, playerPower = 0, enemyPower = 0;
     for (size_t i = 0; i < placed_.size(); ++i) {
         if (placed_[i].side == 1) {
             ++playerCount;
             totalLost += lost[i];
+            playerPower += placed_[i].power;
         } else {
             ++enemyCount;
+            enemyPower += placed_[i].power;
         }
     }
     auto award = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, 1000000000)); };
     if (outcome_ == BattleOutcome::kWon) {
-        const int64_t pool = enemyCount * 200 + int64_t{request_.enemyPower} * 2;
+        const int64_t pool = enemyCount * 200 + enemyPower * 2;
         for (size_t i = 0; i < placed_.size(); ++i) {
             if (placed_[i].side != 1) continue;
             const int64_t amount = Random() % 100 + (lost[i] + 1) * pool / (totalLost + 1) + 80;
             reports.push_back(simulation->GainExperience(placed_[i].generalId, award(amount)));
         }
     } else if (outcome_ == BattleOutcome::kLost && enemyCount > 0) {
-        const int64_t amount = (request_.playerPower / enemyCount) * 3 + playerCount * 500;
+        const int64_t amount = (playerPower / enemyCount) * 3 + playerCount * 500;
         for (const PlacedGeneral& p : placed_) {
             if (p.side == 2) simulation->GainExperience(p.generalId, award(amount));
         }

@@ -49,6 +49,7 @@ struct PlacedGeneral {
     int side = 0;  // 1 the player's, 2 the computer's
     int group = 0;
     int staminaBefore = 0;
+    int power = 0;  // the general's strength when he took the field
 };
 
 // The named places of a war map: the generals' start points and run-away points of both sides
@@ -60,6 +61,9 @@ struct WarMapPlaces {
     int forward[3] = {0, 0, 180};
 };
 WarMapPlaces ReadWarMapPlaces(const InterfaceMap& map, bool playerAttacks);
+// The first place a battle needs that the map lacks ("U1", "C1", "URUN" or "CRUN", read with
+// the player in the "U" camp), or empty when it has them all.
+std::string MissingWarMapPlace(const WarMapPlaces& places);
 
 // Reads "key=<degrees>" from a map's explanation text, the number ended by "," or the end.
 int ForwardDirection(const std::string& explanation, const std::string& key, int fallback);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "battle/war.h"
 #include "data/game_settings.h"
 #include "data/gda.h"
 #include "data/paths.h"
@@ -121,17 +122,18 @@ bool SpeechBox::OnRButtonDown(uint32_t, int, int) {
 
 // ---------------------------------------------------------------- starting
 
-void StartDuel(Screen* council, int playerGeneral, int enemyGeneral, std::function<void()> done) {
+bool StartDuel(Screen* council, int playerGeneral, int enemyGeneral, std::function<void()> done) {
     World& world = TheWorld();
     const General* a = world.FindGeneral(playerGeneral);
     const General* b = world.FindGeneral(enemyGeneral);
     if (!council || !a || !b || a == b || !MainWindow::Get()) {
         if (done) done();
-        return;
+        return false;
     }
     DuelScreen& screen = DuelScreen::Instance();
     screen.Prepare(playerGeneral, enemyGeneral, std::move(done));
     council->SwitchTo(&screen, council);
+    return true;
 }
 
 DuelScreen& DuelScreen::Instance() {
@@ -173,7 +175,7 @@ void DuelScreen::LoadArena() {
     // Looked for first: a missing arena is no reason to end the game, the duel has a plain field.
     if (FindDataFile(kGraphicsKind, kDuelArenaMap).empty()) return;
     auto arena = std::make_unique<MapView>();
-    gui::SetLoadingBar(100, 260, 540, "Loading Data...");
+    gui::SetLoadingBar(100, 260, 540, Gbk("正在载入数据..."));
     const bool ok = arena->Load(kDuelArenaMap, [](int64_t done, int64_t total) {
         gui::LoadingProgress(static_cast<int>(std::min<int64_t>(done, INT32_MAX)),
                              static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
@@ -463,6 +465,11 @@ std::string DuelScreen::Describe() const {
     out << " arena=" << (arena_ ? "map" : "plain") << " pictures=" << (fighters_ ? 1 : 0)
         << " ended=" << (duel_.Ended() ? 1 : 0);
     return out.str();
+}
+
+bool DuelScreen::ConfirmClose() {
+    const WarDialogs& dialogs = GetWarDialogs();
+    return !dialogs.confirmClose || dialogs.confirmClose();
 }
 
 }  // namespace velmora::battle

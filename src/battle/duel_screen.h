@@ -30,7 +30,7 @@ inline constexpr char kDuelTauntFile[] = "gssay.gda";
 // player's report shown in a box when the rules say so), the council is the current screen again
 // and done is called. Nothing happens but the call of done when either general is missing or
 // there is no screen to switch from.
-void StartDuel(Screen* council, int playerGeneral, int enemyGeneral, std::function<void()> done);
+bool StartDuel(Screen* council, int playerGeneral, int enemyGeneral, std::function<void()> done);
 
 // The taunt of the key from "gssay.gda" (one of its rows at random), empty when the file or the
 // key is missing.
@@ -70,6 +70,8 @@ class DuelScreen : public Screen {
     void OnUpdate() override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
+    // Closing the window during the war asks first.
+    bool ConfirmClose() override;
 
     Duel& Model() { return duel_; }
     // Arena point at the top-left corner of the screen.

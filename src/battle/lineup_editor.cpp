@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "data/paths.h"
 #include "graphics/canvas.h"
@@ -81,15 +83,17 @@ bool LineupEditor::Convert(std::string* message) {
     if (!map_) return false;
     const LineupConversion result = ConvertLineupMap(*map_, &lineup_);
     if (!result.foundGeneral) {
-        *message = "Not find Gs!";
+        *message = Gbk("地图上没有将领，无法转换!");
         return true;
     }
-    *message = ConvertMessage(Gbk("%s转换完毕!@rTotal %d Added!"), lineup_.name, result.added + 1);
+    *message = ConvertMessage(Gbk("%s转换完毕!@r共加入 %d 人"), lineup_.name, result.added + 1);
     for (int k = 0; k < kLineupKinds; ++k) {
         if (result.leftOut[k] <= 0) continue;
         // More figures of a kind than a lineup holds: the farthest ones are not taken.
-        *message += "@rKind " + std::to_string(k) + ": " + std::to_string(result.leftOut[k]) +
-                    " over 80 left out!";
+        char line[96];
+        std::snprintf(line, sizeof(line), Gbk("@r第 %d 类多出 %d 人（每类至多 80 人），未加入"), k,
+                      result.leftOut[k]);
+        *message += line;
     }
     CloseMap();
     return true;
@@ -100,11 +104,27 @@ bool LineupEditor::Save(const std::string& folder, std::string* message) {
     const std::string path = folder + LineupFileName(fileNumber);
     std::string why;
     if (!WriteLineupFile(lineup_, path, &why)) {
-        *message = "Save " + path + " failed!@r" + Utf8ToGbk(why);
+        *message = Gbk("存盘失败：") + path + "@r" + Utf8ToGbk(why);
         return false;
     }
-    *message = "Save " + path + " Ok!";
+    *message = path + Gbk(" 已存盘!@r此后的战斗都使用这个阵法。");
     // The next battle reads the lineups again, this one from the player's folder.
+    LineupTable::Reset();
+    return true;
+}
+
+bool LineupEditor::RemovePlayerCopy(const std::string& folder, std::string* message) {
+    const std::string path = folder + LineupFileName(fileNumber);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        *message = path + Gbk(" 不存在，战斗使用游戏原有的阵法");
+        return false;
+    }
+    if (!std::filesystem::remove(path, error)) {
+        *message = Gbk("无法删除 ") + path + "@r" + Utf8ToGbk(error.message());
+        return false;
+    }
+    *message = Gbk("已删除 ") + path + Gbk("@r此后的战斗恢复使用游戏原有的阵法。");
     LineupTable::Reset();
     return true;
 }
@@ -135,7 +155,7 @@ void LineupEditorScreen::Open(MainWindow* window) {
         b.captionX = kColumnX + (kButtonWidth - w) / 2;
         b.captionY = y + (kButtonHeight - h) / 2;
     };
-    button(30, kExit, "Exit", "回到主菜单");
+    button(30, kExit, "返回", "回到主菜单");
     button(70, kConvert, "转换", "把地图上的人物转换成阵法");
     button(110, kSave, "存盘", "存为 line<编号>.dat");
     auto box = [&](int y, int low, int high, int id, int32_t* value) {
@@ -211,8 +231,15 @@ void LineupEditorScreen::OnEvent(EventType, int value, intptr_t) {
         case kSave: {
             std::string why;
             if (!MakeUserDirectory(&why)) {
-                Show("Save failed!@r" + Utf8ToGbk(why));
-            } else if (editor_.Save(UserDirectory(), &message) || !message.empty()) {
+                Show(Gbk("存盘失败!@r") + Utf8ToGbk(why));
+            } else if (editor_.Save(UserDirectory(), &message)) {
+                // Battles now take the player's copy; the player may take it back at once.
+                if (gui::MessageBoxF(2, "%s%s", message.c_str(),
+                                     Gbk("@r“取消”撤销：删除这个文件，恢复游戏原有的阵法")) == 0) {
+                    editor_.RemovePlayerCopy(UserDirectory(), &message);
+                    Show(message);
+                }
+            } else if (!message.empty()) {
                 Show(message);
             }
             break;

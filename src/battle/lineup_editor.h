@@ -51,13 +51,18 @@ class LineupEditor {
     MapView* Map() const { return map_.get(); }
 
     // Converts the open map into the lineup and closes the map; *message (GBK) is what to show:
-    // "Not find Gs!" (the map stays open), or the lineup's name with the number of figures taken,
-    // and the figures left out of a kind with more than 80. False without a map (nothing to say).
+    // that the map has no general (the map stays open), or the lineup's name with the number of
+    // figures taken and the figures left out of a kind with more than 80. False without a map
+    // (nothing to say).
     bool Convert(std::string* message);
     // Writes the lineup as "line<file number>.dat" into folder (ending in "/"), atomically. Only
     // when no map is open (false, nothing to say, otherwise). *message tells the path written or
     // why it failed; the table of lineups is read again before the next battle.
     bool Save(const std::string& folder, std::string* message);
+    // Undoes a save: removes "line<file number>.dat" from folder, so that battles take the game's
+    // own lineup again. *message (GBK) tells what was done or why not; false when nothing was
+    // removed.
+    bool RemovePlayerCopy(const std::string& folder, std::string* message);
 
     const Lineup& Edited() const { return lineup_; }
     // The lineup as previewed: turned to the facing box and scaled by the scale box.

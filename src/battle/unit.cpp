@@ -278,9 +278,9 @@ void Unit::NextPathCode() {
     const int code = path.PopFront();
     if (code < 0) {
         Stand();
-        // A fleeing unit at the end of its way has left the field, even when the way ended
-        // short of the run-away point: standing there it would wait forever.
-        if (fleeing) Escape();
+        // A fleeing unit leaves the field only at its run-away point. A way that ended short of
+        // it (the search stops at its border) is taken up again from here on the next update.
+        if (fleeing && NearRunAwayPoint()) Escape();
         return;
     }
     int col = 0, row = 0;
@@ -370,11 +370,20 @@ void Unit::WalkStep() {
     y_ = py;
     waitCounter = 0;
     UpdateImage();
+    if (fleeing && NearRunAwayPoint()) Escape();
+}
+
+bool Unit::NearRunAwayPoint() const {
     int rx = 0, ry = 0;
-    if (fleeing && Field().RunAwayPoint(Side(), &rx, &ry) && std::abs(x_ - rx) < 80 &&
-        std::abs(y_ - ry) < 80) {
-        Escape();
-    }
+    const Battle* battle = Owner();
+    return battle && battle->RunAwayPoint(Side(), &rx, &ry) && std::abs(x_ - rx) < 80 &&
+           std::abs(y_ - ry) < 80;
+}
+
+void Unit::Rally() {
+    if (!fleeing) return;
+    fleeing = false;
+    Stop();
 }
 
 Unit::Occupy Unit::TryOccupy(int x, int y) {

@@ -87,6 +87,10 @@ class Unit : public Commandable {
     void Stand();
     // Stands where it is and forgets its walk and path.
     void Stop();
+    // A fleeing unit stops fleeing and stands where it is (the battle is over for its enemy).
+    void Rally();
+    // Within 80 pixels of its side's run-away point on both axes: where a fleeing unit leaves.
+    bool NearRunAwayPoint() const;
 
     // --- values (public for the battle screen, the computer side and the tests)
     int state = kStateIdle;

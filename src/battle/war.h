@@ -45,8 +45,12 @@ struct WarDialogs {
                        std::vector<int>* chosen)>
         chooseGenerals;
     std::function<bool()> gameMenu;
-    // A duel between the two generals over the council, which becomes current again after it.
-    std::function<void(Screen* council, int playerGeneral, int enemyGeneral)> duel;
+    // A duel between the two generals over the council, which becomes current again after it;
+    // false when it could not start (a general missing, no window): the council goes on.
+    std::function<bool(Screen* council, int playerGeneral, int enemyGeneral)> duel;
+    // The player closes the window during the war: true when he confirms (the campaign is kept
+    // as the automatic save first).
+    std::function<bool()> confirmClose;
 };
 void SetWarDialogs(WarDialogs dialogs);
 const WarDialogs& GetWarDialogs();

@@ -7,10 +7,12 @@
 #include "battle/battle_screen.h"
 #include "battle/war.h"
 #include "battle/war_texts.h"
+#include "data/fatal.h"
 #include "data/game_settings.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/controls.h"
+#include "gui/help_page.h"
 #include "gui/interface_map.h"
 #include "gui/item_list.h"
 #include "gui/message_box.h"
@@ -48,6 +50,14 @@ int PlayerStarts(const std::string& warMap, bool playerAttacks) {
             const WarMapPlaces places = ReadWarMapPlaces(map, false);
             starts = {static_cast<int>(places.starts[1].size()),
                       static_cast<int>(places.starts[2].size())};
+            // A war map without a camp or a run-away point for either side can hold no battle:
+            // every charge would do nothing. It is damaged data, reported as such.
+            const std::string missing = MissingWarMapPlace(places);
+            if (!missing.empty()) {
+                FatalError("Bk %s Load err! It has no position POS:%s.", warMap.c_str(),
+                           missing.c_str());
+                starts = {0, 0};
+            }
         }
         it = known.emplace(warMap, starts).first;
     }
@@ -115,17 +125,21 @@ void WarCouncilScreen::Open(MainWindow* mainWindow) {
         int x, id;
         const char* image;
         const char* caption;
-    } kButtons[] = {{140, kDuelButton, "IDG_单挑按钮", "单挑"},
-                    {230, kDeclineButton, "IDG_放弃单挑按钮", "拒绝单挑"},
-                    {320, kChargeButton, "IDG_全军冲锋按钮", "全军冲锋"},
-                    {410, kFleeButton, "IDG_逃跑按钮", "撤退"}};
+        const char* tip;  // what the button does
+    } kButtons[] = {
+        {140, kDuelButton, "IDG_单挑按钮", "单挑", "单挑：选中的我方将领向选中的敌将挑战"},
+        {230, kDeclineButton, "IDG_放弃单挑按钮", "拒绝单挑", "拒绝单挑：本场战事不再应敌方的单挑"},
+        {320, kChargeButton, "IDG_全军冲锋按钮", "全军冲锋",
+         "全军冲锋：选出至多五位将领，进入战场"},
+        {410, kFleeButton, "IDG_逃跑按钮", "撤退", "撤退：放弃这场战事，算作战败（Esc）"}};
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         auto* b = &Add<gui::Button>();
         const std::string image = Utf8ToGbk(kButtons[i].image);
         if (!pictures || pictures->IndexOf(image) < 0 ||
-            !b->CreatePicture(this, kButtons[i].x, 440, kButtons[i].id, pictures, image, "")) {
+            !b->CreatePicture(this, kButtons[i].x, 440, kButtons[i].id, pictures, image,
+                              Utf8ToGbk(kButtons[i].tip))) {
             b->CreateText(this, kButtons[i].x, 440, 84, 30, kButtons[i].id,
-                          Utf8ToGbk(kButtons[i].caption), "");
+                          Utf8ToGbk(kButtons[i].caption), Utf8ToGbk(kButtons[i].tip));
         }
         b->kind = kEventButton;
         buttons_[i] = b;
@@ -263,7 +277,11 @@ void WarCouncilScreen::StartDuel(int playerGeneral, int enemyGeneral) {
         return;
     }
     away_ = true;
-    dialogs.duel(this, playerGeneral, enemyGeneral);
+    // A duel that cannot start leaves the council waiting for nothing: it goes on at once.
+    if (!dialogs.duel(this, playerGeneral, enemyGeneral)) {
+        away_ = false;
+        RefreshButtons();
+    }
 }
 
 void WarCouncilScreen::EndWar(bool won) {
@@ -338,8 +356,11 @@ void WarCouncilScreen::OnEvent(EventType type, int value, intptr_t data) {
             StartBattle();
             return;
         case kFleeButton:
-            EndWar(false);
-            return;
+            if (ConfirmFlight()) {
+                EndWar(false);
+                return;
+            }
+            break;
         default:
             break;
     }
@@ -347,7 +368,19 @@ void WarCouncilScreen::OnEvent(EventType type, int value, intptr_t data) {
 }
 
 void WarCouncilScreen::OnKeyPress(int key, int, uint32_t) {
-    if (key == platform::kKeyEscape && !council_.ended && !away_) EndWar(false);
+    if (key == platform::kKeyF1) {
+        gui::ShowHelp(gui::HelpTopic::kWarCouncil);
+        return;
+    }
+    if (key == platform::kKeyEscape && !council_.ended && !away_ && ConfirmFlight()) {
+        EndWar(false);
+    }
+}
+
+bool WarCouncilScreen::ConfirmFlight() {
+    // The same question as the battle screen's: a flight loses the war, so one key press or a
+    // stray click must not end it.
+    return gui::MessageBoxF(2, "%s", WarText("IFRUNAWAY").c_str()) == 1;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -420,6 +453,11 @@ std::string WarCouncilScreen::Describe() const {
            std::to_string(c.enemyDeclined ? 1 : 0) + " pair=" + std::to_string(c.selectedPlayer) +
            "," + std::to_string(c.selectedEnemy) + " alive=" + std::to_string(c.playerAlive) + "," +
            std::to_string(c.enemyAlive);
+}
+
+bool WarCouncilScreen::ConfirmClose() {
+    const WarDialogs& dialogs = GetWarDialogs();
+    return !dialogs.confirmClose || dialogs.confirmClose();
 }
 
 }  // namespace velmora::battle

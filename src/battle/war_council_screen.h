@@ -33,6 +33,8 @@ class WarCouncilScreen : public Screen {
     void DrawForeground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
     void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
+    // Closing the window during the war asks first.
+    bool ConfirmClose() override;
 
     // Flags, counts and selections, for scripted runs.
     std::string Describe() const;
@@ -44,6 +46,8 @@ class WarCouncilScreen : public Screen {
     void RefreshButtons();
     void StartBattle();
     void StartDuel(int playerGeneral, int enemyGeneral);
+    // Asks whether the player really runs away; true on yes.
+    bool ConfirmFlight();
     void EndWar(bool won);
     void DrawSheet(graphics::Canvas& canvas, int left, int top, int right, int generalId);
 

@@ -103,8 +103,10 @@ std::string ExpeditionReport(const std::string& townName, const std::string& cor
             std::snprintf(buffer, sizeof(buffer), Gbk(" %d 金"), money);
             report += buffer;
         }
+        // "加" joins the food to the money; food alone follows "携带" at once.
         if (food > 0) {
-            std::snprintf(buffer, sizeof(buffer), Gbk("加 %d 粮"), food);
+            std::snprintf(buffer, sizeof(buffer), money > 0 ? Gbk("加 %d 粮") : Gbk(" %d 粮"),
+                          food);
             report += buffer;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/paths.h"
+#include "dialogs/ask.h"
 #include "graphics/canvas.h"
 #include "graphics/colour_table.h"
 #include "graphics/image_library.h"
@@ -16,6 +17,7 @@
 #include "shell/main_window.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
+#include "world/world.h"
 
 namespace velmora::dialogs {
 
@@ -99,6 +101,7 @@ void OptionsPanel::Open(MainWindow* window) {
     save->CreateText(this, kControlX, 50, 0, 0, kSaveButton, Gbk("存储进度"), "");
     auto* load = &Add<gui::Button>();
     load->CreateText(this, kControlX, 76, 0, 0, kLoadButton, Gbk("调入进度"), "");
+    save->disabled = load->disabled = !allowSaving_;
     media::SoundManager& sounds = media::SoundManager::Get();
     auto* singleKey = &Add<gui::CheckBox>();
     singleKey->Create(this, kControlX, 102, 0, 0, kSingleKey, Gbk("单键风格"));
@@ -116,8 +119,8 @@ void OptionsPanel::Open(MainWindow* window) {
     speed_->Create(this, 92, 232, 5, kSpeed, 5 - Options().gameSpeed);
     auto* leave = &Add<gui::Button>();
     leave->CreateText(this, kControlX, 258, 0, 0, kLeave, Gbk("退出游戏"), "");
-    // Our own addition below the panel's controls: computer rulers who plan against a town's
-    // strength without its walls, so the realm does not settle into a standstill.
+    // Our own addition below the panel's controls: computer rulers who plan campaigns, gather
+    // their generals and play to hold the whole realm, so it does not settle into a standstill.
     auto* ambitious = &Add<gui::CheckBox>();
     ambitious->Create(this, kControlX, 284, 0, 0, kAmbitious, Gbk("群雄进取"));
     ambitious->bound = &Options().ambitiousRulers;
@@ -172,8 +175,7 @@ void OptionsPanel::OnEvent(EventType type, int value, intptr_t data) {
                 Close(kOptionsLoad);
                 break;
             case kLeave:
-                if (gui::MessageBoxF(2, "%s", Gbk("确定退出游戏么？")) == 1)
-                    EndModal(kOptionsLeaveGame);
+                if (ConfirmLeaveGame(false)) EndModal(kOptionsLeaveGame);
                 break;
             case 4:  // the close button
                 Close(kOptionsClosed);
@@ -188,10 +190,17 @@ void OptionsPanel::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) Close(kOptionsClosed);
 }
 
-int OpenOptions() {
+bool ConfirmLeaveGame(bool keepCampaign) {
+    if (Ask(2, Gbk("确定退出游戏么？")) != 1) return false;
+    if (!keepCampaign || TheWorld().SaveGame(0)) return true;
+    return Ask(2, Gbk("没能保存自动存档，仍然退出吗？")) == 1;
+}
+
+int OpenOptions(bool allowSaving) {
     MainWindow* window = MainWindow::Get();
     if (!window || !window->FocusScreen()) return kOptionsClosed;
     OptionsPanel panel;
+    panel.AllowSaving(allowSaving);
     return panel.DoModal(window->FocusScreen(), false);
 }
 

@@ -50,6 +50,9 @@ class OptionsPanel : public Dialog {
     // Slides up and closes with the result (leaving the game closes at once).
     void Close(int result) override;
 
+    // Save and load offered (not in a battle, where neither can be done).
+    void AllowSaving(bool on) { allowSaving_ = on; }
+
     LevelBar* Volume() const { return volume_; }
     LevelBar* Speed() const { return speed_; }
     bool Closing() const { return closing_; }
@@ -58,10 +61,17 @@ class OptionsPanel : public Dialog {
     LevelBar* volume_ = nullptr;
     LevelBar* speed_ = nullptr;
     bool closing_ = false;
+    bool allowSaving_ = true;
     int closeResult_ = 0;
 };
 
-// Modal; what the player chose (the caller acts on it).
-int OpenOptions();
+// The question before the game is left ("确定退出游戏么？"): true on yes. With keepCampaign the
+// campaign is first written to the automatic save (slot 0, which the load screen lists first);
+// when that fails the player has been told why and is asked whether to leave all the same.
+bool ConfirmLeaveGame(bool keepCampaign);
+
+// Modal; what the player chose (the caller acts on it). Without saving (in a battle) the save and
+// load buttons are shown greyed out.
+int OpenOptions(bool allowSaving = true);
 
 }  // namespace velmora::dialogs

@@ -100,15 +100,12 @@ SlotListing ListSaveSlots(bool saveMode) {
         }
         return out;
     }
-    if (haveAuto) out.rows.push_back(autoSave);
-    // The automatic save is selected when it loads; otherwise the first save that loads (the
+    // The automatic save (the last month's, or the campaign kept when the window was closed)
+    // heads the list, chosen when it loads; otherwise the first save that loads is chosen (the
     // first row when none does), so the selection is always a row.
-    if (haveAuto && autoSave.state == SlotState::kValid) {
-        out.selected = static_cast<int>(out.rows.size()) - 1;
-    } else {
-        for (size_t i = 0; i < out.rows.size() && out.selected < 0; ++i)
-            if (out.rows[i].state == SlotState::kValid) out.selected = static_cast<int>(i);
-    }
+    if (haveAuto) out.rows.insert(out.rows.begin(), autoSave);
+    for (size_t i = 0; i < out.rows.size() && out.selected < 0; ++i)
+        if (out.rows[i].state == SlotState::kValid) out.selected = static_cast<int>(i);
     if (out.selected < 0 && !out.rows.empty()) out.selected = 0;
     return out;
 }

@@ -1,6 +1,7 @@
 #include "panels/map_sprites.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -63,6 +64,34 @@ int FlagIndex(int flagColour) {
 
 FlagRgb FlagColour(int flagColour) {
     return kFlagColourTable[static_cast<size_t>(FlagIndex(flagColour))];
+}
+
+SideColours ChooseSideColours(int playerFlag, int enemyFlag) {
+    auto apart = [](const FlagRgb& a, const FlagRgb& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    SideColours c;
+    c.player = FlagColour(playerFlag);
+    // Selected: halfway to white, so a chosen troop stands out from the rest of the army.
+    c.playerSelected = {(c.player.r + 255) / 2, (c.player.g + 255) / 2, (c.player.b + 255) / 2};
+    c.enemy = FlagColour(enemyFlag);
+    constexpr int kApart = 200;
+    if (apart(c.player, c.enemy) < kApart || apart(c.playerSelected, c.enemy) < kApart / 2) {
+        for (const FlagRgb& other :
+             {FlagRgb{0, 0, 253}, FlagRgb{255, 3, 0}, FlagRgb{255, 255, 0}}) {
+            if (apart(c.player, other) >= kApart && apart(c.playerSelected, other) >= kApart / 2) {
+                c.enemy = other;
+                break;
+            }
+        }
+    }
+    return c;
+}
+
+void BuildSideColourTables(int slot, const SideColours& colours) {
+    graphics::BuildTintTable(slot, kFlagKey555, To555(colours.player), kFlagTolerance);
+    graphics::BuildTintTable(slot + 1, kFlagKey555, To555(colours.playerSelected), kFlagTolerance);
+    graphics::BuildTintTable(slot + 2, kFlagKey555, To555(colours.enemy), kFlagTolerance);
 }
 
 void BuildFlagColourTables() {

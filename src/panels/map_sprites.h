@@ -45,6 +45,16 @@ inline constexpr int kFlagTolerance = 40;
 // Builds colour tables 0..18 from the flag colours (replacing what is there).
 void BuildFlagColourTables();
 
+// The battle's colours: the player's troops wear his ruler's flag colour (a lighter shade when
+// selected), the enemy's its own ruler's, or a colour far from the player's when the two are
+// alike, so the two sides never look the same.
+struct SideColours {
+    FlagRgb player, playerSelected, enemy;
+};
+SideColours ChooseSideColours(int playerFlag, int enemyFlag);
+// Builds colour tables slot (player), slot + 1 (player selected) and slot + 2 (enemy).
+void BuildSideColourTables(int slot, const SideColours& colours);
+
 // Sprite ids: a corps sprite answers its corps id, a town sprite 1000 + the town id.
 inline constexpr int kTownSpriteBase = 1000;
 

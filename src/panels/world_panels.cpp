@@ -1,5 +1,8 @@
 #include "panels/world_panels.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "graphics/image_library.h"
@@ -267,6 +270,73 @@ int ShowReports(World& world) {
 bool ShowTakenMessage(const WorldMessage& message) {
     if (message.kind != kMsgReportRefresh || message.text.empty()) return false;
     return gui::AddNotice(&TheWorldViews().ReportList(), message.text) != nullptr;
+}
+
+// ---------------------------------------------------------------- a corps' way
+
+std::vector<PathPoint> CorpsWayMarks(World& world, const Corps& corps, int spacing) {
+    std::vector<PathPoint> marks;
+    if (spacing <= 0 || corps.habitus != kHabitusMoving ||
+        (corps.goalX == corps.x && corps.goalY == corps.y))
+        return marks;
+    // The path the corps walks, measured as it measures it: whole pixels a segment, travelled
+    // from its first point. Without one yet, the straight line from where it stands.
+    std::vector<PathPoint> path;
+    int64_t done = 0;
+    const Howgo* finder = world.PathFinder();
+    const std::vector<PathPoint>* cached = finder ? finder->CachedPath(corps.id) : nullptr;
+    if (cached && cached->size() >= 2) {
+        path = *cached;
+        done = std::max(corps.travelled, 0);
+    } else {
+        path = {{corps.x, corps.y}, {corps.goalX, corps.goalY}};
+    }
+    constexpr size_t kMostMarks = 2000;
+    int64_t next = done + spacing;
+    int64_t walked = 0;
+    for (size_t i = 0; i + 1 < path.size() && marks.size() < kMostMarks; ++i) {
+        const PathPoint& a = path[i];
+        const PathPoint& b = path[i + 1];
+        const int64_t dx = b.x - a.x, dy = b.y - a.y;
+        const auto d = static_cast<int64_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+        if (d <= 0) continue;
+        for (; next < walked + d && marks.size() < kMostMarks; next += spacing) {
+            const int64_t t = next - walked;
+            marks.push_back(
+                {static_cast<int>(a.x + t * dx / d), static_cast<int>(a.y + t * dy / d)});
+        }
+        walked += d;
+    }
+    if (done < walked || !cached) marks.push_back(path.back());
+    return marks;
+}
+
+void DrawCorpsWay(Canvas& canvas, World& world, const Corps& corps, int scrollX, int scrollY) {
+    const std::vector<PathPoint> marks = CorpsWayMarks(world, corps, 12);
+    if (marks.empty()) return;
+    const graphics::Pixel dark = canvas.MakeColour(40, 30, 20);
+    const graphics::Pixel bright = canvas.MakeColour(255, 232, 120);
+    for (const PathPoint& p : marks) {
+        const int x = p.x - scrollX, y = p.y - scrollY;
+        canvas.FillRect(x - 2, y - 2, x + 1, y + 1, dark);
+        canvas.FillRect(x - 1, y - 1, x, y, bright);
+    }
+    // The goal: a bright ring inside a dark one.
+    const int gx = corps.goalX - scrollX, gy = corps.goalY - scrollY;
+    canvas.pen = dark;
+    canvas.Circle(gx, gy, 9);
+    canvas.Circle(gx, gy, 7);
+    canvas.pen = bright;
+    canvas.Circle(gx, gy, 8);
+}
+
+void DrawOrderMark(Canvas& canvas, int x, int y, int age) {
+    if (age < 0 || age >= kOrderMarkFrames) return;
+    const int radius = 6 + (kOrderMarkFrames - age);
+    canvas.pen = canvas.MakeColour(40, 30, 20);
+    canvas.Circle(x, y, radius + 1);
+    canvas.pen = canvas.MakeColour(255, 255, 255);
+    canvas.Circle(x, y, radius);
 }
 
 }  // namespace velmora::panels

@@ -10,8 +10,10 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "graphics/canvas.h"
+#include "world/howgo.h"
 #include "world/world.h"
 
 namespace velmora::panels {
@@ -124,6 +126,17 @@ inline constexpr int kTownDotWidth = 4;
 inline constexpr int kTownDotHeight = 3;
 // The player's towns blink (are left out every other phase) while nothing is selected.
 bool TownDotShown(bool playerTown, bool selectionActive, int blinkPhase);
+
+// --- the way of a marching corps on the strategic map: points every `spacing` pixels from where
+// it stands along the rest of its path (the path finder's, else the straight line) to the way's
+// end, which comes last. Empty when the corps is not on the march.
+std::vector<PathPoint> CorpsWayMarks(World& world, const Corps& corps, int spacing);
+// Draws them as small bright marks ringed in dark, and a ring at the corps' goal, for a view whose
+// top-left map point is (scrollX, scrollY).
+void DrawCorpsWay(Canvas& canvas, World& world, const Corps& corps, int scrollX, int scrollY);
+// The ring that confirms an order at its goal: it shrinks over `age` 0..kOrderMarkFrames.
+inline constexpr int kOrderMarkFrames = 24;
+void DrawOrderMark(Canvas& canvas, int x, int y, int age);
 // Towns as small rectangles at (x / scaleX, y / scaleY), corps as 2 x 2 dots, in their Kings'
 // colours (grey for towns without owner), relative to the canvas origin.
 void DrawMiniMapDots(Canvas& canvas, const World& world, int scaleX, int scaleY,

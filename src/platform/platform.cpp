@@ -12,6 +12,7 @@ namespace velmora::platform {
 namespace {
 std::unique_ptr<Platform> g_platform;
 std::function<std::string()> g_dumper;
+std::vector<std::string> g_watches;
 }  // namespace
 
 void SetStateDumper(std::function<std::string()> dumper) {
@@ -19,6 +20,14 @@ void SetStateDumper(std::function<std::string()> dumper) {
 }
 std::string DumpState() {
     return g_dumper ? g_dumper() : std::string();
+}
+void AddStateWatch(const std::string& what) {
+    if (std::find(g_watches.begin(), g_watches.end(), what) == g_watches.end()) {
+        g_watches.push_back(what);
+    }
+}
+const std::vector<std::string>& StateWatches() {
+    return g_watches;
 }
 
 namespace {
@@ -46,10 +55,6 @@ class NullPlatform : public Platform {
         std::fprintf(stderr, "%s\n", GbkToUtf8(textGbk).c_str());
         return buttons == BoxButtons::kOk || buttons == BoxButtons::kOkCancel ? kAnswerOk
                                                                               : kAnswerYes;
-    }
-    bool PickFile(const std::string&, const std::string&, const std::string&, bool,
-                  std::string*) override {
-        return false;
     }
 
   protected:

@@ -15,7 +15,7 @@ namespace velmora::platform {
 
 enum MessageKind : int {
     kMsgNone = 0,
-    kMsgClose,        // the player asked to close the window
+    kMsgClose,        // close the window; param = 1 when the player asked (close button, Alt+F4)
     kMsgQuit,         // ends the message loop; param = exit code
     kMsgActivateApp,  // param = 1 when the game gains the activation, 0 when it loses it
     kMsgKeyDown,      // param = virtual-key code, repeat = repeat count
@@ -52,6 +52,9 @@ enum class BoxButtons { kOk, kOkCancel, kYesNo, kYesNoCancel };
 enum class BoxIcon { kNone, kInformation, kWarning, kError, kQuestion };
 // Answers of a message box, with the classic numbers.
 inline constexpr int kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7;
+
+// The param of a close message the player asked for (a screen may ask him first).
+inline constexpr int kCloseByPlayer = 1;
 
 // The pixel formats of the display: 3 = 5-5-5, 4 = 5-6-5.
 inline constexpr int kFormat555 = 3;
@@ -103,12 +106,9 @@ class Platform {
     virtual void ShowCursor(bool show) = 0;
     virtual void SetCursor(int resourceId) = 0;
 
-    // --- boxes and pickers; texts are GBK
+    // --- boxes; texts are GBK
     virtual int MessageBox(const std::string& textGbk, const std::string& captionGbk,
                            BoxButtons buttons, BoxIcon icon) = 0;
-    // filter is the classic "Name|pattern|Name|pattern||" list. Returns false when cancelled.
-    virtual bool PickFile(const std::string& filter, const std::string& defaultExt,
-                          const std::string& titleGbk, bool mustExist, std::string* path) = 0;
 
     // --- the process exit status a back end wants to force (a failed script), or -1.
     virtual int ForcedExitStatus() const { return -1; }
@@ -140,6 +140,10 @@ class Platform {
 // runs write out and check. The application registers the function that makes it.
 void SetStateDumper(std::function<std::string()> dumper);
 std::string DumpState();
+// Records a script asked to follow ("general=55", "town=7"): the application's description
+// shows each of them from then on.
+void AddStateWatch(const std::string& what);
+const std::vector<std::string>& StateWatches();
 
 // The process-wide platform. Install one before anything else uses it. Without one, Get() hands
 // back a platform that does nothing: no window or display, a clock that reads the machine's,

@@ -197,6 +197,11 @@ void MainWindow::HandleMessage(const platform::Message& m) {
     Screen* target = routeToFocus_ ? focusScreen_ : currentScreen_;
     switch (m.kind) {
         case kMsgClose:
+            // The player's close goes through the current screen, which may ask first (a
+            // campaign or a battle in progress) and keep the window open.
+            if (m.param == kCloseByPlayer && currentScreen_ && !currentScreen_->ConfirmClose()) {
+                break;
+            }
             platform::Get().KillTimer(kMusicTimerId);
             g_inputEnabled = false;
             g_appActive = false;

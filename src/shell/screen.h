@@ -59,6 +59,9 @@ class Screen {
     virtual void GetCursorPos(int* x, int* y) const;
     virtual void Deactivate();
     virtual void OnClose() {}
+    // The player closes the window (close button, Alt+F4) while this screen is current: true
+    // lets the window close. Screens with a game in progress ask first.
+    virtual bool ConfirmClose() { return true; }
     virtual void Open(MainWindow* mainWindow);
     virtual void DrawWidgets(graphics::Canvas& canvas, int mouseX, int mouseY);
     virtual void OnKeyPress(int key, int repeat, uint32_t flags);

@@ -98,7 +98,8 @@ void Simulation::Daily() {
         if (Town* t = w_.GetTown(i)) TownGrowth(*t);
     w_.RecomputeKingTotals();
     w_.SetDate(w_.Year(), w_.Month(), w_.Day());
-    if (w_.KingsCount() == 1) CheckVictory();
+    // The planning rulers' realm is won by holding every town, not by outliving the others.
+    if (options_.ambitious ? RealmHeldByOne() : w_.KingsCount() == 1) CheckVictory();
     UpdateWeather();
 }
 
@@ -198,6 +199,7 @@ void Simulation::Monthly() {
     GeneralsMonth();
     TownsMonth();
     if (LivingGenerals() < 100) WanderingGeneral();
+    if (options_.ambitious) RaiseBanners();
     for (int i = 0; i < kMaxKings; ++i) {
         King* k = w_.GetKing(i);
         if (!k) continue;

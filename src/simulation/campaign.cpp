@@ -54,12 +54,12 @@ struct Front {
     double best = 0;  // the highest share of the strength needed
 };
 
-Front MeasureFront(const World& w, bool ambitious) {
+Front MeasureFront(const World& w) {
     Front front;
     for (int i = 0; i < w.TownsCount(); ++i) {
         const Town* t = w.GetTown(i);
         if (!t || t->kingId == 0 || t->generalCount < 2) continue;
-        const ForeignNeighbours around = SurveyForeignNeighbours(w, *t, ambitious);
+        const ForeignNeighbours around = SurveyForeignNeighbours(w, *t);
         if (around.count == 0 || around.count > 3) continue;
         const int64_t need = around.count == 3 ? around.total : around.total + around.weakest;
         const int64_t own = w.TownStrength(*t, true);
@@ -141,7 +141,7 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
     std::fprintf(out, "campaign: scenario %d (%s), %d years, seed %u, from %d-%02d-%02d%s\n",
                  options.scenario, GbkToUtf8(ScenarioName(options.scenario)).c_str(), options.years,
                  options.seed, w.Year(), w.Month(), w.Day(),
-                 options.ambitious ? ", ambitious rulers" : "");
+                 options.ambitious ? ", planning rulers" : "");
     const int64_t end = DateKey(w) + int64_t{options.years} * 10000;
     SimulationCounters last{};
     int year = w.Year();
@@ -166,6 +166,41 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
         }
         last = c;
     };
+    // The planning rulers' printout adds a line a decade (the classic one stays as it was).
+    const int firstYear = w.Year();
+    const int startRulers = w.KingsCount();
+    SimulationCounters decadeStart{};
+    int decadeFirst = firstYear;
+    auto decade = [&](int y) {
+        const SimulationCounters& c = sim.counters();
+        int largest = 0, owned = 0;
+        for (const KingLine& k : KingLines(w)) {
+            largest = std::max(largest, k.towns);
+            owned += k.towns;
+        }
+        std::fprintf(out,
+                     "decade %d-%d: %d of %d rulers left, largest realm %d of %d towns (%d owned), "
+                     "battles %d, towns taken %d\n",
+                     decadeFirst, y, w.KingsCount(), startRulers, largest, w.TownsCount(), owned,
+                     c.battles - decadeStart.battles, c.townsTaken - decadeStart.townsTaken);
+        decadeStart = c;
+    };
+    // The report gets the owner of every town once a decade (a row "year,@town,x,y,owner"), from
+    // which vtool plot draws a strip of small maps.
+    auto ownership = [&](int y) {
+        for (int i = 0; i < w.TownsCount(); ++i) {
+            const Town* t = w.GetTown(i);
+            if (!t) continue;
+            const King* k = w.FindKing(t->kingId);
+            std::fprintf(csv, "%d,@%s,%d,%d,%s\n", y, GbkToUtf8(Name(*t)).c_str(), t->x, t->y,
+                         k ? GbkToUtf8(Name(*k)).c_str() : "");
+        }
+    };
+    auto decadeEnds = [&](int y) {
+        if (options.ambitious) decade(y);
+        if (csv) ownership(y);
+        decadeFirst = y + 1;
+    };
     while (DateKey(w) < end && !sim.victoryPosted()) {
         for (int t = 0; t < kTicksPerDay; ++t) {
             sim.Tick();
@@ -174,10 +209,12 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
         w.ClearReports();
         if (w.Year() != year) {
             summary(year);
+            if ((year - firstYear) % 10 == 9) decadeEnds(year);
             year = w.Year();
         }
     }
     summary(year);
+    if (year >= decadeFirst) decadeEnds(year);
     const SimulationCounters& c = sim.counters();
     std::fprintf(out,
                  "total: battles %d, towns taken %d, events %d, disasters %d, deaths %d, newcomers "
@@ -196,12 +233,16 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
     } else {
         std::fprintf(out, "no winner after %d years: %d rulers remain\n", options.years,
                      w.KingsCount());
-        const Front front = MeasureFront(w, options.ambitious);
-        std::fprintf(out,
-                     "front: %d of %d border towns strong enough to attack alone (%d facing only "
-                     "unowned towns); against a ruler the strongest has %d%% of the strength it "
-                     "needs\n",
-                     front.ready, front.towns, front.empty, static_cast<int>(front.best * 100));
+        // The classic rulers' thresholds for attacking; the planning rulers have their own
+        // decade lines above.
+        if (!options.ambitious) {
+            const Front front = MeasureFront(w);
+            std::fprintf(out,
+                         "front: %d of %d border towns strong enough to attack alone (%d facing "
+                         "only unowned towns); against a ruler the strongest has %d%% of the "
+                         "strength it needs\n",
+                         front.ready, front.towns, front.empty, static_cast<int>(front.best * 100));
+        }
     }
     // A report that did not reach its file (a full disk, a device that takes nothing) fails the
     // run: the summary printed above would otherwise pass for a complete one.

@@ -13,7 +13,7 @@ struct CampaignOptions {
     int years = 30;
     uint32_t seed = 1;
     std::string reportPath;  // CSV; empty for none
-    bool ambitious = false;  // computer rulers plan against bare strength
+    bool ambitious = false;  // the planning computer rulers
     std::string dataDir;     // one more folder for the data lookup
 };
 

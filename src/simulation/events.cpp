@@ -298,11 +298,14 @@ void Simulation::WanderingGeneral() {
     const General* model = w_.GetGeneral(Roll(n));
     if (!model || model->attack > 75 || model->defence > 75 || model->brains > 75)
         model = w_.GetGeneral(Roll(n));
-    if (!model || n >= 239) return;
+    // The planning rulers' realm does not empty: once the table is full a newcomer takes the
+    // record of a general long gone.
+    if (!model || (n >= 239 && !options_.ambitious)) return;
     Town* t = w_.GetTown(Roll(w_.TownsCount()));
     if (!t || t->freeCount >= 20) return;
     const General copy = *model;
-    General* g = w_.NewGeneral();
+    General* g = n < 239 ? w_.NewGeneral() : nullptr;
+    if (!g && options_.ambitious) g = GoneGeneralRecord();
     if (!g) return;
     const int id = g->id;
     *g = copy;
@@ -326,6 +329,17 @@ void Simulation::WanderingGeneral() {
     w_.RecomputeGeneral(id);
     w_.RecomputeTown(t->id);
     ++counters_.wanderers;
+}
+
+General* Simulation::GoneGeneralRecord() {
+    for (int i = 0; i < w_.GeneralsCount(); ++i) {
+        General* g = w_.GetGeneral(i);
+        // Not a King's id (a house keeps its dead ruler's id while the heir is chosen).
+        if (g && g->status == kStatusGone && !w_.FindKing(g->id) && !w_.FindCorps(g->id) &&
+            g->id != heldSuccession_.kingId)
+            return g;
+    }
+    return nullptr;
 }
 
 bool Simulation::DieOfOldAge(General& g) {

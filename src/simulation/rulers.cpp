@@ -35,10 +35,16 @@ void Simulation::TownPass() {
         TownTurn(*t);
         if ((t = w_.GetTown(i))) DisasterRoll(*t);
     }
+    if (options_.ambitious) PlanRulers();
 }
 
 void Simulation::TownTurn(Town& t) {
     if (t.kingId == 0) return;
+    if (options_.ambitious) {
+        // The planning rulers decide their attacks realm by realm (PlanRulers).
+        if (!IsPlayerKing(t.kingId)) ComputerBuysSoldiers(t);
+        return;
+    }
     const int odds = std::max(options_.aiAttackOdds, 1);
     if (IsPlayerKing(t.kingId)) {
         const int mine = w_.TownStrength(t, true);
@@ -53,35 +59,12 @@ void Simulation::TownTurn(Town& t) {
         return;
     }
     // 1. Soldier purchase.
-    if (Roll(7) < t.generalCount) t.reserveTotal += 2;
-    t.reserveTotal = std::min({t.reserveTotal, 3 * t.generalCount, t.reserveCapacity});
-    t.reserveTotal = std::max(t.reserveTotal, 0);
-    for (int i = 0; i < std::min(t.generalCount, kTownGeneralSlots) && t.reserveTotal > 0; ++i) {
-        General* g = w_.FindGeneral(t.generals[i]);
-        if (!g) continue;
-        bool broke = false;
-        for (int k = 0; k < 8 && t.reserveTotal > 0 && !broke; ++k) {
-            if (g->soldiers[k].limit == 0 || g->soldiers[k].limit <= g->soldiers[k].count) continue;
-            const SoldierKind* kind = w_.FindSoldierKind(k + 1);
-            int price = kind ? kind->values[kSoldierPrice] : 0;
-            if (t.money < price) {
-                broke = true;
-                break;
-            }
-            t.money -= price;
-            ++g->soldiers[k].count;
-            ++g->soldierTotal;
-            ++t.soldierTotal;
-            --t.reserveTotal;
-        }
-    }
-    std::fill(std::begin(t.reserve), std::end(t.reserve), 0);
-    t.reserve[0] = t.reserveTotal;
+    ComputerBuysSoldiers(t);
 
     // 2. Survey of the neighbours.
     const int king = t.kingId;
     int frontierFewest = 0, fewest = INT32_MAX, interior = 0;
-    const ForeignNeighbours around = SurveyForeignNeighbours(w_, t, options_.ambitious);
+    const ForeignNeighbours around = SurveyForeignNeighbours(w_, t);
     const int foreign = around.count;
     const int64_t total = around.total, weakest = around.weakest;
     const int weakestTown = around.weakestTown;
@@ -173,6 +156,33 @@ void Simulation::TownTurn(Town& t) {
     if (joint && best && Roll(odds) == 0) {
         if (const Town* G = w_.FindTown(best); G && ownNeighbours(*G) > 1) JointAttack(king, best);
     }
+}
+
+void Simulation::ComputerBuysSoldiers(Town& t) {
+    if (Roll(7) < t.generalCount) t.reserveTotal += 2;
+    t.reserveTotal = std::min({t.reserveTotal, 3 * t.generalCount, t.reserveCapacity});
+    t.reserveTotal = std::max(t.reserveTotal, 0);
+    for (int i = 0; i < std::min(t.generalCount, kTownGeneralSlots) && t.reserveTotal > 0; ++i) {
+        General* g = w_.FindGeneral(t.generals[i]);
+        if (!g) continue;
+        bool broke = false;
+        for (int k = 0; k < 8 && t.reserveTotal > 0 && !broke; ++k) {
+            if (g->soldiers[k].limit == 0 || g->soldiers[k].limit <= g->soldiers[k].count) continue;
+            const SoldierKind* kind = w_.FindSoldierKind(k + 1);
+            int price = kind ? kind->values[kSoldierPrice] : 0;
+            if (t.money < price) {
+                broke = true;
+                break;
+            }
+            t.money -= price;
+            ++g->soldiers[k].count;
+            ++g->soldierTotal;
+            ++t.soldierTotal;
+            --t.reserveTotal;
+        }
+    }
+    std::fill(std::begin(t.reserve), std::end(t.reserve), 0);
+    t.reserve[0] = t.reserveTotal;
 }
 
 void Simulation::LaunchAttack(int fromId, int targetId, int required) {

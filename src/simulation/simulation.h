@@ -4,7 +4,9 @@
 // box goes through a WorldUi.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,11 @@ struct SimulationOptions {
     bool fightBattles = true;  // meetings of the player are decided by the player
     bool allowRetreat = true;  // corps may flee and generals may escape
     int aiAttackOdds = 20;     // every computer attack is a 1-in-this roll
-    // "Ambitious rulers" (off by default): computer rulers plan their attacks and decide to flee
-    // against a town's bare strength, without its walls; the fight itself still counts them.
+    // "Planning rulers" (off by default; the settings key and the --ambitious flag keep their old
+    // name): computer rulers plan campaigns, gather their generals at a front town, defend and
+    // retake their towns, weighing a town by the strength the automatic battle gives it, walls
+    // included. Free generals of standing raise banners in empty towns, and the realm is won by
+    // holding every town rather than by outliving the other houses.
     bool ambitious = false;
     // Called after the last tick of the first day of each month; by default SaveGame(0).
     std::function<void(World&)> autoSave;
@@ -59,6 +64,28 @@ struct ForeignNeighbours {
 };
 ForeignNeighbours SurveyForeignNeighbours(const World& world, const Town& town, bool bare = false);
 
+// A computer ruler's character, read from his own record so that he plays alike in every
+// campaign: the aggressive ruler attacks with a small margin and leaves thin garrisons, the
+// cautious one wants a wide margin, strong garrisons and makes peace with stronger realms, the
+// builder lies between them.
+enum class RulerCharacter { kAggressive, kCautious, kBuilder };
+RulerCharacter CharacterOf(const General& ruler);
+// How much stronger than the defended town a planned attack must be, in percent, and how much of
+// the strongest foreign neighbour's strength a town keeps at home, in percent.
+int AttackMargin(RulerCharacter c);
+int GarrisonShare(RulerCharacter c);
+
+// A planning ruler's choice of campaign: the foreign town to take, the town of his it sets out
+// from, the strength it needs (by the automatic battle's own odds, with his margin) and what the
+// town can send now without leaving itself bare.
+struct CampaignChoice {
+    int target = 0;
+    int staging = 0;
+    int64_t need = 0;
+    int64_t available = 0;
+    bool ready() const { return target != 0 && available >= need; }
+};
+
 // A wandering general's name (GBK): surname and given name, each one of eight (taken modulo 8).
 std::string WandererName(int surname, int givenName);
 // Draws a wanderer's name from the game's generator: the surname first, then the given name.
@@ -79,6 +106,7 @@ enum class OrderRefusal {
     kGeneralFull,     // the general leads as many of the kind as he can
     kReserveFull,     // the town's reserve has no room
     kStoresFull,      // the money or food it would bring is already at kMoneyCap
+    kAtTop,           // the general's loyalty is already at its top: nothing would change
 };
 struct OrderResult {
     OrderRefusal refusal = OrderRefusal::kDone;
@@ -97,6 +125,11 @@ inline constexpr int kFoodSellPrice = 1;
 
 // What a command of the player did: carried out, with its report, or refused, with the reason;
 // both are texts for the player.
+// What the town screen says instead of taking anything for a banquet to a general at full
+// stamina, or a reward to one whose loyalty is at its top (GBK).
+std::string BanquetUselessText(const General& general);
+std::string RewardUselessText(const General& general);
+
 struct CommandResult {
     bool done = false;
     std::string text;
@@ -137,6 +170,7 @@ class Simulation {
     }
     CommandResult StartConscription(int general, int kind, int count);
     CommandResult StartPersuasion(int general, int prisoner);
+    // A banquet of level 1..3; refused, taking nothing, for a general at full stamina.
     CommandResult Banquet(int general, int level);
     CommandResult GiveTreasure(int general, int treasure, int townListIndex);
     CommandResult TakeTreasure(int general, int treasure, int listIndex);
@@ -157,9 +191,11 @@ class Simulation {
     // The winner of a battle at the gates of the town it set out from (its garrison) goes back
     // into the town at once; the town stays its owner's.
     void GarrisonReturns(int winnerId, int townId);
-    // A foreign town's strength as a computer ruler weighs it when planning: with its walls, or
-    // bare for ambitious rulers.
-    int64_t PlannedStrength(const Town& t) const { return w_.TownStrength(t, options_.ambitious); }
+    // A foreign town's strength as a computer ruler weighs it: with its walls' whole factor for
+    // the classic rulers, as the automatic battle counts it for the planning ones.
+    int64_t PlannedStrength(const Town& t) const {
+        return options_.ambitious ? BattleStrength(t) : w_.TownStrength(t, false);
+    }
     // True when a live corps lists the general among its generals.
     bool InAnyCorps(int generalId) const;
     bool AddPrisonerToCorps(int corps, int general);
@@ -192,6 +228,8 @@ class Simulation {
     void DisasterStrikes(Town& t, int kind);
     void TreasureComesToLight(Town& t);
     void WanderingGeneral();
+    // The record of a general who is gone and named by nothing, for a newcomer; null when none.
+    General* GoneGeneralRecord();
     bool DieOfOldAge(General& g);
     void CheckVictory();
     void PostDefeat();
@@ -203,6 +241,41 @@ class Simulation {
     void JointAttack(int kingId, int targetTown);
     void ComputerTownMonth(Town& t);
     void LevelCatchUp();
+    // The one way a computer town buys soldiers for its generals from its reserve.
+    void ComputerBuysSoldiers(Town& t);
+
+    // --- planning computer rulers (planner.cpp), with the setting on
+    // A town's strength in the automatic battle at its gates: its generals with the walls'
+    // share (what a player reads on the town sheet); 0 for an unowned town.
+    int64_t BattleStrength(const Town& t) const;
+    // Every computer ruler plans: defence of threatened towns first, then a campaign.
+    void PlanRulers();
+    void PlanRuler(int kingId);
+    // The generals of a town of the King that may leave it, strongest first: never its ruler,
+    // never the last one, and never those it needs against its strongest foreign neighbour
+    // (other than the town being attacked, 0 for none).
+    // bareById, when given, holds the towns' bare strengths by id, counted once for a plan.
+    std::vector<int> SpareGenerals(const Town& t, int exceptNeighbour,
+                                   const std::map<int, int64_t>* bareById = nullptr) const;
+    // The campaign the King would choose now (target 0: none worth it).
+    CampaignChoice ChooseCampaign(int kingId) const;
+    // Sends spare generals from the King's other towns to the staging town; how many corps left.
+    int GatherAt(int kingId, int staging);
+    // Sets out from the staging town against the target with the strongest spare generals until
+    // the need is met; the corps id, or 0.
+    int LaunchCampaign(const CampaignChoice& choice);
+    // A town of the King with a foreign corps at its gates stronger than its garrison gets
+    // generals from its neighbours; the town reinforced, or 0.
+    int ReinforceThreatened(int kingId);
+    // Monthly: free generals of standing in unowned towns may raise a banner there.
+    void RaiseBanners();
+    // The planning victory: one King holds every town.
+    bool RealmHeldByOne() const;
+    // Where a corps setting out from one town aims to stand on the other's picture at the end of
+    // its road (remembered); false when no road leads into the town.
+    bool MarchGoal(const Town& from, const Town& to, int* x, int* y) const;
+    // Whether the corps marches for the town (its goal lies on the town).
+    bool HeadsFor(const Corps& c, const Town& t) const;
 
     // --- town orders of the player (town_orders.cpp). They change the World only when done.
     // Moves soldiers of a kind between the town's reserve and one of its generals: one, or as
@@ -216,7 +289,10 @@ class Simulation {
     // The most the office may offer as a reward now: the town's money up to kMostReward (0 when
     // the town does not exist).
     int RewardCeiling(int town) const;
-    // The town pays the amount (held to RewardCeiling); the amount paid.
+    // The same, held also to what brings the general's loyalty to its top (0 when it is there).
+    int RewardCeiling(int town, int general) const;
+    // The town pays the amount (held to the general's RewardCeiling, so no money is taken for
+    // loyalty he cannot gain); the amount paid. A general at the top is refused with kAtTop.
     OrderResult Reward(int town, int general, int amount);
     // How much food the town can buy with its money, or sell, without its money or food going
     // over kMoneyCap.
@@ -348,6 +424,12 @@ class Simulation {
     bool DecisionFor(Corps& mover, int targetCorps, int town);
     void RecoverInTown(General& g);
 
+    // Reports a war between two computer rulers on the map, once a year for each pair.
+    void ReportWar(int attacker, int defender, const Town& target);
+    // The Corps heading for a town of a King, as a player sees them on the map: standing at its
+    // gates or marching with it as goal.
+    int64_t CorpsAgainst(const Town& t, int kingId) const;
+
     World& w_;
     WorldUi& ui_;
     SimulationOptions options_;
@@ -357,6 +439,12 @@ class Simulation {
     int daysSinceSnow_ = 0;
     bool stepEnded_ = false;
     CapturedRuler heldSuccession_;
+    // The planning rulers' memory of the map: each town's owner at the last plan and the King
+    // who last lost it (to retake it), and the date a war between two Kings was last reported.
+    std::array<int, kMaxTowns> lastOwner_{};
+    std::array<int, kMaxTowns> lostBy_{};
+    std::map<std::pair<int, int>, int> warReported_;
+    mutable std::map<std::pair<int, int>, PathPoint> marchGoals_;
 };
 
 }  // namespace velmora

@@ -90,15 +90,21 @@ int Simulation::RewardCeiling(int town) const {
     return t ? Clamp(t->money, 0, kMostReward) : 0;
 }
 
+int Simulation::RewardCeiling(int town, int general) const {
+    const General* g = w_.FindGeneral(general);
+    if (!g) return 0;
+    return std::min(RewardCeiling(town), std::max(100 - g->loyalty, 0) * kRewardPerLoyalty);
+}
+
 OrderResult Simulation::Reward(int town, int general, int amount) {
     Town* t = w_.FindTown(town);
     General* g = w_.FindGeneral(general);
     if (!t) return Refused(OrderRefusal::kNoSuchTown);
     if (!g || g->townId != t->id) return Refused(OrderRefusal::kNoSuchGeneral);
     if (amount <= 0) return Refused(OrderRefusal::kNothingAsked);
-    const int ceiling = RewardCeiling(town);
-    if (ceiling < kLeastReward) return Refused(OrderRefusal::kNotEnoughMoney);
-    amount = std::min(amount, ceiling);
+    if (g->loyalty >= 100) return Refused(OrderRefusal::kAtTop);
+    if (RewardCeiling(town) < kLeastReward) return Refused(OrderRefusal::kNotEnoughMoney);
+    amount = std::min(amount, RewardCeiling(town, general));
     if (amount < kLeastReward) return Refused(OrderRefusal::kTooLittle);
     ChangeStores(*t, -amount, 0);
     g->loyalty = std::min(g->loyalty + amount / kRewardPerLoyalty, 100);

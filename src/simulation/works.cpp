@@ -249,18 +249,30 @@ void Simulation::CompleteWork(General& g) {
     }
 }
 
+std::string BanquetUselessText(const General& general) {
+    return Name(general) + Gbk("体力已满，无须宴请");
+}
+
+std::string RewardUselessText(const General& general) {
+    return Name(general) + Gbk("忠诚度已满，无须赏赐");
+}
+
 CommandResult Simulation::Banquet(int id, int level) {
     General* g = w_.FindGeneral(id);
     if (!g) return CommandRefused(Text("IDS_STR_NOGS"));
     Town* t = w_.FindTown(g->townId);
     if (!t) return CommandRefused(Text("IDS_STR_NOTN"));
+    // A general at full stamina would gain nothing: the town keeps its money and food.
+    if (g->stamina >= g->staminaMax) return CommandRefused(BanquetUselessText(*g));
     int i = Clamp(level, 1, 3) - 1;
     if (t->money < kBanquetMoney[i]) return CommandRefused(Name(*t) + Text("IDS_STR_NOMONEY"));
     if (t->food < kBanquetFood[i]) return CommandRefused(Name(*t) + Text("IDS_STR_NOFOOD"));
     ChangeStores(*t, -kBanquetMoney[i], -kBanquetFood[i]);
+    const int before = g->stamina;
     g->stamina = std::min(g->stamina + kBanquetStamina[i], g->staminaMax);
+    // The rise told is the one that happened, less than the banquet's near the top.
     return CommandDone(Name(*g) + Text("IDS_STR_POWER") + Text("IDS_STR_UP") +
-                       Num(kBanquetStamina[i]));
+                       Num(g->stamina - before));
 }
 
 int Simulation::TreasureLoyalty(const Treasure& t) {

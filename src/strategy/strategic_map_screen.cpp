@@ -16,6 +16,7 @@
 #include "graphics/image_library.h"
 #include "gui/controls.h"
 #include "gui/effects.h"
+#include "gui/help_page.h"
 #include "gui/interface_sound.h"
 #include "gui/item_list.h"
 #include "gui/map_view.h"
@@ -137,7 +138,7 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
 
     // The map, with the loading bar while it loads.
     mapView_ = std::make_unique<MapView>();
-    gui::SetLoadingBar(100, 260, 540, "Loading Data...");
+    gui::SetLoadingBar(100, 260, 540, Gbk("正在载入数据..."));
     mapLoaded_ = mapView_->Load(kStrategicMapName, [](int64_t done, int64_t total) {
         gui::LoadingProgress(static_cast<int>(std::min<int64_t>(done, INT32_MAX)),
                              static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
@@ -163,7 +164,8 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     });
     if (craf && craf->IndexOf("IDG_BTNMENU") > 0) {
         auto* menu = &Add<gui::Button>();
-        menu->CreatePicture(this, 605, 5, kMenuEvent, craf, "IDG_BTNMENU", "");
+        menu->CreatePicture(this, 605, 5, kMenuEvent, craf, "IDG_BTNMENU",
+                            Gbk("游戏菜单：存档、读档、选项、离开（Esc）"));
         menu->kind = kEventButton;
     }
     auto scrollButton = [&](int x, int y, int id, const char* image) {
@@ -515,6 +517,10 @@ void StrategicMapScreen::AskSave() {
     dialogs::OpenSaveLoad(true);
 }
 
+bool StrategicMapScreen::ConfirmClose() {
+    return dialogs::ConfirmLeaveGame(TheWorld().PlayerKing() != nullptr);
+}
+
 void StrategicMapScreen::LeaveToMainMenu() {
     if (Parent()) SwitchTo(Parent(), nullptr);
 }
@@ -525,6 +531,8 @@ void StrategicMapScreen::LoadSavedGame(int slot) {
     if (w.LoadGame(slot)) {
         RestartSimulation();
         ResetCampaignState();
+        // A loaded game waits for the player to look before the days go on (P).
+        paused_ = 1;
         int x = 0, y = 0;
         CampaignViewPoint(w, &x, &y);
         SetScroll(x, y);
@@ -540,6 +548,9 @@ void StrategicMapScreen::OnKeyPress(int key, int, uint32_t) {
         if (reports.Count() > 0) reports.RemoveAt(0);
     } else if (key == kKeyP) {
         paused_ = !paused_;
+    } else if (key == platform::kKeyF1) {
+        // Game time stands still under the page, as under every dialog.
+        gui::ShowHelp(gui::HelpTopic::kStrategicMap);
     }
 }
 
@@ -685,6 +696,7 @@ void StrategicMapScreen::OnUpdate() {
         if (y >= kScreenHeight - kEdge) mapView_->ScrollBy(0, kEdgeScroll);
     }
     mapView_->Update();
+    if (orderMarkAge_ < panels::kOrderMarkFrames) ++orderMarkAge_;
     int nx = 0, ny = 0;
     mapView_->GetView(&nx, &ny);
     scrollDeltaX_ = nx - scrollX_;
@@ -723,7 +735,6 @@ bool StrategicMapScreen::OnLButtonUp(uint32_t flags, int x, int y) {
     const bool single = SingleButton();
     if (!single) infoCorps_ = infoTown_ = -1;
     World& w = TheWorld();
-    Simulation& sim = TheSimulation();
     if (std::abs(x - pressX_) > kClickSlack && std::abs(y - pressY_) > kClickSlack) {
         // A selection rectangle: the last corps strictly inside it.
         const int l = scrollX_ + std::min(x, pressX_), r = scrollX_ + std::max(x, pressX_);
@@ -748,7 +759,7 @@ bool StrategicMapScreen::OnLButtonUp(uint32_t flags, int x, int y) {
         if (IsPlayers(*c)) {
             SelectCorps(c->id);
         } else if (single && haveCorps) {
-            sim.OrderCorps(selectedCorps_, kCommandFight, c->x, c->y);
+            GiveOrder(kCommandFight, c->x, c->y);
             SelectCorps(-1);
         }
         // The town list loses its mark with the town, whatever the corps click did.
@@ -758,21 +769,31 @@ bool StrategicMapScreen::OnLButtonUp(uint32_t flags, int x, int y) {
     const Town* t = w.FindTown(TownAt(mapX, mapY));
     if (!t) {
         if (single && haveCorps) {
-            sim.OrderCorps(selectedCorps_, kCommandMove, mapX, mapY);
+            GiveOrder(kCommandMove, mapX, mapY);
             SelectCorps(-1);
         }
     } else if (!InTownList(t->id)) {
         if (single && haveCorps) {
-            sim.OrderCorps(selectedCorps_, kCommandOccupy, t->x, t->y);
+            GiveOrder(kCommandOccupy, t->x, t->y);
             SelectCorps(-1);
         }
     } else if (single && haveCorps) {
-        sim.OrderCorps(selectedCorps_, kCommandMove, t->x, t->y);
+        GiveOrder(kCommandMove, t->x, t->y);
         SelectCorps(-1);
     } else {
         SelectTown(t->id);
     }
     return false;
+}
+
+void StrategicMapScreen::GiveOrder(int command, int mapX, int mapY) {
+    TheSimulation().OrderCorps(selectedCorps_, command, mapX, mapY);
+    // The player hears and sees that the order was taken: a horse's call and a ring closing on
+    // the goal.
+    orderMarkX_ = mapX;
+    orderMarkY_ = mapY;
+    orderMarkAge_ = 0;
+    gui::PlayInterfaceSound("Horse1.wav", 110, mapX - scrollX_, mapY - scrollY_, 1);
 }
 
 bool StrategicMapScreen::OnRButtonDown(uint32_t flags, int x, int y) {
@@ -781,7 +802,6 @@ bool StrategicMapScreen::OnRButtonDown(uint32_t flags, int x, int y) {
     if (mapView_) mapView_->GetView(&scrollX_, &scrollY_);
     if (y >= viewHeight_) return false;
     World& w = TheWorld();
-    Simulation& sim = TheSimulation();
     const bool single = SingleButton();
     const bool haveCorps = w.FindCorps(selectedCorps_) != nullptr;
     const int mapX = scrollX_ + x, mapY = scrollY_ + y;
@@ -790,7 +810,7 @@ bool StrategicMapScreen::OnRButtonDown(uint32_t flags, int x, int y) {
             infoCorps_ = c->id;
             infoTown_ = -1;
         } else if (!IsPlayers(*c) && haveCorps) {
-            sim.OrderCorps(selectedCorps_, kCommandFight, c->x, c->y);
+            GiveOrder(kCommandFight, c->x, c->y);
             SelectCorps(-1);
         }
     } else if (const Town* t = w.FindTown(TownAt(mapX, mapY))) {
@@ -798,13 +818,13 @@ bool StrategicMapScreen::OnRButtonDown(uint32_t flags, int x, int y) {
             infoTown_ = t->id;
             infoCorps_ = -1;
         } else if (haveCorps) {
-            sim.OrderCorps(selectedCorps_, kCommandOccupy, t->x, t->y);
+            GiveOrder(kCommandOccupy, t->x, t->y);
         }
     } else if (single) {
         SelectTown(-1);
         SelectCorps(-1);
     } else if (haveCorps) {
-        sim.OrderCorps(selectedCorps_, kCommandMove, mapX, mapY);
+        GiveOrder(kCommandMove, mapX, mapY);
     }
     return false;
 }
@@ -836,6 +856,12 @@ void StrategicMapScreen::DrawBackground(Canvas& canvas, int mouseX, int mouseY) 
         mapView_->DrawBackground(canvas);
         TheWorldViews().DrawMapSprites();
         mapView_->DrawForeground(canvas);
+        // The selected corps' way to its goal, and the ring of the last order.
+        if (Corps* c = w.FindCorps(selectedCorps_); c && IsPlayers(*c))
+            panels::DrawCorpsWay(canvas, w, *c, scrollX_, scrollY_);
+        if (orderMarkAge_ < panels::kOrderMarkFrames)
+            panels::DrawOrderMark(canvas, orderMarkX_ - scrollX_, orderMarkY_ - scrollY_,
+                                  orderMarkAge_);
         TheWorldViews().DrawMapSpriteLabels(canvas, text::GetDefaultFonts().tooltip);
     }
     if (raining_) gui::DrawSnowStreaks(canvas, scrollDeltaX_);
@@ -854,10 +880,10 @@ void StrategicMapScreen::DrawBackground(Canvas& canvas, int mouseX, int mouseY) 
                          std::max(pressX_, mouseX),
                          std::min(std::max(pressY_, mouseY), viewHeight_));
     }
-    if (w.PlayerKing()) DrawInfo(canvas, mouseX, mouseY);
+    if (w.PlayerKing()) DrawInfo(canvas);
 }
 
-void StrategicMapScreen::DrawInfo(Canvas& canvas, int mouseX, int mouseY) {
+void StrategicMapScreen::DrawInfo(Canvas& canvas) {
     World& w = TheWorld();
     const int font = text::GetDefaultFonts().tooltip;
     if (const Corps* c = w.FindCorps(selectedCorps_)) {
@@ -869,8 +895,14 @@ void StrategicMapScreen::DrawInfo(Canvas& canvas, int mouseX, int mouseY) {
     }
     DrawDateBar(canvas);
     TheWorldViews().ReportList().DrawAll(canvas);
-    // The tooltip panel of another King's corps or town while a button holds it.
-    const int width = 180;
+}
+
+// The sheet of another King's corps or town while a button holds it, over the bar and its
+// widgets, wholly on the screen.
+void StrategicMapScreen::DrawForeground(Canvas& canvas, int mouseX, int mouseY) {
+    World& w = TheWorld();
+    if (!w.PlayerKing()) return;
+    const int font = text::GetDefaultFonts().tooltip;
     InfoText info;
     bool shown = false;
     if (const Corps* c = w.FindCorps(infoCorps_)) {
@@ -883,10 +915,28 @@ void StrategicMapScreen::DrawInfo(Canvas& canvas, int mouseX, int mouseY) {
         shown = true;
     }
     if (!shown) return;
+    const SheetPlace place = PlaceSheet(font, info, mouseX, mouseY);
+    // Solid under its darkening, so that neither the map's names nor the bar show through.
+    canvas.FillRect(place.x, place.y, place.x + place.width - 1,
+                    place.y + InfoWindowHeight(info) - 1, canvas.MakeColour(60, 48, 34));
+    DrawInfoWindow(canvas, font, place.x, place.y, place.width, info);
+}
+
+SheetPlace PlaceSheet(int font, const InfoText& info, int mouseX, int mouseY) {
+    // Wide enough for its longest line, within the screen.
+    int width = 180;
+    for (const std::string& line : info.lines) {
+        int w = 0, h = 0;
+        text::MeasureText(font, &w, &h, line.c_str());
+        width = std::max(width, w + 20);
+    }
+    width = std::min(width, kScreenWidth);
     const int height = InfoWindowHeight(info);
-    const int x = std::clamp(mouseX + 12, 0, kScreenWidth - width);
-    const int y = std::clamp(mouseY + 12, 0, std::max(kScreenHeight - height, 0));
-    DrawInfoWindow(canvas, font, x, y, width, info);
+    SheetPlace place;
+    place.width = width;
+    place.x = std::clamp(mouseX + 12, 0, kScreenWidth - width);
+    place.y = std::clamp(mouseY + 12, 0, std::max(kScreenHeight - height, 0));
+    return place;
 }
 
 void StrategicMapScreen::DrawDateBar(Canvas& canvas) {
@@ -895,7 +945,11 @@ void StrategicMapScreen::DrawDateBar(Canvas& canvas) {
     // The bar is parchment: the date and the pause mark are written in dark ink.
     text::DrawText(canvas, font, 410, 10, TheWorld().DateTextNow().c_str(),
                    canvas.MakeColour(40, 30, 20));
-    if (paused_) text::DrawText(canvas, font, 560, 10, "||", canvas.MakeColour(160, 36, 26));
+    if (!paused_) return;
+    text::DrawText(canvas, font, 560, 10, "||", canvas.MakeColour(160, 36, 26));
+    // Below the bar, what the mark means and how to go on.
+    gui::DrawMessageBackground(canvas, 430, 32, 600, 54, 0, 21);
+    text::DrawText(canvas, font, 440, 37, Gbk("已暂停：按P键继续"), canvas.MakeColour(160, 36, 26));
 }
 
 std::string StrategicMapScreen::Describe() const {

@@ -15,6 +15,7 @@
 #include "simulation/world_ui.h"
 
 namespace velmora {
+struct InfoText;
 class MapView;
 class World;
 class MiniMap;
@@ -60,10 +61,13 @@ class StrategicMapScreen : public Screen, public WorldUi {
     void Open(MainWindow* mainWindow) override;
     void OnClose() override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
+    void DrawForeground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
     void OnUpdate() override;
     void OnTimer(int id) override;
     void OnEvent(EventType type, int value, intptr_t data) override;
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
+    // Closing the window asks first and keeps the campaign as the automatic save.
+    bool ConfirmClose() override;
     bool OnLButtonDown(uint32_t flags, int x, int y) override;
     bool OnLButtonUp(uint32_t flags, int x, int y) override;
     bool OnLButtonDblClk(uint32_t flags, int x, int y) override;
@@ -106,6 +110,7 @@ class StrategicMapScreen : public Screen, public WorldUi {
     int ScrollY() const { return scrollY_; }
     int ViewHeight() const { return viewHeight_; }
     bool Paused() const { return paused_ != 0; }
+    void SetPaused(bool on) { paused_ = on ? 1 : 0; }
     bool Raining() const { return raining_ != 0; }
     bool Snowing() const { return snowing_ != 0; }
     bool WarPending() const { return warPending_ != 0; }
@@ -142,7 +147,9 @@ class StrategicMapScreen : public Screen, public WorldUi {
     void LoadSavedGame(int slot);
     void CentreOn(int mapX, int mapY);
     bool SingleButton() const;
-    void DrawInfo(graphics::Canvas& canvas, int mouseX, int mouseY);
+    // Orders the selected corps, with a sound and a mark at the goal.
+    void GiveOrder(int command, int mapX, int mapY);
+    void DrawInfo(graphics::Canvas& canvas);
     void DrawDateBar(graphics::Canvas& canvas);
 
     std::unique_ptr<MapView> mapView_;
@@ -171,7 +178,17 @@ class StrategicMapScreen : public Screen, public WorldUi {
     // wait until it is answered, so it can never be asked twice.
     bool deciding_ = false;
     int frame_ = 0;
+    // The ring that confirms the last order, at a map point, for kOrderMarkFrames frames.
+    int orderMarkX_ = 0, orderMarkY_ = 0;
+    int orderMarkAge_ = 1 << 20;
 };
+
+// Where the sheet of another King's town or corps goes beside the pointer: as wide as its
+// longest line (at least 180 pixels) and wholly inside the 640 x 480 screen.
+struct SheetPlace {
+    int x = 0, y = 0, width = 0;
+};
+SheetPlace PlaceSheet(int font, const InfoText& info, int mouseX, int mouseY);
 
 // The map point a campaign's view is set around: the player King's capital (his first town),
 // without one his first corps, else (0, 0).

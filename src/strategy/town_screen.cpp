@@ -17,6 +17,7 @@
 #include "graphics/image_library.h"
 #include "gui/controls.h"
 #include "gui/effects.h"
+#include "gui/help_page.h"
 #include "gui/item_list.h"
 #include "gui/script_map.h"
 #include "gui/shared_parts.h"
@@ -225,8 +226,8 @@ void TownScreen::Open(MainWindow* window) {
 
     if (craf && craf->IndexOf("IDG_BTNMENU") > 0)
         dialogs::CommandButton(this, kMenuX, kMenuY, kTownMenuId, World::kCrafLibrary,
-                               "IDG_BTNMENU", "Menu");
-    CrafOrStandardButton(this, kExitX, kExitY, kTownExitId, "IDG_BTNEXIT", 4, "Exit");
+                               "IDG_BTNMENU", Gbk("游戏菜单：存档、读档、选项、离开"));
+    CrafOrStandardButton(this, kExitX, kExitY, kTownExitId, "IDG_BTNEXIT", 4, Gbk("回到战略地图"));
 
     reserveList_ = &Add<SoldierCells>();
     reserveList_->Create(this, 314, 340, 5, 1, 48, 35, false, 0);
@@ -307,13 +308,10 @@ void TownScreen::OnTimer(int id) {
 
 void TownScreen::OnUpdate() {
     if (!generalList_) return;
-    for (int i = 0; i < generalList_->Count(); ++i) {
-        const gui::Item* item = generalList_->GetItem(i);
-        if (item && item->selected && (!general_ || general_->id != item->data)) {
-            general_ = TheWorld().FindGeneral(item->data);
-            RefreshSoldierLists();
-        }
-    }
+    // The list shows one general at a time; its arrows page through them. The shown general is
+    // the one the figures, the status line and every order are about.
+    const gui::Item* shown = generalList_->GetItem(generalList_->First());
+    if (shown && (!general_ || general_->id != shown->data)) Select(shown->data);
 }
 
 void TownScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
@@ -350,6 +348,8 @@ void TownScreen::OnKeyPress(int key, int, uint32_t) {
         OnEvent(kEventButton, kTownExitId, 0);
     } else if (key == platform::kKeySpace && TheWorldViews().ReportList().Count() > 0) {
         TheWorldViews().ReportList().RemoveAt(0);
+    } else if (key == platform::kKeyF1) {
+        gui::ShowHelp(gui::HelpTopic::kTownScreen);
     }
 }
 
@@ -597,12 +597,19 @@ void GovernorOffice::DrawBackground(graphics::Canvas& canvas, int mouseX, int mo
 }
 
 void GovernorOffice::Reward() {
-    if (!TheWorld().FindTown(townId_)) return;
-    const int maximum = TheSimulation().RewardCeiling(townId_);
-    if (maximum < kLeastReward) {
+    const General* g = TheWorld().FindGeneral(generalId_);
+    if (!TheWorld().FindTown(townId_) || !g) return;
+    // Loyalty at its top: nothing would change, so nothing is asked or paid.
+    if (g->loyalty >= 100) {
+        Tell(RewardUselessText(*g));
+        return;
+    }
+    if (TheSimulation().RewardCeiling(townId_) < kLeastReward) {
         Tell(Gbk("最少需50金"));
         return;
     }
+    // The dialog offers no more than brings his loyalty to the top.
+    const int maximum = TheSimulation().RewardCeiling(townId_, generalId_);
     const int amount =
         askAmount ? askAmount(maximum, kLeastReward)
                   : dialogs::AskAmount(dialogs::kAmountReward, false, maximum, kLeastReward);

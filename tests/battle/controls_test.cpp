@@ -8,6 +8,7 @@
 #include "battle/lineup.h"
 #include "battle/unit.h"
 #include "battle_test_util.h"
+#include "platform/gbk.h"
 
 namespace velmora::test {
 namespace {
@@ -137,6 +138,25 @@ TEST_F(ControlsTest, CtrlAndDigitGroupTheSelectionAndADoubleASelectsAll) {
     EXPECT_EQ(Selected(), 2);
 }
 
+TEST_F(ControlsTest, EveryOrderLeavesAMarkWhereItGoes) {
+    // A walk marks its point, an attack its target; without a selection nothing is ordered.
+    controls->SetSingleKeyStyle(false);
+    std::vector<std::pair<int, int>> marks;
+    controls->GetHooks().moveMarker = [&](int x, int y) { marks.emplace_back(x, y); };
+    controls->RightUp(600, 300, false);
+    EXPECT_TRUE(marks.empty());
+    GeneralUnit* g = General1();
+    controls->SelectAt(g->X(), g->Y() - 10, false);
+    controls->RightUp(600, 300, false);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0], std::make_pair(600, 300));
+    GeneralUnit* enemy = battle::FindGeneralUnit(battle_, 3);
+    controls->RightUp(enemy->X(), enemy->Y() - 10, false);
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[1], std::make_pair(enemy->X(), enemy->Y()));
+    EXPECT_EQ(g->QueuedOrder(0).type, battle::kOrderAttack);
+}
+
 TEST_F(ControlsTest, ShiftAppendsAWalkInsteadOfReplacingTheQueue) {
     controls->SetSingleKeyStyle(false);
     GeneralUnit* g = General1();
@@ -199,10 +219,15 @@ TEST_F(ControlsTest, AnAimedSkillIsCastByTheNextLeftClickOrDroppedOutOfRange) {
     controls->Act(battle::kActSkill, 1, 0);
     ASSERT_TRUE(controls->Targeting());
     EXPECT_FALSE(controls->SkillReaches(g->X() + 201, g->Y()));
+    std::vector<std::string> said;
+    controls->GetHooks().say = [&](const std::string& text) { said.push_back(text); };
     controls->LeftDown(g->X() + 201, g->Y(), 0, 0, false);
     EXPECT_FALSE(controls->Targeting());
     EXPECT_EQ(g->mp, 50);
     EXPECT_TRUE(battle_.SkillCasts().empty());
+    // The player is told why nothing happened.
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(Utf8ToGbk("够不着")), std::string::npos);
     controls->Act(battle::kActSkill, 1, 0);
     controls->LeftDown(g->X() + 150, g->Y(), 0, 0, false);
     EXPECT_EQ(g->mp, 30);

@@ -79,12 +79,12 @@ TEST_F(LineupEditorTest, ConvertsFiguresToCellsAroundTheGeneralNearestFirst) {
         EXPECT_EQ(l.y[s.kind][s.index], s.y) << s.kind << "/" << s.index;
     }
     // Six slots and the general.
-    EXPECT_EQ(message, Gbk("line4.dat转换完毕!@rTotal 7 Added!"));
+    EXPECT_EQ(message, Gbk("line4.dat转换完毕!@r共加入 7 人"));
     EXPECT_EQ(editor.Map(), nullptr);  // converting closes the map
 }
 
 TEST_F(LineupEditorTest, WithoutAGeneralFigureNothingIsConverted) {
-    EXPECT_EQ(Convert({{0, 10, 10}, {4, 50, 10}}), "Not find Gs!");
+    EXPECT_EQ(Convert({{0, 10, 10}, {4, 50, 10}}), Gbk("地图上没有将领，无法转换!"));
     EXPECT_EQ(editor.Edited().count, (std::array<int, 6>{}));
     EXPECT_NE(editor.Map(), nullptr);  // still open to be mended
     // And with no map at all there is nothing to convert.
@@ -105,8 +105,9 @@ TEST_F(LineupEditorTest, AKindWithMoreThan80FiguresKeepsTheNearest80AndSaysSo) {
     EXPECT_EQ(l.x[1][0], 1);
     EXPECT_EQ(l.x[1][79], 80);
     EXPECT_EQ(l.count[0], 1);
-    EXPECT_NE(message.find("Total 82 Added!"), std::string::npos) << message;
-    EXPECT_NE(message.find("Kind 1: 5 over 80 left out!"), std::string::npos) << message;
+    EXPECT_NE(message.find(Gbk("共加入 82 人")), std::string::npos) << message;
+    EXPECT_NE(message.find(Gbk("第 1 类多出 5 人（每类至多 80 人），未加入")), std::string::npos)
+        << message;
 }
 
 TEST_F(LineupEditorTest, ConvertedLineupSavesAsTheFileNumberAndReadsBack) {
@@ -115,7 +116,7 @@ TEST_F(LineupEditorTest, ConvertedLineupSavesAsTheFileNumberAndReadsBack) {
     const std::string folder = dir.Path() + "/";
     std::string message;
     ASSERT_TRUE(editor.Save(folder, &message));
-    EXPECT_EQ(message, "Save " + folder + "line7.dat Ok!");
+    EXPECT_EQ(message, folder + "line7.dat" + Gbk(" 已存盘!@r此后的战斗都使用这个阵法。"));
     EXPECT_FALSE(std::filesystem::exists(dir / "line4.dat"));
 
     std::ifstream in(dir / "line7.dat", std::ios::binary);
@@ -134,6 +135,22 @@ TEST_F(LineupEditorTest, ConvertedLineupSavesAsTheFileNumberAndReadsBack) {
               1);
 }
 
+// A save is undone by removing the player's copy; nothing to remove says so.
+TEST_F(LineupEditorTest, ASaveIsUndoneByRemovingThePlayersCopy) {
+    Convert({{3, kGx, kGy}, {4, kGx, kGy - 32}});
+    editor.fileNumber = 5;
+    const std::string folder = dir.Path() + "/";
+    std::string message;
+    ASSERT_TRUE(editor.Save(folder, &message));
+    ASSERT_TRUE(std::filesystem::exists(dir / "line5.dat"));
+    EXPECT_TRUE(editor.RemovePlayerCopy(folder, &message));
+    EXPECT_EQ(message,
+              Gbk("已删除 ") + folder + "line5.dat" + Gbk("@r此后的战斗恢复使用游戏原有的阵法。"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "line5.dat"));
+    EXPECT_FALSE(editor.RemovePlayerCopy(folder, &message));
+    EXPECT_EQ(message, folder + "line5.dat" + Gbk(" 不存在，战斗使用游戏原有的阵法"));
+}
+
 TEST_F(LineupEditorTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
     Convert({{3, kGx, kGy}, {4, kGx, kGy - 32}});
     const std::string folder = dir.Path() + "/";
@@ -149,8 +166,8 @@ TEST_F(LineupEditorTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
     for (const Case& c : cases) {
         std::string message;
         EXPECT_FALSE(editor.Save(c.folder, &message)) << c.what;
-        EXPECT_EQ(message.rfind("Save " + c.folder + "line1.dat failed!@r", 0), 0u) << message;
-        EXPECT_EQ(message.find("Ok!"), std::string::npos) << c.what;
+        EXPECT_EQ(message.rfind(Gbk("存盘失败：") + c.folder + "line1.dat@r", 0), 0u) << message;
+        EXPECT_EQ(message.find(Gbk("已存盘")), std::string::npos) << c.what;
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir / "line1.dat"));
 }

@@ -136,6 +136,13 @@ TEST_F(Objects, AFamilyOfSoundsIsHeardUpToItsLimitPlusOneAFrame) {
     view_.SetScroll(600, 0);
     battle_.PlayBattleSound(4, 950, 100);
     EXPECT_EQ(heard.size(), 6u);
+    // Below the 363-pixel view the range still reaches 700 pixels down the screen.
+    view_.SetScroll(0, 0);
+    battle_.PlayBattleSound(4, 100, 650);
+    battle_.PlayBattleSound(4, 100, 700);
+    EXPECT_EQ(heard.size(), 8u);
+    battle_.PlayBattleSound(4, 100, 701);
+    EXPECT_EQ(heard.size(), 8u);
 }
 
 TEST_F(Objects, AnOrderNamingAnObjectThatIsGoneIsDoneWithoutEffect) {

@@ -53,6 +53,19 @@ class SessionTest : public SmallWorld {
         return r;
     }
     GeneralUnit* Unit(int generalId) { return battle::FindGeneralUnit(battle_, generalId); }
+    // Every object of the computer's side leaves the field; the session runs through its end.
+    void WipeOutEnemyAndRunToTheEnd() {
+        for (int i = 0; i < battle_.Count();) {
+            if (battle_.At(i)->Side() == 2) {
+                battle_.At(i)->Destroy();
+            } else {
+                ++i;
+            }
+        }
+        for (int i = 0; i < 400 && session->Outcome() == BattleOutcome::kRunning; ++i) {
+            session->Frame();
+        }
+    }
 
     std::unique_ptr<InterfaceMap> map_;
     battle::Battle battle_;
@@ -82,7 +95,9 @@ TEST_F(SessionTest, GeneralsTakeTheFieldWithTheirRecordsAndTheirSoldiers) {
     EXPECT_EQ(u->SoldierCount(), 30);  // 20 of kind 0 and 10 of kind 1
     EXPECT_EQ(Unit(2)->Group(), 2);
     EXPECT_EQ(Unit(3)->Side(), 2);
-    EXPECT_EQ(Unit(3)->drawMode, 5);
+    EXPECT_EQ(u->drawParam, battle::kPlayerColourTable);
+    EXPECT_EQ(Unit(3)->drawMode, 8);
+    EXPECT_EQ(Unit(3)->drawParam, battle::kEnemyColourTable);
     EXPECT_EQ(Unit(3)->Group(), battle::Commandable::kNoGroup);
     EXPECT_EQ(Unit(3)->formationFacing, 180);
     for (const SoldierUnit* s : u->soldiers) EXPECT_EQ(s->Group(), 1);
@@ -102,6 +117,26 @@ TEST_F(SessionTest, TheAttackerTakesTheOtherCampAndFacesItsWay) {
     int rx = 0, ry = 0;
     ASSERT_TRUE(battle_.RunAwayPoint(1, &rx, &ry));
     EXPECT_EQ(rx, 1240);
+}
+
+TEST(WarMapPlaces, AMapWithoutACampOrARunAwayPointNamesWhatItLacks) {
+    struct Case {
+        std::vector<std::string> places;
+        const char* missing;
+    } cases[] = {
+        {{"U1", "C1", "URUN", "CRUN"}, ""},
+        {{"C1", "URUN", "CRUN"}, "U1"},
+        {{"U1", "U2", "URUN", "CRUN"}, "C1"},
+        {{"U1", "C1", "CRUN"}, "URUN"},
+        {{"U1", "C1", "URUN"}, "CRUN"},
+        {{"U2", "C1", "URUN", "CRUN"}, "U1"},  // the camp starts at its first point
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<InterfaceMap> map = MakeWarMap(OpenField(20, 10));
+        for (const std::string& name : c.places) AddPlace(*map, name, 64, 64);
+        EXPECT_EQ(battle::MissingWarMapPlace(battle::ReadWarMapPlaces(*map, false)), c.missing)
+            << c.missing;
+    }
 }
 
 TEST(ForwardDirection, ReadsDegreesUpToTheCommaOrTheEnd) {
@@ -152,6 +187,8 @@ TEST_F(SessionTest, AMapWithoutARunAwayPointOrACampIsNoBattleAndNobodyWins) {
 
 TEST_F(SessionTest, WriteBackKeepsWhatIsLeftAndAwardsTheWinnersExperience) {
     AddCamps(2);
+    const int64_t enemyPower =
+        W().GeneralStrength(*W().FindGeneral(3)) + W().GeneralStrength(*W().FindGeneral(4));
     ASSERT_TRUE(session->SetUp(*map_, Request(), {}));
     GeneralUnit* own = Unit(1);
     own->life = 655;
@@ -166,16 +203,7 @@ TEST_F(SessionTest, WriteBackKeepsWhatIsLeftAndAwardsTheWinnersExperience) {
     Unit(4)->escaped = true;
     Unit(4)->Destroy();
     for (SoldierUnit* s : std::vector<SoldierUnit*>(Unit(2)->soldiers)) s->Destroy();
-    for (int i = 0; i < battle_.Count();) {
-        if (battle_.At(i)->Side() == 2) {
-            battle_.At(i)->Destroy();
-        } else {
-            ++i;
-        }
-    }
-    for (int i = 0; i < 300 && session->Outcome() == BattleOutcome::kRunning; ++i) {
-        session->Frame();
-    }
+    WipeOutEnemyAndRunToTheEnd();
     ASSERT_EQ(session->Outcome(), BattleOutcome::kWon);
     EXPECT_GT(session->EndCounter(), battle::BattleSession::kEndDelay);
     const int expBefore = W().FindGeneral(1)->experience;
@@ -192,11 +220,39 @@ TEST_F(SessionTest, WriteBackKeepsWhatIsLeftAndAwardsTheWinnersExperience) {
         EXPECT_EQ(gone->soldiers[0].count, 0) << id;
         EXPECT_EQ(gone->morale, 0) << id;
     }
-    // pool = 2 enemies x 200 + power 400 x 2 = 1200; general 1 lost 35 of 35 lost in all:
-    // (35 + 1) x 1200 / 36 + 80 = 1280, plus 0..99 at random.
+    // pool = 2 enemies x 200 + their power x 2; general 1 lost 35 of 35 lost in all:
+    // (35 + 1) x pool / 36 + 80, plus 0..99 at random.
+    const int64_t pool = 2 * 200 + enemyPower * 2;
+    const int64_t least = 36 * pool / 36 + 80;
     const int gained = g->experience - expBefore;
-    EXPECT_GE(gained, 1280);
-    EXPECT_LT(gained, 1380);
+    EXPECT_GE(gained, least);
+    EXPECT_LT(gained, least + 100);
+}
+
+TEST_F(SessionTest, ExperienceCountsOnlyTheGeneralsWhoTookTheField) {
+    // One start point a side: generals 2 and 4 were chosen and drawn but never placed, so the
+    // winners' pool and the losers' award leave them out.
+    AddCamps(1);
+    const int64_t power1 = W().GeneralStrength(*W().FindGeneral(1));
+    const int64_t power3 = W().GeneralStrength(*W().FindGeneral(3));
+    ASSERT_TRUE(session->SetUp(*map_, Request(), {}));
+    ASSERT_EQ(session->Placed().size(), 2u);
+    WipeOutEnemyAndRunToTheEnd();
+    ASSERT_EQ(session->Outcome(), BattleOutcome::kWon);
+    const int before = W().FindGeneral(1)->experience;
+    const int staminaBefore = W().FindGeneral(1)->stamina;
+    session->WriteBack(sim.get());
+    const int64_t lost = staminaBefore - W().FindGeneral(1)->stamina;
+    const int64_t least = (lost + 1) * (200 + power3 * 2) / (lost + 1) + 80;
+    const int gained = W().FindGeneral(1)->experience - before;
+    EXPECT_GE(gained, least);
+    EXPECT_LT(gained, least + 100);
+
+    ASSERT_TRUE(session->SetUp(*map_, Request(), {}));
+    const int before3 = W().FindGeneral(3)->experience;
+    session->EndLost();
+    session->WriteBack(sim.get());
+    EXPECT_EQ(W().FindGeneral(3)->experience - before3, power1 * 3 + 500);
 }
 
 TEST_F(SessionTest, TheLosersEnemyGainsByThePlayersPowerAndBothSidesGoneIsAWin) {
@@ -206,12 +262,14 @@ TEST_F(SessionTest, TheLosersEnemyGainsByThePlayersPowerAndBothSidesGoneIsAWin) 
     for (int i = 0; i < 252; ++i) session->Frame();
     EXPECT_EQ(session->Outcome(), BattleOutcome::kWon);  // nobody left on either side
 
+    const int64_t playerPower =
+        W().GeneralStrength(*W().FindGeneral(1)) + W().GeneralStrength(*W().FindGeneral(2));
     ASSERT_TRUE(session->SetUp(*map_, Request(), {}));
     const int before = W().FindGeneral(3)->experience;
     session->EndLost();
     session->WriteBack(sim.get());
-    // (500 / 2) x 3 + 2 x 500
-    EXPECT_EQ(W().FindGeneral(3)->experience - before, 1750);
+    // (the placed generals' power / 2) x 3 + 2 x 500
+    EXPECT_EQ(W().FindGeneral(3)->experience - before, (playerPower / 2) * 3 + 1000);
 }
 
 TEST_F(SessionTest, SeededBattlesOfTheComputerAgainstItselfKeepTheRulesAndEnd) {
@@ -447,19 +505,58 @@ TEST(PackDamage, KeepsLargeDamageAndRadiusWithinSixteenBits) {
     EXPECT_EQ(battle::UnpackHigh(battle::PackDamage(-5, 20)), 0);
 }
 
-TEST_F(SkillTest, AFleeingUnitWhoseWayEndsShortOfItsRunAwayPointStillGetsAway) {
-    // The run-away point lies inside a walled pen: the way ends outside the pen, far from it.
-    std::vector<std::string> rows = OpenField(30, 10);
-    for (int r = 2; r <= 8; ++r) {
-        for (int c = 24; c <= 29; ++c) rows[r][c] = '#';
+TEST_F(SkillTest, AFleeingUnitLeavesTheFieldOnlyAtItsRunAwayPoint) {
+    // A unit whose way ends short of its run-away point (here a walled pen holds the point) stays
+    // on the field and keeps trying; on open ground it gets away within 80 pixels of the point.
+    struct Case {
+        bool walled;
+        bool getsAway;
+    } cases[] = {{true, false}, {false, true}};
+    for (const Case& c : cases) {
+        std::vector<std::string> rows = OpenField(30, 10);
+        if (c.walled) {
+            for (int r = 2; r <= 8; ++r) {
+                for (int col = 24; col <= 29; ++col) rows[r][col] = '#';
+            }
+        }
+        UseMap(rows);
+        const int rx = 28 * 32 + 16, ry = 5 * 32 + 16;
+        battle_.SetRunAwayPoint(1, rx, ry);
+        SoldierUnit* runner = Place(0, 1, 5, 5);
+        const int id = runner->Id();
+        runner->Receive(battle::Immediate(battle::kOrderRetreat));
+        int lastX = 0, lastY = 0;
+        for (int i = 0; i < 400 && battle_.Find(id); ++i) {
+            battle_.Update();
+            if (const battle::BattleObject* o = battle_.Find(id)) o->GetPosition(&lastX, &lastY);
+        }
+        EXPECT_EQ(battle_.Find(id) == nullptr, c.getsAway) << "walled " << c.walled;
+        if (c.getsAway) {
+            EXPECT_LT(std::abs(lastX - rx), 80 + 32);
+        } else {
+            EXPECT_TRUE(static_cast<battle::Unit*>(battle_.Find(id))->fleeing);
+        }
+        battle_.Reset();
     }
-    UseMap(rows);
-    battle_.SetRunAwayPoint(1, 28 * 32 + 16, 5 * 32 + 16);
-    SoldierUnit* runner = Place(0, 1, 5, 5);
-    const int id = runner->Id();
-    runner->Receive(battle::Immediate(battle::kOrderRetreat));
-    for (int i = 0; i < 400 && battle_.Find(id); ++i) battle_.Update();
-    EXPECT_EQ(battle_.Find(id), nullptr);
+}
+
+TEST_F(SessionTest, FleeingSoldiersOfTheSideLeftOnTheFieldRallyAndAreCounted) {
+    // The player's general broke: his soldiers run for the camp when the last enemy falls. They
+    // stop where they are, stay through the end delay and are written back.
+    AddCamps(2);
+    ASSERT_TRUE(session->SetUp(*map_, Request(), {}));
+    GeneralUnit* own = Unit(1);
+    const int troop = own->SoldierCount();
+    ASSERT_GT(troop, 0);
+    own->morale = 0;
+    for (SoldierUnit* s : own->soldiers) s->Receive(battle::Immediate(battle::kOrderRetreat));
+    for (int i = 0; i < 5; ++i) session->Frame();
+    ASSERT_TRUE(own->soldiers.front()->fleeing);
+    WipeOutEnemyAndRunToTheEnd();
+    ASSERT_EQ(session->Outcome(), BattleOutcome::kWon);
+    session->WriteBack(sim.get());
+    const General* g = W().FindGeneral(1);
+    EXPECT_EQ(g->soldiers[0].count + g->soldiers[1].count, troop);
 }
 
 TEST(LifeBar, FillsAndColoursByTheShareOfLifeLeft) {

@@ -82,10 +82,6 @@ class FakePlatform : public platform::Platform {
         boxes->push_back({text, caption, icon});
         return platform::kAnswerOk;
     }
-    bool PickFile(const std::string&, const std::string&, const std::string&, bool,
-                  std::string*) override {
-        return false;
-    }
 
   protected:
     void PumpInput(uint32_t) override {}

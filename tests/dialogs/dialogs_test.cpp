@@ -2,10 +2,12 @@
 // a scratch user folder and the small test world.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/byte_io.h"
+#include "data/paths.h"
 #include "data/tagged.h"
 #include "dialog_fixture.h"
 #include "dialogs/choice_dialogs.h"
@@ -57,9 +59,11 @@ TEST_F(DialogTest, SaveModeListsTheSavesAndOffersTheFirstFreeSlot) {
     EXPECT_EQ(save.firstFree, 4);
 
     SlotListing load = ListSaveSlots(false);
-    EXPECT_EQ(Slots(load), (std::vector<int>{1, 2, 3, 5, 0}));
-    EXPECT_EQ(load.rows.back().text, std::string(Gbk("自动∶")) + "auto");
-    EXPECT_EQ(load.selected, 4);
+    // The automatic save heads the list, chosen; the older kind of save is named as damaged.
+    EXPECT_EQ(Slots(load), (std::vector<int>{0, 1, 2, 3, 5}));
+    EXPECT_EQ(load.rows.front().text, std::string(Gbk("自动∶")) + "auto");
+    EXPECT_EQ(load.rows[3].state, SlotState::kDamaged);
+    EXPECT_EQ(load.selected, 0);
 }
 
 TEST_F(DialogTest, TheLoadScreenSaysWhyASaveCannotBeLoadedAndListsTheOthers) {
@@ -78,10 +82,10 @@ TEST_F(DialogTest, TheLoadScreenSaysWhyASaveCannotBeLoadedAndListsTheOthers) {
     WriteFile(0, flipped);  // a damaged automatic save is not selected
 
     SlotListing load = ListSaveSlots(false);
-    ASSERT_EQ(Slots(load), (std::vector<int>{1, 2, 3, 4, 5, 6, 0}));
-    const SlotState states[] = {SlotState::kValid,      SlotState::kDamaged, SlotState::kNewer,
-                                SlotState::kUnreadable, SlotState::kDamaged, SlotState::kValid,
-                                SlotState::kDamaged};
+    ASSERT_EQ(Slots(load), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    const SlotState states[] = {SlotState::kDamaged, SlotState::kValid,      SlotState::kDamaged,
+                                SlotState::kNewer,   SlotState::kUnreadable, SlotState::kDamaged,
+                                SlotState::kValid};
     for (size_t i = 0; i < load.rows.size(); ++i) {
         SCOPED_TRACE(load.rows[i].slot);
         EXPECT_EQ(load.rows[i].state, states[i]);
@@ -89,11 +93,11 @@ TEST_F(DialogTest, TheLoadScreenSaysWhyASaveCannotBeLoadedAndListsTheOthers) {
             EXPECT_EQ(load.rows[i].text, UnloadableRowText(load.rows[i].slot, states[i]));
         }
     }
-    EXPECT_EQ(GbkToUtf8(load.rows[1].text), "进度2∶存档已损坏，无法调入");
-    EXPECT_EQ(GbkToUtf8(load.rows[2].text), "进度3∶新版游戏的存档，无法调入");
-    EXPECT_EQ(GbkToUtf8(load.rows[3].text), "进度4∶存档文件无法读取");
-    EXPECT_EQ(GbkToUtf8(load.rows[6].text), "自动∶存档已损坏，无法调入");
-    EXPECT_EQ(load.selected, 0);  // the first save that loads
+    EXPECT_EQ(GbkToUtf8(load.rows[0].text), "自动∶存档已损坏，无法调入");
+    EXPECT_EQ(GbkToUtf8(load.rows[2].text), "进度2∶存档已损坏，无法调入");
+    EXPECT_EQ(GbkToUtf8(load.rows[3].text), "进度3∶新版游戏的存档，无法调入");
+    EXPECT_EQ(GbkToUtf8(load.rows[4].text), "进度4∶存档文件无法读取");
+    EXPECT_EQ(load.selected, 1);  // the first save that loads
 
     // Save mode lists only what loads, and the files that cannot be loaded are not free.
     SlotListing save = ListSaveSlots(true);
@@ -103,14 +107,14 @@ TEST_F(DialogTest, TheLoadScreenSaysWhyASaveCannotBeLoadedAndListsTheOthers) {
     SaveLoadScreen screen(false);
     screen.DoModal(screen_, true);
     ASSERT_TRUE(IsOpen());
-    screen.Select(2);
+    screen.Select(3);
     told_.clear();
     screen.Confirm();
     ASSERT_EQ(told_.size(), 1u);
     EXPECT_EQ(told_[0], UnloadableRowText(3, SlotState::kNewer));
     EXPECT_TRUE(IsOpen());
     answers_.push_back(1);
-    screen.Select(5);
+    screen.Select(6);
     screen.Confirm();
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(screen.Result(), 7);
@@ -229,6 +233,37 @@ TEST_F(DialogTest, OptionsPanelSlidesDownSetsVolumeAndSpeedAndSlidesUpToClose) {
     EXPECT_TRUE(again.Closing());
     EXPECT_TRUE(IsOpen());  // still sliding away
     again.EndModal(0);
+}
+
+TEST_F(DialogTest, InABattleTheOptionsPanelGreysOutSaveAndLoad) {
+    // The save and load buttons are the panel's first two; a greyed widget takes no click.
+    for (bool allowSaving : {true, false}) {
+        OptionsPanel panel;
+        panel.AllowSaving(allowSaving);
+        panel.DoModal(screen_, true);
+        for (int i = 0; i < 12; ++i) panel.OnUpdate();
+        ASSERT_GE(panel.WidgetCount(), 2);
+        EXPECT_EQ(panel.WidgetAt(0)->disabled, !allowSaving);
+        EXPECT_EQ(panel.WidgetAt(1)->disabled, !allowSaving);
+        panel.EndModal(0);
+    }
+}
+
+TEST_F(DialogTest, LeavingByTheWindowAsksAndKeepsTheCampaignAsTheAutomaticSave) {
+    const std::string autoSave = UserDirectory() + SaveFileName(0);
+    // No: nothing is written, the game goes on.
+    answers_ = {0};
+    EXPECT_FALSE(ConfirmLeaveGame(true));
+    EXPECT_FALSE(std::filesystem::exists(autoSave));
+    // Yes: the campaign is saved in the automatic slot first.
+    answers_ = {1};
+    EXPECT_TRUE(ConfirmLeaveGame(true));
+    EXPECT_TRUE(std::filesystem::exists(autoSave));
+    // Without a campaign to keep (the main menu's test war) nothing is written.
+    std::filesystem::remove(autoSave);
+    answers_ = {1};
+    EXPECT_TRUE(ConfirmLeaveGame(false));
+    EXPECT_FALSE(std::filesystem::exists(autoSave));
 }
 
 }  // namespace

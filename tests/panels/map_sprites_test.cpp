@@ -15,6 +15,28 @@
 namespace velmora::test {
 namespace {
 
+// In battle each side wears its ruler's colour; two rulers of like colours never look the same:
+// the enemy then takes a colour far from the player's, also from his selected shade.
+TEST(FlagColours, BattleSidesAlwaysLookApart) {
+    auto apart = [](const FlagRgb& a, const FlagRgb& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    for (int player = 0; player < kFlagColourCount; ++player) {
+        for (int enemy = 0; enemy < kFlagColourCount; ++enemy) {
+            const SideColours c = ChooseSideColours(player, enemy);
+            EXPECT_EQ(apart(c.player, FlagColour(player)), 0);
+            EXPECT_GE(apart(c.player, c.enemy), 200) << player << " " << enemy;
+            EXPECT_GE(apart(c.playerSelected, c.enemy), 100) << player << " " << enemy;
+            EXPECT_GE(apart(c.player, c.playerSelected), 60) << player;
+            // A ruler of a colour far from the player's keeps his own.
+            if (apart(FlagColour(player), FlagColour(enemy)) >= 200 &&
+                apart(c.playerSelected, FlagColour(enemy)) >= 100) {
+                EXPECT_EQ(apart(c.enemy, FlagColour(enemy)), 0);
+            }
+        }
+    }
+}
+
 class MapSpritesTest : public SmallWorld {
   protected:
     int MakeCorps() { return sim->CreateCorps(100, 100, 10, 10, 2); }

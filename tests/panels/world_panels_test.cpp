@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "../simulation/sim_test_util.h"
 #include "panels/info_texts.h"
@@ -206,6 +208,70 @@ TEST_F(SmallWorld, ReportsBecomeNoticesOnce) {
     EXPECT_FALSE(panels::ShowTakenMessage({kMsgRain, 1, 0, 0, 0, "rain"}));
     EXPECT_EQ(list.Count(), 3);
     list.Clear();
+}
+
+// The way of a corps on the march: marks every 12 pixels from where it stands to the end of its
+// path, none for a corps that stands.
+TEST_F(SmallWorld, AMarchingCorpsShowsItsWayToItsGoal) {
+    auto corps = [](int x, int y, int goalX, int goalY, int habitus) {
+        Corps c{};
+        c.id = 1;
+        c.x = c.startX = x;
+        c.y = c.startY = y;
+        c.goalX = goalX;
+        c.goalY = goalY;
+        c.habitus = habitus;
+        return c;
+    };
+    using P = std::vector<PathPoint>;
+    struct Case {
+        const char* what;
+        Corps c;
+        P marks;
+    } cases[] = {
+        {"standing", corps(0, 0, 50, 0, kHabitusStopped), P{}},
+        {"arrived", corps(50, 0, 50, 0, kHabitusMoving), P{}},
+        {"fighting", corps(0, 0, 50, 0, kHabitusFighting), P{}},
+        {"no path yet: the straight line", corps(0, 0, 50, 0, kHabitusMoving),
+         P{{12, 0}, {24, 0}, {36, 0}, {48, 0}, {50, 0}}},
+        {"upwards", corps(10, 40, 10, 10, kHabitusMoving), P{{10, 28}, {10, 16}, {10, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(panels::CorpsWayMarks(W(), c.c, 12), c.marks);
+    }
+
+    // Round a wall: the path finder's way, every mark on open ground, from a little ahead of
+    // where the corps stands now to its goal.
+    StrategicMap map;
+    map.mesh = {10, 10, 20, 20, std::vector<uint8_t>(400, 1)};
+    for (int row = 0; row < 16; ++row) map.mesh.passable[static_cast<size_t>(row * 20 + 10)] = 0;
+    W().AttachMap(map);
+    Corps c = corps(55, 25, 155, 25, kHabitusMoving);
+    for (int travelled : {0, 60, 150}) {
+        SCOPED_TRACE(travelled);
+        c.travelled = travelled;
+        ASSERT_GT(W().PathFinder()->PointAlongPath(c.id, c.startX, c.startY, c.goalX, c.goalY,
+                                                   travelled, &c.x, &c.y, nullptr),
+                  0);
+        const P marks = panels::CorpsWayMarks(W(), c, 12);
+        ASSERT_GE(marks.size(), 2u);
+        EXPECT_EQ(marks.back(), (PathPoint{155, 25}));
+        EXPECT_LE(std::hypot(marks[0].x - c.x, marks[0].y - c.y), 13.0);
+        for (size_t i = 0; i < marks.size(); ++i) {
+            EXPECT_TRUE(map.mesh.Open(marks[i].x / 10, marks[i].y / 10)) << i;
+            if (i > 0) {
+                EXPECT_LE(std::hypot(marks[i].x - marks[i - 1].x, marks[i].y - marks[i - 1].y),
+                          13.0)
+                    << i;
+            }
+        }
+        // The way round the wall is longer than the straight line, and shortens as it is walked.
+        if (travelled == 0) {
+            EXPECT_GT(marks.size(), 100u / 12);
+        }
+    }
+    W().DetachMap();
 }
 
 }  // namespace

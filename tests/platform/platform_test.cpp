@@ -78,7 +78,6 @@ TEST(Script, RejectsMistakesWithTheirLine) {
         {"shot ../x.png\n", "line 1: file names stay below the pictures folder"},
         {"expect-pixel 1 2 12345\n", "line 1: expect-pixel takes X Y RRGGBB"},
         {"answer maybe\n", "line 1: answer takes yes, no, ok or cancel"},
-        {"pick\n", "line 1: pick takes a path"},
         {"type a-b\n", "line 1: type takes letters, digits and spaces"},
     };
     for (const Case& c : cases) {

@@ -326,14 +326,20 @@ TEST_F(SmallWorld, CorpsLeavingLastMakesTheTownUnownedAndGovernorIsReelected) {
     EXPECT_EQ(W().CorpsCount(), 0);
 }
 
-TEST_F(SmallWorld, AmbitiousRulersWeighAForeignTownWithoutItsWalls) {
+TEST_F(SmallWorld, PlanningRulersWeighAForeignTownAsTheBattleDoes) {
     Town& walled = *W().FindTown(3);
-    walled.defence = 100;
     const int bare = W().TownStrength(walled, true);
     ASSERT_GT(bare, 0);
+    // The classic rulers count the walls' whole factor: double at defence 100, nothing below.
+    walled.defence = 100;
     EXPECT_EQ(sim->PlannedStrength(walled), 2 * bare);
-    sim->options().ambitious = true;
+    walled.defence = 99;
     EXPECT_EQ(sim->PlannedStrength(walled), bare);
+    // The planning rulers count them as the automatic battle at the gates does.
+    sim->options().ambitious = true;
+    EXPECT_EQ(sim->PlannedStrength(walled), int64_t{bare} * 199 / 100);
+    walled.defence = 100;
+    EXPECT_EQ(sim->PlannedStrength(walled), 2 * bare);
     // The survey from the town between (town 1 has no walls at defence below 100).
     W().FindTown(1)->defence = 50;
     const Town& between = *W().FindTown(2);

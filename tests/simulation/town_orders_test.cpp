@@ -81,9 +81,12 @@ TEST_F(TownOrders, ARewardCostsTheTownAndRaisesLoyalty) {
     };
     const Case cases[] = {
         {"a point for every 50", 2, 1000, 80, 750, OrderRefusal::kDone, 750, 95},
-        {"loyalty held at 100", 2, 1000, 90, 750, OrderRefusal::kDone, 750, 100},
+        {"paid only up to the top", 2, 1000, 90, 750, OrderRefusal::kDone, 500, 100},
+        {"at the top", 2, 1000, 100, 750, OrderRefusal::kAtTop, 0, 100},
+        {"at the top, the town poor", 2, 10, 100, 750, OrderRefusal::kAtTop, 0, 100},
         {"held to the money", 2, 120, 80, 750, OrderRefusal::kDone, 120, 82},
-        {"held to the most", 2, 9000, 10, 9000, OrderRefusal::kDone, kMostReward, 100},
+        {"held to the most", 2, 9000, 0, 9000, OrderRefusal::kDone, kMostReward, 100},
+        {"held to the top", 2, 9000, 10, 9000, OrderRefusal::kDone, 4500, 100},
         {"the least", 2, 1000, 80, kLeastReward, OrderRefusal::kDone, kLeastReward, 81},
         {"below the least", 2, 1000, 80, kLeastReward - 1, OrderRefusal::kTooLittle, 0, 80},
         {"a town too poor", 2, kLeastReward - 1, 80, 40, OrderRefusal::kNotEnoughMoney, 0, 80},
@@ -171,6 +174,7 @@ TEST_F(TownOrders, TheTownsOtherPaidOrdersKeepTheKingsMoneyTotal) {
     // Development (1000), four soldiers of kind 1 at 5 each and a great banquet (1000, 100 food).
     sim->StartDevelop(1);
     sim->StartConscription(2, 1, 4);
+    G(1).stamina = 10;  // a banquet for a general at full stamina takes nothing
     sim->Banquet(1, 3);
     EXPECT_EQ(T1().money, 5000 - kWorkMoney[kWorkDevelop] - 4 * 5 - kBanquetMoney[2]);
     EXPECT_EQ(T1().food, 5000 - kBanquetFood[2]);

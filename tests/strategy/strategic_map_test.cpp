@@ -15,10 +15,13 @@
 #include "media/avi_file.h"
 #include "media/sound_manager.h"
 #include "media/wav_file.h"
+#include "panels/info_texts.h"
+#include "panels/world_panels.h"
 #include "panels/world_views.h"
 #include "simulation/game_simulation.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/strategic_map_screen.h"
+#include "text/font_library.h"
 #include "world/world.h"
 
 namespace velmora::strategy {
@@ -401,7 +404,8 @@ TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
     map_->OnKeyPress(platform::kKeyEscape, 0, 0);
     EXPECT_EQ(Log(), (std::vector<std::string>{"save"}));
     // Loading slot 3: the saved date, and the view around the capital, Luoyang (1000, 600).
-    // The campaign left behind was paused in the snow: the loaded one starts without either.
+    // The campaign left behind was paused in the snow: the loaded one has no snow, and waits
+    // paused for the player to look before its days go on.
     map_->OnKeyPress('P', 0, 0);
     w.PostMessage({kMsgSnow, 1, 0, 0, 0, "snow"});
     map_->HandleWorldMessages();
@@ -411,7 +415,8 @@ TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
     map_->OnEvent(kEventButton, StrategicMapScreen::kMenuEvent, 0);
     EXPECT_EQ(w.Year(), year);
     EXPECT_TRUE(map_->Active());
-    EXPECT_FALSE(map_->Paused() || map_->Snowing() || map_->Raining() || gui::SnowFlakesActive());
+    EXPECT_FALSE(map_->Snowing() || map_->Raining() || gui::SnowFlakesActive());
+    EXPECT_TRUE(map_->Paused());
     EXPECT_EQ(map_->TownList()->Count(), 1);
     EXPECT_EQ(map_->ScrollX(), 1000 - 320);
     EXPECT_EQ(map_->ScrollY(), 600 - 165);
@@ -542,6 +547,76 @@ TEST_F(StrategicMapTest, ADragOfThreePixelsIsAClickAndALargerOneSelects) {
     map_->OnLButtonDown(0, 80 - map_->ScrollX(), 80 - map_->ScrollY());
     map_->OnLButtonUp(0, 120 - map_->ScrollX(), 120 - map_->ScrollY());
     EXPECT_EQ(map_->SelectedCorps(), own);
+}
+
+// An order is confirmed at once (a ring closing on the goal), and the selected corps shows its
+// way there: small bright marks ringed in dark, every 12 pixels.
+TEST_F(StrategicMapTest, AnOrderedCorpsShowsItsWayWhileSelected) {
+    Options().useLBtn = 0;
+    World& w = TheWorld();
+    const int own = CorpsAt(2, 100, 100);
+    map_->SelectCorps(own);
+    map_->OnRButtonDown(0, 300, 200);
+    map_->OnRButtonUp(0, 300, 200);
+    ASSERT_EQ(w.FindCorps(own)->command, kCommandMove);
+    ASSERT_EQ(map_->SelectedCorps(), own);
+    platform_->SetCursorPos(320, 300);
+    window_->RenderFrame();
+    graphics::Canvas& canvas = *window_->GetCanvas();
+    const std::vector<PathPoint> marks = panels::CorpsWayMarks(w, *w.FindCorps(own), 12);
+    ASSERT_GT(marks.size(), 10u);
+    const graphics::Pixel bright = canvas.MakeColour(255, 232, 120);
+    const graphics::Pixel dark = canvas.MakeColour(40, 30, 20);
+    for (size_t i = 0; i + 1 < marks.size(); i += 4) {
+        EXPECT_EQ(canvas.GetPixel(marks[i].x - 1, marks[i].y - 1), bright) << i;
+        EXPECT_EQ(canvas.GetPixel(marks[i].x - 2, marks[i].y - 2), dark) << i;
+    }
+    // The goal's ring, and the order's ring around it, wider.
+    EXPECT_EQ(canvas.GetPixel(300 + 8, 200), bright);
+    EXPECT_EQ(canvas.GetPixel(300 + 6 + panels::kOrderMarkFrames, 200),
+              canvas.MakeColour(255, 255, 255));
+    // Unselected, the way is not drawn.
+    map_->SelectCorps(-1);
+    window_->RenderFrame();
+    EXPECT_NE(canvas.GetPixel(marks[4].x - 1, marks[4].y - 1), bright);
+}
+
+// The sheet of another King's town, held with the right button, is drawn over the bar and its
+// widgets and stays wholly on the screen, however near the edge the pointer is.
+TEST_F(StrategicMapTest, TheSheetOfAnotherTownIsDrawnLastAndWhollyOnScreen) {
+    map_->View()->JumpTo(700, 400);
+    map_->OnUpdate();
+    const int x = 800 - map_->ScrollX(), y = 620 - map_->ScrollY();
+    map_->OnRButtonDown(0, x, y);
+    ASSERT_EQ(map_->InfoTown(), 2);
+    // A widget of the bar drawn as a solid plate, as the real bar's lists and mini-map are.
+    struct Plate : Widget {
+        void Draw(graphics::Canvas& canvas, int, int) override {
+            canvas.FillRect(left, top, right, bottom, canvas.MakeColour(0, 0, 200));
+        }
+    };
+    map_->Add<Plate>().Create(map_, 0, 330, 640, 150, kEventButton, 4242);
+    graphics::Canvas& canvas = *window_->GetCanvas();
+    const graphics::Pixel edge = canvas.MakeColour(214, 190, 140);
+    const InfoText info = TownText(TheWorld(), *TheWorld().FindTown(2));
+    const int font = text::GetDefaultFonts().tooltip;
+    for (auto [mx, my] : {std::pair{x, y}, {630, 320}, {5, 470}}) {
+        SCOPED_TRACE(std::to_string(mx) + "," + std::to_string(my));
+        platform_->SetCursorPos(mx, my);
+        window_->RenderFrame();
+        const SheetPlace place = PlaceSheet(font, info, mx, my);
+        const int bottom = place.y + InfoWindowHeight(info) - 1;
+        EXPECT_GE(place.x, 0);
+        EXPECT_LE(place.x + place.width, 640);
+        EXPECT_LE(bottom, 479);
+        // The frame is whole: its four corners and its left edge down through the bar.
+        EXPECT_EQ(canvas.GetPixel(place.x, place.y), edge);
+        EXPECT_EQ(canvas.GetPixel(place.x + place.width - 1, bottom), edge);
+        for (int row = place.y; row <= bottom; ++row)
+            ASSERT_EQ(canvas.GetPixel(place.x, row), edge) << row;
+    }
+    map_->OnRButtonUp(0, x, y);
+    EXPECT_EQ(map_->InfoTown(), -1);
 }
 
 TEST_F(StrategicMapTest, InTwoButtonModeOnlyTheRightButtonGivesOrders) {

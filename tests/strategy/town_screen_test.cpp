@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "shell/main_window.h"
 #include "strategy/town_screen.h"
+#include "world/tuning.h"
 
 namespace velmora::strategy {
 namespace {
@@ -67,6 +68,33 @@ TEST_F(TownScreenTest, OpensOnlyForAnOwnedTownWithAGovernorAndLeavesBackToTheMap
     EXPECT_FALSE(town().Active());
     EXPECT_EQ(MainWindow::Get()->CurrentScreen(), screen_);
     EXPECT_EQ(MainWindow::Get()->FocusScreen(), screen_);
+}
+
+// The general list shows one portrait; its arrows page through the town's generals. The one shown
+// is the one the figures and the orders act on, both ways.
+TEST_F(TownScreenTest, TheArrowsChooseTheGeneralTheOrdersActOn) {
+    gui::ItemList* list = town().GeneralList();
+    ASSERT_EQ(list->Count(), 2);
+    ASSERT_NE(list->scrollButtons[3], nullptr);
+    // The right arrow: what its click sends to the list.
+    list->OnNotify(kEventButton, list->scrollButtons[3]->id, 0);
+    town().Update();
+    EXPECT_EQ(list->GetItem(list->First())->data, 2);
+    ASSERT_EQ(town().Selected()->id, 2);
+    EXPECT_EQ(town().SoldierList()->GetItem(0)->text, Gbk("0／10"));
+    Cell(kReserveListId, false);
+    EXPECT_EQ(G(2).soldiers[0].count, 1);
+    EXPECT_EQ(G(1).soldiers[0].count, 0);
+    EXPECT_EQ(town().SoldierList()->GetItem(0)->text, Gbk("1／10"));
+
+    // The left arrow goes back to the governor.
+    list->OnNotify(kEventButton, list->scrollButtons[2]->id, 0);
+    town().Update();
+    ASSERT_EQ(town().Selected()->id, 1);
+    EXPECT_EQ(town().SoldierList()->GetItem(0)->text, Gbk("0／10"));
+    Cell(kReserveListId, false);
+    EXPECT_EQ(G(1).soldiers[0].count, 1);
+    EXPECT_EQ(G(2).soldiers[0].count, 1);
 }
 
 TEST_F(TownScreenTest, SoldiersMoveOneByOneOrAsManyAsFit) {
@@ -162,6 +190,7 @@ TEST_F(TownScreenTest, RewardsNeedFiftyAndOfferAtMostFiveThousand) {
     } cases[] = {{49, 0}, {50, 50}, {9000, 5000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.money);
+        G(2).loyalty = 0;  // far from the top: the money holds the offer
         T(1).money = c.money;
         told_.clear();
         GovernorOffice office(1, 2);
@@ -185,11 +214,80 @@ TEST_F(TownScreenTest, RewardsNeedFiftyAndOfferAtMostFiveThousand) {
     G(2).loyalty = 90;
     const int kingMoney = TheWorld().FindKing(1)->moneyTotal;
     T(1).money = 1000;
+    // 750 asked, but 10 points bring him to the top: 500 is paid and told.
     EXPECT_EQ(RewardGeneral(1, 2, 750), std::string(Gbk("@LIB(sgbk.glb)@img(IDG_赏赐)@r")) + "G2" +
-                                            Gbk("忠诚度提高了15点，耗750金"));
-    EXPECT_EQ(G(2).loyalty, 100);  // 90 + 15, held at 100
-    EXPECT_EQ(T(1).money, 250);
-    EXPECT_EQ(TheWorld().FindKing(1)->moneyTotal, kingMoney - 750);
+                                            Gbk("忠诚度提高了10点，耗500金"));
+    EXPECT_EQ(G(2).loyalty, 100);
+    EXPECT_EQ(T(1).money, 500);
+    EXPECT_EQ(TheWorld().FindKing(1)->moneyTotal, kingMoney - 500);
+}
+
+// A reward or a banquet that would change nothing says so and takes nothing; near the top the
+// dialog offers and the report tells only what is gained.
+TEST_F(TownScreenTest, RewardsAndBanquetsThatChangeNothingTakeNothing) {
+    struct Case {
+        const char* what;
+        int loyalty, money;
+        int offered;       // the maximum the amount dialog gets, 0 when it does not open
+        std::string told;  // the one box shown
+        int moneyAfter, loyaltyAfter;
+    } cases[] = {
+        {"at the top", 100, 3000, 0, std::string("G2") + Gbk("忠诚度已满，无须赏赐"), 3000, 100},
+        {"a point below", 99, 3000, 50,
+         std::string(Gbk("@LIB(sgbk.glb)@img(IDG_赏赐)@r")) + "G2" + Gbk("忠诚度提高了1点，耗50金"),
+         2950, 100},
+        {"well below", 20, 9000, 4000,
+         std::string(Gbk("@LIB(sgbk.glb)@img(IDG_赏赐)@r")) + "G2" +
+             Gbk("忠诚度提高了80点，耗4000金"),
+         5000, 100},
+        {"at the top and money short", 100, 10, 0, std::string("G2") + Gbk("忠诚度已满，无须赏赐"),
+         10, 100},
+        {"money short", 60, 10, 0, Gbk("最少需50金"), 10, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        G(2).loyalty = c.loyalty;
+        T(1).money = c.money;
+        TheWorld().RecomputeAll();
+        told_.clear();
+        GovernorOffice office(1, 2);
+        office.DoModal(&town(), true);
+        int offered = 0;
+        office.askAmount = [&](int maximum, int) { return offered = maximum; };
+        office.Reward();
+        office.EndModal(0);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(told_, std::vector<std::string>{c.told});
+        EXPECT_EQ(T(1).money, c.moneyAfter);
+        EXPECT_EQ(G(2).loyalty, c.loyaltyAfter);
+    }
+
+    struct Feast {
+        const char* what;
+        int stamina, money;
+        std::string told;
+        int moneyAfter, staminaAfter;
+    } feasts[] = {
+        {"at full stamina", 100, 3000, std::string("G2") + Gbk("体力已满，无须宴请"), 3000, 100},
+        {"at full stamina and money short", 100, 0, std::string("G2") + Gbk("体力已满，无须宴请"),
+         0, 100},
+        {"near the top", 90, 3000, "G2<IDS_STR_POWER><IDS_STR_UP>10", 3000 - kBanquetMoney[0], 100},
+        {"far below", 10, 3000,
+         "G2<IDS_STR_POWER><IDS_STR_UP>" + std::to_string(kBanquetStamina[0]),
+         3000 - kBanquetMoney[0], 10 + kBanquetStamina[0]},
+    };
+    for (const Feast& c : feasts) {
+        SCOPED_TRACE(c.what);
+        G(2).stamina = c.stamina;
+        G(2).staminaMax = 100;
+        T(1).money = c.money;
+        T(1).food = 5000;
+        const CommandResult r = TheSimulation().Banquet(2, 1);
+        EXPECT_EQ(r.text, c.told);
+        EXPECT_EQ(r.done, c.moneyAfter != c.money);
+        EXPECT_EQ(T(1).money, c.moneyAfter);
+        EXPECT_EQ(G(2).stamina, c.staminaAfter);
+    }
 }
 
 TEST_F(TownScreenTest, TreasuresChangeHandsUntilTheListsAreFull) {

@@ -1,9 +1,12 @@
 // vtool plot: the towns each ruler holds, year by year, from the campaign runner's CSV report, as
 // a stacked area picture, so a person sees at a glance who rose, who fell and whether the realm
-// stood still.
+// stood still; beneath it a strip of small maps, one a decade, with every town in its owner's
+// colour.
 #include <cairo.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -17,10 +20,17 @@ namespace velmora::vtool {
 
 namespace {
 
+// A town on one of the decade maps.
+struct TownMark {
+    int x = 0, y = 0;
+    std::string owner;  // empty: unowned
+};
+
 struct Report {
     std::vector<int> years;                           // in order of appearance
     std::vector<std::string> kings;                   // in order of first appearance
     std::map<std::string, std::map<int, int>> towns;  // king -> year -> towns held
+    std::map<int, std::vector<TownMark>> maps;        // year -> every town and its owner
     std::string error;
 };
 
@@ -60,7 +70,22 @@ Report ReadReport(std::istream& in) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
-        const std::vector<std::string> cells = SplitCsv(line);
+        std::vector<std::string> cells = SplitCsv(line);
+        if (cells.size() >= 2 && cells[1].rfind("winner ", 0) == 0) continue;  // the last line
+        if (cells.size() >= 2 && !cells[1].empty() && cells[1][0] == '@') {
+            // A town's owner at the end of a decade: year,@town,x,y,owner.
+            int year = 0;
+            TownMark mark;
+            if (cells.size() == 4) cells.push_back("");  // an unowned town ends with the comma
+            if (cells.size() != 5 || !ParseInt(cells[0], &year) || !ParseInt(cells[2], &mark.x) ||
+                !ParseInt(cells[3], &mark.y)) {
+                r.error = "line " + std::to_string(lineNumber) + ": expected year,@town,x,y,owner";
+                return r;
+            }
+            mark.owner = cells[4];
+            r.maps[year].push_back(mark);
+            continue;
+        }
         int year = 0, towns = 0;
         if (cells.size() < 3 || !ParseInt(cells[0], &year) || !ParseInt(cells[2], &towns)) {
             r.error = "line " + std::to_string(lineNumber) + ": expected year,king,towns";
@@ -91,6 +116,64 @@ void RulerColour(int i, double* red, double* green, double* blue) {
     *blue = table[sector][2];
 }
 
+// The decade maps side by side in the band below the chart: every town a dot in its owner's
+// colour (the chart's), unowned towns hollow.
+void DrawMapStrip(cairo_t* cr, const Report& r, int top, int width, int height) {
+    int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+    for (const auto& [year, marks] : r.maps)
+        for (const TownMark& m : marks) {
+            minX = std::min(minX, m.x);
+            minY = std::min(minY, m.y);
+            maxX = std::max(maxX, m.x);
+            maxY = std::max(maxY, m.y);
+        }
+    const double gap = 8, margin = 20;
+    const int count = static_cast<int>(r.maps.size());
+    const double cell = (width - 2 * margin - gap * (count - 1)) / count;
+    const double mapHeight = height - 44;
+    const double scale =
+        std::min((cell - 8) / std::max(maxX - minX, 1), (mapHeight - 8) / std::max(maxY - minY, 1));
+    const double dot = std::clamp(scale * 14, 2.0, 5.0);
+    // The map sits in the middle of its box.
+    const double padX = (cell - (maxX - minX) * scale) / 2;
+    const double padY = (mapHeight - (maxY - minY) * scale) / 2;
+    Ink(cr, 60, 40, 30);
+    cairo_set_font_size(cr, 13);
+    cairo_move_to(cr, margin, top);
+    cairo_show_text(cr, "Who holds each town, at the end of every decade");
+    double left = margin;
+    for (const auto& [year, marks] : r.maps) {
+        const double boxTop = top + 10;
+        Ink(cr, 236, 228, 208);
+        cairo_rectangle(cr, left, boxTop, cell, mapHeight);
+        cairo_fill(cr);
+        for (const TownMark& m : marks) {
+            const double x = left + padX + (m.x - minX) * scale;
+            const double y = boxTop + padY + (m.y - minY) * scale;
+            cairo_arc(cr, x, y, dot, 0, 2 * M_PI);
+            const auto k = std::find(r.kings.begin(), r.kings.end(), m.owner);
+            if (m.owner.empty() || k == r.kings.end()) {
+                Ink(cr, 120, 110, 100);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+                continue;
+            }
+            double red, green, blue;
+            RulerColour(static_cast<int>(k - r.kings.begin()), &red, &green, &blue);
+            cairo_set_source_rgb(cr, red, green, blue);
+            cairo_fill_preserve(cr);
+            Ink(cr, 60, 40, 30, 0.5);
+            cairo_set_line_width(cr, 0.6);
+            cairo_stroke(cr);
+        }
+        Ink(cr, 60, 40, 30);
+        cairo_set_font_size(cr, 12);
+        cairo_move_to(cr, left + cell / 2 - 14, boxTop + mapHeight + 16);
+        cairo_show_text(cr, std::to_string(year).c_str());
+        left += cell + gap;
+    }
+}
+
 int Plot(const Args& args) {
     if (args.size() != 2) return Fail("usage: vtool plot REPORT.csv OUT.png");
     std::ifstream in(args[0]);
@@ -98,8 +181,9 @@ int Plot(const Args& args) {
     const Report r = ReadReport(in);
     if (!r.error.empty()) return Fail(args[0] + ": " + r.error);
 
-    constexpr int kWidth = 960, kHeight = 540;
+    constexpr int kWidth = 960, kChartHeight = 540, kStripHeight = 170;
     constexpr double kLeft = 60, kTop = 50, kRight = 720, kBottom = 490;
+    const int kHeight = kChartHeight + (r.maps.empty() ? 0 : kStripHeight);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
     Ink(cr, 246, 240, 226);
@@ -180,7 +264,7 @@ int Plot(const Args& args) {
     cairo_set_font_size(cr, 12);
     double y = kTop + 6;
     for (const auto& [last, k] : order) {
-        if (y > kHeight - 14) break;
+        if (y > kChartHeight - 14) break;
         double red, green, blue;
         RulerColour(static_cast<int>(k), &red, &green, &blue);
         cairo_set_source_rgb(cr, red, green, blue);
@@ -192,6 +276,8 @@ int Plot(const Args& args) {
         cairo_show_text(cr, label.c_str());
         y += 17;
     }
+
+    if (!r.maps.empty()) DrawMapStrip(cr, r, kChartHeight, kWidth, kStripHeight);
 
     cairo_destroy(cr);
     const cairo_status_t written = cairo_surface_write_to_png(surface, args[1].c_str());

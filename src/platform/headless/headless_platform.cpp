@@ -190,17 +190,6 @@ int HeadlessPlatform::MessageBox(const std::string& textGbk, const std::string& 
     return answer;
 }
 
-bool HeadlessPlatform::PickFile(const std::string&, const std::string&, const std::string& titleGbk,
-                                bool, std::string* path) {
-    if (picks_.empty()) return false;
-    *path = picks_.front();
-    picks_.erase(picks_.begin());
-    if (!options_.quiet) {
-        std::fprintf(stderr, "[pick] %s: %s\n", GbkToUtf8(titleGbk).c_str(), path->c_str());
-    }
-    return true;
-}
-
 void HeadlessPlatform::PostInput(MessageKind kind, int param, int x, int y, uint32_t flags) {
     Message m;
     m.kind = kind;
@@ -274,21 +263,24 @@ bool HeadlessPlatform::RunStep(const ScriptStep& step) {
             PostInput(kMsgRButtonUp, 0, step.a, step.b, 0);
             break;
         case StepKind::kPress:
-            mouseX_ = step.a, mouseY_ = step.b;
-            PostInput(kMsgLButtonDown, 0, step.a, step.b, flagsLeft);
-            break;
         case StepKind::kRelease:
+        case StepKind::kRightPress:
+        case StepKind::kRightRelease: {
+            // One half of a click: the button's message with the button held while it is down.
+            const bool right =
+                step.kind == StepKind::kRightPress || step.kind == StepKind::kRightRelease;
+            const bool down = step.kind == StepKind::kPress || step.kind == StepKind::kRightPress;
+            const MessageKind kind = right ? (down ? kMsgRButtonDown : kMsgRButtonUp)
+                                           : (down ? kMsgLButtonDown : kMsgLButtonUp);
             mouseX_ = step.a, mouseY_ = step.b;
-            PostInput(kMsgLButtonUp, 0, step.a, step.b, 0);
+            PostInput(kind, 0, step.a, step.b, down ? (right ? flagsRight : flagsLeft) : 0);
             break;
+        }
         case StepKind::kMove:
             mouseX_ = step.a, mouseY_ = step.b;
             break;
         case StepKind::kAnswer:
             answers_.push_back(step.a);
-            return true;
-        case StepKind::kPick:
-            picks_.push_back(step.text);
             return true;
         case StepKind::kShot: {
             if (lastFrame_.empty()) {
@@ -311,6 +303,9 @@ bool HeadlessPlatform::RunStep(const ScriptStep& step) {
             if (!out) Fail(where + "cannot write " + step.text, 1);
             return true;
         }
+        case StepKind::kWatch:
+            AddStateWatch(step.text);
+            return true;
         case StepKind::kExpect: {
             std::string state = DumpState();
             if (state.find(step.text) == std::string::npos) {
@@ -371,6 +366,7 @@ bool HeadlessPlatform::RunStep(const ScriptStep& step) {
         case StepKind::kClose: {
             Message m;
             m.kind = kMsgClose;
+            m.param = kCloseByPlayer;
             Enqueue(m);
             break;
         }

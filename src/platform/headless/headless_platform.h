@@ -53,8 +53,6 @@ class HeadlessPlatform : public Platform {
     void SetCursor(int resourceId) override { cursorId_ = resourceId; }
     int MessageBox(const std::string& textGbk, const std::string& captionGbk, BoxButtons buttons,
                    BoxIcon icon) override;
-    bool PickFile(const std::string& filter, const std::string& defaultExt,
-                  const std::string& titleGbk, bool mustExist, std::string* path) override;
     // A monkey run the game ended by itself did not do what was asked: it must stay in the game.
     int ForcedExitStatus() const override {
         return failed_ ? failStatus_ : (monkey_ && !finished_ ? 4 : -1);
@@ -110,7 +108,6 @@ class HeadlessPlatform : public Platform {
     bool cursorShown_ = true;
     int cursorId_ = 0;
     std::vector<int> answers_;
-    std::vector<std::string> picks_;
     std::vector<std::string> boxLog_;
     size_t boxesChecked_ = 0;
     std::unique_ptr<Monkey> monkey_;

@@ -58,6 +58,9 @@ int KeyCodeForName(const std::string& name) {
         {"END", 35},
         {"DELETE", 46},
         {"INSERT", 45},
+        {"MINUS", 189},
+        {"PERIOD", 190},
+        {"SLASH", 191},
     };
     auto it = named.find(n);
     return it == named.end() ? 0 : it->second;
@@ -120,13 +123,15 @@ bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std:
             }
             step.text = rest;
         } else if (cmd == "click" || cmd == "rclick" || cmd == "dclick" || cmd == "press" ||
-                   cmd == "release" || cmd == "move") {
-            step.kind = cmd == "click"     ? StepKind::kClick
-                        : cmd == "rclick"  ? StepKind::kRightClick
-                        : cmd == "dclick"  ? StepKind::kDoubleClick
-                        : cmd == "press"   ? StepKind::kPress
-                        : cmd == "release" ? StepKind::kRelease
-                                           : StepKind::kMove;
+                   cmd == "release" || cmd == "rpress" || cmd == "rrelease" || cmd == "move") {
+            step.kind = cmd == "click"      ? StepKind::kClick
+                        : cmd == "rclick"   ? StepKind::kRightClick
+                        : cmd == "dclick"   ? StepKind::kDoubleClick
+                        : cmd == "press"    ? StepKind::kPress
+                        : cmd == "release"  ? StepKind::kRelease
+                        : cmd == "rpress"   ? StepKind::kRightPress
+                        : cmd == "rrelease" ? StepKind::kRightRelease
+                                            : StepKind::kMove;
             if (!needInts(2)) return fail(cmd + " takes X and Y");
         } else if (cmd == "answer") {
             step.kind = StepKind::kAnswer;
@@ -137,10 +142,6 @@ bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std:
                      : a == "CANCEL" ? kAnswerCancel
                                      : 0;
             if (step.a == 0) return fail("answer takes yes, no, ok or cancel");
-        } else if (cmd == "pick") {
-            step.kind = StepKind::kPick;
-            if (rest.empty()) return fail("pick takes a path");
-            step.text = rest;
         } else if (cmd == "shot" || cmd == "dump") {
             step.kind = cmd == "shot" ? StepKind::kShot : StepKind::kDump;
             if (args.size() != 1) return fail(cmd + " takes a file name");
@@ -161,6 +162,12 @@ bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std:
         } else if (cmd == "expect-file") {
             step.kind = StepKind::kExpectFile;
             if (args.size() != 1) return fail("expect-file takes a path");
+            step.text = args[0];
+        } else if (cmd == "watch") {
+            step.kind = StepKind::kWatch;
+            if (args.size() != 1 || args[0].find('=') == std::string::npos) {
+                return fail("watch takes what=ID, e.g. general=55");
+            }
             step.text = args[0];
         } else if (cmd == "activate") {
             step.kind = StepKind::kActivate;

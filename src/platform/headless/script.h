@@ -3,13 +3,13 @@
 //   wait MS            let MS milliseconds of game time pass
 //   frames N           let N frames be drawn
 //   key NAME           press and release a key (A-Z, 0-9, Enter, Esc, Space, Tab, Back, F1-F12,
-//                      Left, Right, Up, Down, Shift, Ctrl); keydown NAME / keyup NAME for one half
+//                      Left, Right, Up, Down, Shift, Ctrl, Minus, Period, Slash); keydown NAME /
+//                      keyup NAME for one half
 //   type WORD          press and release every letter, digit and space of WORD
 //   click X Y          left press and release at (X, Y); rclick, dclick (double click) likewise
-//   press X Y / release X Y   one half of a left click
+//   press X Y / release X Y   one half of a left click; rpress X Y / rrelease X Y of a right one
 //   move X Y           put the cursor at (X, Y) without a click
 //   answer yes|no|ok|cancel   the answer to the next message box
-//   pick PATH          the file the next file dialog chooses (without one, dialogs are cancelled)
 //   shot FILE          save the last picture shown as a PNG file (below --shots)
 //   dump FILE          write the game's state description to FILE (below --shots)
 //   expect TEXT        the state description contains TEXT
@@ -17,6 +17,8 @@
 //   expect-pixel X Y RRGGBB   the pixel at (X, Y) of the last picture has this colour
 //   expect-file PATH   a file exists at PATH (relative to the working directory; a leading $NAME
 //                      stands for the value of that environment variable, e.g. $XDG_DATA_HOME)
+//   watch WHAT         from now on the state description also shows WHAT: general=ID (stamina,
+//                      morale, training, soldiers per kind) or town=ID (owner, generals, soldiers)
 //   activate 0|1       the game loses or regains the activation
 //   close              the player closes the window
 //   quit [CODE]        end the run with an exit code
@@ -41,15 +43,17 @@ enum class StepKind {
     kDoubleClick,
     kPress,
     kRelease,
+    kRightPress,
+    kRightRelease,
     kMove,
     kAnswer,
-    kPick,
     kShot,
     kDump,
     kExpect,
     kExpectBox,
     kExpectPixel,
     kExpectFile,
+    kWatch,
     kActivate,
     kClose,
     kQuit,

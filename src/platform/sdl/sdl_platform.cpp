@@ -1,9 +1,6 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -16,8 +13,6 @@
 #include "platform/gbk.h"
 #include "platform/settings_store.h"
 #include "platform/window_settings.h"
-
-extern char** environ;
 
 namespace velmora::platform {
 
@@ -289,34 +284,6 @@ class SdlPlatform final : public Platform {
         return answer;
     }
 
-    bool PickFile(const std::string& filter, const std::string& defaultExt,
-                  const std::string& titleGbk, bool mustExist, std::string* path) override {
-        (void)defaultExt;
-        (void)mustExist;
-        // SDL has no file dialog; use the desktop's zenity when it is installed. The program is
-        // started directly (no shell), so nothing in the texts can change what runs.
-        std::vector<std::string> args = {"zenity", "--file-selection",
-                                         "--title=" + GbkToUtf8(titleGbk)};
-        // The filter list is "Name|pattern|Name|pattern||".
-        std::vector<std::string> parts;
-        size_t start = 0;
-        while (start <= filter.size()) {
-            size_t bar = filter.find('|', start);
-            if (bar == std::string::npos) bar = filter.size();
-            parts.push_back(filter.substr(start, bar - start));
-            start = bar + 1;
-        }
-        for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-            if (parts[i].empty()) break;
-            std::string patterns = parts[i + 1];
-            for (char& c : patterns) {
-                if (c == ';') c = ' ';
-            }
-            args.push_back("--file-filter=" + parts[i] + " | " + patterns);
-        }
-        return RunPicker(args, path);
-    }
-
   protected:
     void PumpInput(uint32_t waitMs) override {
         SDL_Event event;
@@ -335,6 +302,7 @@ class SdlPlatform final : public Platform {
         switch (e.type) {
             case SDL_QUIT:
                 m.kind = kMsgClose;
+                m.param = kCloseByPlayer;
                 Enqueue(m);
                 break;
             case SDL_WINDOWEVENT:
@@ -347,6 +315,7 @@ class SdlPlatform final : public Platform {
                     SendActivation(false);
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     m.kind = kMsgClose;
+                    m.param = kCloseByPlayer;
                     Enqueue(m);
                 }
                 break;
@@ -434,39 +403,6 @@ class SdlPlatform final : public Platform {
         SDL_Cursor* cursor = SDL_CreateColorCursor(surface, picture.hotX, picture.hotY);
         SDL_FreeSurface(surface);
         return cursor;
-    }
-
-    static bool RunPicker(const std::vector<std::string>& args, std::string* path) {
-        int out[2];
-        if (pipe(out) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        pid_t pid;
-        int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (rc != 0) {
-            close(out[0]);
-            return false;
-        }
-        std::string chosen;
-        char buffer[512];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof(buffer))) > 0) chosen.append(buffer, n);
-        close(out[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) {
-            chosen.pop_back();
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || chosen.empty()) return false;
-        *path = chosen;
-        return true;
     }
 
     SdlOptions options_;
