@@ -13,8 +13,11 @@ SECONDS_EACH=${1:-30}
 JOBS=${FUZZ_JOBS:-1}
 BUILD=${FUZZ_BUILD:-build-fuzz}
 GENERATOR=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
+# ccache, where installed, keeps the objects between runs.
+LAUNCHER=$(command -v ccache >/dev/null 2>&1 &&
+  echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache" || true)
 
-cmake -S . -B "$BUILD" $GENERATOR -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
+cmake -S . -B "$BUILD" $GENERATOR $LAUNCHER -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 TARGETS="tagged gda glb map map_script world wav mixcc settings avi lineup"
 cmake --build "$BUILD" -j 2 --target vtool world_seeds avi_seeds $(printf 'fuzz_%s ' $TARGETS)
