@@ -5,6 +5,7 @@
 #   make deb       a Debian package of the game, velmora_VERSION_ARCH.deb in the build folder
 #   make soak      random play on the sanitizer build for SOAK_SECONDS (default 600)
 #   make fuzz      every fuzz target for FUZZ_SECONDS (default 30), each keeping its corpus
+#   make fuzz-long every fuzz target for 10 minutes (FUZZ_SECONDS), two at a time (FUZZ_JOBS)
 #   make screens   pictures of every screen and dialog into docs/screens/ with an index page
 #   make web       the game for a web browser, built with Emscripten into build-web/ (docs/web.md)
 #   make web-run   serves build-web/ on 127.0.0.1 and prints the address
@@ -27,12 +28,12 @@ LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && \
 PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
     libsdl2-dev libpng-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev libbenchmark-dev \
     libmpg123-dev lame libcairo2-dev libfreetype-dev fonts-wqy-zenhei fonts-dejavu-core unifont \
-    imagemagick xvfb xauth desktop-file-utils appstream
+    imagemagick xvfb xauth desktop-file-utils appstream lintian
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build data run test test-unit test-asan test-fuzz bench fuzz soak format clean install deb \
-    screens web web-deps web-run web-test web-bench web-driver
+.PHONY: all deps build data run test test-unit test-asan test-fuzz bench fuzz fuzz-long soak format clean \
+    install deb screens web web-deps web-run web-test web-bench web-driver
 
 all: build
 
@@ -105,6 +106,11 @@ bench: build
 # The libFuzzer targets, each for FUZZ_SECONDS (default 30), from a corpus that vtool makes.
 fuzz: deps
 	bash fuzz/run.sh $(or $(FUZZ_SECONDS),30)
+
+# The long run before a release: each target for FUZZ_SECONDS (default 600), FUZZ_JOBS (default 2)
+# targets at a time; the figures of every target are in build-fuzz/fuzz-NAME.log.
+fuzz-long: deps
+	FUZZ_JOBS=$(or $(FUZZ_JOBS),2) bash fuzz/run.sh $(or $(FUZZ_SECONDS),600)
 
 # The screen catalogue: the scripts of tools/screens/ drive the game headless through every screen
 # and dialog (player's folders in a temporary folder) and write docs/screens/ with its index page.

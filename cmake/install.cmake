@@ -1,6 +1,7 @@
 # Installing the game as a Linux program (`make install`, PREFIX and DESTDIR honoured):
 #
-#   bin/velmora                          the program; it finds its data in ../share/velmora
+#   games/velmora                        the program, where Debian puts games (GAMES_DIR); it finds
+#                                        its data in ../share/velmora
 #   lib/velmora/libmp3.so                the music library, found through the program's RPATH
 #   share/velmora/                       the data tree (read only: the game writes in the player's
 #                                        folders, $XDG_DATA_HOME/velmora and $XDG_CONFIG_HOME/velmora)
@@ -16,10 +17,10 @@ set(VELMORA_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence of the g
 set(VELMORA_LIB_DIR lib/velmora)
 
 # The program finds the music library beside it when installed, without LD_LIBRARY_PATH.
-file(RELATIVE_PATH lib_from_bin "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${VELMORA_LIB_DIR}")
+file(RELATIVE_PATH lib_from_bin "/prefix/${VELMORA_GAMES_DIR}" "/prefix/${VELMORA_LIB_DIR}")
 set_target_properties(velmora PROPERTIES INSTALL_RPATH "$ORIGIN/${lib_from_bin}")
 
-install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS velmora RUNTIME DESTINATION ${VELMORA_GAMES_DIR})
 install(TARGETS velmora_mp3 LIBRARY DESTINATION ${VELMORA_LIB_DIR})
 
 # The data tree as built, without anything an older program may have written into it.
@@ -55,6 +56,16 @@ if(TARGET vtool)
   add_custom_target(icons DEPENDS ${icon_files})
   add_dependencies(data icons)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+endif()
+
+# The package, when lintian (Debian's package checker) is installed: built from the build folder
+# and checked; no error and no warning may remain.
+find_program(VELMORA_LINTIAN lintian)
+if(VELMORA_LINTIAN)
+  add_test(NAME install.lintian
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/check_package.sh ${CMAKE_BINARY_DIR}
+            ${CMAKE_SOURCE_DIR})
+  set_tests_properties(install.lintian PROPERTIES TIMEOUT 1200 FIXTURES_REQUIRED data_tree)
 endif()
 
 # The installed copy is checked as a test: installed into a scratch DESTDIR, validated, started

@@ -1,28 +1,39 @@
 #!/bin/sh
 # Builds a Debian package of the game from an install with prefix /usr into a scratch folder:
-# BUILD/velmora_VERSION_ARCH.deb. The run-time dependencies are the packages that hold the shared
-# libraries the program and its music library name (NEEDED), at least at the versions installed here.
-#   make-deb.sh BUILD_DIR
+# OUT_DIR/velmora_VERSION_ARCH.deb (OUT_DIR defaults to the build folder). The run-time dependencies
+# are the packages that hold the shared libraries the program and its music library name (NEEDED),
+# at least at the versions installed here. The version is the project's (the newest entry of
+# dist/changelog), the maintainer the one who signed that entry.
+#   make-deb.sh BUILD_DIR [OUT_DIR]
 set -eu
+dist=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
+out_dir=$(cd "${2:-$1}" && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-[ -n "$version" ] || version=0.1
+[ -n "$version" ] || { echo "make-deb: no project version in $build/CMakeCache.txt" >&2; exit 1; }
+maintainer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$dist/changelog" | head -n 1)
+[ -n "$maintainer" ] || { echo "make-deb: no maintainer in dist/changelog" >&2; exit 1; }
 arch=$(dpkg --print-architecture)
 stage=$(mktemp -d "${TMPDIR:-/tmp}/velmora-deb.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 root=$stage/velmora
+program=$root/usr/games/velmora
+library=$root/usr/lib/velmora/libmp3.so
 
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
-# Debian keeps manual pages compressed; debug information stays in the build.
+[ -x "$program" ] || { echo "make-deb: the install has no usr/games/velmora" >&2; exit 1; }
+# Debian keeps manual pages and changelogs compressed; debug information stays in the build.
 gzip -9n "$root/usr/share/man/man6/velmora.6"
-strip --strip-unneeded --remove-section=.comment --remove-section=.note \
-    "$root/usr/bin/velmora" "$root/usr/lib/velmora/libmp3.so"
-mkdir -p "$root/usr/share/doc/velmora"
-cp "$(dirname "$0")/../README.md" "$root/usr/share/doc/velmora/README.md"
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$program" "$library"
+doc=$root/usr/share/doc/velmora
+mkdir -p "$doc"
+cp "$dist/../README.md" "$doc/README.md"
+cp "$dist/copyright" "$doc/copyright"
+gzip -9n <"$dist/changelog" >"$doc/changelog.gz"
 
 # The package of every library named by the program or the music library, except our own.
 depends=$(
-    for f in "$root/usr/bin/velmora" "$root/usr/lib/velmora/libmp3.so"; do
+    for f in "$program" "$library"; do
         objdump -p "$f" | awk '/NEEDED/ {print $2}'
     done | sort -u | while read -r soname; do
         [ "$soname" = libmp3.so ] && continue
@@ -44,11 +55,12 @@ cat >"$root/DEBIAN/control" <<CONTROL
 Package: velmora
 Version: $version
 Architecture: $arch
-Maintainer: Velmora developers <velmora@localhost>
+Maintainer: $maintainer
 Installed-Size: $size
 Depends: $depends
 Section: games
 Priority: optional
+Homepage: $(sed -n 's/^VELMORA_HOMEPAGE:STRING=//p' "$build/CMakeCache.txt")
 Description: strategy game of China's Three Kingdoms era
  A single-player strategy game: choose a scenario and a ruler, govern towns and
  generals on a strategic map while days pass, march corps against other towns
@@ -57,8 +69,8 @@ CONTROL
 (cd "$root" && find usr -type f -exec md5sum {} + | sort -k2) >"$root/DEBIAN/md5sums"
 find "$root" -type d -exec chmod 755 {} +
 find "$root/usr" -type f -exec chmod 644 {} +
-chmod 755 "$root/usr/bin/velmora"
+chmod 755 "$program"
 
-out="$build/velmora_${version}_${arch}.deb"
+out="$out_dir/velmora_${version}_${arch}.deb"
 dpkg-deb --root-owner-group --build "$root" "$out" >/dev/null
 echo "$out"

@@ -2,29 +2,36 @@
 # Builds the fuzz targets with Clang, makes small seed inputs with vtool and runs each target for a
 # while. Usage: fuzz/run.sh [SECONDS per target, default 30]
 # Each target keeps its corpus in build-fuzz/fuzz-corpus/NAME from run to run (what the fuzzer
-# finds there is fed back in next time); the seeds are made afresh. Inputs that crash, leak or
-# time out land in build-fuzz/fuzz-artifacts/NAME, and the ones this run found are listed at the end.
+# finds there is fed back in next time); the seeds are made afresh. Inputs that once failed are
+# kept in fuzz/regressions/NAME and join the seeds of every run. Inputs that crash, leak or time
+# out land in build-fuzz/fuzz-artifacts/NAME, and the ones this run found are listed at the end.
+# FUZZ_JOBS (default 1) targets run at a time; FUZZ_DATA names a data tree built elsewhere (the
+# normal build's) instead of building one with the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-30}
+JOBS=${FUZZ_JOBS:-1}
 BUILD=${FUZZ_BUILD:-build-fuzz}
 GENERATOR=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
+# ccache, where installed, keeps the objects between runs.
+LAUNCHER=$(command -v ccache >/dev/null 2>&1 &&
+  echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache" || true)
 
-cmake -S . -B "$BUILD" $GENERATOR -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
+cmake -S . -B "$BUILD" $GENERATOR $LAUNCHER -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 TARGETS="tagged gda glb map map_script world wav mixcc settings avi lineup"
 cmake --build "$BUILD" -j 2 --target vtool world_seeds avi_seeds $(printf 'fuzz_%s ' $TARGETS)
-cmake --build "$BUILD" -j 2 --target data
+if [ -z "${FUZZ_DATA:-}" ]; then cmake --build "$BUILD" -j 2 --target data; fi
 
 VTOOL="$BUILD/vtool"
 CORPUS="$BUILD/fuzz-seeds"
 KEPT="$BUILD/fuzz-corpus"
 rm -rf "$CORPUS"
 for target in $TARGETS; do mkdir -p "$CORPUS/$target" "$KEPT/$target"; done
-DATA="$BUILD/data"
+DATA=${FUZZ_DATA:-$BUILD/data}
 
 # Tables: the game's own, and small ones made from source text.
-cp "$BUILD"/data/User/*.gda "$CORPUS/gda/"
+cp "$DATA"/User/*.gda "$CORPUS/gda/"
 cp content/tables/gssay.txt "$CORPUS/gda/gssay-source.txt"
 printf 'K\tV\nx\ta(b)c\nx\t\n' > "$CORPUS/gda/tiny.txt"
 "$VTOOL" gda "$CORPUS/gda/tiny.txt" "$CORPUS/gda/tiny.gda"
@@ -131,21 +138,51 @@ printf '# note\nkey before any section = 1\n[ spaced ]\n  a = b = c  \r\nno equa
 rm -f "$CORPUS"/*.txt
 rm -f "$CORPUS/noise.bin" "$CORPUS/numbers.txt" "$CORPUS"/*.jpg
 
+# The inputs that once failed, read at the start of every run.
+for target in $TARGETS; do
+  if [ -d "fuzz/regressions/$target" ]; then cp fuzz/regressions/"$target"/* "$CORPUS/$target/"; fi
+done
+
 status=0
 STAMP="$BUILD/fuzz-started"
 touch "$STAMP"
-for target in $TARGETS; do
-  echo "== fuzz_$target for ${SECONDS_EACH}s"
+run_target() {
+  local target=$1
   mkdir -p "$BUILD/fuzz-artifacts/$target"
   if ! "$BUILD/fuzz_$target" "$KEPT/$target" "$CORPUS/$target" -max_total_time="$SECONDS_EACH" \
       -seed=1 -max_len=65536 \
       -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$BUILD/fuzz-artifacts/$target/" 2>"$BUILD/fuzz-$target.log"; then
-    status=1
     echo "fuzz_$target FAILED; see $BUILD/fuzz-$target.log"
+    return 1
   fi
-  grep -E 'stat::number_of_executed_runs|Done' "$BUILD/fuzz-$target.log" || true
-done
+}
+report() {
+  echo "== fuzz_$1 for ${SECONDS_EACH}s"
+  grep -E 'stat::number_of_executed_runs|Done' "$BUILD/fuzz-$1.log" || true
+}
+if [ "$JOBS" -le 1 ]; then
+  for target in $TARGETS; do
+    run_target "$target" || status=1
+    report "$target"
+  done
+else
+  # JOBS targets at a time; the figures of each are printed in order at the end.
+  running=0
+  for target in $TARGETS; do
+    if [ "$running" -ge "$JOBS" ]; then
+      wait -n || status=1
+      running=$((running - 1))
+    fi
+    run_target "$target" &
+    running=$((running + 1))
+  done
+  while [ "$running" -gt 0 ]; do
+    wait -n || status=1
+    running=$((running - 1))
+  done
+  for target in $TARGETS; do report "$target"; done
+fi
 found=$(find "$BUILD/fuzz-artifacts" -type f -newer "$STAMP" | sort)
 if [ -n "$found" ]; then
   echo "New inputs that fail (replay one with: $BUILD/fuzz_NAME FILE):"

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+
+#include "dialogs/ask.h"
 #include "dialogs/dialog_frame.h"
 
 #include "data/byte_io.h"
@@ -12,7 +15,6 @@
 #include "graphics/image_library.h"
 #include "gui/controls.h"
 #include "gui/interface_sound.h"
-#include "gui/message_box.h"
 #include "gui/shared_parts.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
@@ -40,31 +42,52 @@ std::string Question(const char* verbKey) {
 }  // namespace
 
 SlotState ReadSlot(const std::string& path, std::string* description) {
-    DataFile file;
-    if (!file.Open(path, OpenMode::kRead)) return SlotState::kMissing;
-    int32_t version = 0;
-    if (!ReadTaggedInt(file, "GAMEDATAVER", &version) || version != kSaveVersion)
-        return SlotState::kInvalid;
-    char title[kSaveTitleSize + 1] = {};
-    if (!ReadTaggedData(file, "m_Date", title, kSaveTitleSize)) return SlotState::kInvalid;
-    *description = std::string(title, strnlen(title, kSaveTitleSize));
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return SlotState::kMissing;
+    std::vector<uint8_t> bytes;
+    // A FIFO or a device in a save's place is never opened.
+    if (!std::filesystem::is_regular_file(status) || !ReadWholeFile(path, &bytes, size_t{64} << 20))
+        return SlotState::kUnreadable;
+    ByteReader in(bytes.data(), bytes.size());
+    SaveSummary summary;
+    std::string why;
+    if (!ReadSaveSummary(in, &summary, &why))
+        return SaveIsNewer(summary) ? SlotState::kNewer : SlotState::kDamaged;
+    *description = summary.title;
     return SlotState::kValid;
+}
+
+std::string UnloadableRowText(int slot, SlotState state) {
+    std::string text = slot == 0 ? std::string(Gbk("自动∶"))
+                                 : Gbk("进度") + std::to_string(slot) + std::string(Gbk("∶"));
+    switch (state) {
+        case SlotState::kNewer:
+            return text + std::string(Gbk("新版游戏的存档，无法调入"));
+        case SlotState::kUnreadable:
+            return text + std::string(Gbk("存档文件无法读取"));
+        default:
+            return text + std::string(Gbk("存档已损坏，无法调入"));
+    }
 }
 
 SlotListing ListSaveSlots(bool saveMode) {
     SlotListing out;
-    std::string autoSave;
+    SlotRow autoSave;
     bool haveAuto = false;
     for (int slot = saveMode ? 1 : 0; slot < kSaveSlots; ++slot) {
         std::string description;
         const SlotState state = ReadSlot(SlotPath(slot), &description);
         if (state == SlotState::kMissing && out.firstFree < 0) out.firstFree = slot;
-        if (state != SlotState::kValid) continue;
+        if (state == SlotState::kMissing || (saveMode && state != SlotState::kValid)) continue;
+        SlotRow row{state == SlotState::kValid ? description : UnloadableRowText(slot, state), slot,
+                    state};
         if (slot == 0) {
             haveAuto = true;
-            autoSave = description;
+            if (state == SlotState::kValid) row.text = std::string(Gbk("自动∶")) + description;
+            autoSave = row;
         } else {
-            out.rows.push_back({description, slot});
+            out.rows.push_back(row);
         }
     }
     if (saveMode) {
@@ -75,15 +98,15 @@ SlotListing ListSaveSlots(bool saveMode) {
         } else if (!out.rows.empty()) {
             out.selected = 0;
         }
-    } else if (haveAuto) {
-        // The automatic save (the last month's, or the campaign kept when the window was closed)
-        // heads the list, chosen.
-        out.rows.insert(out.rows.begin(), {std::string(Gbk("自动∶")) + autoSave, 0});
-        out.selected = 0;
-    } else if (!out.rows.empty()) {
-        // Without an automatic save the first row is selected, so the selection is always a row.
-        out.selected = 0;
+        return out;
     }
+    // The automatic save (the last month's, or the campaign kept when the window was closed)
+    // heads the list, chosen when it loads; otherwise the first save that loads is chosen (the
+    // first row when none does), so the selection is always a row.
+    if (haveAuto) out.rows.insert(out.rows.begin(), autoSave);
+    for (size_t i = 0; i < out.rows.size() && out.selected < 0; ++i)
+        if (out.rows[i].state == SlotState::kValid) out.selected = static_cast<int>(i);
+    if (out.selected < 0 && !out.rows.empty()) out.selected = 0;
     return out;
 }
 
@@ -134,8 +157,11 @@ class SaveLoadScreen::RowList : public Widget {
             int tw = 0, th = 0;
             text::MeasureText(font, &tw, &th, rows[row].text.c_str());
             const int x = left + (kRowWidth - tw) / 2, y = t + (kRowHeight - 1 - th) / 2;
-            const graphics::Pixel ink =
-                selected ? canvas.MakeColour(255, 240, 200) : canvas.MakeColour(30, 20, 10);
+            // A save that cannot be loaded is written in a muted red.
+            const bool loadable = rows[row].state == SlotState::kValid;
+            const graphics::Pixel ink = selected ? canvas.MakeColour(255, 240, 200)
+                                                 : (loadable ? canvas.MakeColour(30, 20, 10)
+                                                             : canvas.MakeColour(130, 40, 30));
             // The hovered row has a shadow one pixel away, the pressed one two.
             const int shadow = row == hovered ? (pressed_ ? 2 : 1) : 0;
             if (shadow)
@@ -220,17 +246,20 @@ void SaveLoadScreen::Confirm() {
         return;
     }
     if (!haveRow) return;
-    if (gui::MessageBoxF(2, "%s", Question(saveMode_ ? "IDS_STR_SAVE" : "IDS_STR_LOAD").c_str()) !=
-        1)
+    const SlotRow& row = listing_.rows[static_cast<size_t>(listing_.selected)];
+    // A save that cannot be loaded says so again and the screen stays open.
+    if (!saveMode_ && row.state != SlotState::kValid) {
+        Ask(1, row.text);
         return;
-    const int slot = listing_.rows[static_cast<size_t>(listing_.selected)].slot;
+    }
+    if (Ask(2, Question(saveMode_ ? "IDS_STR_SAVE" : "IDS_STR_LOAD")) != 1) return;
+    const int slot = row.slot;
     if (!saveMode_) {
         EndModal(slot + 1);
         return;
     }
     if (!TheWorld().SaveGame(slot)) return;
-    gui::MessageBoxF(1, "%s%s!", InterfaceText("IDS_STR_SAVE").c_str(),
-                     InterfaceText("IDS_STR_FINISH").c_str());
+    Ask(1, InterfaceText("IDS_STR_SAVE") + InterfaceText("IDS_STR_FINISH") + "!");
     EndModal(0);
 }
 

@@ -12,9 +12,19 @@ namespace velmora::dialogs {
 
 inline constexpr int kSaveSlots = 40;
 
+// What a save slot's file holds.
+enum class SlotState {
+    kMissing,     // no file
+    kUnreadable,  // a file is there but cannot be read (not a regular file, no permission)
+    kDamaged,     // cut short, out of range or its checksum does not match
+    kNewer,       // made by a later version of the game
+    kValid,
+};
+
 struct SlotRow {
     std::string text;  // GBK
     int slot = 0;
+    SlotState state = SlotState::kValid;  // load mode lists the saves it cannot load too
 };
 
 struct SlotListing {
@@ -23,13 +33,14 @@ struct SlotListing {
     int firstFree = -1;  // the first slot whose file does not open, -1 when every one does
 };
 
-// What a save slot's file holds.
-enum class SlotState { kMissing, kInvalid, kValid };
-// Opens the file once: kMissing when it does not open, kValid with the description when it is a
-// save of version 2 with a readable "m_Date", kInvalid otherwise.
+// Reads the file: kValid with the description (its title) when the whole save reads cleanly,
+// otherwise why it cannot be loaded.
 SlotState ReadSlot(const std::string& path, std::string* description);
+// The row text of a save that cannot be loaded (GBK): the slot and the reason.
+std::string UnloadableRowText(int slot, SlotState state);
 
-// The rows of the screen, from the save files in the user folder.
+// The rows of the screen, from the save files in the user folder. Load mode lists the saves it
+// cannot load as well, each with its reason, in slot order among the others.
 SlotListing ListSaveSlots(bool saveMode);
 
 class SaveLoadScreen : public Dialog {

@@ -161,11 +161,18 @@ bool ImageLibrary::ReadDirectory(ByteSource& in) {
             record->framesSecond < 0) {
             return Fail(what + ": negative size or frame count");
         }
-        const int64_t frames = int64_t{record->framesFirst} * record->framesSecond;
-        const int64_t frameBytes = int64_t{record->width} * record->height * 2;
-        if (frames > kMaxInt32 || frameBytes > kMaxInt32 || frames * frameBytes > kMaxInt32) {
-            return Fail(what + ": picture too large");
+        if (record->width > kMaxImageSide || record->height > kMaxImageSide) {
+            return Fail(what + ": size " + std::to_string(record->width) + " x " +
+                        std::to_string(record->height) + " above " + std::to_string(kMaxImageSide) +
+                        " a side");
         }
+        const int64_t frames = int64_t{record->framesFirst} * record->framesSecond;
+        if (frames > kMaxFrames) {
+            return Fail(what + ": frame count " + std::to_string(frames) + " above " +
+                        std::to_string(kMaxFrames));
+        }
+        const int64_t frameBytes = int64_t{record->width} * record->height * 2;
+        if (frames * frameBytes > kMaxInt32) return Fail(what + ": picture too large");
         int32_t dataMarker = 0;
         if (!in.ReadI32(&dataMarker)) return Fail(what + ": cut short");
         ImageState& state = states_[index];

@@ -12,6 +12,7 @@
 //   ImageLibrary* any = FindLibrary("sgbk.glb");             // only looks, any letter case
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -36,6 +37,11 @@ inline constexpr int kGlibHeaderSize = 196;
 inline constexpr int kImageRecordSize = 188;
 // Image counts must stay below this; it is also the number of index slots.
 inline constexpr int kMaxImages = 500;
+// The largest picture a library may hold: frames of at most this many pixels a side, and at most
+// this many frames (the game's longest animations have a few dozen). A record beyond them is
+// refused when the directory is read.
+inline constexpr int kMaxImageSide = 16384;
+inline constexpr int kMaxFrames = 4096;
 inline constexpr int kMaxLibraries = 80;
 inline constexpr int kMaxLibraryFileName = 179;
 inline constexpr int kTileSide = 8;
@@ -85,7 +91,12 @@ struct ImageRecord {
     uint8_t unused185;
     uint16_t colourKey;
 
-    int Frames() const { return framesFirst * framesSecond; }
+    // The two factors come from the file: the product is taken in 64 bits and kept within int
+    // (the directory reader refuses records with more than kMaxFrames).
+    int Frames() const {
+        const int64_t n = int64_t{framesFirst} * framesSecond;
+        return n < 0 ? 0 : static_cast<int>(std::min<int64_t>(n, INT32_MAX));
+    }
     bool Tiled() const { return kind == kStorageTiled; }
 };
 static_assert(sizeof(ImageRecord) == kImageRecordSize);

@@ -16,8 +16,29 @@ namespace velmora {
 
 inline constexpr int kWorldFileVersion = 1;
 inline constexpr int kSaveVersion = 2;
+// Every save ends in a block of 16 bytes after its last field: the magic "VelmSave", the format of
+// this game's saves (a 32-bit number, raised whenever a later version writes something this one
+// cannot read) and the CRC-32 of every byte before the checksum. Readers that read the fields in
+// order never reach it; saves without it (made before it existed) still load.
+inline constexpr int kSaveFormat = 1;
+inline constexpr char kSaveTrailerMagic[8] = {'V', 'e', 'l', 'm', 'S', 'a', 'v', 'e'};
+inline constexpr size_t kSaveTrailerSize = 16;
 inline constexpr int kMaxSaveSlot = 100;
 inline constexpr size_t kSaveTitleSize = 160;
+
+// The check every record read from a file passes: its ids and counts, and every value against
+// the range the rules can work with (a value outside cannot come from the game, and the rules'
+// sums and products stay within 32 bits only inside it). Fixes the size word and the text
+// terminators; false with the field named. slot: where the record goes (town ids follow it).
+bool CheckRecord(General* r, int slot, std::string* why);
+bool CheckRecord(Town* r, int slot, std::string* why);
+bool CheckRecord(King* r, int slot, std::string* why);
+bool CheckRecord(Corps* r, int slot, std::string* why);
+bool CheckRecord(Treasure* r, int slot, std::string* why);
+bool CheckRecord(SoldierKind* r, int slot, std::string* why);
+bool CheckRecord(TopSkillInfo* r, int slot, std::string* why);
+bool CheckRecord(LineupInfo* r, int slot, std::string* why);
+bool CheckRecord(DatedEvent* r, int slot, std::string* why);
 
 // Reads the static tables and, when scenario is 0..3, that scenario's generals, towns, Kings and
 // dated events. False with a reason on any damage.
@@ -27,11 +48,14 @@ bool ReadWorldFile(ByteSource& in, int scenario, WorldState* out, std::string* e
 std::vector<uint8_t> WriteSaveBytes(const WorldState& state, const std::string& title);
 
 // Reads a save game; worldFile is read for the saved scenario's static tables and dated events.
+// A save of a newer format or version is refused naming it, one whose checksum does not match as
+// damaged; the fields must end where the trailing block begins (or the file ends, without one).
 bool ReadSave(ByteSource& save, ByteSource& worldFile, WorldState* out, std::string* error);
 
 // What a save file says about itself, for the save screen and tools.
 struct SaveSummary {
-    int version = 0;
+    int version = 0;    // "GAMEDATAVER"
+    int format = 0;     // from the trailing block; 0 for a save without one
     std::string title;  // GBK
     int scenario = 0;
     int playerKingId = 0;
@@ -40,6 +64,14 @@ struct SaveSummary {
     int generals = 0, towns = 0, kings = 0, corps = 0, logLines = 0;
 };
 bool ReadSaveSummary(ByteSource& save, SaveSummary* out, std::string* error);
+// After a failed ReadSaveSummary: whether the save was refused as made by a later version of the
+// game (rather than damaged).
+bool SaveIsNewer(const SaveSummary& summary);
+
+// Everything a save holds, field by field, one line a record, in plain text (texts as UTF-8): the
+// head, every general, town, King and corps, and the event log. The golden saves of the tests are
+// kept beside this description of what they held.
+std::string DescribeSaveState(const WorldState& state);
 
 // The save file name of a slot ("gamedate.N", slot clamped to 0..100).
 std::string SaveFileName(int slot);

@@ -196,6 +196,10 @@ bool ReadSection(SourceReader& reader, const char* key, RecordTable<T, N>* table
         T* r = table->Allocate(table->count);
         Row row(reader, SplitFields(line));
         if (!parse(row, r) || !row.End(error)) return false;
+        // The ranges of the readers of the compiled file: what compiles always reads back.
+        std::string why;
+        if (!CheckRecord(r, table->count, &why))
+            return reader.Err(error, std::string(key) + ": " + why);
         for (int j = 0; j < table->count; ++j)
             if (table->slots[static_cast<size_t>(j)]->id == r->id)
                 return reader.Err(error, "id " + std::to_string(r->id) + " is used twice");

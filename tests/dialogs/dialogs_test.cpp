@@ -26,12 +26,14 @@ namespace {
 
 class DialogTest : public velmora::testing::WorldDialogTest {
   protected:
-    // A save file of this version with this description.
-    void WriteSlot(int slot, int version, const std::string& description) {
+    // A save of the World as it is, with this description.
+    void WriteSlot(int slot, const std::string& description) {
+        WriteFile(slot, WriteSaveBytes(TheWorld().State(), description));
+    }
+    void WriteFile(int slot, const std::vector<uint8_t>& bytes) {
         DataFile f;
         ASSERT_TRUE(f.Open(UserDirectory() + SaveFileName(slot), OpenMode::kWrite));
-        WriteTaggedInt(&f, "GAMEDATAVER", version);
-        WriteTaggedData(&f, "m_Date", description.data(), description.size());
+        ASSERT_TRUE(f.Write(bytes.data(), bytes.size()));
     }
     std::vector<int> Slots(const SlotListing& l) {
         std::vector<int> out;
@@ -41,11 +43,15 @@ class DialogTest : public velmora::testing::WorldDialogTest {
 };
 
 TEST_F(DialogTest, SaveModeListsTheSavesAndOffersTheFirstFreeSlot) {
-    WriteSlot(0, 2, "auto");
-    WriteSlot(1, 2, "one");
-    WriteSlot(2, 2, "two");
-    WriteSlot(5, 2, "five");
-    WriteSlot(3, 1, "an older kind of save");  // opens, so it is not free, and is not listed
+    WriteSlot(0, "auto");
+    WriteSlot(1, "one");
+    WriteSlot(2, "two");
+    WriteSlot(5, "five");
+    // A save of an older kind opens, so it is not free, and is not listed.
+    ByteWriter older;
+    WriteTaggedInt(&older, "GAMEDATAVER", 1);
+    WriteTaggedData(&older, "m_Date", "old", 3);
+    WriteFile(3, older.Bytes());
     SlotListing save = ListSaveSlots(true);
     EXPECT_EQ(Slots(save), (std::vector<int>{1, 2, 5, 4}));
     EXPECT_EQ(save.rows.back().text, Gbk("空余"));
@@ -53,22 +59,76 @@ TEST_F(DialogTest, SaveModeListsTheSavesAndOffersTheFirstFreeSlot) {
     EXPECT_EQ(save.firstFree, 4);
 
     SlotListing load = ListSaveSlots(false);
-    // The automatic save heads the list, chosen.
-    EXPECT_EQ(Slots(load), (std::vector<int>{0, 1, 2, 5}));
+    // The automatic save heads the list, chosen; the older kind of save is named as damaged.
+    EXPECT_EQ(Slots(load), (std::vector<int>{0, 1, 2, 3, 5}));
     EXPECT_EQ(load.rows.front().text, std::string(Gbk("自动∶")) + "auto");
+    EXPECT_EQ(load.rows[3].state, SlotState::kDamaged);
     EXPECT_EQ(load.selected, 0);
 }
 
+TEST_F(DialogTest, TheLoadScreenSaysWhyASaveCannotBeLoadedAndListsTheOthers) {
+    const std::vector<uint8_t> good = WriteSaveBytes(TheWorld().State(), "good");
+    // Every kind of save that cannot be loaded, each beside one that can.
+    std::vector<uint8_t> flipped = good;
+    flipped[flipped.size() / 2] ^= 0x10;
+    std::vector<uint8_t> newer = good;
+    newer[newer.size() - 8] = kSaveFormat + 1;  // the format in the trailing block
+    WriteSlot(1, "one");
+    WriteFile(2, flipped);
+    WriteFile(3, newer);
+    std::filesystem::create_directories(UserDirectory() + SaveFileName(4));  // a folder
+    WriteFile(5, {'n', 'o', 't'});
+    WriteSlot(6, "six");
+    WriteFile(0, flipped);  // a damaged automatic save is not selected
+
+    SlotListing load = ListSaveSlots(false);
+    ASSERT_EQ(Slots(load), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    const SlotState states[] = {SlotState::kDamaged, SlotState::kValid,      SlotState::kDamaged,
+                                SlotState::kNewer,   SlotState::kUnreadable, SlotState::kDamaged,
+                                SlotState::kValid};
+    for (size_t i = 0; i < load.rows.size(); ++i) {
+        SCOPED_TRACE(load.rows[i].slot);
+        EXPECT_EQ(load.rows[i].state, states[i]);
+        if (states[i] != SlotState::kValid) {
+            EXPECT_EQ(load.rows[i].text, UnloadableRowText(load.rows[i].slot, states[i]));
+        }
+    }
+    EXPECT_EQ(GbkToUtf8(load.rows[0].text), "自动∶存档已损坏，无法调入");
+    EXPECT_EQ(GbkToUtf8(load.rows[2].text), "进度2∶存档已损坏，无法调入");
+    EXPECT_EQ(GbkToUtf8(load.rows[3].text), "进度3∶新版游戏的存档，无法调入");
+    EXPECT_EQ(GbkToUtf8(load.rows[4].text), "进度4∶存档文件无法读取");
+    EXPECT_EQ(load.selected, 1);  // the first save that loads
+
+    // Save mode lists only what loads, and the files that cannot be loaded are not free.
+    SlotListing save = ListSaveSlots(true);
+    EXPECT_EQ(Slots(save), (std::vector<int>{1, 6, 7}));
+
+    // Confirming a row that cannot be loaded tells why and keeps the screen open.
+    SaveLoadScreen screen(false);
+    screen.DoModal(screen_, true);
+    ASSERT_TRUE(IsOpen());
+    screen.Select(3);
+    told_.clear();
+    screen.Confirm();
+    ASSERT_EQ(told_.size(), 1u);
+    EXPECT_EQ(told_[0], UnloadableRowText(3, SlotState::kNewer));
+    EXPECT_TRUE(IsOpen());
+    answers_.push_back(1);
+    screen.Select(6);
+    screen.Confirm();
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(screen.Result(), 7);
+}
+
 TEST_F(DialogTest, DamagedOrMissingSavesAndFullSlots) {
-    // A file that is no save at all opens but is not listed; a description is cut to its size.
-    dir_.Write("User/" + SaveFileName(1), std::string("not a save"));
-    WriteSlot(2, 2, std::string(400, 'x'));
+    // Without an automatic save the first row is selected; a description is cut to its field.
+    WriteSlot(2, std::string(400, 'x'));
     SlotListing load = ListSaveSlots(false);
     ASSERT_EQ(Slots(load), (std::vector<int>{2}));
-    EXPECT_EQ(load.rows[0].text.size(), kSaveTitleSize);
-    EXPECT_EQ(load.selected, 0);  // no automatic save: the first row
+    EXPECT_EQ(load.rows[0].text.size(), kSaveTitleSize - 1);
+    EXPECT_EQ(load.selected, 0);
 
-    for (int slot = 1; slot < kSaveSlots; ++slot) WriteSlot(slot, 2, "s" + std::to_string(slot));
+    for (int slot = 1; slot < kSaveSlots; ++slot) WriteSlot(slot, "s" + std::to_string(slot));
     SlotListing full = ListSaveSlots(true);
     EXPECT_EQ(full.rows.size(), 39u);  // no empty row when every slot is taken
     EXPECT_EQ(full.firstFree, -1);

@@ -464,6 +464,37 @@ TEST_F(ImageLibraryTest, DamagedFilesAreRefusedCleanly) {
              record(b, 148, 0x40000, at);
          },
          false},
+        // Found by fuzzing: 536,870,914 frames of no size passed every size check and the
+        // loader then turned the rows of each frame, for many seconds.
+        {"536870914 frames of no size",
+         {raw},
+         [&](auto& b) {
+             record(b, 144, 0, at);
+             record(b, 148, 0, at);
+             record(b, 152, 536870914, at);
+             record(b, 156, 1, at);
+         },
+         false},
+        {"frame factors whose product passes 2^31",
+         {raw},
+         [&](auto& b) {
+             record(b, 144, 0, at);
+             record(b, 152, 65536, at);
+             record(b, 156, 32768, at);
+         },
+         false},
+        {"frames above the limit",
+         {raw},
+         [&](auto& b) { record(b, 152, kMaxFrames + 1, at); },
+         false},
+        {"width above the limit",
+         {raw},
+         [&](auto& b) {
+             record(b, 144, kMaxImageSide + 1, at);
+             record(b, 148, 1, at);
+             record(b, 152, 1, at);
+         },
+         false},
         {"pixels past the data", {raw}, [&](auto& b) { record(b, 148, 40, at); }, true},
         {"negative data size", {raw}, [&](auto& b) { record(b, 180, -8, at); }, false},
         {"data size past the end", {raw}, [&](auto& b) { record(b, 180, 1 << 30, at); }, false},

@@ -19,7 +19,7 @@ root=$scratch/root
 DESTDIR=$root cmake --install "$build" --prefix /usr >"$scratch/install.log" ||
     fail "cmake --install failed: $(cat "$scratch/install.log")"
 prefix=$root/usr
-for f in bin/velmora lib/velmora/libmp3.so share/velmora/User/gameset.gda \
+for f in games/velmora lib/velmora/libmp3.so share/velmora/User/gameset.gda \
     share/applications/velmora.desktop share/metainfo/$id.metainfo.xml share/man/man6/velmora.6 \
     share/icons/hicolor/48x48/apps/velmora.png share/icons/hicolor/256x256/apps/velmora.png; do
     [ -e "$prefix/$f" ] || fail "missing $f"
@@ -33,8 +33,8 @@ desktop-file-validate "$prefix/share/applications/velmora.desktop" || fail "desk
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "AppStream file"
 
 # The music library comes from the installed tree through the RPATH.
-lib=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/velmora" | awk '/libmp3\.so/ {print $3}')
-[ "$lib" = "$prefix/bin/../lib/velmora/libmp3.so" ] || fail "libmp3.so found at '$lib'"
+lib=$(env -u LD_LIBRARY_PATH ldd "$prefix/games/velmora" | awk '/libmp3\.so/ {print $3}')
+[ "$lib" = "$prefix/games/../lib/velmora/libmp3.so" ] || fail "libmp3.so found at '$lib'"
 
 # The installed tree is made read-only for the runs: the game must not write in it.
 chmod -R a-w "$prefix"
@@ -47,16 +47,16 @@ export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" HOME="$sc
 unset LD_LIBRARY_PATH || true
 
 : >"$scratch/empty.vscript"
-"$prefix/bin/velmora" --headless --no-intro --script "$scratch/empty.vscript" \
+"$prefix/games/velmora" --headless --no-intro --script "$scratch/empty.vscript" \
     >"$scratch/empty.log" 2>&1 || fail "an empty script did not end with 0: $(cat "$scratch/empty.log")"
 
-"$prefix/bin/velmora" --headless --script "$source/tests/e2e/save_to_player_folder.vscript" \
+"$prefix/games/velmora" --headless --script "$source/tests/e2e/save_to_player_folder.vscript" \
     --no-intro --campaign 0 0 --seed 1 >"$scratch/save.log" 2>&1 ||
     fail "the scripted save failed: $(tail -20 "$scratch/save.log")"
 [ -f "$XDG_DATA_HOME/velmora/gamedate.0" ] || fail "no save in $XDG_DATA_HOME/velmora"
 [ -f "$XDG_CONFIG_HOME/velmora/settings.ini" ] || fail "no settings in $XDG_CONFIG_HOME/velmora"
 
-"$prefix/bin/velmora" --simulate 0 --years 1 --seed 1 >"$scratch/simulate.log" 2>&1 ||
+"$prefix/games/velmora" --simulate 0 --years 1 --seed 1 >"$scratch/simulate.log" 2>&1 ||
     fail "--simulate failed: $(tail -5 "$scratch/simulate.log")"
 grep -q '^total: battles' "$scratch/simulate.log" || fail "no summary from --simulate"
 

@@ -16,6 +16,7 @@
 #include "simulation/invariants.h"
 #include "simulation/simulation.h"
 #include "world/tuning.h"
+#include "world/world_file.h"
 
 namespace velmora {
 namespace {
@@ -256,6 +257,36 @@ TEST(CampaignSaves, TheSameSeedGivesTheSameAutomaticSaves) {
     }
     ASSERT_EQ(runs[0].size(), 36u);
     EXPECT_TRUE(runs[0] == runs[1]);
+}
+
+// The ranges a save is held to on loading are ranges the rules keep: thirty years of every
+// scenario (values grow with experience, treasures and conscription) give saves that all load.
+TEST(CampaignSaves, TheAutomaticSavesOfThirtyYearsAllLoad) {
+    if (!HaveData()) GTEST_SKIP() << "no data tree (build the data target)";
+    for (int scenario = 0; scenario < kScenarioCount; ++scenario) {
+        SCOPED_TRACE(scenario);
+        ASSERT_TRUE(Prepare(scenario));
+        SeedRandom(static_cast<uint32_t>(20 + scenario));
+        int saves = 0;
+        std::string error;
+        CountingWorldUi ui;
+        SimulationOptions options;
+        options.autoSave = [&](World& w) {
+            // The Kings play without a player; the save is taken as if the first King's.
+            const int player = w.PlayerKingId();
+            if (const King* k = w.GetKing(0)) w.SetPlayerKing(k->id);
+            const std::vector<uint8_t> bytes = w.SaveBytes();
+            w.SetPlayerKing(player);
+            ByteReader in(bytes.data(), bytes.size());
+            SaveSummary summary;
+            ++saves;
+            EXPECT_TRUE(!w.GetKing(0) || ReadSaveSummary(in, &summary, &error))
+                << w.Year() << "-" << w.Month() << ": " << error;
+        };
+        Simulation sim(TheWorld(), ui, options);
+        for (int day = 0; day < 30 * 365 && !sim.victoryPosted(); ++day) PlayDay(sim);
+        EXPECT_GT(saves, 12);
+    }
 }
 
 }  // namespace

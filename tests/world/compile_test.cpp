@@ -53,6 +53,8 @@ TEST(WorldSource, BrokenSourcesReportTheirLine) {
         {"too many columns", good + ",7", "more columns"},
         {"name too long", "1,ABCDEFGHIJKLMNOPQ,IDG,1,10", "longer than 15"},
         {"id out of range", "81,x,IDG,1,10", "outside"},
+        // The ranges of the compiled file's readers hold for the source too.
+        {"value out of range", "1,x,IDG,1,20000", "m_ObjectNum: value = 20000 is outside"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +83,18 @@ TEST(WorldSource, BrokenSourcesReportTheirLine) {
                                          &out, &error));
     EXPECT_NE(error.find("line 20:"), std::string::npos) << error;
     EXPECT_NE(error.find("more than 8"), std::string::npos) << error;
+
+    // Found by fuzzing: a birth year after the scenario's start compiled to a negative age that
+    // the reader of the compiled file then refused.
+    text.assign(source.begin(), source.end());
+    at = text.find("2,G2,IDG_FACE2,162,");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 19, "2,G2,IDG_FACE2,962,");
+    EXPECT_FALSE(CompileWorldSourceBytes(std::vector<uint8_t>(text.begin(), text.end()), nullptr,
+                                         &out, &error));
+    EXPECT_NE(error.find("line 21: m_GeneralsNum: age = -772 is outside 0..1000"),
+              std::string::npos)
+        << error;
 }
 
 TEST(WorldSource, ACountLongerThanTheFileFails) {

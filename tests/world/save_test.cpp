@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "data/crc32.h"
 #include "data/tagged.h"
 #include "world/tuning.h"
 #include "world_test_util.h"
@@ -64,7 +65,7 @@ TEST_F(Saves, AnEmptyLogStoresOnlyItsCount) {
     std::vector<uint8_t> bytes = TheWorld().SaveBytes();
     size_t at = ValueOffset(bytes, "im_EventNum=");
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(at + 4, bytes.size());
+    EXPECT_EQ(at + 4 + kSaveTrailerSize, bytes.size());  // then only the trailing block
 }
 
 TEST_F(Saves, TitleNamesScenarioDateAndRuler) {
@@ -75,7 +76,14 @@ TEST_F(Saves, TitleNamesScenarioDateAndRuler) {
 struct Damage {
     const char* name;
     void (*apply)(std::vector<uint8_t>* save);
+    const char* reason = "";           // a part of the error, when the field must be named
+    bool againstTheWorldFile = false;  // seen only when read with the scenario's events
 };
+
+// Puts v at the offset of a record field: the n-th data field of the key, then the field's offset.
+void PutField(std::vector<uint8_t>* s, const char* key, size_t field, int32_t v, int n = 0) {
+    PutInt(s, ValueOffset(*s, key, n) + field, v);
+}
 
 const Damage kDamages[] = {
     {"cut in half", [](std::vector<uint8_t>* s) { s->resize(s->size() / 2); }},
@@ -112,9 +120,49 @@ const Damage kDamages[] = {
     {"log line size 0",
      [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "im_EventSize="), 0); }},
     {"next event beyond the events",
-     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "dm_GameData=") + 4, 3); }},
+     [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "dm_GameData=") + 4, 3); }, "", true},
     {"tick 30", [](std::vector<uint8_t>* s) { PutInt(s, ValueOffset(*s, "dm_GameData="), 30); }},
+    // Values outside what the rules can work with. The first was found by fuzzing: brains of
+    // 1,177,681,920 were accepted and the MP recomputed from them overflowed.
+    {"brains 1177681920",
+     [](std::vector<uint8_t>* s) { PutField(s, "dm_Generals=", 216, 1177681920); },
+     "brains = 1177681920 is outside 0..10000"},
+    {"attack -1", [](std::vector<uint8_t>* s) { PutField(s, "dm_Generals=", 204, -1); }, "attack"},
+    {"loyalty 101", [](std::vector<uint8_t>* s) { PutField(s, "dm_Generals=", 184, 101); },
+     "loyalty"},
+    {"stamina 2^30", [](std::vector<uint8_t>* s) { PutField(s, "dm_Generals=", 188, 1 << 30); },
+     "stamina"},
+    {"experience -5", [](std::vector<uint8_t>* s) { PutField(s, "dm_Generals=", 176, -5); },
+     "experience"},
+    {"a million soldiers",
+     [](std::vector<uint8_t>* s) { PutField(s, "dm_Generals=", 112, 1000000); }, "soldier count"},
+    {"work 14", [](std::vector<uint8_t>* s) { PutField(s, "dm_Generals=", 76, 14); }, "work"},
+    {"general off the map",
+     [](std::vector<uint8_t>* s) { PutField(s, "dm_Generals=", 92, 1 << 24); }, "position"},
+    {"town money 1000000", [](std::vector<uint8_t>* s) { PutField(s, "dm_Town=", 28, 1000000); },
+     "money = 1000000 is outside 0..999999"},
+    {"town food -1", [](std::vector<uint8_t>* s) { PutField(s, "dm_Town=", 32, -1); }, "food"},
+    {"population 2^31-1", [](std::vector<uint8_t>* s) { PutField(s, "dm_Town=", 24, 0x7FFFFFFF); },
+     "population"},
+    {"walls 101", [](std::vector<uint8_t>* s) { PutField(s, "dm_Town=", 36, 101); }, "defence"},
+    {"reserve -3", [](std::vector<uint8_t>* s) { PutField(s, "dm_Town=", 60, -3); }, "reserve"},
+    {"repute 500", [](std::vector<uint8_t>* s) { PutField(s, "dm_King=", 28, 500); }, "repute"},
+    {"corps money -1", [](std::vector<uint8_t>* s) { PutField(s, "dm_Crops=", 48, -1); }, "money"},
+    {"corps command 9", [](std::vector<uint8_t>* s) { PutField(s, "dm_Crops=", 44, 9); },
+     "command"},
+    {"corps goal off the map",
+     [](std::vector<uint8_t>* s) { PutField(s, "dm_Crops=", 24, -100000); }, "goal"},
 };
+
+// After damage to a field the checksum is made to match again, so the damage reaches the reader
+// of the field (a save cut short has no trailing block left and is read as an older save).
+void Reseal(std::vector<uint8_t>* s) {
+    if (s->size() < kSaveTrailerSize ||
+        std::memcmp(s->data() + s->size() - kSaveTrailerSize, kSaveTrailerMagic, 8) != 0)
+        return;
+    const uint32_t crc = Crc32(0, s->data(), s->size() - 4);
+    std::memcpy(s->data() + s->size() - 4, &crc, 4);
+}
 
 TEST_F(Saves, DamagedSavesFailAndLeaveTheWorldAsItWas) {
     StartCampaign(true);
@@ -130,13 +178,124 @@ TEST_F(Saves, DamagedSavesFailAndLeaveTheWorldAsItWas) {
         std::vector<uint8_t> bad = good;
         d.apply(&bad);
         ASSERT_NE(bad, good);
+        Reseal(&bad);
         error.clear();
         EXPECT_FALSE(TheWorld().LoadGameBytes(bad, worldFile, &error));
         EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find("checksum"), std::string::npos) << error;
+        EXPECT_NE(error.find(d.reason), std::string::npos) << error;
         EXPECT_EQ(TheWorld().SaveBytes(), before);
+        // The summary of the save screen refuses it the same way.
+        ByteReader in(bad.data(), bad.size());
+        SaveSummary summary;
+        EXPECT_EQ(ReadSaveSummary(in, &summary, &error), d.againstTheWorldFile);
+        EXPECT_FALSE(SaveIsNewer(summary));
     }
     // The good save still loads.
     EXPECT_TRUE(TheWorld().LoadGameBytes(good, worldFile, &error)) << error;
+}
+
+// Every byte of a save, each with one bit flipped in turn (a different bit from byte to byte),
+// is refused: most flips only the checksum catches.
+TEST_F(Saves, ASaveWithAnyBitFlippedIsRefused) {
+    StartCampaign(true);
+    const std::vector<uint8_t> good = TheWorld().SaveBytes();
+    ResetWorld();
+    std::string error;
+    size_t refused = 0;
+    for (size_t i = 0; i < good.size(); ++i) {
+        std::vector<uint8_t> bad = good;
+        bad[i] ^= static_cast<uint8_t>(1u << (i % 8));
+        ByteReader save(bad.data(), bad.size()), world(worldFile.data(), worldFile.size());
+        WorldState state;
+        if (ReadSave(save, world, &state, &error)) {
+            ADD_FAILURE() << "byte " << i << " of " << good.size() << " flipped still loads";
+        } else {
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, good.size());
+    EXPECT_TRUE(TheWorld().LoadGameBytes(good, worldFile, &error)) << error;
+}
+
+// Saves made before the trailing block existed end after the event log; they load as they are.
+TEST_F(Saves, ASaveWithoutTheChecksumStillLoads) {
+    StartCampaign(true);
+    const std::vector<uint8_t> saved = TheWorld().SaveBytes();
+    ASSERT_EQ(std::memcmp(saved.data() + saved.size() - kSaveTrailerSize, kSaveTrailerMagic, 8), 0);
+    const std::vector<uint8_t> older(saved.begin(), saved.end() - kSaveTrailerSize);
+    ResetWorld();
+    std::string error;
+    ASSERT_TRUE(TheWorld().LoadGameBytes(older, worldFile, &error)) << error;
+    EXPECT_EQ(TheWorld().SaveBytes(), saved);  // saved again, it gets the block
+    ByteReader in(older.data(), older.size());
+    SaveSummary summary;
+    ASSERT_TRUE(ReadSaveSummary(in, &summary, &error)) << error;
+    EXPECT_EQ(summary.format, 0);
+    // Without the block, bytes after the log are damage, not something to skip.
+    std::vector<uint8_t> extra = older;
+    extra.push_back(0);
+    EXPECT_FALSE(TheWorld().LoadGameBytes(extra, worldFile, &error));
+}
+
+// A save of a later format or version is refused, naming what it is, and not called damaged.
+TEST_F(Saves, ASaveOfANewerFormatIsRefusedNamingIt) {
+    StartCampaign(false);
+    const std::vector<uint8_t> saved = TheWorld().SaveBytes();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    std::vector<uint8_t> format2 = saved;
+    PutInt(&format2, format2.size() - 8, kSaveFormat + 1);
+    std::vector<uint8_t> version3 = saved;
+    PutInt(&version3, ValueOffset(version3, "iGAMEDATAVER="), 3);
+    Reseal(&version3);
+    const Case cases[] = {
+        {"format 2", format2, "a save of format 2, made by a later version of the game"},
+        {"version 3", version3, "a save of version 3, made by a later version of the game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(TheWorld().LoadGameBytes(c.bytes, worldFile, &error));
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+        ByteReader in(c.bytes.data(), c.bytes.size());
+        SaveSummary summary;
+        EXPECT_FALSE(ReadSaveSummary(in, &summary, &error));
+        EXPECT_TRUE(SaveIsNewer(summary));
+    }
+}
+
+// The world data file is held to the same ranges, naming the field and the record.
+TEST_F(Saves, AWorldFileWithAValueOutOfRangeIsRefused) {
+    struct Case {
+        const char* name;
+        const char* key;
+        size_t field;
+        int32_t value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // Found by fuzzing: brains of 1,177,681,920 overflowed the MP recomputed from them.
+        {"brains", "dm_Generals=", 216, 1177681920,
+         "m_Generals 0: brains = 1177681920 is outside 0..10000"},
+        {"speed", "dm_Generals=", 212, -7, "m_Generals 0: speed"},
+        {"treasure value", "dm_Object=", 72, 1 << 20, "m_Object 0: value"},
+        {"soldier price", "dm_Soldier=", 96, -1, "m_Soldier 0: "},
+        {"top skill value", "dm_TopSkill=", 68, 1 << 30, "m_TopSkill 0: value"},
+        {"dated event month", "dm_Date=", 28, 13, "m_Date 0: month"},
+        {"town money", "dm_Town=", 28, 5000000, "m_Town 0: money"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bad = worldFile;
+        PutInt(&bad, ValueOffset(bad, c.key) + c.field, c.value);
+        std::string error;
+        EXPECT_FALSE(TheWorld().LoadScenarioBytes(0, bad, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
 }
 
 TEST_F(Saves, ADamagedFileOnDiskReportsLoadDataErr) {

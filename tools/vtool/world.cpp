@@ -127,19 +127,22 @@ int PrintSave(const InfoInput& in, bool json, std::ostream& out) {
         return 1;
     }
     if (json) {
-        out << "{\"format\": \"save game\", \"version\": 2, \"title\": "
-            << JsonString(Display(s.title)) << ", \"scenario\": " << s.scenario
+        out << "{\"format\": \"save game\", \"version\": 2, \"saveFormat\": " << s.format
+            << ", \"title\": " << JsonString(Display(s.title)) << ", \"scenario\": " << s.scenario
             << ", \"playerKing\": " << s.playerKingId << ", \"date\": \"" << s.year << "-"
             << s.month << "-" << s.day << "\", \"tick\": " << s.clock.tick
             << ", \"nextEvent\": " << s.clock.nextEvent << ", \"generals\": " << s.generals
             << ", \"towns\": " << s.towns << ", \"kings\": " << s.kings
             << ", \"corps\": " << s.corps << ", \"logLines\": " << s.logLines << "}\n";
     } else {
-        out << "save game, version 2\ntitle " << Display(s.title) << "\nscenario " << s.scenario
-            << ", player king " << s.playerKingId << ", date " << s.year << "-" << s.month << "-"
-            << s.day << ", tick " << s.clock.tick << ", next event " << s.clock.nextEvent
-            << "\ngenerals " << s.generals << ", towns " << s.towns << ", kings " << s.kings
-            << ", corps " << s.corps << ", log lines " << s.logLines << "\n";
+        out << "save game, version 2, "
+            << (s.format ? "format " + std::to_string(s.format) + " with its checksum"
+                         : std::string("without a checksum (made before it existed)"))
+            << "\ntitle " << Display(s.title) << "\nscenario " << s.scenario << ", player king "
+            << s.playerKingId << ", date " << s.year << "-" << s.month << "-" << s.day << ", tick "
+            << s.clock.tick << ", next event " << s.clock.nextEvent << "\ngenerals " << s.generals
+            << ", towns " << s.towns << ", kings " << s.kings << ", corps " << s.corps
+            << ", log lines " << s.logLines << "\n";
     }
     return 0;
 }
