@@ -56,10 +56,11 @@ class Campaigns : public ::testing::TestWithParam<std::tuple<int, int>> {};
 // The planning rulers' years checked day by day: fifty, or ten in the sanitizer build, where they
 // would take many minutes a run (a fault of memory shows in the first years as well).
 #ifdef VELMORA_SANITIZED
-constexpr int kPlanningYears = 10;
+constexpr bool kSanitized = true;
 #else
-constexpr int kPlanningYears = 50;
+constexpr bool kSanitized = false;
 #endif
+constexpr int kPlanningYears = kSanitized ? 10 : 50;
 
 // Plays fifty game years of a scenario (the planning rulers' kPlanningYears), every day checked;
 // returns the reports of the campaign.
@@ -156,8 +157,9 @@ TEST(CampaignRunner, TheClassicRulersPrintWhatTheyPrintedBefore) {
         {0x37dbaa2cd2b9d5a9ull, 0x07930d68bf79416full, 0x7f6bd3c6e199af4eull},
         {0x548b36360118e951ull, 0xa4f0880c3a0ccfd9ull, 0xd21bec3698359eb3ull},
         {0xbdec24f932c31ae9ull, 0x30e590c41f495ed0ull, 0x37970451c9c7f527ull}};
+    // The sanitizer build, many times slower, checks the first seed of each scenario.
     for (int scenario = 0; scenario < kScenarioCount; ++scenario)
-        for (int seed = 1; seed <= 3; ++seed) {
+        for (int seed = 1; seed <= (kSanitized ? 1 : 3); ++seed) {
             ResetPaths();
             SetupPaths("Velmora", kData);
             CampaignOptions options;
@@ -284,7 +286,9 @@ TEST(CampaignSaves, TheAutomaticSavesOfThirtyYearsAllLoad) {
                 << w.Year() << "-" << w.Month() << ": " << error;
         };
         Simulation sim(TheWorld(), ui, options);
-        for (int day = 0; day < 30 * 365 && !sim.victoryPosted(); ++day) PlayDay(sim);
+        // Thirty years; five in the sanitizer build (still sixty automatic saves).
+        const int years = kSanitized ? 5 : 30;
+        for (int day = 0; day < years * 365 && !sim.victoryPosted(); ++day) PlayDay(sim);
         EXPECT_GT(saves, 12);
     }
 }
