@@ -741,8 +741,7 @@ std::string BattleScreen::Describe() const {
 }
 
 bool BattleScreen::ConfirmClose() {
-    const WarDialogs& dialogs = GetWarDialogs();
-    return !dialogs.confirmClose || dialogs.confirmClose();
+    return ConfirmLeavingWar();
 }
 
 }  // namespace velmora::battle

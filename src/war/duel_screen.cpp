@@ -468,8 +468,7 @@ std::string DuelScreen::Describe() const {
 }
 
 bool DuelScreen::ConfirmClose() {
-    const WarDialogs& dialogs = GetWarDialogs();
-    return !dialogs.confirmClose || dialogs.confirmClose();
+    return ConfirmLeavingWar();
 }
 
 }  // namespace velmora::battle

@@ -85,6 +85,11 @@ bool StartTestWar(Screen* parent, int* warResult, std::string* why) {
     return true;
 }
 
+bool ConfirmLeavingWar() {
+    const WarDialogs& dialogs = GetWarDialogs();
+    return !dialogs.confirmClose || dialogs.confirmClose();
+}
+
 void AbandonWar() {
     WarCouncilScreen::Instance().Abandon();
 }

@@ -54,6 +54,8 @@ struct WarDialogs {
 };
 void SetWarDialogs(WarDialogs dialogs);
 const WarDialogs& GetWarDialogs();
+// The window is closed during the war (any of its screens): true when it may close.
+bool ConfirmLeavingWar();
 
 // The war is left with the game (the game menu's leave): the council ends without a result and
 // forgets its screens.

@@ -456,8 +456,7 @@ std::string WarCouncilScreen::Describe() const {
 }
 
 bool WarCouncilScreen::ConfirmClose() {
-    const WarDialogs& dialogs = GetWarDialogs();
-    return !dialogs.confirmClose || dialogs.confirmClose();
+    return ConfirmLeavingWar();
 }
 
 }  // namespace velmora::battle
