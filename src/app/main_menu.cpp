@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "simulation/game_simulation.h"
+#include "simulation/world_ui.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/strategic_map_screen.h"
 #include "war/battle_screen.h"
@@ -91,7 +92,8 @@ void MainMenuScreen::AskToExit() {
 }
 
 void MainMenuScreen::CompileWorld() {
-    if (TheWorld().CompileWorldSource()) gui::MessageBoxF(1, "%s", Gbk("存盘完成!"));
+    if (TellFileFailure(TheWorld().CompileWorldSource(), TheWorld()))
+        gui::MessageBoxF(1, "%s", Gbk("存盘完成!"));
 }
 
 // Start-era dialog, ruler choice, then the strategic map.
@@ -100,7 +102,7 @@ void MainMenuScreen::StartNewCampaign() {
     // the map opens.
     OpenWorldImageLibraries();
     const int era = dialogs::ChooseStartEra();
-    if (era <= 0 || !TheWorld().LoadScenario(era - 1)) return;
+    if (era <= 0 || !TellFileFailure(TheWorld().LoadScenario(era - 1), TheWorld())) return;
     TheWorld().SetScenario(era - 1);
     BindWorldImages(TheWorld());
     const int king = dialogs::ChooseKing(false);
@@ -111,7 +113,8 @@ void MainMenuScreen::StartNewCampaign() {
 
 bool MainMenuScreen::BeginCampaign(int scenario, int kingId, std::string* error) {
     World& w = TheWorld();
-    if (scenario < 0 || scenario >= kScenarioCount || !w.LoadScenario(scenario)) return false;
+    if (scenario < 0 || scenario >= kScenarioCount || !TellFileFailure(w.LoadScenario(scenario), w))
+        return false;
     w.SetScenario(scenario);
     if (kingId <= 0 && w.GetKing(0)) kingId = w.GetKing(0)->id;
     if (!w.FindKing(kingId)) {
@@ -127,7 +130,8 @@ bool MainMenuScreen::BeginCampaign(int scenario, int kingId, std::string* error)
 bool MainMenuScreen::StartDeveloperBattle(int scenario, const std::string& warMap,
                                           std::string* error) {
     World& w = TheWorld();
-    if (scenario < 0 || scenario >= kScenarioCount || !w.LoadScenario(scenario)) {
+    if (scenario < 0 || scenario >= kScenarioCount ||
+        !TellFileFailure(w.LoadScenario(scenario), w)) {
         *error = "cannot load scenario " + std::to_string(scenario);
         return false;
     }
@@ -165,7 +169,9 @@ void MainMenuScreen::EnterCampaign() {
 // The load screen, then the strategic map.
 void MainMenuScreen::LoadSavedGame() {
     const int slot = dialogs::OpenSaveLoad(false);
-    if (slot <= 0 || !TheWorld().LoadGame(slot - 1) || !TheWorld().PlayerKing()) return;
+    if (slot <= 0 || !TellFileFailure(TheWorld().LoadGame(slot - 1), TheWorld()) ||
+        !TheWorld().PlayerKing())
+        return;
     EnterCampaign();
     // A loaded game waits for the player to look before the days go on (P).
     strategy::StrategicMapScreen::Instance().SetPaused(true);

@@ -13,7 +13,6 @@
 #include "data/paths.h"
 #include "graphics/canvas.h"
 #include "graphics/colour_table.h"
-#include "platform/platform.h"
 
 namespace velmora::graphics {
 
@@ -85,6 +84,11 @@ ImageLibrary::ImageLibrary(const std::string& fileName, std::vector<uint8_t> byt
 
 namespace {
 void (*g_destroyedHook)(const ImageLibrary*) = nullptr;
+void (*g_messageHook)(const std::string& fileName, const std::string& message) = nullptr;
+}  // namespace
+
+void SetImageMessageHook(void (*hook)(const std::string& fileName, const std::string& message)) {
+    g_messageHook = hook;
 }
 
 void SetLibraryDestroyedHook(void (*hook)(const ImageLibrary* library)) {
@@ -107,9 +111,8 @@ bool ImageLibrary::Fail(const std::string& message) {
 void ImageLibrary::Message(const std::string& message) {
     error_ = message;
     if (!g_showMessages) return;
-    if (platform::Installed()) {
-        platform::Get().MessageBox(message, "GLib", platform::BoxButtons::kOk,
-                                   platform::BoxIcon::kWarning);
+    if (g_messageHook) {
+        g_messageHook(fileName_, message);
     } else {
         std::fprintf(stderr, "%s: %s\n", fileName_.c_str(), message.c_str());
     }

@@ -13,6 +13,7 @@
 #include "simulation/rules_util.h"
 #include "simulation/simulation.h"
 #include "simulation/strategic_map.h"
+#include "simulation/world_ui.h"
 #include "world/tuning.h"
 
 namespace velmora {
@@ -88,7 +89,7 @@ bool PrepareCampaignWorld(int scenario, const std::string& dataDir, std::string*
     }
     ResetWorld();
     World& w = TheWorld();
-    if (!w.LoadScenario(scenario)) {
+    if (!TellFileFailure(w.LoadScenario(scenario), w)) {
         *error = "cannot load the scenario: " + w.LastError();
         return false;
     }

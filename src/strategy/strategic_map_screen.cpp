@@ -35,6 +35,7 @@
 #include "simulation/invariants.h"
 #include "simulation/rules_util.h"
 #include "simulation/strategic_map.h"
+#include "simulation/world_ui.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/town_screen.h"
 #include "text/font_library.h"
@@ -528,7 +529,7 @@ void StrategicMapScreen::LeaveToMainMenu() {
 void StrategicMapScreen::LoadSavedGame(int slot) {
     Deactivate();
     World& w = TheWorld();
-    if (w.LoadGame(slot)) {
+    if (TellFileFailure(w.LoadGame(slot), w)) {
         RestartSimulation();
         ResetCampaignState();
         // A loaded game waits for the player to look before the days go on (P).

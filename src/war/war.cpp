@@ -6,6 +6,7 @@
 #include "platform/random.h"
 #include "shell/main_window.h"
 #include "simulation/game_simulation.h"
+#include "simulation/world_ui.h"
 #include "war/war_council_screen.h"
 #include "world/world.h"
 
@@ -61,7 +62,7 @@ void EnterWar(Screen* parent, int playerCorps, int enemyCorps, const std::string
 
 bool StartTestWar(Screen* parent, int* warResult, std::string* why) {
     World& w = TheWorld();
-    if (!w.LoadScenario(1)) {
+    if (!TellFileFailure(w.LoadScenario(1), w)) {
         *why = Utf8ToGbk("无法读取剧本");
         return false;
     }
