@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "battle/battle_session.h"
 #include "data/game_settings.h"
 #include "dialogs/choice_dialogs.h"
 #include "dialogs/expedition.h"
@@ -399,15 +400,12 @@ bool StrategicMapScreen::HandleDecision(const WorldMessage& m) {
 void StrategicMapScreen::EnterWarWith(int ownCorps, int otherCorps, int townId,
                                       bool playerAttacks) {
     const Town* town = TheWorld().FindTown(townId);
-    const int defence = town ? town->defence : 0;
     warOwnCorps_ = ownCorps;
     warOtherCorps_ = otherCorps;
     warPending_ = 1;
-    // The town's defence helps the side that holds the town.
-    const int ownBonus = town && !playerAttacks ? defence : 0;
-    const int otherBonus = town && playerAttacks ? defence : 0;
+    const battle::SideBonuses bonus = battle::TownDefenceBonuses(town, playerAttacks);
     const std::string warMap = town ? rules::Field(town->warMapName) : std::string();
-    RunWar(ownCorps, otherCorps, warMap, playerAttacks, ownBonus, otherBonus);
+    RunWar(ownCorps, otherCorps, warMap, playerAttacks, bonus.player, bonus.enemy);
 }
 
 void StrategicMapScreen::RunWar(int ownCorps, int otherCorps, const std::string& warMap,

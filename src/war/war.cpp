@@ -29,15 +29,6 @@ const WarDialogs& GetWarDialogs() {
     return Dialogs();
 }
 
-int SideBonus(int side) {
-    const WarCouncil& c = WarCouncilScreen::Instance().Council();
-    return side == 0 ? c.playerBonus : side == 1 ? c.enemyBonus : 0;
-}
-
-bool PlayerAttacks() {
-    return WarCouncilScreen::Instance().Council().playerAttacks;
-}
-
 void EnterWar(Screen* parent, int playerCorps, int enemyCorps, const std::string& warMap,
               int* warResult, bool playerAttacks, int playerBonus, int enemyBonus) {
     if (playerCorps < 0) {

@@ -31,11 +31,6 @@ void EnterWar(Screen* parent, int playerCorps, int enemyCorps, const std::string
 // leading town 1's. False, with the reason (GBK), when no war can be made of them.
 bool StartTestWar(Screen* parent, int* warResult, std::string* why);
 
-// The side bonuses of the war in progress: side 0 the player's, side 1 the enemy's.
-int SideBonus(int side);
-// Whether the player's side attacks in the war in progress.
-bool PlayerAttacks();
-
 // What a war needs of the dialogs and the menus of the game around it, installed by the
 // program: the choice of the generals for a battle, the game menu (true when the player chose to
 // leave the game; the menu has then gone to the main menu itself), and the end of a war left
