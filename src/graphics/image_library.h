@@ -192,8 +192,6 @@ class ImageLibrary {
     void DrawFrame(Canvas& canvas, int x, int y, int index, int frame, Mode mode, int slot);
     void DrawTiles(Canvas& canvas, int left, int top, int index, Mode mode, int slot);
     const Pixel* Tile(int number) const;
-    void Register();
-    void Unregister();
 
     std::string fileName_;
     GlibHeader header_{};
