@@ -5,7 +5,8 @@
 set(VELMORA_FONT_TEXT_SOURCES
   ${CMAKE_SOURCE_DIR}/content/tables/*.txt
   ${CMAKE_SOURCE_DIR}/content/world/*.txt
-  ${CMAKE_SOURCE_DIR}/content/world/*.csv)
+  ${CMAKE_SOURCE_DIR}/content/world/*.csv
+  ${CMAKE_SOURCE_DIR}/content/lang/*.txt)
 file(GLOB font_text_files CONFIGURE_DEPENDS ${VELMORA_FONT_TEXT_SOURCES})
 
 foreach(size 12 14 16 20)

@@ -15,6 +15,7 @@
 #include "data/byte_io.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
+#include "data/language_texts.h"
 #include "data/paths.h"
 #include "data/registry.h"
 #include "dialogs/battle_generals.h"
@@ -208,9 +209,22 @@ void InstallWarDialogs() {
 
 // ---------------------------------------------------------------- main window
 
+void GameMainWindow::StartLanguage() {
+    const std::optional<Language> setting = ReadLanguageSetting();
+    const Language chosen =
+        ChooseLanguage(language, setting, desktopLanguage ? DesktopLanguage() : Language::kChinese);
+    SetLanguage(chosen);
+    // The command line's choice and the desktop's on the first start are kept for the next run;
+    // a scripted run that named nothing leaves the settings as they are.
+    if (setting != chosen && (language || desktopLanguage)) WriteLanguageSetting(chosen);
+    // Its texts; a missing file is reported and its texts show their keys.
+    LoadLanguageTexts();
+}
+
 bool GameMainWindow::StartGame() {
     if (FatalAborted()) return false;
     if (!LoadGameSettings()) return false;
+    StartLanguage();
     fullScreen_ = true;
     GameOptions& options = Options();
     int speed = 3;
@@ -370,6 +384,8 @@ bool GameApp::InitInstance() {
     mainWindow_->battleMap = options_.battleMap;
     mainWindow_->campaignScenario = options_.campaignScenario;
     mainWindow_->campaignKing = options_.campaignKing;
+    mainWindow_->language = options_.language;
+    mainWindow_->desktopLanguage = !options_.headless;
     mainWindow_->startSound = [this] { StartSound(); };
     InstallWarDialogs();
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
