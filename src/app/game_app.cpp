@@ -15,6 +15,7 @@
 #include "data/byte_io.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
+#include "data/language.h"
 #include "data/language_texts.h"
 #include "data/paths.h"
 #include "data/registry.h"
@@ -250,6 +251,12 @@ bool GameMainWindow::StartGame() {
     if (!text::LoadGameFonts(settings.smallFont, settings.middleFont, settings.largeFont,
                              settings.hugeFont)) {
         return false;
+    }
+    // English draws its Latin letters proportionally; a missing English font leaves the narrow
+    // cells of the game fonts (reported on standard error).
+    if (English()) {
+        text::LoadGameLatinFonts(settings.smallFont, settings.middleFont, settings.largeFont,
+                                 settings.hugeFont);
     }
     SetScreenCursor(platform::kCursorScreen);
     if (firstScreen == FirstScreen::kGallery) {

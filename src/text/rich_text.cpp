@@ -141,6 +141,11 @@ class Walk {
                 if (canvas_) DrawMixccGlyph(font_, *canvas_, x_, y_, p[0], p[1], colour_);
                 x_ = Move(x_, FontWidth(font_));
                 p += 2;
+            } else if (const LatinGlyph* glyph = GetLatinGlyph(font_, c)) {
+                // The English font's own letter, as wide as it is.
+                if (canvas_) DrawLatinChar(font_, *canvas_, x_, y_, c, colour_);
+                x_ = Move(x_, glyph->advance);
+                ++p;
             } else {
                 if (canvas_) DrawMixccChar(font_, *canvas_, x_, y_, c, colour_);
                 x_ = Move(x_, FontWidth(font_) / 2);

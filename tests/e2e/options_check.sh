@@ -55,6 +55,12 @@ if grep -q '^Language *=' "$scratch/settings.ini" 2>/dev/null; then
   failed=$((failed + 1))
 fi
 check 0 "" $headless --lang en
+# English finds its texts, names and fonts in the data tree: nothing to report.
+if grep -q "texts\|English font" "$scratch/err.txt"; then
+  echo "FAIL: the English start reported:"
+  cat "$scratch/err.txt"
+  failed=$((failed + 1))
+fi
 grep -q '^Language *= *en' "$scratch/settings.ini" ||
   { echo "FAIL: --lang en was not kept in the settings"; failed=$((failed + 1)); }
 
