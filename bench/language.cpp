@@ -108,6 +108,23 @@ void BM_DrawEnglishLine(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawEnglishLine)->Arg(0)->Arg(1);
 
+// A report of 40 words wrapped into the 300 pixels of a message box, with the English font.
+void BM_WrapEnglish(benchmark::State& state) {
+    SetUpPaths();
+    text::InstallCanvasFontHooks();
+    graphics::Canvas555 canvas;  // the fonts live while a canvas does
+    canvas.Create(8, 8);
+    text::LoadFont(text::kFontSlotM, kFonts[1]);
+    text::LoadLatinFont(text::kFontSlotM, text::LatinFontName(kFonts[1]));
+    std::string report;
+    for (int i = 0; i < 8; ++i) report += "Cao Cao @RGB(250,250,10)takes@RGB(0,0,0) Luoyang. ";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(text::WrapText(text::kFontSlotM, 300, report.c_str(), 200));
+    }
+    text::ResetFontLibrary();
+}
+BENCHMARK(BM_WrapEnglish);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -55,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             DrawText(canvas, kFontSlotS, -20, 3, text.c_str(), colour);
             int width = 0, height = 0;
             MeasureText(kFontSlotS, &width, &height, text.c_str());
+            WrapText(kFontSlotS, 10, text.c_str(), 10);
+            WrapText(kFontSlotS, 0, text.c_str());
         }
         FreeAllFonts();
     }
