@@ -25,3 +25,19 @@ velmora_add_data(OUTPUT User/names_en.lng
 add_test(NAME lang.glossary_current
   COMMAND sh -c "\"$0\" glossary \"$1\" | cmp - \"$2\""
           $<TARGET_FILE:vtool> ${VELMORA_LANG_DIR}/names.txt ${CMAKE_SOURCE_DIR}/docs/glossary.md)
+
+# check-data catches the faults of a translation: an English catalogue built from a source
+# without one text, with swapped printf arguments and with a duel speech that lost its opponent.
+add_test(NAME lang.check_catches_faults
+  COMMAND sh -c "set -e; d=$(mktemp -d); trap 'rm -rf $d' EXIT; mkdir -p $d/User; \
+    cp \"$1\"/User/lang_zh.lng \"$1\"/User/names_en.lng $d/User/; \
+    grep -v '^TOWN_GOVERNOR	' \"$2\" | sed -e 's/^wardlg:SELAGS	.*/wardlg:SELAGS	%s: group %d/' \
+      -e 's/^gssay:B4	.*/gssay:B4	Your life is mine!/' > $d/en.txt; \
+    \"$0\" lang $d/User/lang_en.lng $d/en.txt; \
+    if \"$0\" check-data $d > $d/out.txt; then exit 1; fi; \
+    grep -q 'TOWN_GOVERNOR has no English text' $d/out.txt; \
+    grep -q 'wardlg:SELAGS has the printf arguments %s %d, the Chinese %d %s' $d/out.txt; \
+    grep -q 'gssay:B4 names .E another number' $d/out.txt; \
+    ! grep -q 'MAP_PAUSED' $d/out.txt"
+          $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${VELMORA_LANG_DIR}/en.txt)
+set_tests_properties(lang.check_catches_faults PROPERTIES FIXTURES_REQUIRED data_tree)

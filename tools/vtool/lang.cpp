@@ -15,8 +15,8 @@
 //       prints the glossary page (docs/glossary.md) of those names and terms.
 //
 // `vtool check-data` checks that every Chinese key has an English text with the same printf
-// arguments, that no English text is left without a Chinese key, and that English texts keep to
-// the printable ASCII letters the English fonts draw.
+// arguments and the same names of the duel speeches ($M, $E), that no English text is left without
+// a Chinese key, and that English texts keep to the printable ASCII letters the English fonts draw.
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -294,6 +294,13 @@ std::vector<std::string> PrintfConversions(std::string_view text) {
     return found;
 }
 
+int Occurrences(std::string_view text, std::string_view part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 std::string Joined(const std::vector<std::string>& parts) {
     std::string out;
     for (const std::string& p : parts) out += "%" + p + " ";
@@ -330,6 +337,13 @@ void CheckLanguages(CheckReport& report) {
         if (want != got) {
             report.Problem("the English text of " + Display(key) + " has the printf arguments " +
                            Joined(got) + ", the Chinese " + Joined(want));
+        }
+        // The duel speeches name the speaker ($M) and the opponent ($E).
+        for (const char* name : {"$M", "$E"}) {
+            if (Occurrences(zh.Text(i), name) != Occurrences(english, name)) {
+                report.Problem("the English text of " + Display(key) + " names " + name +
+                               " another number of times than the Chinese");
+            }
         }
     }
     for (const TextCatalogue* catalogue : {&en, &names}) {
