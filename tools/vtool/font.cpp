@@ -11,9 +11,10 @@
 //   vtool extchars SOURCE...
 //       lists the characters outside GB2312 that the sources use.
 //   vtool text FONT TEXT OUT.png [--colour R,G,B] [--background R,G,B] [--scale N]
-//            [--latin FONT.lfn]
+//            [--latin FONT.lfn] [--width N]
 //       draws a UTF-8 text (with mark-up) with the game's own code into a PNG picture; FONT is a
-//       MIXCC file or "system" for the system font; --latin adds an English font beside it.
+//       MIXCC file or "system" for the system font; --latin adds an English font beside it,
+//       --width wraps the text to N pixels as the game does (and says when it does not fit).
 //   vtool info FONT.mix
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -542,12 +543,17 @@ bool ParseColour(const std::string& text, int rgb[3]) {
 int RunText(const Args& args) {
     const char* usage =
         "usage: vtool text FONT TEXT OUT.png [--colour R,G,B] [--background R,G,B] [--scale N] "
-        "[--latin FONT.lfn]";
+        "[--latin FONT.lfn] [--width N]";
     if (args.size() < 3) return Fail(usage);
     int colour[3] = {0, 0, 0}, background[3] = {255, 255, 255};
     int scale = 1;
     std::vector<uint8_t> latin;
+    int wrapWidth = 0;
     for (size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--width" && i + 1 < args.size()) {
+            wrapWidth = std::max(1, std::atoi(args[++i].c_str()));
+            continue;
+        }
         if (args[i] == "--latin" && i + 1 < args.size()) {
             if (!ReadFile(args[++i], &latin)) return Fail("cannot read " + args[i]);
             continue;
@@ -568,7 +574,7 @@ int RunText(const Args& args) {
     const bool system = args[0] == "system";
     std::vector<uint8_t> bytes;
     if (!system && !ReadFile(args[0], &bytes)) return Fail("cannot read " + args[0]);
-    const std::string gbk = Utf8ToGbk(args[1]);
+    std::string gbk = Utf8ToGbk(args[1]);
 
     text::InstallCanvasFontHooks();
     constexpr int kSlot = 0, kMargin = 8;
@@ -586,6 +592,11 @@ int RunText(const Args& args) {
         }
         if (!latin.empty() && !text::LoadLatinFontFromMemory(kSlot, latin.data(), latin.size())) {
             return Fail("not a valid English font");
+        }
+        if (wrapWidth > 0) {
+            const text::TextLayout layout = text::WrapText(kSlot, wrapWidth, gbk.c_str());
+            if (!layout.Fits()) std::cerr << "vtool: the text does not fit " << wrapWidth << "\n";
+            gbk = layout.text;
         }
         text::MeasureText(kSlot, &width, &height, gbk.c_str());
     }
@@ -620,7 +631,7 @@ int RunText(const Args& args) {
 
 VTOOL_COMMAND(text, "text",
               "FONT TEXT OUT.png [--colour R,G,B] [--background R,G,B] [--scale N] "
-              "[--latin FONT.lfn]",
+              "[--latin FONT.lfn] [--width N]",
               "draws a UTF-8 text with mark-up in a MIXCC font (or \"system\") into a picture",
               RunText);
 
