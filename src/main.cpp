@@ -10,6 +10,7 @@
 
 #include "app/game_app.h"
 #include "battle/battle_runner.h"
+#include "data/language.h"
 #include "platform/audio.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_platform.h"
@@ -31,6 +32,8 @@ const char kUsage[] =
     "  --config FILE         settings file (default ~/.config/velmora/settings.ini)\n"
     "  --data DIR            one more folder to look for the game's data in\n"
     "  --seed N              seed of the random generator (default: the clock)\n"
+    "  --lang zh|en          the game's language, Chinese or English (remembered; the first\n"
+    "                        start follows the desktop's LANG, scripted runs Chinese)\n"
     "  --gallery             show the gallery of interface controls instead of the game\n"
     "  --campaign S K        start scenario S (0..3) as King K (0: the first) on the map\n"
     "  --no-intro            start without the logo videos (--intro plays them, the default)\n"
@@ -126,6 +129,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.haveSeed = true;
+        } else if (arg == "--lang") {
+            options.language = ParseLanguage(value("zh or en"));
+            if (!options.language) {
+                std::fprintf(stderr, "velmora: --lang takes zh or en\n");
+                return 2;
+            }
         } else if (arg == "--gallery") {
             options.gallery = true;
         } else if (arg == "--intro" || arg == "--no-intro") {

@@ -15,6 +15,8 @@
 #include "data/byte_io.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "data/paths.h"
 #include "data/registry.h"
 #include "dialogs/battle_generals.h"
@@ -212,9 +214,22 @@ void InstallWarDialogs() {
 
 // ---------------------------------------------------------------- main window
 
+void GameMainWindow::StartLanguage() {
+    const std::optional<Language> setting = ReadLanguageSetting();
+    const Language chosen =
+        ChooseLanguage(language, setting, desktopLanguage ? DesktopLanguage() : Language::kChinese);
+    SetLanguage(chosen);
+    // The command line's choice and the desktop's on the first start are kept for the next run;
+    // a scripted run that named nothing leaves the settings as they are.
+    if (setting != chosen && (language || desktopLanguage)) WriteLanguageSetting(chosen);
+    // Its texts; a missing file is reported and its texts show their keys.
+    LoadLanguageTexts();
+}
+
 bool GameMainWindow::StartGame() {
     if (FatalAborted()) return false;
     if (!LoadGameSettings()) return false;
+    StartLanguage();
     fullScreen_ = true;
     GameOptions& options = Options();
     int speed = 3;
@@ -240,6 +255,12 @@ bool GameMainWindow::StartGame() {
     if (!text::LoadGameFonts(settings.smallFont, settings.middleFont, settings.largeFont,
                              settings.hugeFont)) {
         return false;
+    }
+    // English draws its Latin letters proportionally; a missing English font leaves the narrow
+    // cells of the game fonts (reported on standard error).
+    if (English()) {
+        text::LoadGameLatinFonts(settings.smallFont, settings.middleFont, settings.largeFont,
+                                 settings.hugeFont);
     }
     SetScreenCursor(platform::kCursorScreen);
     if (firstScreen == FirstScreen::kGallery) {
@@ -371,6 +392,11 @@ bool GameApp::InitInstance() {
     mainWindow_->battleMap = options_.battleMap;
     mainWindow_->campaignScenario = options_.campaignScenario;
     mainWindow_->campaignKing = options_.campaignKing;
+    mainWindow_->language = options_.language;
+    // The desktop's language chooses on the first start once every screen speaks English; until
+    // then Chinese stays the default for everyone, and English is chosen with --lang or in the
+    // settings.
+    mainWindow_->desktopLanguage = false;
     mainWindow_->startSound = [this] { StartSound(); };
     InstallWarDialogs();
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));
