@@ -56,9 +56,6 @@ constexpr int kEdgeScroll = 20;
 constexpr int kClickSlack = 3;
 constexpr int kCorpsBox = 10;  // half the corps' hit box, which sits 10 pixels above its foot
 constexpr int kKeyP = 'P';
-// How list items draw their pictures: as they are, and reduced to a third (portraits).
-
-int g_tickDivider = 0;
 
 // The corps of the player's King? (a corps of another King otherwise)
 bool IsPlayers(const World& w, const Corps& c) {
@@ -106,10 +103,10 @@ void CampaignViewPoint(const World& w, int* x, int* y) {
     }
 }
 
-bool TickDue(int gameSpeed) {
+bool TickDue(int gameSpeed, int* count) {
     if (gameSpeed < 2) return true;
-    const bool due = g_tickDivider == 0;
-    g_tickDivider = (g_tickDivider + 1) % gameSpeed;
+    const bool due = *count == 0;
+    *count = (*count + 1) % gameSpeed;
     return due;
 }
 
@@ -267,7 +264,7 @@ void StrategicMapScreen::OnTimer(int id) {
     if (gameEnded_ || warPending_) return;
     WeatherSounds();
     if (!campaign_->GetWorld().PlayerKing() || paused_) return;
-    if (TickDue(Options().gameSpeed)) AdvanceGameTime();
+    if (TickDue(Options().gameSpeed, &tickCount_)) AdvanceGameTime();
 }
 
 void StrategicMapScreen::AdvanceGameTime() {

@@ -173,6 +173,7 @@ class StrategicMapScreen : public Screen, public WorldUi {
     int dragging_ = 0;
     int rightDown_ = 0;
     int warResult_ = 0;
+    int tickCount_ = 0;  // timer events counted for the game speed
     int warPending_ = 0;
     int warOwnCorps_ = 0, warOtherCorps_ = 0;
     int paused_ = 0;
@@ -199,8 +200,8 @@ SheetPlace PlaceSheet(int font, const InfoText& info, int mouseX, int mouseY);
 // without one his first corps, else (0, 0).
 void CampaignViewPoint(const World& world, int* x, int* y);
 
-// Counts timer events for the game speed (one count for the process): true when this event is
-// due a tick (speeds below 2 tick on every event, speed n on every n-th).
-bool TickDue(int gameSpeed);
+// Counts timer events for the game speed in *count (the map's own): true when this event is due
+// a tick (speeds below 2 tick on every event, speed n on every n-th).
+bool TickDue(int gameSpeed, int* count);
 
 }  // namespace velmora::strategy
