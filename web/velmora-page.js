@@ -15,6 +15,7 @@
 
   // A line under the picture that goes away by itself; links may follow the text.
   var noticeTimer = null;
+  var lastError = '';
   function showNotice(text, links) {
     notice.textContent = text;
     (links || []).forEach(function (link) {
@@ -37,6 +38,8 @@
     document.getElementById('box-text').textContent = text;
     box.classList.toggle('error', !!error);
     row.textContent = '';
+    // An error the game ends on stays written in the page (see onExit).
+    if (error) lastError = caption + ': ' + text;
     var answers = kAnswers[buttons] || kAnswers[0];
     return new Promise(function (resolve) {
       function answer(value) {
@@ -231,7 +234,10 @@
   // A music track decoded by the browser, at the output's rate (platform/web/mp3_web.cpp).
   function decodeMusic(bytes) {
     if (!audio) return Promise.reject(new Error('no Web Audio'));
-    return audio.decodeAudioData(bytes);
+    return audio.decodeAudioData(bytes).then(function (buffer) {
+      Module['musicDecoded'] = (Module['musicDecoded'] || 0) + 1;
+      return buffer;
+    });
   }
   function stopAudio() {
     if (pump) clearInterval(pump);
@@ -300,14 +306,14 @@
       savePlayerFolder();
       if (!failed) {
         showMessage(code === 0 ? 'The game has ended. Reload the page to play again.'
-                               : 'The game has stopped (status ' + code + ').');
+                               : (lastError ? lastError + '\n\n' : '') +
+                                 'The game has stopped (status ' + code + ').');
       }
     },
     onAbort: function (what) {
       running = false;
       showMessage('The game has stopped: ' + what);
     },
-    showError: function (text) { showMessage(text); },
     // The game's state ("current=MainMenu ..."), for the tests that drive the page.
     velmoraState: function () {
       return running ? UTF8ToString(Module['_velmora_state']()) : '';
@@ -317,6 +323,7 @@
     startAudio: startAudio,
     stopAudio: stopAudio,
     decodeMusic: decodeMusic,
+    audioRate: function () { return audio ? audio.sampleRate : 0; },
     ask: ask,
     toggleFullScreen: toggleFullScreen,
   };

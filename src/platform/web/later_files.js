@@ -48,6 +48,10 @@
       return chain.then(function () { return fetchLaterFile(path); });
     }, Promise.resolve());
   };
+  // Resolves once the file is in place (at once for a file of the first package).
+  Module['fetchLaterFile'] = function (path) {
+    return later.hasOwnProperty(path) ? fetchLaterFile(path) : Promise.resolve(true);
+  };
   Module['laterFileLengthMs'] = function (path) {
     var entry = later[PATH_FS.resolve(path)];
     return entry && typeof entry.ms === 'number' ? entry.ms : -1;

@@ -228,14 +228,6 @@ class WebPlatform final : public Platform {
         const std::string caption = GbkToUtf8(captionGbk);
         std::fprintf(icon == BoxIcon::kError ? stderr : stdout, "%s: %s\n", caption.c_str(),
                      text.c_str());
-        // An error is also written into the page, where it stays after the box has gone.
-        if (icon == BoxIcon::kError) {
-            EM_ASM(
-                {
-                    if (Module['showError']) Module['showError'](UTF8ToString($0));
-                },
-                text.c_str());
-        }
         // The page draws the box and waits for the answer; the game's input waits meanwhile.
         const double opened = emscripten_get_now();
         asking_ = true;
