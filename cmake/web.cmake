@@ -25,9 +25,11 @@ set(VELMORA_PLATFORM_LIBS velmora_stb)
 set(VELMORA_JPEG_LIB velmora_stb)
 set(VELMORA_MP3_KIND STATIC)
 # libjpeg's, libpng's and libmpg123's users, swapped for the web/ files that do the same with stb
-# (pictures) and with the browser's own decoder (MP3, platform/web/mp3_web.cpp).
+# (pictures) and with the browser's own decoders (MP3, platform/web/mp3_web.cpp; GBK texts,
+# platform/web/gbk_web.cpp).
 set(VELMORA_REPLACED_SOURCES
-  src/data/jpeg_codec.cpp src/platform/png_file.cpp src/platform/mp3_decoder.cpp)
+  src/data/jpeg_codec.cpp src/platform/png_file.cpp src/platform/mp3_decoder.cpp
+  src/platform/gbk_iconv.cpp)
 file(GLOB VELMORA_DATA_EXTRA_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/data/web/*.cpp)
 
 # The program: the game's code as WebAssembly, with Asyncify so that the frame loop and every
