@@ -62,14 +62,21 @@ int main(int argc, char** argv) {
     platform::Install(platform::CreateWebPlatform(web));
     // Without Web Audio the game stays silent.
     if (auto audio = platform::WebAudio::Open()) platform::InstallAudio(std::move(audio));
-    int code;
+    int code = 1;
     {
         GameApp app(options);
-        if (!app.InitInstance()) return 1;
-        code = app.Run();
+        if (app.InitInstance()) code = app.Run();
     }
     platform::SavePlayerFolder();
     platform::UninstallAudio();
     platform::Uninstall();
+    // Emscripten's own end of the program is not reached when main returns after a wait (the
+    // game waits all the time), so the page is told here: it stores the player's folder and
+    // says that the game has ended, or the error it stopped on.
+    EM_ASM(
+        {
+            if (Module['onGameEnd']) Module['onGameEnd']($0);
+        },
+        code);
     return code;
 }

@@ -38,7 +38,7 @@
     document.getElementById('box-text').textContent = text;
     box.classList.toggle('error', !!error);
     row.textContent = '';
-    // An error the game ends on stays written in the page (see onExit).
+    // An error the game ends on stays written in the page (see gameEnded).
     if (error) lastError = caption + ': ' + text;
     var answers = kAnswers[buttons] || kAnswers[0];
     return new Promise(function (resolve) {
@@ -250,6 +250,21 @@
     audio = null;
   }
 
+  // The game has ended (the program's exit, or main's last word): the player's folder is stored
+  // and the page says so, with the error the game stopped on when there was one.
+  var ended = false;
+  function gameEnded(code) {
+    if (ended) return;
+    ended = true;
+    running = false;
+    savePlayerFolder();
+    if (!failed) {
+      showMessage(code === 0 ? 'The game has ended. Reload the page to play again.'
+                             : (lastError ? lastError + '\n\n' : '') +
+                               'The game has stopped (status ' + code + ').');
+    }
+  }
+
   var started = performance.now();
   var running = false;
   window.Module = {
@@ -301,15 +316,8 @@
         Module['fetchLaterFiles'](function (path) { return /^\/data\/(Audio|Graphics)\//.test(path); });
       }
     },
-    onExit: function (code) {
-      running = false;
-      savePlayerFolder();
-      if (!failed) {
-        showMessage(code === 0 ? 'The game has ended. Reload the page to play again.'
-                               : (lastError ? lastError + '\n\n' : '') +
-                                 'The game has stopped (status ' + code + ').');
-      }
-    },
+    onExit: gameEnded,
+    onGameEnd: gameEnded,
     onAbort: function (what) {
       running = false;
       showMessage('The game has stopped: ' + what);

@@ -367,7 +367,8 @@ try {
   // A battle on screen from its start to its end: the question on running away, the end box,
   // back to the main menu.
   const battle = await openPage('--seed 1 --no-intro --battle-screen --map map5.map');
-  await waitForState(battle, /current=BattleScreen/, 'the battle screen');
+  // The loading bar stays while the battle's large pictures arrive.
+  await waitForState(battle, /current=BattleScreen .*battle-units=[1-9]/, 'the battle screen');
   await pause(2000);
   await (await battle.$('#canvas')).screenshot({ path: path.join(out, 'battle.png') });
   await battle.keyboard.press('Escape');
@@ -381,12 +382,16 @@ try {
   await battle.close();
 
   // A data file the server does not have: the game's fatal-data text, naming the file, in the
-  // page's box.
+  // page's box and, once the game has stopped, in the page.
   server.refused.add('/data/Graphics/sgact.glb');
   const missing = await openPage('--seed 1 --no-intro --battle-screen --map map5.map');
   figures.missing = (await boxText(missing, 'the report of the missing file')).replace(/\s+/g, ' ');
-  if (!/GLib:sgact\.glb Not find!.*Game will abrot/.test(figures.missing)) {
-    failures.push(`a missing file is reported as: ${figures.missing}`);
+  await missing.click('#box-buttons button');
+  await missing.waitForSelector('#message:not([hidden])', { timeout: 20000 });
+  const stopped = await pageMessage(missing);
+  if (!/GLib:sgact\.glb Not find!.*Game will abrot/.test(figures.missing) ||
+      !/sgact\.glb[^]*The game has stopped \(status 1\)/.test(stopped)) {
+    failures.push(`a missing file is reported as: ${figures.missing} / ${stopped}`);
   }
   await missing.screenshot({ path: path.join(out, 'missing-file.png') });
   await missing.close();
