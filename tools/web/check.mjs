@@ -8,11 +8,12 @@
 // the game's message in the page's box and the game going on, a reload of the page, the load of
 // the first save, and a double click on a town opening its town screen. Then, each in a page of
 // its own: the logo videos and the menu's music fetched when first needed, an F9 picture offered
-// as a download; a battle screen opened and ended; a data file the server does not have, named
-// in the page with the game's own words. Pictures go to OUT_DIR. It fails on any step that does
-// not come, an error in the page's console, a file the server did not have (but the one refused
-// on purpose), or a message in the page. It prints the figures: what the page downloads before
-// the main menu (gzip), the time from navigation to the main menu, WebAssembly memory.
+// as a download, a video played in the video viewer; a battle screen opened and ended; a data
+// file the server does not have, named in the page with the game's own words. Pictures go to
+// OUT_DIR. It fails on any step that does not come, an error in the page's console, a file the
+// server did not have (but the one refused on purpose), or a message in the page. It prints the
+// figures: what the page downloads before the main menu (gzip), the time from navigation to the
+// main menu, WebAssembly memory.
 //   node tools/web/check.mjs SITE_DIR OUT_DIR [REFERENCE_PNG]
 import fs from 'node:fs';
 import path from 'node:path';
@@ -362,6 +363,22 @@ try {
   if (!/^KX\d{4}\.JPG, \d{4,} bytes, starting ffd8$/.test(figures.picture)) {
     failures.push(`the F9 picture offered: ${figures.picture}`);
   }
+  // The menu's film button: the video viewer lists the data's five videos (not fetched for the
+  // list), and plays the first, fetched when opened.
+  await clickPicture(intro, 588, 448);
+  await waitForState(intro, /current=VideoViewer .*viewer=list entries=5 selected=T_1\.avi/,
+    'the video viewer\'s list');
+  await intro.keyboard.press('Enter');
+  await waitForState(intro, /viewer=playing/, 'a video playing in the viewer');
+  await pause(1000);
+  await (await intro.$('#canvas')).screenshot({ path: path.join(out, 'video.png') });
+  if (!server.requests.some((r) => r.name === '/data/Movies/T_1.avi')) {
+    failures.push('the viewer\'s video was never fetched');
+  }
+  await intro.keyboard.press('Escape');
+  await waitForState(intro, /viewer=list/, 'the video viewer\'s list again');
+  await intro.keyboard.press('Escape');
+  await waitForState(intro, /current=MainMenu/, 'the main menu after the video viewer');
   await intro.close();
 
   // A battle on screen from its start to its end: the question on running away, the end box,
