@@ -29,6 +29,7 @@
 
   // The game's question boxes, drawn in the page: OK; OK and Cancel; Yes and No; Yes, No and
   // Cancel. The answer is the game's number for the button; Esc answers Cancel (or No, or OK).
+  // While it is open the game takes no click or key (platform/web/web_platform.cpp).
   var kAnswers = [[['OK', 1]], [['OK', 1], ['Cancel', 2]], [['Yes', 6], ['No', 7]],
                   [['Yes', 6], ['No', 7], ['Cancel', 2]]];
   function ask(caption, text, buttons, error) {
@@ -45,6 +46,7 @@
       function answer(value) {
         window.removeEventListener('keydown', onKey, true);
         box.hidden = true;
+        Module['boxOpen'] = false;
         canvas.focus();
         resolve(value);
       }
@@ -68,6 +70,7 @@
       });
       window.addEventListener('keydown', onKey, true);
       box.hidden = false;
+      Module['boxOpen'] = true;
       row.firstChild.focus();
     });
   }

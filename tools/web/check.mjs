@@ -8,12 +8,12 @@
 // the game's message in the page's box and the game going on, a reload of the page, the load of
 // the first save, and a double click on a town opening its town screen. Then, each in a page of
 // its own: the logo videos and the menu's music fetched when first needed, an F9 picture offered
-// as a download, a video played in the video viewer; a battle screen opened and ended; a data
-// file the server does not have, named in the page with the game's own words. Pictures go to
-// OUT_DIR. It fails on any step that does not come, an error in the page's console, a file the
-// server did not have (but the one refused on purpose), or a message in the page. It prints the
-// figures: what the page downloads before the main menu (gzip), the time from navigation to the
-// main menu, WebAssembly memory.
+// as a download, a video played in the video viewer, the page's Yes/No/Cancel box; a battle
+// screen opened and ended; a data file the server does not have, named in the page with the
+// game's own words. Pictures go to OUT_DIR. It fails on any step that does not come, an error in
+// the page's console, a file the server did not have (but the one refused on purpose), or a
+// message in the page. It prints the figures: what the page downloads before the main menu
+// (gzip), the time from navigation to the main menu, WebAssembly memory.
 //   node tools/web/check.mjs SITE_DIR OUT_DIR [REFERENCE_PNG]
 import fs from 'node:fs';
 import path from 'node:path';
@@ -379,6 +379,23 @@ try {
   await waitForState(intro, /viewer=list/, 'the video viewer\'s list again');
   await intro.keyboard.press('Escape');
   await waitForState(intro, /current=MainMenu/, 'the main menu after the video viewer');
+  // The page's question box keeps all three answers of Yes/No/Cancel: Esc is Cancel, the
+  // second button No, Y is Yes.
+  const answers = [];
+  for (const how of ['Escape', 'No', 'KeyY']) {
+    const asked = intro.evaluate(() => Module.ask('Velmora', 'Save the game first?', 3, 0));
+    await intro.waitForSelector('#box:not([hidden])');
+    if (how === 'No') await intro.click('#box-buttons button[data-answer="7"]');
+    else await intro.keyboard.press(how);
+    answers.push(await asked);
+  }
+  figures.answers = answers.join(' ');
+  if (figures.answers !== '2 7 6') failures.push(`Yes/No/Cancel answered ${figures.answers}`);
+  // The keys were the box's: the game is still on its main menu, nothing opened.
+  await pause(500);
+  if (!/current=MainMenu focus=MainMenu .*children=\[\]/.test(await state(intro))) {
+    failures.push(`the box's keys reached the game: ${await state(intro)}`);
+  }
   await intro.close();
 
   // A battle on screen from its start to its end: the question on running away, the end box,
@@ -434,6 +451,7 @@ const report = [
   `a save into full storage: ${figures.fullStorage ?? '-'}`,
   `the menu's music: ${figures.music ?? '-'}`,
   `the F9 picture offered: ${figures.picture ?? '-'}`,
+  `the page's Yes/No/Cancel box, answered by Esc, No and Y: ${figures.answers ?? '-'}`,
   `a missing data file: ${figures.missing ?? '-'}`,
 ];
 fs.writeFileSync(path.join(out, 'figures.txt'), report.join('\n') + '\n');

@@ -65,6 +65,11 @@ int VirtualKey(int keyCode) {
     }
 }
 
+// Whether the page's question box is open: it takes the clicks and keys then.
+bool PageBoxOpen() {
+    return EM_ASM_INT({ return Module['boxOpen'] ? 1 : 0; }) != 0;
+}
+
 class WebPlatform final : public Platform {
   public:
     explicit WebPlatform(const WebOptions& options) : options_(options) {}
@@ -228,12 +233,11 @@ class WebPlatform final : public Platform {
         const std::string caption = GbkToUtf8(captionGbk);
         std::fprintf(icon == BoxIcon::kError ? stderr : stdout, "%s: %s\n", caption.c_str(),
                      text.c_str());
-        // The page draws the box and waits for the answer; the game's input waits meanwhile.
+        // The page draws the box and waits for the answer; the game's input waits meanwhile
+        // (PageBoxOpen).
         const double opened = emscripten_get_now();
-        asking_ = true;
         const int answer = velmora_ask(caption.c_str(), text.c_str(), static_cast<int>(buttons),
                                        icon == BoxIcon::kError ? 1 : 0);
-        asking_ = false;
         // The box waited for the player: not the game's work.
         lastYield_ = emscripten_get_now();
         yieldedMs_ += lastYield_ - opened;
@@ -313,7 +317,7 @@ class WebPlatform final : public Platform {
 
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
         auto* self = static_cast<WebPlatform*>(data);
-        if (self->asking_) return false;  // the page's box takes the clicks
+        if (PageBoxOpen()) return false;  // the page's box takes the clicks
         self->TrackPointer(*e);
         if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
         if (type == EMSCRIPTEN_EVENT_MOUSEUP && !self->buttonsDown_) return false;
@@ -351,7 +355,7 @@ class WebPlatform final : public Platform {
 
     static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
         auto* self = static_cast<WebPlatform*>(data);
-        if (self->asking_) return false;  // the page's box takes the keys
+        if (PageBoxOpen()) return false;  // the page's box takes the keys
         const int code = static_cast<int>(e->keyCode);
         // Alt+Enter switches the page's full screen; the game never sees it.
         if (type == EMSCRIPTEN_EVENT_KEYDOWN && code == kKeyReturn && e->altKey) {
@@ -400,7 +404,6 @@ class WebPlatform final : public Platform {
     std::vector<uint32_t> rgba_;
     bool handlers_ = false;
     bool received_ = false;
-    bool asking_ = false;  // the page's box is open
     double lastYield_ = 0;
     double lastPresent_ = 0;
     double yieldedMs_ = 0;         // all the time given back to the browser so far
