@@ -28,8 +28,10 @@ async function measure(args, pattern, what) {
   await page.goto(address + '?args=' + encodeURIComponent(args), { waitUntil: 'load' });
   await waitForState(page, pattern, what);
   const reached = await page.evaluate(() => performance.now());
-  // What the page asked for from the server until then, compressed as a server would send it.
-  const firstMB = downloadMB(site, requestedBefore(server, started + reached));
+  // What the page asked for from the server until its first frame (the page fetches the rest
+  // ahead from then on), compressed as a server would send it.
+  const firstFrame = await page.evaluate(() => window.velmoraFirstFrameMs);
+  const firstMB = downloadMB(site, requestedBefore(server, started + firstFrame));
   await pause(5000);
   const frame = await page.evaluate(() => Module._velmora_frame_ms());
   peakMB = Math.max(peakMB, await page.evaluate(() => HEAP8.length / 1048576));
@@ -42,8 +44,6 @@ try {
   lines.push(`download before the main menu (gzip): ${menu.firstMB} MB`);
   lines.push(`navigation to the main menu: ${Math.round(menu.reached)} ms`);
   lines.push(`frame on the main menu: ${menu.frame.toFixed(2)} ms`);
-  const intro = await measure('--seed 1', /current=none/, 'the intro');
-  lines.push(`download before the intro's first frame (gzip): ${intro.firstMB} MB`);
   const map = await measure('--seed 1 --no-intro --campaign 0 0', /current=StrategicMap focus=StrategicMap/,
     'the strategic map');
   lines.push(`frame on the strategic map: ${map.frame.toFixed(2)} ms`);

@@ -91,7 +91,10 @@ try {
   // The game tells its state; the main menu is the first screen.
   await waitForState(page, /current=MainMenu/, 'the main menu');
   figures.menuMs = await page.evaluate(() => Math.round(performance.now()));
-  figures.firstMB = downloadMB(site, requestedBefore(server, started + figures.menuMs));
+  // What the page asked for until its first frame, the menu (from then on it fetches the rest
+  // ahead).
+  const firstFrame = await page.evaluate(() => window.velmoraFirstFrameMs);
+  figures.firstMB = downloadMB(site, requestedBefore(server, started + firstFrame));
   // A few frames more so the menu's first animation steps are drawn.
   await pause(1500);
   figures.memoryMB = await page.evaluate(() => (HEAP8.length / 1048576).toFixed(0));
