@@ -49,8 +49,9 @@ const figures = {};
 fs.writeFileSync(path.join(out, 'console.log'), '');
 
 // A page of its own, its console kept in OUT_DIR/console.log; every error fails the check.
-async function openPage(args) {
+async function openPage(args, prepare) {
   const page = await browser.newPage();
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.setViewport({ width: 900, height: 700 });
   page.on('console', (message) => {
     const line = `${message.type()}: ${message.text()}`;
@@ -70,6 +71,21 @@ async function openPage(args) {
   await page.goto(address + '?args=' + encodeURIComponent(args), { waitUntil: 'load' });
   return page;
 }
+// The page's sound output from now on: the loudest sample the game mixes is kept in
+// window.loudestSample.
+const listen = (page) => page.evaluate(() => {
+  window.loudestSample = 0;
+  const mix = Module._velmora_audio_mix;
+  Module._velmora_audio_mix = (frames) => {
+    const at = mix(frames);
+    if (at) {
+      for (const v of HEAP16.subarray(at >> 1, (at >> 1) + frames * 2)) {
+        window.loudestSample = Math.max(window.loudestSample, Math.abs(v));
+      }
+    }
+    return at;
+  };
+});
 const pageMessage = (page) => page.evaluate(() => {
   const m = document.getElementById('message');
   return m.hidden ? '' : m.textContent;
@@ -146,19 +162,7 @@ try {
   // era and then the first ruler, and the strategic map comes with days passing.
   // The button's sound must reach the page's audio callback: the loudest sample it is handed
   // is kept.
-  await page.evaluate(() => {
-    window.loudestSample = 0;
-    const mix = Module._velmora_audio_mix;
-    Module._velmora_audio_mix = (frames) => {
-      const at = mix(frames);
-      if (at) {
-        for (const v of HEAP16.subarray(at >> 1, (at >> 1) + frames * 2)) {
-          window.loudestSample = Math.max(window.loudestSample, Math.abs(v));
-        }
-      }
-      return at;
-    };
-  });
+  await listen(page);
   await clickPicture(page, 320, 230);
   await waitForState(page, /children=\[StartEraDialog\]/, 'the start-era dialog');
   await pause(1000);
@@ -331,19 +335,7 @@ try {
   if (lit < 1000) failures.push(`the intro shows ${lit} lit pixels`);
   await clickPicture(intro, 320, 240);
   await waitForState(intro, /current=MainMenu/, 'the main menu after the intro');
-  await intro.evaluate(() => {
-    window.loudestSample = 0;
-    const mix = Module._velmora_audio_mix;
-    Module._velmora_audio_mix = (frames) => {
-      const at = mix(frames);
-      if (at) {
-        for (const v of HEAP16.subarray(at >> 1, (at >> 1) + frames * 2)) {
-          window.loudestSample = Math.max(window.loudestSample, Math.abs(v));
-        }
-      }
-      return at;
-    };
-  });
+  await listen(intro);
   await intro.waitForFunction(() => Module.musicDecoded >= 1, { timeout: 60000 });
   await pause(2000);
   figures.music = await intro.evaluate(() =>
@@ -402,11 +394,22 @@ try {
   await intro.close();
 
   // A battle on screen from its start to its end: the question on running away, the end box,
-  // back to the main menu.
-  const battle = await openPage('--seed 1 --no-intro --battle-screen --map map5.map');
+  // back to the main menu. This page has no AudioWorklet, as a page not served securely: the
+  // battle is heard through the ScriptProcessor.
+  const battle = await openPage('--seed 1 --no-intro --battle-screen --map map5.map', () => {
+    Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
+  });
   // The loading bar stays while the battle's large pictures arrive.
   await waitForState(battle, /current=BattleScreen .*battle-units=[1-9]/, 'the battle screen');
+  await listen(battle);
+  // A click on the bottom strip (no order there) lets the page start its sound.
+  await clickPicture(battle, 320, 470);
   await pause(2000);
+  figures.battleSound = await battle.evaluate(() =>
+    `output ${Module.audioOutput}, loudest sample ${window.loudestSample}`);
+  if (!/ScriptProcessor, loudest sample [1-9]\d{3,}/.test(figures.battleSound)) {
+    failures.push(`the battle without an AudioWorklet: ${figures.battleSound}`);
+  }
   await (await battle.$('#canvas')).screenshot({ path: path.join(out, 'battle.png') });
   await battle.keyboard.press('Escape');
   await waitForState(battle, /box-text=确定要撤出战斗吗/, 'the question on running away');
@@ -454,6 +457,7 @@ const report = [
   `a save into full storage: ${figures.fullStorage ?? '-'}`,
   `the menu's music: ${figures.music ?? '-'}`,
   `the F9 picture offered: ${figures.picture ?? '-'}`,
+  `the battle's sound without an AudioWorklet: ${figures.battleSound ?? '-'}`,
   `the page's Yes/No/Cancel box, answered by Esc, No and Y: ${figures.answers ?? '-'}`,
   `a missing data file: ${figures.missing ?? '-'}`,
 ];
