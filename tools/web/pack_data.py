@@ -102,9 +102,15 @@ def main():
             os.makedirs(os.path.dirname(target), exist_ok=True)
             shutil.copyfile(source, target)
     env = dict(os.environ, NODE_PATH=os.environ.get('NODE_PATH', '/usr/share/nodejs'))
-    subprocess.run([sys.executable, packager, os.path.join(site, 'data.data'),
-                    '--preload', staging + '@/data', '--js-output=' + os.path.join(site, 'data.js')],
-                   check=True, env=env, stdout=subprocess.DEVNULL)
+    # The packager's reminder about -sFORCE_FILESYSTEM (the program has it) is shown only when the
+    # packing fails.
+    packed = subprocess.run([sys.executable, packager, os.path.join(site, 'data.data'),
+                             '--preload', staging + '@/data',
+                             '--js-output=' + os.path.join(site, 'data.js')],
+                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if packed.returncode != 0:
+        print(packed.stderr, file=sys.stderr)
+        return 1
     with open(os.path.join(site, 'velmora-files.js'), 'w') as f:
         f.write('// The data files the page fetches when the game first opens them (made by\n'
                 '// tools/web/pack_data.py): their sizes, and the length of each music track.\n')
