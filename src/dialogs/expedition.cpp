@@ -12,11 +12,11 @@
 #include "gui/controls.h"
 #include "gui/item_list.h"
 #include "gui/shared_parts.h"
+#include "panels/campaign.h"
 #include "panels/world_panels.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
-#include "simulation/game_simulation.h"
 #include "simulation/rules_util.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
@@ -82,9 +82,9 @@ void Unmark(gui::ItemList* list, int index) {
 
 }  // namespace
 
-const General* PersuaderOf(const Town& town, int prisonerId) {
+const General* PersuaderOf(const World& world, const Town& town, int prisonerId) {
     for (int i = 0; i < std::min(town.generalCount, kTownGeneralSlots); ++i) {
-        const General* g = TheWorld().FindGeneral(town.generals[i]);
+        const General* g = world.FindGeneral(town.generals[i]);
         if (g && g->work == kWorkPersuade && g->workParam == prisonerId) return g;
     }
     return nullptr;
@@ -130,14 +130,14 @@ void ExpeditionDialog::Open(MainWindow* window) {
     picture_ = BackgroundSize("IDG_BKCRACROP", &w, &h);
     Centre(this, window, w, h);
     CreateOkCancel(this, w, h, !forced_);
-    const Town* town = TheWorld().FindTown(townId_);
-    auto busyGeneral = [](int id) {
-        const General* g = TheWorld().FindGeneral(id);
+    const Town* town = campaign_.GetWorld().FindTown(townId_);
+    auto busyGeneral = [this](int id) {
+        const General* g = campaign_.GetWorld().FindGeneral(id);
         return g && IsBusy(*g);
     };
     auto persuaded = [this](int id) {
-        const Town* t = TheWorld().FindTown(townId_);
-        return t && PersuaderOf(*t, id);
+        const Town* t = campaign_.GetWorld().FindTown(townId_);
+        return t && PersuaderOf(campaign_.GetWorld(), *t, id);
     };
 
     auto* generals = &Add<MarkedTable>();
@@ -168,12 +168,12 @@ void ExpeditionDialog::Open(MainWindow* window) {
     shown_ = 0;
     if (town) {
         for (int i = 0; i < std::min(town->generalCount, kTownGeneralSlots); ++i)
-            if (const General* g = TheWorld().FindGeneral(town->generals[i])) {
+            if (const General* g = campaign_.GetWorld().FindGeneral(town->generals[i])) {
                 AddGeneralItem(generals_, *g, gui::Item::kPictureHalf);
                 if (!shown_) shown_ = g->id;
             }
         for (int i = 0; i < std::min(town->prisonerCount, kTownPrisonerSlots); ++i)
-            if (const General* g = TheWorld().FindGeneral(town->prisoners[i]))
+            if (const General* g = campaign_.GetWorld().FindGeneral(town->prisoners[i]))
                 AddGeneralItem(prisoners_, *g, gui::Item::kPictureThird);
     }
     // Without prisoners their place says so instead of showing empty cells.
@@ -182,7 +182,7 @@ void ExpeditionDialog::Open(MainWindow* window) {
 }
 
 void ExpeditionDialog::Recount() {
-    const Town* town = TheWorld().FindTown(townId_);
+    const Town* town = campaign_.GetWorld().FindTown(townId_);
     ExpeditionSummary& s = summary_;
     s.generals = generals_ ? generals_->selectedCount : 0;
     s.prisoners = prisoners_ ? prisoners_->selectedCount : 0;
@@ -207,7 +207,7 @@ std::vector<int> ExpeditionDialog::MarkedPrisoners() const {
 bool ExpeditionDialog::ConfirmBusy(const General& worker, const General& shown) {
     Tell(rules::Name(shown) + InterfaceText(rules::WorkLabel(worker.work)) + Gbk("中"));
     if (!Ask(2, Gbk("取消当前工作么?"))) return false;
-    TheSimulation().CancelWork(worker.id);
+    campaign_.Sim().CancelWork(worker.id);
     return true;
 }
 
@@ -222,14 +222,14 @@ void ExpeditionDialog::AfterToggle(gui::ItemList* table, int index) {
     const gui::Item* item = table->GetItem(index);
     if (!item) return;
     shown_ = item->data;
-    const General* g = TheWorld().FindGeneral(item->data);
+    const General* g = campaign_.GetWorld().FindGeneral(item->data);
     if (item->selected && g) {
         const General* worker = nullptr;
         if (table == generals_ && IsBusy(*g)) {
             worker = g;
         } else if (table == prisoners_) {
-            const Town* town = TheWorld().FindTown(townId_);
-            worker = town ? PersuaderOf(*town, g->id) : nullptr;
+            const Town* town = campaign_.GetWorld().FindTown(townId_);
+            worker = town ? PersuaderOf(campaign_.GetWorld(), *town, g->id) : nullptr;
         }
         if (worker && !ConfirmBusy(*worker, *g)) Unmark(table, index);
     }
@@ -246,16 +246,16 @@ void ExpeditionDialog::Confirm() {
     if (chooseLeader) {
         leader = chooseLeader(marked);
     } else {
-        leader = ChooseGeneral(marked.data(), static_cast<int>(marked.size()), kChooseCorpsLeader,
-                               0, &TheSimulation());
+        leader = ChooseGeneral(campaign_.GetWorld(), marked.data(), static_cast<int>(marked.size()),
+                               kChooseCorpsLeader, 0, &campaign_.Sim());
     }
     if (std::find(marked.begin(), marked.end(), leader) == marked.end()) return;
-    const Town* town = TheWorld().FindTown(townId_);
+    const Town* town = campaign_.GetWorld().FindTown(townId_);
     if (!town) return;
     Recount();
-    Simulation& sim = TheSimulation();
+    Simulation& sim = campaign_.Sim();
     const int corps = sim.CreateCorps(town->x, town->y, summary_.money, summary_.food, leader);
-    const Corps* c = corps > 0 ? TheWorld().FindCorps(corps) : nullptr;
+    const Corps* c = corps > 0 ? campaign_.GetWorld().FindCorps(corps) : nullptr;
     if (!c) {
         Tell(Gbk("建立失败!"));
         if (forced_) EndModal(0);
@@ -265,7 +265,7 @@ void ExpeditionDialog::Confirm() {
         if (id != leader) sim.AddGeneralToCorps(corps, id);
     const std::vector<int> prisoners = MarkedPrisoners();
     for (int id : prisoners) sim.AddPrisonerToCorps(corps, id);
-    const General* head = TheWorld().FindGeneral(leader);
+    const General* head = campaign_.GetWorld().FindGeneral(leader);
     Tell(ExpeditionReport(rules::Name(*town), head ? rules::Name(*head) : std::string(),
                           static_cast<int>(marked.size()), c->money, c->food,
                           static_cast<int>(prisoners.size()), sim.CorpsFoodDays(corps)));
@@ -296,7 +296,7 @@ void ExpeditionDialog::OnEvent(EventType type, int value, intptr_t data) {
 void ExpeditionDialog::OnUpdate() {
     Dialog::OnUpdate();
     if (!forced_) return;
-    const Town* town = TheWorld().FindTown(townId_);
+    const Town* town = campaign_.GetWorld().FindTown(townId_);
     if (!town || town->generalCount <= 0) EndModal(0);
 }
 
@@ -314,7 +314,7 @@ void ExpeditionDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
     const int font = text::GetDefaultFonts().tooltip;
     const graphics::Pixel ink =
         picture_ ? canvas.MakeColour(255, 255, 255) : canvas.MakeColour(40, 30, 20);
-    if (const General* g = TheWorld().FindGeneral(shown_))
+    if (const General* g = campaign_.GetWorld().FindGeneral(shown_))
         DrawLabelledGeneralLine(canvas, kLineX, kLineY, *g);
     if (!prisoners_ || prisoners_->Count() == 0)
         text::DrawText(canvas, font, kPrisonersX + 8, kPrisonersY + 20,
@@ -347,14 +347,14 @@ void ExpeditionDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
     }
 }
 
-int OpenExpedition(int townId, bool forced) {
-    const Town* town = TheWorld().FindTown(townId);
+int OpenExpedition(Campaign& campaign, int townId, bool forced) {
+    const Town* town = campaign.GetWorld().FindTown(townId);
     if (!town) return 0;
     // A forced dialog closes only with a corps; a town without a general could never form one.
     if (forced && town->generalCount <= 0) return 0;
     MainWindow* window = MainWindow::Get();
     if (!window || !window->FocusScreen()) return 0;
-    ExpeditionDialog dialog(townId, forced);
+    ExpeditionDialog dialog(campaign, townId, forced);
     return dialog.DoModal(window->FocusScreen(), false);
 }
 

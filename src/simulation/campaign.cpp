@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "data/paths.h"
@@ -78,7 +79,7 @@ int64_t DateKey(const World& w) {
 
 }  // namespace
 
-bool PrepareCampaignWorld(int scenario, const std::string& dataDir, std::string* error) {
+bool PrepareCampaignWorld(World& w, int scenario, const std::string& dataDir, std::string* error) {
     // The --data folder comes right after the working directory, before the installed data.
     if (!PathsSetUp()) {
         if (!dataDir.empty()) AddDataRoots(dataDir);
@@ -86,8 +87,6 @@ bool PrepareCampaignWorld(int scenario, const std::string& dataDir, std::string*
     } else if (!dataDir.empty()) {
         AddDataRoots(dataDir);
     }
-    ResetWorld();
-    World& w = TheWorld();
     if (!w.LoadScenario(scenario)) {
         *error = "cannot load the scenario: " + w.LastError();
         return false;
@@ -115,12 +114,13 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
         return 2;
     }
     std::string error;
-    if (!PrepareCampaignWorld(options.scenario, options.dataDir, &error)) {
+    auto world = std::make_unique<World>();
+    World& w = *world;
+    if (!PrepareCampaignWorld(w, options.scenario, options.dataDir, &error)) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }
     SeedRandom(options.seed);
-    World& w = TheWorld();
     CountingWorldUi ui;
     SimulationOptions so;
     so.autoSave = [](World&) {};  // the runner leaves the player's save slots alone

@@ -124,7 +124,7 @@ void Simulation::AdvanceWork(General& g) {
 void Simulation::CompleteWork(General& g) {
     Town* t = w_.FindTown(g.townId);
     if (!t) return;
-    const Tuning& tu = Tune();
+    const Tuning& tu = w_.Tune();
     const int a = WorkAttribute(g, g.work);
     int experience = 0;
     bool done = true;
@@ -537,7 +537,7 @@ void Simulation::LevelUp(General& g, int raised[10]) {
 
 void Simulation::CatchUpLevel(General& g) {
     int raised[10] = {};
-    const int target = LevelFromExperience(g.experience);
+    const int target = LevelFromExperience(w_.Tune(), g.experience);
     while (g.level < target && g.level < 100) LevelUp(g, raised);
 }
 
@@ -547,7 +547,7 @@ std::string Simulation::GainExperience(int id, int amount) {
     g->experience += amount;
     const int before = g->level;
     int raised[10] = {};
-    const int target = LevelFromExperience(g->experience);
+    const int target = LevelFromExperience(w_.Tune(), g->experience);
     while (g->level < target && g->level < 100) LevelUp(*g, raised);
     std::string out = "@Lib(sgheader.glb)@dx(20)@img(" + Field(g->portraitKey) +
                       ")@Lib(sgicon.glb)@r" + Name(*g) + Text("IDS_STR_GET") + Num(amount) +

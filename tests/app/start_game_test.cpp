@@ -69,7 +69,7 @@ TEST_F(StartGameTest, SpeedOutsideOneToFiveStartsAtThreeAndTheMenuComesLast) {
         EXPECT_TRUE(soundStarted);
         EXPECT_EQ(Options().gameSpeed, c.speed) << c.stored;
         EXPECT_EQ(Options().useLBtn, 0);
-        EXPECT_EQ(window.CurrentScreen(), &MainMenuScreen::Instance());
+        EXPECT_NE(dynamic_cast<MainMenuScreen*>(window.CurrentScreen()), nullptr);
         EXPECT_EQ(ScreenCursor(), platform::kCursorScreen);
         EXPECT_TRUE(platform_->CursorShown());
         const text::DefaultFonts& fonts = text::GetDefaultFonts();
