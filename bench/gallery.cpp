@@ -30,7 +30,7 @@ void BM_DrawGallery(benchmark::State& state) {
     // Run from the data tree (build/data) so that fonts and pictures are found.
     text::InstallCanvasFontHooks();
     text::LoadGameFonts("S12.mix", "S14.mix", "S16.mix", "S20.mix");
-    window->SetCurrentScreen(&GalleryScreen::Instance());
+    window->Enter<GalleryScreen>(nullptr);
     for (auto _ : state) {
         window->RunFrame();
     }

@@ -38,7 +38,7 @@ void BM_MapSpritesFrame(benchmark::State& state) {
     MapView view;
     ByteReader in(map.data(), map.size());
     std::string error;
-    World& w = TheWorld();
+    World w;
     if (!view.LoadFrom(in) || !w.LoadScenarioBytes(0, world, &error)) {
         state.SkipWithError("scenario 0 or craf.map does not load");
         return;
@@ -54,7 +54,7 @@ void BM_MapSpritesFrame(benchmark::State& state) {
         if (t && g->status == kStatusServing && g->id != g->kingId)
             sim.CreateCorps(t->x + 12, t->y + 8, 0, 0, g->id);
     }
-    WorldViews& views = TheWorldViews();
+    WorldViews views(w);
     views.CreateMapSprites();
     views.AttachMapSprites(&view);
     view.SetWindow(0, 0, 640, 330);

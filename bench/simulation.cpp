@@ -15,9 +15,10 @@ int LargestScenario() {
     int best = 0, most = -1;
     for (int s = 0; s < kScenarioCount; ++s) {
         std::string error;
-        if (!PrepareCampaignWorld(s, "", &error)) return 0;
-        if (TheWorld().GeneralsCount() > most) {
-            most = TheWorld().GeneralsCount();
+        World w;
+        if (!PrepareCampaignWorld(w, s, "", &error)) return 0;
+        if (w.GeneralsCount() > most) {
+            most = w.GeneralsCount();
             best = s;
         }
     }
@@ -29,7 +30,8 @@ void BM_CampaignYear(benchmark::State& state) {
     SetupPaths("Velmora", VELMORA_BENCH_DATA);
     const int scenario = LargestScenario();
     std::string error;
-    if (!PrepareCampaignWorld(scenario, "", &error)) {
+    World world;
+    if (!PrepareCampaignWorld(world, scenario, "", &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -38,7 +40,7 @@ void BM_CampaignYear(benchmark::State& state) {
     SimulationOptions options;
     options.autoSave = [](World&) {};
     options.ambitious = state.range(0) != 0;
-    Simulation sim(TheWorld(), ui, options);
+    Simulation sim(world, ui, options);
     int64_t days = 0;
     for (auto _ : state) {
         for (int day = 0; day < 365; ++day) {
@@ -46,7 +48,7 @@ void BM_CampaignYear(benchmark::State& state) {
                 sim.Tick();
                 sim.ResolveMessages();
             }
-            TheWorld().ClearReports();
+            world.ClearReports();
         }
         days += 365;
     }

@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DrawText(canvas, kFontSlotS, 1, 1, text, colour);
         int width = 0, height = 0;
         MeasureText(kFontSlotS, &width, &height, text);
+        WrapText(kFontSlotS, 12, text, 8);
         FreeAllFonts();
     }
     ResetFontLibrary();

@@ -26,20 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 WorldState state;
                 ReadWorldFile(in, scenario, &state, &error);
             }
-            ResetWorld();
-            TheWorld().LoadScenarioBytes(1, bytes, &error);
+            World fresh;
+            fresh.LoadScenarioBytes(1, bytes, &error);
             break;
         }
         case fuzz::kSaveInput: {
             ByteReader summaryIn(bytes.data(), bytes.size());
             SaveSummary summary;
             ReadSaveSummary(summaryIn, &summary, &error);
-            ResetWorld();
-            if (TheWorld().LoadGameBytes(bytes, smallWorld, &error)) {
+            World loaded;
+            if (loaded.LoadGameBytes(bytes, smallWorld, &error)) {
                 // What was loaded must save and load again.
-                std::vector<uint8_t> again = TheWorld().SaveBytes();
-                ResetWorld();
-                if (!TheWorld().LoadGameBytes(again, smallWorld, &error)) std::abort();
+                std::vector<uint8_t> again = loaded.SaveBytes();
+                World reloaded;
+                if (!reloaded.LoadGameBytes(again, smallWorld, &error)) std::abort();
             }
             break;
         }
@@ -55,6 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
     }
-    ResetWorld();
     return 0;
 }

@@ -19,7 +19,7 @@ LAUNCHER=$(command -v ccache >/dev/null 2>&1 &&
 
 cmake -S . -B "$BUILD" $GENERATOR $LAUNCHER -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-TARGETS="tagged gda glb map map_script world wav mixcc settings avi lineup"
+TARGETS="tagged gda glb map map_script world wav mixcc settings avi lineup catalogue latin_font"
 cmake --build "$BUILD" -j 2 --target vtool world_seeds avi_seeds $(printf 'fuzz_%s ' $TARGETS)
 if [ -z "${FUZZ_DATA:-}" ]; then cmake --build "$BUILD" -j 2 --target data; fi
 
@@ -122,6 +122,12 @@ for avi in T_1 kxLogo; do head -c 65536 "$DATA/Movies/$avi.avi" > "$CORPUS/avi/$
 "$VTOOL" mixcc "$CORPUS/mixcc/f2x2.mix" 2 2 >/dev/null
 printf '\345\240\203 text\n' > "$CORPUS/ext.txt"
 "$VTOOL" mixcc "$CORPUS/mixcc/f4x3.mix" 4 3 "$CORPUS/ext.txt" >/dev/null
+
+# English fonts: the game's four.
+cp "$DATA"/Font/*.lfn "$CORPUS/latin_font/"
+
+# Text catalogues: the game's three.
+cp "$DATA"/User/*.lng "$CORPUS/catalogue/"
 
 # Lineups: the game's ten, one cut short and one with a count out of range.
 cp "$DATA"/User/line*.dat "$CORPUS/lineup/"

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     const std::vector<uint8_t>& world = fuzz::SmallWorldFile();
     std::string error;
-    World& w = TheWorld();
+    World w;
     if (world.empty() || !w.LoadScenarioBytes(1, world, &error)) {
         std::fprintf(stderr, "world_seeds: the small world does not load: %s\n", error.c_str());
         return 1;

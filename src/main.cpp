@@ -10,6 +10,7 @@
 
 #include "app/game_app.h"
 #include "battle/battle_runner.h"
+#include "data/language.h"
 #include "platform/audio.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_platform.h"
@@ -160,6 +161,20 @@ const Option kOptions[] = {
      [](Choices& c, const char*, const char* const* v) {
          if (!ParseNumber(v[0], &c.options.seed)) return Fails("--seed takes a number");
          c.options.haveSeed = true;
+         return true;
+     }},
+    {"--lang",
+     1,
+     {"zh or en"},
+     false,
+     false,
+     "--lang zh|en",
+     "the game's language, Chinese or English (remembered; the first\n"
+     "start follows the desktop's LANG, scripted runs Chinese)",
+     true,
+     [](Choices& c, const char*, const char* const* v) {
+         c.options.language = velmora::ParseLanguage(v[0]);
+         if (!c.options.language) return Fails("--lang takes zh or en");
          return true;
      }},
     {"--gallery",

@@ -176,11 +176,6 @@ void DemoPanel::OnEvent(EventType type, int, intptr_t) {
 
 // ---------------------------------------------------------------- screen
 
-DemoScreen& DemoScreen::Instance() {
-    static DemoScreen screen;
-    return screen;
-}
-
 void DemoScreen::Open(MainWindow* window) {
     Screen::Open(window);
     SetRect(0, 0, 640, 480);

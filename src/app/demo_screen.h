@@ -50,8 +50,6 @@ class DemoScreen : public Screen {
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
     int LastDialogResult() const { return lastResult_; }
 
-    static DemoScreen& Instance();
-
   private:
     void AskToQuit();
     DemoDialog dialog_;

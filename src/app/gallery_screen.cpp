@@ -97,11 +97,6 @@ void PanelTitle(Canvas& canvas, int x, int y, const char* utf8) {
 
 }  // namespace
 
-GalleryScreen& GalleryScreen::Instance() {
-    static GalleryScreen screen;
-    return screen;
-}
-
 void GalleryScreen::Open(MainWindow* window) {
     Screen::Open(window);
     SetRect(0, 0, 640, 480);
@@ -283,8 +278,12 @@ void GalleryScreen::OnEvent(EventType type, int value, intptr_t data) {
 void GalleryScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape && platform::Installed()) platform::Get().PostQuit(0);
     // M: the World's map sprites and panels.
-    if (key == 'M' && MainWindow::Get())
-        MainWindow::Get()->SetCurrentScreen(&RealmPreviewScreen::Instance());
+    if (key == 'M' && MainWindow::Get()) {
+        MainWindow& window = *MainWindow::Get();
+        RealmPreviewScreen& preview = window.Own(std::make_unique<RealmPreviewScreen>());
+        preview.SetParent(this);
+        window.SetCurrentScreen(&preview);
+    }
 }
 
 std::string GalleryScreen::Describe() const {

@@ -33,8 +33,7 @@ class GalleryScreen : public Screen {
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 
     // For descriptions of scripted runs: "list-first=.. selected=.. bar=.. answer=.. ...".
-    std::string Describe() const;
-    static GalleryScreen& Instance();
+    std::string Describe() const override;
 
   private:
     gui::ItemList* list_ = nullptr;

@@ -15,6 +15,8 @@
 #include "data/byte_io.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "data/paths.h"
 #include "data/registry.h"
 #include "dialogs/battle_generals.h"
@@ -28,6 +30,7 @@
 #include "media/sound_manager.h"
 #include "media/video.h"
 #include "mp3/mp3.h"
+#include "panels/campaign.h"
 #include "panels/world_views.h"
 #include "platform/audio.h"
 #include "platform/gbk.h"
@@ -64,14 +67,31 @@ void DescribeChildren(std::ostringstream& out, const Screen* screen) {
     out << ']';
 }
 
+// The campaign the current screen shows: that of the nearest screen on its way back that holds
+// one (the strategic map, the war council), else the main menu's campaign in play.
+const Campaign* ShownCampaign() {
+    MainWindow* window = MainWindow::Get();
+    for (Screen* s = window ? window->CurrentScreen() : nullptr; s; s = s->Parent()) {
+        if (auto* map = dynamic_cast<strategy::StrategicMapScreen*>(s))
+            return map->GetCampaign().get();
+        if (auto* council = dynamic_cast<battle::WarCouncilScreen*>(s))
+            return council->GetCampaign().get();
+        if (auto* menu = dynamic_cast<MainMenuScreen*>(s)) return menu->InPlay().get();
+    }
+    return nullptr;
+}
+
 // The records a script watches ("general=ID", "town=ID"), as fields of the description.
 void DescribeWatched(std::ostringstream& out) {
+    const Campaign* campaign = ShownCampaign();
+    if (!campaign) return;
+    const World& world = campaign->GetWorld();
     for (const std::string& what : platform::StateWatches()) {
         const size_t eq = what.find('=');
         const std::string kind = what.substr(0, eq);
         const int id = std::atoi(what.c_str() + eq + 1);
         if (kind == "general") {
-            const General* g = TheWorld().FindGeneral(id);
+            const General* g = world.FindGeneral(id);
             out << " general" << id << "=";
             if (!g) {
                 out << "none";
@@ -87,7 +107,7 @@ void DescribeWatched(std::ostringstream& out) {
             }
             out << ",total:" << total;
         } else if (kind == "town") {
-            const Town* t = TheWorld().FindTown(id);
+            const Town* t = world.FindTown(id);
             out << " town" << id << "=";
             if (!t) {
                 out << "none";
@@ -95,7 +115,7 @@ void DescribeWatched(std::ostringstream& out) {
             }
             int total = 0;
             for (int i = 0; i < t->generalCount && i < 80; ++i) {
-                if (const General* g = TheWorld().FindGeneral(t->generals[i])) {
+                if (const General* g = world.FindGeneral(t->generals[i])) {
                     for (const SoldierSlot& slot : g->soldiers) total += slot.count;
                 }
             }
@@ -121,7 +141,8 @@ std::string DescribeScreens() {
         out << " children=";
         DescribeChildren(out, current);
     }
-    out << " dialog-result=" << DemoScreen::Instance().LastDialogResult();
+    const auto* demo = dynamic_cast<const DemoScreen*>(current);
+    out << " dialog-result=" << (demo ? demo->LastDialogResult() : 0);
     if (gui::MessageBox* box = gui::CurrentMessageBox()) {
         out << " message-box=" << box->Buttons() << " unroll=" << box->Unroll();
         out << " box-text=" << GbkToUtf8(box->Text());
@@ -133,24 +154,10 @@ std::string DescribeScreens() {
         out << " tip=" << GbkToUtf8(current->TooltipWidget()->Tip());
     }
     out << " message-result=" << gui::LastMessageBoxResult();
-    if (current == &GalleryScreen::Instance()) out << " " << GalleryScreen::Instance().Describe();
-    if (current == &RealmPreviewScreen::Instance())
-        out << " " << RealmPreviewScreen::Instance().Describe();
-    if (current == &battle::WarCouncilScreen::Instance())
-        out << " " << battle::WarCouncilScreen::Instance().Describe();
-    if (current == &battle::BattleScreen::Instance())
-        out << " " << battle::BattleScreen::Instance().Describe();
-    if (current == &battle::DuelScreen::Instance())
-        out << " " << battle::DuelScreen::Instance().Describe();
-    if (current == &strategy::StrategicMapScreen::Instance())
-        out << " " << strategy::StrategicMapScreen::Instance().Describe();
-    if (current == &battle::LineupEditorScreen::Instance())
-        out << " " << battle::LineupEditorScreen::Instance().Describe();
-    // The town screen's shown general: the one its figures and orders are about.
-    if (current == &strategy::TownScreen::Instance() && strategy::TownScreen::Instance().Selected())
-        out << " town-general=" << strategy::TownScreen::Instance().Selected()->id;
-    if (current == &VideoViewerScreen::Instance())
-        out << " " << VideoViewerScreen::Instance().Describe();
+    if (current) {
+        const std::string own = current->Describe();
+        if (!own.empty()) out << " " << own;
+    }
     DescribeWatched(out);
     // In headless runs: every sound started so far, once each, in order.
     if (auto* audio = dynamic_cast<platform::HeadlessAudio*>(&platform::Audio())) {
@@ -175,9 +182,9 @@ namespace {
 // The dialogs and menus a war uses from the game around it.
 void InstallWarDialogs() {
     battle::WarDialogs d;
-    d.chooseGenerals = [](int corps, int maximum, const std::string& mustSelect,
+    d.chooseGenerals = [](const World& world, int corps, int maximum, const std::string& mustSelect,
                           std::vector<int>* chosen) {
-        return dialogs::ChooseBattleGenerals(corps, maximum, mustSelect, chosen);
+        return dialogs::ChooseBattleGenerals(world, corps, maximum, mustSelect, chosen);
     };
     d.gameMenu = [] {
         // Neither a save nor a load can be made in the middle of a battle: both are greyed out.
@@ -185,21 +192,20 @@ void InstallWarDialogs() {
         // The war ends with the game: neither the battle nor the council is finished, and no
         // result of it reaches the strategic map of a later campaign.
         battle::AbandonWar();
-        strategy::StrategicMapScreen::Instance().ResetCampaignState();
-        if (MainWindow* window = MainWindow::Get()) {
-            window->SetCurrentScreen(&MainMenuScreen::Instance());
-        }
+        // The war's screens and the campaign's map are left, and go.
+        ShowMainMenu();
         return true;
     };
-    d.duel = [](Screen* council, int player, int enemy) {
-        return battle::StartDuel(council, player, enemy, nullptr);
+    d.duel = [](Screen* council, const std::shared_ptr<Campaign>& campaign, int player, int enemy) {
+        return battle::StartDuel(council, campaign, player, enemy, nullptr);
     };
     d.confirmClose = [] {
         // Only a war of the campaign is kept as the automatic save: the main menu's test war
         // has no campaign to keep and must not take the place of the player's.
-        const bool campaign = battle::WarCouncilScreen::Instance().Parent() ==
-                              &strategy::StrategicMapScreen::Instance();
-        return dialogs::ConfirmLeaveGame(campaign);
+        const battle::WarCouncilScreen* council = battle::CurrentWarCouncil();
+        const bool campaign =
+            council && dynamic_cast<const strategy::StrategicMapScreen*>(council->Parent());
+        return dialogs::ConfirmLeaveGame(campaign ? &council->GetCampaign()->GetWorld() : nullptr);
     };
     battle::SetWarDialogs(std::move(d));
 }
@@ -208,9 +214,22 @@ void InstallWarDialogs() {
 
 // ---------------------------------------------------------------- main window
 
+void GameMainWindow::StartLanguage() {
+    const std::optional<Language> setting = ReadLanguageSetting();
+    const Language chosen =
+        ChooseLanguage(language, setting, desktopLanguage ? DesktopLanguage() : Language::kChinese);
+    SetLanguage(chosen);
+    // The command line's choice and the desktop's on the first start are kept for the next run;
+    // a scripted run that named nothing leaves the settings as they are.
+    if (setting != chosen && (language || desktopLanguage)) WriteLanguageSetting(chosen);
+    // Its texts; a missing file is reported and its texts show their keys.
+    LoadLanguageTexts();
+}
+
 bool GameMainWindow::StartGame() {
     if (FatalAborted()) return false;
     if (!LoadGameSettings()) return false;
+    StartLanguage();
     fullScreen_ = true;
     GameOptions& options = Options();
     int speed = 3;
@@ -237,24 +256,29 @@ bool GameMainWindow::StartGame() {
                              settings.hugeFont)) {
         return false;
     }
+    // English draws its Latin letters proportionally; a missing English font leaves the narrow
+    // cells of the game fonts (reported on standard error).
+    if (English()) {
+        text::LoadGameLatinFonts(settings.smallFont, settings.middleFont, settings.largeFont,
+                                 settings.hugeFont);
+    }
     SetScreenCursor(platform::kCursorScreen);
     if (firstScreen == FirstScreen::kGallery) {
-        SetCurrentScreen(&GalleryScreen::Instance());
+        Enter<GalleryScreen>(nullptr);
     } else if (firstScreen == FirstScreen::kDemo) {
-        SetCurrentScreen(&DemoScreen::Instance());
+        Enter<DemoScreen>(nullptr);
     } else if (firstScreen == FirstScreen::kBattle) {
-        SetCurrentScreen(&MainMenuScreen::Instance());
+        MainMenuScreen& menu = Enter<MainMenuScreen>(nullptr);
         std::string why;
-        if (!MainMenuScreen::Instance().StartDeveloperBattle(battleScenario, battleMap, &why)) {
+        if (!menu.StartDeveloperBattle(battleScenario, battleMap, &why)) {
             std::fprintf(stderr, "velmora: --battle-screen: %s\n", why.c_str());
             startStatus = 2;
             return false;
         }
     } else {
-        SetCurrentScreen(&MainMenuScreen::Instance());
+        MainMenuScreen& menu = Enter<MainMenuScreen>(nullptr);
         std::string why;
-        if (campaignScenario >= 0 &&
-            !MainMenuScreen::Instance().BeginCampaign(campaignScenario, campaignKing, &why)) {
+        if (campaignScenario >= 0 && !menu.BeginCampaign(campaignScenario, campaignKing, &why)) {
             // A King the scenario lacks is a mistake on the command line.
             if (!why.empty()) {
                 std::fprintf(stderr, "velmora: --campaign: %s\n", why.c_str());
@@ -358,8 +382,6 @@ bool GameApp::InitInstance() {
     InstallMarkupImages();
     // The world compiler takes the towns' places from the strategic map.
     UseStrategicMapTownPositions();
-    // Every load binds the records' pictures in the world's image libraries.
-    BindWorldImagesOnLoad();
     mainWindow_ = std::make_unique<GameMainWindow>();
     mainWindow_->intro = options_.intro;
     mainWindow_->firstScreen = options_.gallery        ? GameMainWindow::FirstScreen::kGallery
@@ -370,6 +392,11 @@ bool GameApp::InitInstance() {
     mainWindow_->battleMap = options_.battleMap;
     mainWindow_->campaignScenario = options_.campaignScenario;
     mainWindow_->campaignKing = options_.campaignKing;
+    mainWindow_->language = options_.language;
+    // The desktop's language chooses on the first start once every screen speaks English; until
+    // then Chinese stays the default for everyone, and English is chosen with --lang or in the
+    // settings.
+    mainWindow_->desktopLanguage = false;
     mainWindow_->startSound = [this] { StartSound(); };
     InstallWarDialogs();
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "data/language.h"
 #include "shell/main_window.h"
 
 namespace velmora::platform {
@@ -27,6 +29,8 @@ struct LaunchOptions {
     std::string dataDir;
     bool haveSeed = false;
     uint32_t seed = 0;
+    // --lang: the language chosen on the command line (none: the setting's or the desktop's).
+    std::optional<Language> language;
     uint32_t timeoutSeconds = 120;
     // Start on the gallery of interface controls instead of the game.
     bool gallery = false;
@@ -54,6 +58,8 @@ class GameMainWindow : public MainWindow {
   public:
     bool StartGame() override;
     bool OnHotKey(int key) override;
+    // Chooses the language (see data/language.h) and keeps a new choice in the settings.
+    void StartLanguage();
     // Play the logo videos before the main menu.
     bool intro = true;
 
@@ -65,6 +71,10 @@ class GameMainWindow : public MainWindow {
     // The battle of FirstScreen::kBattle.
     int battleScenario = 0;
     std::string battleMap;
+    // The language named on the command line, and whether the desktop's may be asked when
+    // neither it nor the settings name one (not in scripted runs, which are Chinese unless told).
+    std::optional<Language> language;
+    bool desktopLanguage = true;
     // The exit status of a start refused for a mistake in the options (0: none).
     int startStatus = 0;
     // Opens the sound device; called once the display is there.

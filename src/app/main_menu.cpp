@@ -12,11 +12,12 @@
 #include "gui/message_box.h"
 #include "gui/script_map.h"
 #include "media/music_player.h"
+#include "panels/campaign.h"
 #include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "platform/random.h"
-#include "simulation/game_simulation.h"
+#include "shell/main_window.h"
 #include "simulation/world_ui.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/strategic_map_screen.h"
@@ -27,9 +28,16 @@
 
 namespace velmora {
 
-MainMenuScreen& MainMenuScreen::Instance() {
-    static MainMenuScreen screen;
-    return screen;
+void ShowMainMenu() {
+    MainWindow* window = MainWindow::Get();
+    if (!window) return;
+    for (Screen* s = window->CurrentScreen(); s; s = s->Parent()) {
+        if (auto* menu = dynamic_cast<MainMenuScreen*>(s)) {
+            window->SetCurrentScreen(menu);
+            return;
+        }
+    }
+    window->Enter<MainMenuScreen>(nullptr);
 }
 
 void MainMenuScreen::Open(MainWindow* window) {
@@ -61,7 +69,7 @@ void MainMenuScreen::OnEvent(EventType, int value, intptr_t) {
             LoadSavedGame();
             break;
         case kStaff:
-            SwitchTo(&StaffScreen::Instance(), this);
+            if (MainWindow* window = MainWindow::Get()) window->Enter<StaffScreen>(this);
             break;
         case kExit:
             AskToExit();
@@ -92,7 +100,8 @@ void MainMenuScreen::AskToExit() {
 }
 
 void MainMenuScreen::CompileWorld() {
-    if (TellFileFailure(TheWorld().CompileWorldSource(), TheWorld()))
+    World compiler;
+    if (TellFileFailure(compiler.CompileWorldSource(), compiler))
         gui::MessageBoxF(1, "%s", Gbk("存盘完成!"));
 }
 
@@ -102,17 +111,20 @@ void MainMenuScreen::StartNewCampaign() {
     // the map opens.
     OpenWorldImageLibraries();
     const int era = dialogs::ChooseStartEra();
-    if (era <= 0 || !TellFileFailure(TheWorld().LoadScenario(era - 1), TheWorld())) return;
-    TheWorld().SetScenario(era - 1);
-    BindWorldImages(TheWorld());
-    const int king = dialogs::ChooseKing(false);
+    auto campaign = std::make_shared<Campaign>();
+    World& w = campaign->GetWorld();
+    if (era <= 0 || !TellFileFailure(w.LoadScenario(era - 1), w)) return;
+    w.SetScenario(era - 1);
+    BindWorldImages(w);
+    const int king = dialogs::ChooseKing(w, false);
     if (king <= 0) return;
-    TheWorld().SetPlayerKing(king);
-    EnterCampaign();
+    w.SetPlayerKing(king);
+    EnterCampaign(campaign);
 }
 
 bool MainMenuScreen::BeginCampaign(int scenario, int kingId, std::string* error) {
-    World& w = TheWorld();
+    auto campaign = std::make_shared<Campaign>();
+    World& w = campaign->GetWorld();
     if (scenario < 0 || scenario >= kScenarioCount || !TellFileFailure(w.LoadScenario(scenario), w))
         return false;
     w.SetScenario(scenario);
@@ -123,13 +135,14 @@ bool MainMenuScreen::BeginCampaign(int scenario, int kingId, std::string* error)
         return false;
     }
     w.SetPlayerKing(kingId);
-    EnterCampaign();
+    EnterCampaign(campaign);
     return true;
 }
 
 bool MainMenuScreen::StartDeveloperBattle(int scenario, const std::string& warMap,
                                           std::string* error) {
-    World& w = TheWorld();
+    auto campaign = std::make_shared<Campaign>();
+    World& w = campaign->GetWorld();
     if (scenario < 0 || scenario >= kScenarioCount ||
         !TellFileFailure(w.LoadScenario(scenario), w)) {
         *error = "cannot load scenario " + std::to_string(scenario);
@@ -143,59 +156,71 @@ bool MainMenuScreen::StartDeveloperBattle(int scenario, const std::string& warMa
         return false;
     }
     w.SetPlayerKing(kingA);
-    RestartSimulation();
+    campaign->RestartRules();
+    inPlay_ = campaign;
     static const char* const kMaps[] = {"map5.map", "map6.map", "map8.map", "map11.map"};
     request.warMap = warMap.empty() ? kMaps[Random() % 4] : warMap;
     const GameSettings& game = GetGameSettings();
     battle::BattleSettings settings;
     settings.topSkillWait = game.warTopSkillWait;
     settings.computerWaitDelay = game.warEmWaitDelay;
-    battle::BattleScreen& screen = battle::BattleScreen::Instance();
-    screen.Prepare(request, settings, nullptr);
-    SwitchTo(&screen, this);
+    auto screen = std::make_unique<battle::BattleScreen>(campaign);
+    screen->Prepare(request, settings, nullptr);
+    if (MainWindow* window = MainWindow::Get()) window->EnterScreen(std::move(screen), this);
     return true;
 }
 
-void MainMenuScreen::EnterCampaign() {
-    RestartSimulation();
-    strategy::StrategicMapScreen& map = strategy::StrategicMapScreen::Instance();
-    map.ResetCampaignState();
+strategy::StrategicMapScreen* MainMenuScreen::EnterCampaign(std::shared_ptr<Campaign> campaign,
+                                                            bool paused) {
+    campaign->RestartRules();
+    inPlay_ = campaign;
+    MainWindow* window = MainWindow::Get();
+    if (!window) return nullptr;
+    auto map = std::make_unique<strategy::StrategicMapScreen>(campaign);
+    // A game loaded from the map's menus is the campaign in play from then on.
+    map->onCampaignLoaded = [this](const std::shared_ptr<Campaign>& loaded) { inPlay_ = loaded; };
+    // The snow and the weather's loops of an earlier campaign end here.
+    map->ResetCampaignState();
     int x = 0, y = 0;
-    strategy::CampaignViewPoint(TheWorld(), &x, &y);
-    map.SetScroll(x, y);
-    SwitchTo(&map, this);
+    strategy::CampaignViewPoint(campaign->GetWorld(), &x, &y);
+    map->SetScroll(x, y);
+    map->SetPaused(paused);
+    strategy::StrategicMapScreen& made = *map;
+    window->EnterScreen(std::move(map), this);
+    return &made;
 }
 
 // The load screen, then the strategic map.
 void MainMenuScreen::LoadSavedGame() {
     const int slot = dialogs::OpenSaveLoad(false);
-    if (slot <= 0 || !TellFileFailure(TheWorld().LoadGame(slot - 1), TheWorld()) ||
-        !TheWorld().PlayerKing())
-        return;
-    EnterCampaign();
+    if (slot <= 0) return;
+    auto campaign = std::make_shared<Campaign>();
+    World& w = campaign->GetWorld();
+    if (!TellFileFailure(w.LoadGame(slot - 1), w) || !w.PlayerKing()) return;
     // A loaded game waits for the player to look before the days go on (P).
-    strategy::StrategicMapScreen::Instance().SetPaused(true);
+    EnterCampaign(campaign, true);
 }
 
 // The campaign end screen with "over.avi" and "OverLost.wav", back to this menu.
 void MainMenuScreen::ShowEndScreen() {
-    strategy::CampaignEndScreen::Show(this, this, false);
+    strategy::CampaignEndScreen::Show(
+        this, this, false, inPlay_ ? inPlay_->GetWorld().EventLog() : std::vector<std::string>());
 }
 
 // The lineup editor, back to this menu.
 void MainMenuScreen::OpenLineupEditor() {
-    SwitchTo(&battle::LineupEditorScreen::Instance(), this);
+    if (MainWindow* window = MainWindow::Get()) window->Enter<battle::LineupEditorScreen>(this);
 }
 
 // The test war: scenario 1, the corps of towns 1 and 7, back to this menu.
 void MainMenuScreen::StartTestWar() {
     std::string why;
-    if (!battle::StartTestWar(this, &testWarResult_, &why)) gui::MessageBoxF(1, "%s", why.c_str());
+    if (!battle::StartTestWar(this, &why)) gui::MessageBoxF(1, "%s", why.c_str());
 }
 
 // The video viewer, back to this menu.
 void MainMenuScreen::OpenVideoViewer() {
-    SwitchTo(&VideoViewerScreen::Instance(), this);
+    if (MainWindow* window = MainWindow::Get()) window->Enter<VideoViewerScreen>(this);
 }
 
 }  // namespace velmora

@@ -2,11 +2,18 @@
 // the staff screen or leave the game. It is the root of the screens: closing it ends the program.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "shell/screen.h"
 
+namespace velmora::strategy {
+class StrategicMapScreen;
+}
+
 namespace velmora {
+
+class Campaign;
 
 class MainMenuScreen : public Screen {
   public:
@@ -22,8 +29,6 @@ class MainMenuScreen : public Screen {
     static constexpr int kVideoViewer = 2001;
     static constexpr int kMapWidgetId = 60;
 
-    static MainMenuScreen& Instance();
-
     const char* Name() const override { return "MainMenu"; }
     void Open(MainWindow* window) override;
     void OnClose() override;
@@ -38,21 +43,30 @@ class MainMenuScreen : public Screen {
     // A battle on screen between the two strongest rulers of the scenario, the player leading
     // the stronger, back to this menu when it ends (developers and scripted runs).
     bool StartDeveloperBattle(int scenario, const std::string& warMap, std::string* error);
+    const std::shared_ptr<Campaign>& InPlay() const { return inPlay_; }
 
   private:
     void AskToExit();
     void CompileWorld();
     // The screens these lead to are not part of the game yet; each handler is where they go.
     void StartNewCampaign();
-    // A fresh rule state, the view around the player's capital, then the strategic map.
-    void EnterCampaign();
+    // The campaign becomes the one in play: a fresh rule state, the view around the player's
+    // capital, then a new strategic map (paused or not), which it returns.
+    strategy::StrategicMapScreen* EnterCampaign(std::shared_ptr<Campaign> campaign,
+                                                bool paused = false);
+
+    // The campaign the player plays (or played last), for the state description and the end
+    // screen; null before the first.
+    std::shared_ptr<Campaign> inPlay_;
     void LoadSavedGame();
     void ShowEndScreen();
     void OpenLineupEditor();
     void StartTestWar();
     void OpenVideoViewer();
-
-    int testWarResult_ = 0;  // where the test war writes its outcome
 };
+
+// Makes the main menu current: the one on the current screen's way back (every screen above it is
+// left, and goes), or a new one.
+void ShowMainMenu();
 
 }  // namespace velmora

@@ -12,6 +12,7 @@
 #include "gui/map_view.h"
 #include "gui/mini_map.h"
 #include "gui/shared_parts.h"
+#include "panels/campaign.h"
 #include "panels/info_texts.h"
 #include "panels/world_panels.h"
 #include "panels/world_views.h"
@@ -35,16 +36,6 @@ constexpr int kMapBottom = 330;
 constexpr int kKeyM = 'M';
 constexpr int kKeyT = 'T';
 
-CountingWorldUi& PreviewUi() {
-    static CountingWorldUi ui;
-    return ui;
-}
-
-std::unique_ptr<Simulation>& PreviewSimulation() {
-    static std::unique_ptr<Simulation> sim;
-    return sim;
-}
-
 // A serving general of the King who stays in a town and is not the ruler.
 General* Marcher(World& w, const King& k) {
     for (int i = 0; i < kMaxGenerals; ++i) {
@@ -58,10 +49,8 @@ General* Marcher(World& w, const King& k) {
 
 }  // namespace
 
-RealmPreviewScreen& RealmPreviewScreen::Instance() {
-    static RealmPreviewScreen screen;
-    return screen;
-}
+RealmPreviewScreen::RealmPreviewScreen() : campaign_(std::make_shared<Campaign>()) {}
+RealmPreviewScreen::~RealmPreviewScreen() = default;
 
 void RealmPreviewScreen::Open(MainWindow* window) {
     Screen::Open(window);
@@ -71,7 +60,7 @@ void RealmPreviewScreen::Open(MainWindow* window) {
     OpenWorldImageLibraries();
     gui::EnsureColourTables();
     BuildFlagColourTables();
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     view_ = std::make_unique<MapView>();
     loaded_ = TellFileFailure(w.LoadScenario(0), w) && view_->Load(kStrategicMapName);
     if (!loaded_) return;
@@ -82,8 +71,8 @@ void RealmPreviewScreen::Open(MainWindow* window) {
     if (const King* first = w.GetKing(0)) w.SetPlayerKing(first->id);
     w.RecomputeAll();
     // A few corps on the march, one for each of the first Kings.
-    PreviewSimulation() = std::make_unique<Simulation>(w, PreviewUi());
-    Simulation& sim = *PreviewSimulation();
+    campaign_->RestartRules();
+    Simulation& sim = campaign_->Sim();
     selectedCorps_ = 0;
     for (int i = 0; i < 4; ++i) {
         const King* k = w.GetKing(i);
@@ -97,7 +86,7 @@ void RealmPreviewScreen::Open(MainWindow* window) {
         for (int step = 0; step < 60; ++step) sim.CorpsStep();
         if (!selectedCorps_) selectedCorps_ = id;
     }
-    WorldViews& views = TheWorldViews();
+    WorldViews& views = campaign_->Views();
     views.CreateMapSprites();
     views.AttachMapSprites(view_.get());
     views.SelectCorpsSprite(selectedCorps_);
@@ -119,21 +108,20 @@ void RealmPreviewScreen::Open(MainWindow* window) {
                              craf ? craf->IndexOf("IDG_MAP") : -1);
     miniMap_->LinkView(view_.get());
     miniMap_->SetDrawCallback([this](Canvas& canvas, int scaleX, int scaleY) {
-        panels::DrawMiniMapDots(canvas, TheWorld(), scaleX, scaleY, false, frame_ / 8);
+        panels::DrawMiniMapDots(canvas, campaign_->GetWorld(), scaleX, scaleY, false, frame_ / 8);
     });
     // Reports as the World gives them: each falls as a notice with its sound.
     gui::SetNoticeArea(400, 40, 0, kMapBottom - 8);
     w.PostMessage({kMsgReport, 0, 0, 0, 0, Gbk("曹操军团出征")});
     w.PostMessage({kMsgReport, 0, 0, 0, 0, Gbk("洛阳人口增加")});
-    panels::ShowReports(w);
+    panels::ShowReports(w, campaign_->Views());
 }
 
 void RealmPreviewScreen::OnClose() {
-    WorldViews& views = TheWorldViews();
+    WorldViews& views = campaign_->Views();
     views.DetachMapSprites();
     views.ReportList().Clear();
     views.MapSprites().Clear();
-    PreviewSimulation().reset();
     miniMap_ = nullptr;  // deleted with the screen's widgets
     view_.reset();
 }
@@ -144,10 +132,10 @@ void RealmPreviewScreen::OnUpdate() {
     view_->Update();
     // The map's animation timer runs at half the frame rate.
     if (frame_ % 2 == 0) {
-        World& w = TheWorld();
-        if (PreviewSimulation()) PreviewSimulation()->CorpsStep();
-        TheWorldViews().UpdateMapSprites();
-        panels::ShowReports(w);
+        World& w = campaign_->GetWorld();
+        campaign_->Sim().CorpsStep();
+        campaign_->Views().UpdateMapSprites();
+        panels::ShowReports(w, campaign_->Views());
     }
 }
 
@@ -166,12 +154,12 @@ void RealmPreviewScreen::DrawBackground(Canvas& canvas, int, int) {
 }
 
 void RealmPreviewScreen::DrawMapPage(Canvas& canvas) {
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     const int font = text::GetDefaultFonts().tooltip;
     view_->DrawBackground(canvas);
-    TheWorldViews().DrawMapSprites();
+    campaign_->Views().DrawMapSprites();
     view_->DrawForeground(canvas);
-    TheWorldViews().DrawMapSpriteLabels(canvas, font);
+    campaign_->Views().DrawMapSpriteLabels(canvas, font);
     // The info window of the selected town over the map, on the left.
     if (const Town* t = w.FindTown(selectedTown_))
         DrawInfoWindow(canvas, font, 6, 6, 150, TownText(w, *t));
@@ -187,7 +175,7 @@ void RealmPreviewScreen::DrawMapPage(Canvas& canvas) {
 }
 
 void RealmPreviewScreen::DrawPanelPage(Canvas& canvas) {
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     const int font = text::GetDefaultFonts().tooltip;
     const King* k = w.PlayerKing();
     const Town* t = w.FindTown(selectedTown_);
@@ -215,37 +203,38 @@ void RealmPreviewScreen::DrawPanelPage(Canvas& canvas) {
 }
 
 void RealmPreviewScreen::DrawForeground(Canvas& canvas, int, int) {
-    if (loaded_ && page_ == 0) TheWorldViews().ReportList().DrawAll(canvas);
+    if (loaded_ && page_ == 0) campaign_->Views().ReportList().DrawAll(canvas);
 }
 
 void RealmPreviewScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == kKeyM) page_ = 1 - page_;
     // T: the town screen of the player's first town, over this screen as over the strategic map.
-    const King* player = TheWorld().PlayerKing();
+    const King* player = campaign_->GetWorld().PlayerKing();
     if (key == kKeyT && player && player->townCount > 0 &&
-        strategy::TownScreen::Instance().SetTown(player->towns[0])) {
-        strategy::TownScreen::Instance().OpenOver(this);
+        strategy::OpenTownScreen(this, campaign_, player->towns[0])) {
         return;
     }
     // 0 to 6: the general choice in that mode over the generals of the player's first town, to
     // look at every title and set of buttons of the dialog.
     if (key >= '0' && key <= '6' && player && player->townCount > 0) {
-        if (const Town* town = TheWorld().FindTown(player->towns[0])) {
+        if (const Town* town = campaign_->GetWorld().FindTown(player->towns[0])) {
             const int count = std::clamp(town->generalCount, 0, kTownGeneralSlots);
-            dialogs::ChooseGeneral(town->generals, count, key - '0', town->governorId, nullptr);
+            dialogs::ChooseGeneral(campaign_->GetWorld(), town->generals, count, key - '0',
+                                   town->governorId, nullptr);
         }
         return;
     }
     if (miniMap_) miniMap_->hidden = page_ != 0;
-    if (key == platform::kKeyEscape && MainWindow::Get())
-        MainWindow::Get()->SetCurrentScreen(&GalleryScreen::Instance());
+    // Back to the gallery that showed this page.
+    if (key == platform::kKeyEscape && MainWindow::Get() && Parent())
+        MainWindow::Get()->SetCurrentScreen(Parent());
 }
 
 std::string RealmPreviewScreen::Describe() const {
     std::ostringstream out;
     out << "realm-page=" << page_ << " loaded=" << (loaded_ ? 1 : 0)
-        << " sprites=" << TheWorldViews().MapSprites().Count()
-        << " notices=" << TheWorldViews().ReportList().Count();
+        << " sprites=" << campaign_->Views().MapSprites().Count()
+        << " notices=" << campaign_->Views().ReportList().Count();
     return out.str();
 }
 

@@ -11,11 +11,15 @@
 
 namespace velmora {
 
+class Campaign;
 class MapView;
 class MiniMap;
 
 class RealmPreviewScreen : public Screen {
   public:
+    // The preview plays scenario 0 in a campaign of its own.
+    RealmPreviewScreen();
+    ~RealmPreviewScreen() override;
     const char* Name() const override { return "RealmPreview"; }
     void Open(MainWindow* window) override;
     void OnClose() override;
@@ -25,13 +29,13 @@ class RealmPreviewScreen : public Screen {
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 
     // For scripted runs: "realm-page=.. sprites=.. notices=.. loaded=..".
-    std::string Describe() const;
-    static RealmPreviewScreen& Instance();
+    std::string Describe() const override;
 
   private:
     void DrawMapPage(graphics::Canvas& canvas);
     void DrawPanelPage(graphics::Canvas& canvas);
 
+    std::shared_ptr<Campaign> campaign_;
     std::unique_ptr<MapView> view_;
     MiniMap* miniMap_ = nullptr;
     bool loaded_ = false;

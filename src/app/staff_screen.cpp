@@ -78,11 +78,6 @@ void Ripple::Picture(graphics::Canvas& canvas, int left, int bottom,
 StaffScreen::StaffScreen() = default;
 StaffScreen::~StaffScreen() = default;
 
-StaffScreen& StaffScreen::Instance() {
-    static StaffScreen screen;
-    return screen;
-}
-
 void StaffScreen::Open(MainWindow* window) {
     Screen::Open(window);
     SetRect(0, 0, 640, 480);
@@ -239,7 +234,8 @@ void StaffScreen::OnKeyPress(int key, int, uint32_t) {
 }
 
 void StaffScreen::OnEvent(EventType type, int value, intptr_t) {
-    if (type == 1 && value == 16) SwitchTo(&MainMenuScreen::Instance(), nullptr);
+    // Back to the main menu that showed it.
+    if (type == 1 && value == 16) Close(0);
 }
 
 }  // namespace velmora

@@ -61,7 +61,6 @@ class StaffScreen : public Screen {
 
     StaffScreen();
     ~StaffScreen() override;
-    static StaffScreen& Instance();
 
     const char* Name() const override { return "Staff"; }
     void Open(MainWindow* window) override;

@@ -112,11 +112,6 @@ std::vector<std::string> VideoViewerScreen::VideoFolders(size_t* firstPlayers) {
     return unique;
 }
 
-VideoViewerScreen& VideoViewerScreen::Instance() {
-    static VideoViewerScreen screen;
-    return screen;
-}
-
 void VideoViewerScreen::Open(MainWindow* window) {
     Screen::Open(window);
     SetRect(0, 0, 640, 480);

@@ -59,11 +59,9 @@ class VideoViewerScreen : public Screen {
     std::string Message() const;
     // For scripted runs: "viewer=list" or "viewer=playing", the entries, the selected one, the
     // typed path, the file and the message (UTF-8, spaces as '_').
-    std::string Describe() const;
+    std::string Describe() const override;
     // The folders the list is made from: the game's Movies folders, then the player's.
     static std::vector<std::string> VideoFolders(size_t* firstPlayers);
-
-    static VideoViewerScreen& Instance();
 
   private:
     void DrawList(graphics::Canvas& canvas, int mouseX, int mouseY);

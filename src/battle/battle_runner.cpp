@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "battle/battle.h"
@@ -108,7 +109,9 @@ bool ChooseStrongestSides(const World& w, BattleRequest* request, int* kingA, in
 
 int RunBattle(const BattleRunOptions& options, std::FILE* out) {
     std::string error;
-    if (!PrepareCampaignWorld(options.scenario, options.dataDir, &error)) {
+    auto world = std::make_unique<World>();
+    World& w = *world;
+    if (!PrepareCampaignWorld(w, options.scenario, options.dataDir, &error)) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }
@@ -118,7 +121,6 @@ int RunBattle(const BattleRunOptions& options, std::FILE* out) {
     }
     const GameSettings& settings = GetGameSettings();
     SeedRandom(options.seed);
-    World& w = TheWorld();
 
     BattleRequest request;
     int kingA = 0, kingB = 0;

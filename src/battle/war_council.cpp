@@ -1,6 +1,7 @@
 #include "battle/war_council.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/random.h"
 #include "world/world.h"
@@ -53,14 +54,14 @@ std::vector<int> DrawEnemyGenerals(const World& world, const std::vector<int>& c
     return drawn;
 }
 
-void WarCouncil::Begin(World& world, int player, int enemy, const std::string& map, int* result,
+void WarCouncil::Begin(World& world, int player, int enemy, const std::string& map, Finished done,
                        bool attacks, int ownBonus, int otherBonus, int limit) {
     *this = WarCouncil();
     world_ = &world;
     playerCorps = player;
     enemyCorps = enemy;
     warMap = map;
-    warResult = result;
+    finished = std::move(done);
     playerAttacks = attacks;
     playerBonus = ownBonus;
     enemyBonus = otherBonus;
@@ -210,7 +211,7 @@ void WarCouncil::End(bool hasWon) {
     if (ended) return;
     ended = true;
     won = hasWon;
-    if (warResult) *warResult = hasWon ? 1 : 0;
+    if (finished) finished(hasWon);
 }
 
 }  // namespace velmora::battle

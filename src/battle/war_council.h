@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,11 @@ class WarCouncil {
     enum class DuelAnswer { kSelectFirst, kAccepted, kRefused };
 
     // A new war: every field afresh (the council is one for the whole game).
+    // Told once, when the war ends, whether the player won.
+    using Finished = std::function<void(bool won)>;
     void Begin(World& world, int playerCorps, int enemyCorps, const std::string& warMap,
-               int* warResult, bool playerAttacks, int playerBonus, int enemyBonus, int duelLimit);
+               Finished finished, bool playerAttacks, int playerBonus, int enemyBonus,
+               int duelLimit);
 
     // The counts, the cells that can duel, the selections still valid.
     void Refresh();
@@ -77,13 +81,13 @@ class WarCouncil {
     bool DeclineEnabled() const { return waitingForPlayer; }
     bool ChargeEnabled() const;
     bool CanDuel(int generalId) const;
-    // Ends the war: writes the result (1 won, 0 lost) if there is a pointer.
+    // Ends the war and tells whoever waits for it.
     void End(bool won);
 
     // --- state
     int playerCorps = 0, enemyCorps = 0;
     std::string warMap;
-    int* warResult = nullptr;
+    Finished finished;
     bool playerAttacks = false;
     int playerBonus = 0, enemyBonus = 0;
     int duelLimit = 0;

@@ -33,8 +33,8 @@ constexpr int kListId = 830;
 
 class BattleGeneralDialog : public Dialog {
   public:
-    BattleGeneralDialog(int corpsId, int maximum, std::string mustSelect)
-        : corpsId_(corpsId), maximum_(maximum), mustSelect_(std::move(mustSelect)) {}
+    BattleGeneralDialog(const World& world, int corpsId, int maximum, std::string mustSelect)
+        : world_(world), corpsId_(corpsId), maximum_(maximum), mustSelect_(std::move(mustSelect)) {}
     const char* Name() const override { return "BattleGeneralDialog"; }
 
     void Open(MainWindow* window) override {
@@ -47,7 +47,7 @@ class BattleGeneralDialog : public Dialog {
         list_->id = kListId;
         list_->SetCellBackground(gui::kMessageLibraryName, "IDG_TABLE64BKGS");
         graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
-        const World& w = TheWorld();
+        const World& w = world_;
         listed_.clear();
         if (const Corps* c = w.FindCorps(corpsId_)) {
             for (int i = 0; i < std::min(c->generalCount, kCorpsGeneralSlots); ++i) {
@@ -73,12 +73,12 @@ class BattleGeneralDialog : public Dialog {
             const int at = list_->ItemAt(mouseX, mouseY);
             if (const gui::Item* item = at >= 0 ? list_->GetItem(at) : nullptr) shown = item->data;
         }
-        if (const General* g = TheWorld().FindGeneral(shown)) {
+        if (const General* g = world_.FindGeneral(shown)) {
             // His card with its labels between the title and the table: the first six rows.
             const int x = (Width() - panels::kCardColumns * panels::kCardFieldWidth) / 2;
             canvas.PushClip();
             canvas.SetClip(0, 0, Width(), 54 + 6 * panels::kCardRowStep);
-            panels::DrawGeneralCard(canvas, text::GetDefaultFonts().tooltip, x, 54, TheWorld(), *g);
+            panels::DrawGeneralCard(canvas, text::GetDefaultFonts().tooltip, x, 54, world_, *g);
             canvas.PopClip();
         }
     }
@@ -109,6 +109,7 @@ class BattleGeneralDialog : public Dialog {
     std::vector<int> chosen;
 
   private:
+    const World& world_;
     int corpsId_;
     int maximum_;
     std::string mustSelect_;
@@ -118,12 +119,12 @@ class BattleGeneralDialog : public Dialog {
 
 }  // namespace
 
-bool ChooseBattleGenerals(int corpsId, int maximum, const std::string& mustSelect,
-                          std::vector<int>* chosen) {
+bool ChooseBattleGenerals(const World& world, int corpsId, int maximum,
+                          const std::string& mustSelect, std::vector<int>* chosen) {
     MainWindow* window = MainWindow::Get();
     Screen* parent = window ? window->FocusScreen() : nullptr;
     if (!parent) return false;
-    BattleGeneralDialog dialog(corpsId, maximum, mustSelect);
+    BattleGeneralDialog dialog(world, corpsId, maximum, mustSelect);
     if (dialog.DoModal(parent, false) <= 0) return false;
     *chosen = dialog.chosen;
     return true;

@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+class World;
+}
+
 namespace velmora::dialogs {
 
 // Opens the choice modally over the focus screen. True, with the chosen ids, when confirmed;
 // false when cancelled. Confirming with nobody marked shows mustSelect (GBK) and keeps the
 // choice open.
-bool ChooseBattleGenerals(int corpsId, int maximum, const std::string& mustSelect,
-                          std::vector<int>* chosen);
+bool ChooseBattleGenerals(const World& world, int corpsId, int maximum,
+                          const std::string& mustSelect, std::vector<int>* chosen);
 
 // The ids the choice returns: the generals marked, in list order, at most `maximum`.
 std::vector<int> FirstMarked(const std::vector<int>& listed, const std::vector<bool>& marked,

@@ -74,8 +74,8 @@ int ChooseStartEra() {
 
 // ---------------------------------------------------------------- town choice
 
-TownChoiceDialog::TownChoiceDialog(std::vector<int> townIds, bool forced)
-    : townIds_(std::move(townIds)), forced_(forced) {}
+TownChoiceDialog::TownChoiceDialog(const World& world, std::vector<int> townIds, bool forced)
+    : world_(world), townIds_(std::move(townIds)), forced_(forced) {}
 
 void TownChoiceDialog::Open(MainWindow* window) {
     Dialog::Open(window);
@@ -91,7 +91,7 @@ void TownChoiceDialog::Open(MainWindow* window) {
     list_->SetScrollButtons(nullptr, nullptr, leftArrow, rightArrow);
     graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
     for (int id : townIds_) {
-        const Town* town = TheWorld().FindTown(id);
+        const Town* town = world_.FindTown(id);
         if (!town) continue;
         list_->AddItem(header && town->townImage >= 0 ? header : nullptr, town->townImage, id,
                        gui::Item::kPictureOpaque | gui::Item::kHasCaption,
@@ -132,17 +132,17 @@ void TownChoiceDialog::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape && !forced_) EndModal(0);
 }
 
-int ChooseTown(const int* townIds, int count, bool forced) {
+int ChooseTown(const World& world, const int* townIds, int count, bool forced) {
     if (!townIds || count <= 0) return 0;
     // Ids that name no town are left out; with none left the dialog would have nothing to choose
     // and, when forced, no way out, so it is not opened.
     std::vector<int> towns;
     for (int i = 0; i < count; ++i)
-        if (TheWorld().FindTown(townIds[i])) towns.push_back(townIds[i]);
+        if (world.FindTown(townIds[i])) towns.push_back(townIds[i]);
     if (towns.empty()) return 0;
     MainWindow* window = MainWindow::Get();
     if (!window || !window->FocusScreen()) return 0;
-    TownChoiceDialog dialog(std::move(towns), forced);
+    TownChoiceDialog dialog(world, std::move(towns), forced);
     return dialog.DoModal(window->FocusScreen(), false);
 }
 

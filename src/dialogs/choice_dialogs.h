@@ -12,6 +12,10 @@ namespace velmora::gui {
 class ItemList;
 }
 
+namespace velmora {
+class World;
+}
+
 namespace velmora::dialogs {
 
 inline constexpr int kScenarioChoices = 4;
@@ -40,7 +44,7 @@ class StartEraDialog : public Dialog {
 // Cancel and Escape does nothing, so the dialog ends only with a town.
 class TownChoiceDialog : public Dialog {
   public:
-    TownChoiceDialog(std::vector<int> townIds, bool forced);
+    TownChoiceDialog(const World& world, std::vector<int> townIds, bool forced);
     const char* Name() const override { return "TownChoiceDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
@@ -52,6 +56,7 @@ class TownChoiceDialog : public Dialog {
 
   private:
     void Confirm();
+    const World& world_;
     std::vector<int> townIds_;
     bool forced_ = false;
     int chosen_ = 0;
@@ -63,6 +68,6 @@ class TownChoiceDialog : public Dialog {
 int ChooseStartEra();
 // Modal; the chosen town id, or 0 when cancelled. A list without any existing town returns 0
 // without opening.
-int ChooseTown(const int* townIds, int count, bool forced);
+int ChooseTown(const World& world, const int* townIds, int count, bool forced);
 
 }  // namespace velmora::dialogs

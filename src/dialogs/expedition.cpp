@@ -12,11 +12,11 @@
 #include "gui/controls.h"
 #include "gui/item_list.h"
 #include "gui/shared_parts.h"
+#include "panels/campaign.h"
 #include "panels/world_panels.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
-#include "simulation/game_simulation.h"
 #include "simulation/rules_util.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
@@ -84,14 +84,14 @@ void ExpeditionDialog::Open(MainWindow* window) {
     picture_ = BackgroundSize("IDG_BKCRACROP", &w, &h);
     Centre(this, window, w, h);
     CreateOkCancel(this, w, h, !forced_);
-    const Town* town = TheWorld().FindTown(townId_);
-    auto busyGeneral = [](int id) {
-        const General* g = TheWorld().FindGeneral(id);
+    const Town* town = campaign_.GetWorld().FindTown(townId_);
+    auto busyGeneral = [this](int id) {
+        const General* g = campaign_.GetWorld().FindGeneral(id);
         return g && IsBusy(*g);
     };
     auto persuaded = [this](int id) {
-        const Town* t = TheWorld().FindTown(townId_);
-        return t && PersuaderOf(TheWorld(), id, t);
+        const Town* t = campaign_.GetWorld().FindTown(townId_);
+        return t && PersuaderOf(campaign_.GetWorld(), id, t);
     };
 
     auto* generals = &Add<MarkedTable>();
@@ -122,12 +122,12 @@ void ExpeditionDialog::Open(MainWindow* window) {
     shown_ = 0;
     if (town) {
         for (int i = 0; i < std::min(town->generalCount, kTownGeneralSlots); ++i)
-            if (const General* g = TheWorld().FindGeneral(town->generals[i])) {
+            if (const General* g = campaign_.GetWorld().FindGeneral(town->generals[i])) {
                 AddGeneralItem(generals_, *g, gui::Item::kPictureHalf);
                 if (!shown_) shown_ = g->id;
             }
         for (int i = 0; i < std::min(town->prisonerCount, kTownPrisonerSlots); ++i)
-            if (const General* g = TheWorld().FindGeneral(town->prisoners[i]))
+            if (const General* g = campaign_.GetWorld().FindGeneral(town->prisoners[i]))
                 AddGeneralItem(prisoners_, *g, gui::Item::kPictureThird);
     }
     // Without prisoners their place says so instead of showing empty cells.
@@ -136,7 +136,7 @@ void ExpeditionDialog::Open(MainWindow* window) {
 }
 
 void ExpeditionDialog::Recount() {
-    const Town* town = TheWorld().FindTown(townId_);
+    const Town* town = campaign_.GetWorld().FindTown(townId_);
     ExpeditionSummary& s = summary_;
     s.generals = generals_ ? generals_->selectedCount : 0;
     s.prisoners = prisoners_ ? prisoners_->selectedCount : 0;
@@ -161,7 +161,7 @@ std::vector<int> ExpeditionDialog::MarkedPrisoners() const {
 bool ExpeditionDialog::ConfirmBusy(const General& worker, const General& shown) {
     Tell(rules::Name(shown) + InterfaceText(rules::WorkLabel(worker.work)) + Gbk("中"));
     if (!Ask(2, Gbk("取消当前工作么?"))) return false;
-    TheSimulation().CancelWork(worker.id);
+    campaign_.Sim().CancelWork(worker.id);
     return true;
 }
 
@@ -176,14 +176,14 @@ void ExpeditionDialog::AfterToggle(gui::ItemList* table, int index) {
     const gui::Item* item = table->GetItem(index);
     if (!item) return;
     shown_ = item->data;
-    const General* g = TheWorld().FindGeneral(item->data);
+    const General* g = campaign_.GetWorld().FindGeneral(item->data);
     if (item->selected && g) {
         const General* worker = nullptr;
         if (table == generals_ && IsBusy(*g)) {
             worker = g;
         } else if (table == prisoners_) {
-            const Town* town = TheWorld().FindTown(townId_);
-            worker = town ? PersuaderOf(TheWorld(), g->id, town) : nullptr;
+            const Town* town = campaign_.GetWorld().FindTown(townId_);
+            worker = town ? PersuaderOf(campaign_.GetWorld(), g->id, town) : nullptr;
         }
         if (worker && !ConfirmBusy(*worker, *g)) Unmark(table, index);
     }
@@ -200,8 +200,8 @@ void ExpeditionDialog::Confirm() {
     if (chooseLeader) {
         leader = chooseLeader(marked);
     } else {
-        leader = ChooseGeneral(marked.data(), static_cast<int>(marked.size()), kChooseCorpsLeader,
-                               0, &TheSimulation());
+        leader = ChooseGeneral(campaign_.GetWorld(), marked.data(), static_cast<int>(marked.size()),
+                               kChooseCorpsLeader, 0, &campaign_.Sim());
     }
     if (std::find(marked.begin(), marked.end(), leader) == marked.end()) return;
     Recount();
@@ -212,7 +212,7 @@ void ExpeditionDialog::Confirm() {
     order.prisoners = MarkedPrisoners();
     order.money = summary_.money;
     order.food = summary_.food;
-    const CommandResult result = TheSimulation().FormExpedition(order);
+    const CommandResult result = campaign_.Sim().FormExpedition(order);
     // A refusal without a text (the town is gone) leaves the dialog as it is.
     if (result.text.empty()) return;
     Tell(result.text);
@@ -247,7 +247,7 @@ void ExpeditionDialog::OnEvent(EventType type, int value, intptr_t data) {
 void ExpeditionDialog::OnUpdate() {
     Dialog::OnUpdate();
     if (!forced_) return;
-    const Town* town = TheWorld().FindTown(townId_);
+    const Town* town = campaign_.GetWorld().FindTown(townId_);
     if (!town || town->generalCount <= 0) EndModal(0);
 }
 
@@ -265,7 +265,7 @@ void ExpeditionDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
     const int font = text::GetDefaultFonts().tooltip;
     const graphics::Pixel ink =
         picture_ ? canvas.MakeColour(255, 255, 255) : canvas.MakeColour(40, 30, 20);
-    if (const General* g = TheWorld().FindGeneral(shown_))
+    if (const General* g = campaign_.GetWorld().FindGeneral(shown_))
         DrawLabelledGeneralLine(canvas, kLineX, kLineY, *g);
     if (!prisoners_ || prisoners_->Count() == 0)
         text::DrawText(canvas, font, kPrisonersX + 8, kPrisonersY + 20,
@@ -298,14 +298,14 @@ void ExpeditionDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
     }
 }
 
-int OpenExpedition(int townId, bool forced) {
-    const Town* town = TheWorld().FindTown(townId);
+int OpenExpedition(Campaign& campaign, int townId, bool forced) {
+    const Town* town = campaign.GetWorld().FindTown(townId);
     if (!town) return 0;
     // A forced dialog closes only with a corps; a town without a general could never form one.
     if (forced && town->generalCount <= 0) return 0;
     MainWindow* window = MainWindow::Get();
     if (!window || !window->FocusScreen()) return 0;
-    ExpeditionDialog dialog(townId, forced);
+    ExpeditionDialog dialog(campaign, townId, forced);
     return dialog.DoModal(window->FocusScreen(), false);
 }
 

@@ -13,6 +13,8 @@
 namespace velmora {
 struct General;
 struct Town;
+class Campaign;
+class World;
 }  // namespace velmora
 namespace velmora::gui {
 class ItemList;
@@ -35,7 +37,8 @@ struct ExpeditionSummary {
 
 class ExpeditionDialog : public Dialog {
   public:
-    ExpeditionDialog(int townId, bool forced) : townId_(townId), forced_(forced) {}
+    ExpeditionDialog(Campaign& campaign, int townId, bool forced)
+        : campaign_(campaign), townId_(townId), forced_(forced) {}
     const char* Name() const override { return "ExpeditionDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
@@ -69,6 +72,7 @@ class ExpeditionDialog : public Dialog {
     void Recount();
     void AfterToggle(gui::ItemList* table, int index);
     bool ConfirmBusy(const General& worker, const General& shown);
+    Campaign& campaign_;
     int townId_ = 0;
     bool forced_ = false;
     bool picture_ = false;
@@ -82,6 +86,6 @@ class ExpeditionDialog : public Dialog {
 
 // Modal. The id of the new corps, or 0 (cancelled, or no such town; forced, a town without
 // generals opens nothing).
-int OpenExpedition(int townId, bool forced);
+int OpenExpedition(Campaign& campaign, int townId, bool forced);
 
 }  // namespace velmora::dialogs

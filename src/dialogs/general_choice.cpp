@@ -163,16 +163,16 @@ SortOrder& CurrentSortOrder() {
     return order;
 }
 
-GeneralChoice::GeneralChoice(std::vector<int> ids, int mode, int preselect, Simulation* sim)
-    : ids_(std::move(ids)), mode_(mode), chosen_(preselect), sim_(sim) {}
+GeneralChoice::GeneralChoice(World& world, std::vector<int> ids, int mode, int preselect,
+                             Simulation* sim)
+    : world_(world), ids_(std::move(ids)), mode_(mode), chosen_(preselect), sim_(sim) {}
 
 void GeneralChoice::Open(MainWindow* window) {
     Dialog::Open(window);
     generals_.clear();
     for (int id : ids_)
-        if (const General* g = TheWorld().FindGeneral(id)) generals_.push_back(g);
-    if (!TheWorld().FindGeneral(chosen_) ||
-        std::find(ids_.begin(), ids_.end(), chosen_) == ids_.end())
+        if (const General* g = world_.FindGeneral(id)) generals_.push_back(g);
+    if (!world_.FindGeneral(chosen_) || std::find(ids_.begin(), ids_.end(), chosen_) == ids_.end())
         chosen_ = 0;
     graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
     int w = kDefaultWidth, h = kDefaultHeight;
@@ -229,13 +229,13 @@ void GeneralChoice::SortAndShow() {
 
 void GeneralChoice::Choose(int id) {
     chosen_ = id;
-    const General* g = TheWorld().FindGeneral(id);
+    const General* g = world_.FindGeneral(id);
     if (cancelWork_) cancelWork_->disabled = !(g && Works(*g));
 }
 
 const General* GeneralChoice::PersuaderOf(int id) const {
     // Prisoners of any town are listed: the persuader may serve anywhere.
-    return velmora::PersuaderOf(TheWorld(), id);
+    return velmora::PersuaderOf(world_, id);
 }
 
 void GeneralChoice::DrawBackground(graphics::Canvas& canvas, int, int) {
@@ -256,7 +256,7 @@ void GeneralChoice::DrawValues(graphics::Canvas& canvas) {
     for (int c = 0; c < grid_->columns; ++c) {
         const int index = grid_->First() + c;
         const gui::Item* item = grid_->GetItem(index);
-        const General* g = item ? TheWorld().FindGeneral(item->data) : nullptr;
+        const General* g = item ? world_.FindGeneral(item->data) : nullptr;
         if (!g) continue;
         const int columnLeft = grid_->left + c * (grid_->cellWidth + grid_->hGap);
         const int centre = columnLeft + grid_->cellWidth / 2;
@@ -288,7 +288,7 @@ void GeneralChoice::DrawValues(graphics::Canvas& canvas) {
 }
 
 void GeneralChoice::ConfirmChoice() {
-    if (chosen_ > 0 && TheWorld().FindGeneral(chosen_)) {
+    if (chosen_ > 0 && world_.FindGeneral(chosen_)) {
         EndModal(chosen_);
     } else {
         gui::MessageBoxF(1, "%s", Gbk("没选择将?"));
@@ -298,7 +298,7 @@ void GeneralChoice::ConfirmChoice() {
 void GeneralChoice::CancelWork() {
     // Without the rules there is nothing that could cancel a work: no question, and the button
     // keeps its state.
-    General* g = TheWorld().FindGeneral(chosen_);
+    General* g = world_.FindGeneral(chosen_);
     if (!g || !sim_) return;
     if (Works(*g)) {
         if (gui::MessageBoxF(2, "%s", Gbk("取消当前工作么?")) != 1) return;
@@ -347,15 +347,16 @@ void GeneralChoice::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) EndModal(0);
 }
 
-int ChooseGeneral(const int* ids, int count, int mode, int preselect, Simulation* sim) {
+int ChooseGeneral(World& world, const int* ids, int count, int mode, int preselect,
+                  Simulation* sim) {
     if (!ids || count <= 0) return 0;
     std::vector<int> known;
     for (int i = 0; i < count; ++i)
-        if (TheWorld().FindGeneral(ids[i])) known.push_back(ids[i]);
+        if (world.FindGeneral(ids[i])) known.push_back(ids[i]);
     if (known.empty()) return 0;
     MainWindow* window = MainWindow::Get();
     if (!window || !window->FocusScreen()) return 0;
-    GeneralChoice dialog(std::move(known), mode, preselect, sim);
+    GeneralChoice dialog(world, std::move(known), mode, preselect, sim);
     return dialog.DoModal(window->FocusScreen(), false);
 }
 

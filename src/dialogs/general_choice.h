@@ -9,6 +9,7 @@
 
 namespace velmora {
 class Simulation;
+class World;
 struct General;
 }  // namespace velmora
 namespace velmora::gui {
@@ -51,7 +52,7 @@ SortOrder& CurrentSortOrder();
 class GeneralChoice : public Dialog {
   public:
     // sim may be null: then works cannot be cancelled from here.
-    GeneralChoice(std::vector<int> ids, int mode, int preselect, Simulation* sim);
+    GeneralChoice(World& world, std::vector<int> ids, int mode, int preselect, Simulation* sim);
     const char* Name() const override { return "GeneralChoice"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
@@ -72,6 +73,7 @@ class GeneralChoice : public Dialog {
     void CancelWork();
     void DrawValues(graphics::Canvas& canvas);
 
+    World& world_;
     std::vector<int> ids_;
     std::vector<const General*> generals_;
     int mode_ = 0;
@@ -84,6 +86,7 @@ class GeneralChoice : public Dialog {
 
 // Runs the dialog over the main window's focus screen; the chosen general's id, or 0 when
 // cancelled or when no id names a general.
-int ChooseGeneral(const int* ids, int count, int mode, int preselect, Simulation* sim = nullptr);
+int ChooseGeneral(World& world, const int* ids, int count, int mode, int preselect,
+                  Simulation* sim = nullptr);
 
 }  // namespace velmora::dialogs

@@ -53,7 +53,7 @@ void KingChoice::Open(MainWindow* window) {
     auto* down = gui::CreateStandardButton(this, grid_->right - 44, grid_->bottom + 5, 8);
     grid_->SetScrollButtons(nullptr, nullptr, up, down);
     graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
-    const World& world = TheWorld();
+    const World& world = world_;
     for (int i = 0; i < kMaxKings; ++i) {
         const King* k = world.GetKing(i);
         if (!k) continue;
@@ -74,9 +74,9 @@ void KingChoice::Open(MainWindow* window) {
 void KingChoice::DrawBackground(graphics::Canvas& canvas, int, int) {
     DrawBackgroundPicture(canvas, picture_, "IDG_KINGSEL", Width(), Height());
     DrawDialogTitle(canvas, Width(), "IDG_TITEL_选择君主");
-    if (const King* k = TheWorld().FindKing(chosen_))
+    if (const King* k = world_.FindKing(chosen_))
         panels::DrawKingHeader(canvas, text::GetDefaultFonts().tooltip, kPanelX,
-                               Height() - kPanelFromBottom, TheWorld(), *k);
+                               Height() - kPanelFromBottom, world_, *k);
     DrawRealm(canvas);
 }
 
@@ -87,7 +87,7 @@ void KingChoice::DrawRealm(graphics::Canvas& canvas) {
         const int map = craf->IndexOf("IDG_MAPM");
         if (map >= 0) craf->DrawKeyed(canvas, kRealmX, kRealmY, map, 0);
     }
-    const World& world = TheWorld();
+    const World& world = world_;
     canvas.PushClip();
     canvas.SetClip(kRealmX, kRealmY, kRealmRight, kRealmBottom);
     const graphics::Pixel white = canvas.MakeColour(255, 255, 255);
@@ -110,7 +110,7 @@ void KingChoice::DrawRealm(graphics::Canvas& canvas) {
 }
 
 void KingChoice::Finish() {
-    if (TheWorld().FindKing(chosen_)) EndModal(chosen_);
+    if (world_.FindKing(chosen_)) EndModal(chosen_);
 }
 
 void KingChoice::OnEvent(EventType type, int value, intptr_t data) {
@@ -131,10 +131,10 @@ void KingChoice::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyReturn && !closeBoxOnly_) Finish();
 }
 
-int ChooseKing(bool closeBoxOnly) {
+int ChooseKing(const World& world, bool closeBoxOnly) {
     MainWindow* window = MainWindow::Get();
     if (!window || !window->FocusScreen()) return 0;
-    KingChoice dialog(closeBoxOnly);
+    KingChoice dialog(world, closeBoxOnly);
     return dialog.DoModal(window->FocusScreen(), false);
 }
 

@@ -8,13 +8,18 @@ namespace velmora::gui {
 class ItemList;
 }
 
+namespace velmora {
+class World;
+}
+
 namespace velmora::dialogs {
 
 inline constexpr int kKingGridId = 800;
 
 class KingChoice : public Dialog {
   public:
-    explicit KingChoice(bool closeBoxOnly) : closeBoxOnly_(closeBoxOnly) {}
+    KingChoice(const World& world, bool closeBoxOnly)
+        : world_(world), closeBoxOnly_(closeBoxOnly) {}
     const char* Name() const override { return "KingChoice"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
@@ -27,6 +32,7 @@ class KingChoice : public Dialog {
   private:
     void Finish();
     void DrawRealm(graphics::Canvas& canvas);
+    const World& world_;
     bool closeBoxOnly_ = false;
     bool picture_ = false;
     int chosen_ = 0;
@@ -35,6 +41,6 @@ class KingChoice : public Dialog {
 
 // Modal over the main window's focus screen: the chosen King's id (his ruling general's id), or
 // 0 when closed or cancelled. closeBoxOnly: only a close box, no OK or Cancel.
-int ChooseKing(bool closeBoxOnly);
+int ChooseKing(const World& world, bool closeBoxOnly);
 
 }  // namespace velmora::dialogs

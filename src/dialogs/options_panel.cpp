@@ -176,7 +176,7 @@ void OptionsPanel::OnEvent(EventType type, int value, intptr_t data) {
                 Close(kOptionsLoad);
                 break;
             case kLeave:
-                if (ConfirmLeaveGame(false)) EndModal(kOptionsLeaveGame);
+                if (ConfirmLeaveGame(nullptr)) EndModal(kOptionsLeaveGame);
                 break;
             case 4:  // the close button
                 Close(kOptionsClosed);
@@ -191,9 +191,9 @@ void OptionsPanel::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) Close(kOptionsClosed);
 }
 
-bool ConfirmLeaveGame(bool keepCampaign) {
+bool ConfirmLeaveGame(World* keep) {
     if (Ask(2, Gbk("确定退出游戏么？")) != 1) return false;
-    if (!keepCampaign || TellFileFailure(TheWorld().SaveGame(0), TheWorld())) return true;
+    if (!keep || TellFileFailure(keep->SaveGame(0), *keep)) return true;
     return Ask(2, Gbk("没能保存自动存档，仍然退出吗？")) == 1;
 }
 

@@ -5,6 +5,10 @@
 #include "shell/screen.h"
 #include "shell/widget.h"
 
+namespace velmora {
+class World;
+}
+
 namespace velmora::dialogs {
 
 enum OptionsResult {
@@ -65,10 +69,10 @@ class OptionsPanel : public Dialog {
     int closeResult_ = 0;
 };
 
-// The question before the game is left ("确定退出游戏么？"): true on yes. With keepCampaign the
-// campaign is first written to the automatic save (slot 0, which the load screen lists first);
-// when that fails the player has been told why and is asked whether to leave all the same.
-bool ConfirmLeaveGame(bool keepCampaign);
+// The question before the game is left ("确定退出游戏么？"): true on yes. With a campaign to keep
+// (its World) it is first written to the automatic save (slot 0, which the load screen lists
+// first); when that fails the player has been told why and is asked whether to leave all the same.
+bool ConfirmLeaveGame(World* keep);
 
 // Modal; what the player chose (the caller acts on it). Without saving (in a battle) the save and
 // load buttons are shown greyed out.

@@ -201,8 +201,8 @@ void SaveLoadScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
     DrawDialogTitle(canvas, Width(), saveMode_ ? "IDG_TITEL_存储进度" : "IDG_TITEL_调入进度");
     std::string header;
     if (saveMode_) {
-        header = TheWorld().DateTextNow();
-        if (const King* k = TheWorld().PlayerKing())
+        if (world_) header = world_->DateTextNow();
+        if (const King* k = world_ ? world_->PlayerKing() : nullptr)
             header += std::string(k->name, strnlen(k->name, sizeof(k->name)));
     } else if (listing_.selected >= 0 &&
                listing_.selected < static_cast<int>(listing_.rows.size())) {
@@ -235,7 +235,7 @@ void SaveLoadScreen::Confirm() {
         EndModal(slot + 1);
         return;
     }
-    if (!TellFileFailure(TheWorld().SaveGame(slot), TheWorld())) return;
+    if (!world_ || !TellFileFailure(world_->SaveGame(slot), *world_)) return;
     Ask(1, InterfaceText("IDS_STR_SAVE") + InterfaceText("IDS_STR_FINISH") + "!");
     EndModal(0);
 }
@@ -265,10 +265,10 @@ void SaveLoadScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyReturn) Confirm();
 }
 
-int OpenSaveLoad(bool saveMode) {
+int OpenSaveLoad(bool saveMode, World* world) {
     MainWindow* window = MainWindow::Get();
     if (!window || !window->FocusScreen()) return 0;
-    SaveLoadScreen screen(saveMode);
+    SaveLoadScreen screen(saveMode, world);
     return screen.DoModal(window->FocusScreen(), false);
 }
 

@@ -9,6 +9,10 @@
 #include "shell/screen.h"
 #include "world/world_file.h"
 
+namespace velmora {
+class World;
+}
+
 namespace velmora::dialogs {
 
 inline constexpr int kSaveSlots = 40;
@@ -37,7 +41,9 @@ SlotListing ListSaveSlots(bool saveMode);
 
 class SaveLoadScreen : public Dialog {
   public:
-    explicit SaveLoadScreen(bool saveMode) : saveMode_(saveMode) {}
+    // Save mode writes the given World (without one the save fails and the screen stays open).
+    explicit SaveLoadScreen(bool saveMode, World* world = nullptr)
+        : saveMode_(saveMode), world_(world) {}
     const char* Name() const override { return "SaveLoadScreen"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
@@ -53,12 +59,14 @@ class SaveLoadScreen : public Dialog {
   private:
     class RowList;
     bool saveMode_ = false;
+    World* world_ = nullptr;
     bool picture_ = false;
     SlotListing listing_;
     RowList* list_ = nullptr;
 };
 
-// Modal. Load mode: the chosen slot + 1, or 0 when cancelled; save mode: always 0.
-int OpenSaveLoad(bool saveMode);
+// Modal. Load mode: the chosen slot + 1, or 0 when cancelled; save mode (of the given World):
+// always 0.
+int OpenSaveLoad(bool saveMode, World* world = nullptr);
 
 }  // namespace velmora::dialogs

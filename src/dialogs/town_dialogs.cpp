@@ -10,11 +10,11 @@
 #include "graphics/image_library.h"
 #include "gui/controls.h"
 #include "gui/shared_parts.h"
+#include "panels/campaign.h"
 #include "panels/world_panels.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
-#include "simulation/game_simulation.h"
 #include "text/font_library.h"
 #include "world/world.h"
 
@@ -57,9 +57,9 @@ void ConscriptionDialog::Open(MainWindow* window) {
     Centre(this, window, w, h);
     CreateOkCancel(this, w, h, true);
     count_ = nullptr;
-    const General* g = TheWorld().FindGeneral(generalId_);
-    const Town* t = g ? TheWorld().FindTown(g->townId) : nullptr;
-    const SoldierKind* kind = TheWorld().FindSoldierKind(kind_);
+    const General* g = campaign_.GetWorld().FindGeneral(generalId_);
+    const Town* t = g ? campaign_.GetWorld().FindTown(g->townId) : nullptr;
+    const SoldierKind* kind = campaign_.GetWorld().FindSoldierKind(kind_);
     if (!t || !kind) return;
     const int price = kind->values[kSoldierPrice];
     const int limit = ConscriptionLimit(t->money, price, t->reserveTotal, t->reserveCapacity);
@@ -72,18 +72,18 @@ void ConscriptionDialog::Open(MainWindow* window) {
 void ConscriptionDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
     DrawBackgroundPicture(canvas, picture_, "IDG_CONSCRIPT", Width(), Height());
     DrawDialogTitle(canvas, Width(), "IDG_TITEL_徵兵");
-    const General* g = TheWorld().FindGeneral(generalId_);
-    const Town* t = g ? TheWorld().FindTown(g->townId) : nullptr;
-    const SoldierKind* kind = TheWorld().FindSoldierKind(kind_);
+    const General* g = campaign_.GetWorld().FindGeneral(generalId_);
+    const Town* t = g ? campaign_.GetWorld().FindTown(g->townId) : nullptr;
+    const SoldierKind* kind = campaign_.GetWorld().FindSoldierKind(kind_);
     if (t && kind)
-        panels::DrawSoldierBar(canvas, text::GetDefaultFonts().tooltip, 40, 80, TheWorld(), *kind,
-                               *t);
+        panels::DrawSoldierBar(canvas, text::GetDefaultFonts().tooltip, 40, 80,
+                               campaign_.GetWorld(), *kind, *t);
 }
 
 void ConscriptionDialog::Confirm() {
     const int n = count_ ? count_->Value() : 0;
     if (n <= 0) return;
-    const std::string report = TheSimulation().StartConscription(generalId_, kind_, n).text;
+    const std::string report = campaign_.Sim().StartConscription(generalId_, kind_, n).text;
     Tell(std::string(Gbk("@LIB(sgbk.glb)@img(IDG_征兵)@r@dx(50)")) + report);
     EndModal(1);
 }
@@ -101,10 +101,11 @@ void ConscriptionDialog::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) EndModal(0);
 }
 
-int OpenConscription(int generalId, int kind) {
-    const General* g = TheWorld().FindGeneral(generalId);
-    if (!g || !TheWorld().FindTown(g->townId) || !TheWorld().FindSoldierKind(kind)) return 0;
-    ConscriptionDialog dialog(generalId, kind);
+int OpenConscription(Campaign& campaign, int generalId, int kind) {
+    const World& w = campaign.GetWorld();
+    const General* g = w.FindGeneral(generalId);
+    if (!g || !w.FindTown(g->townId) || !w.FindSoldierKind(kind)) return 0;
+    ConscriptionDialog dialog(campaign, generalId, kind);
     return RunModal(dialog);
 }
 
@@ -195,7 +196,7 @@ void BanquetDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
 void BanquetDialog::OnEvent(EventType type, int value, intptr_t) {
     if (type != kEventButton) return;
     if (value >= kFirstLevelId && value < kFirstLevelId + 3) {
-        Tell(TheSimulation().Banquet(generalId_, value - kFirstLevelId + 1).text);
+        Tell(campaign_.Sim().Banquet(generalId_, value - kFirstLevelId + 1).text);
         EndModal(0);
     } else if (value == gui::StandardButtonValue(9)) {
         EndModal(0);
@@ -206,10 +207,10 @@ void BanquetDialog::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) EndModal(0);
 }
 
-int OpenBanquet(int generalId) {
-    const General* g = TheWorld().FindGeneral(generalId);
-    if (!g || !TheWorld().FindTown(g->townId)) return 0;
-    BanquetDialog dialog(generalId);
+int OpenBanquet(Campaign& campaign, int generalId) {
+    const General* g = campaign.GetWorld().FindGeneral(generalId);
+    if (!g || !campaign.GetWorld().FindTown(g->townId)) return 0;
+    BanquetDialog dialog(campaign, generalId);
     RunModal(dialog);
     return 0;
 }
@@ -248,7 +249,7 @@ void FoodDialog::Open(MainWindow* window) {
     SetRect(110, 10, 420, 460);
     gui::CreateStandardButton(this, 290, 415, 2);
     gui::CreateStandardButton(this, 350, 415, 3);
-    const int maximum = TheSimulation().FoodTradeLimit(townId_, buy_);
+    const int maximum = campaign_.Sim().FoodTradeLimit(townId_, buy_);
     amount_ = &Add<AmountControl>();
     amount_->Create(this, 30, 350, 240, 89, kAmountControlId, buy_ ? kFoodBuyPrice : kFoodSellPrice,
                     0, maximum, AmountControl::kShowAll,
@@ -274,35 +275,35 @@ void FoodDialog::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) EndModal(0);
 }
 
-int TradeFood(int townId, bool buy, int units) {
-    const OrderResult traded = TheSimulation().TradeFood(townId, buy, units);
+int TradeFood(Campaign& campaign, int townId, bool buy, int units) {
+    const OrderResult traded = campaign.Sim().TradeFood(townId, buy, units);
     return traded.done() ? traded.amount : 0;
 }
 
 namespace {
 
-int RunFoodDialog(int townId, bool buy) {
-    if (!TheWorld().FindTown(townId)) return 0;
-    FoodDialog dialog(townId, buy);
-    return TradeFood(townId, buy, RunModal(dialog));
+int RunFoodDialog(Campaign& campaign, int townId, bool buy) {
+    if (!campaign.GetWorld().FindTown(townId)) return 0;
+    FoodDialog dialog(campaign, townId, buy);
+    return TradeFood(campaign, townId, buy, RunModal(dialog));
 }
 
 }  // namespace
 
-int BuyFood(int townId) {
-    return RunFoodDialog(townId, true);
+int BuyFood(Campaign& campaign, int townId) {
+    return RunFoodDialog(campaign, townId, true);
 }
 
-int SellFood(int townId) {
-    return RunFoodDialog(townId, false);
+int SellFood(Campaign& campaign, int townId) {
+    return RunFoodDialog(campaign, townId, false);
 }
 
-int OpenTrade(int townId) {
-    if (!TheWorld().FindTown(townId)) return 0;
+int OpenTrade(Campaign& campaign, int townId) {
+    if (!campaign.GetWorld().FindTown(townId)) return 0;
     TradeDialog dialog;
     const int choice = RunModal(dialog);
-    if (choice == kTradeBuyId) return BuyFood(townId);
-    if (choice == kTradeSellId) return SellFood(townId);
+    if (choice == kTradeBuyId) return BuyFood(campaign, townId);
+    if (choice == kTradeSellId) return SellFood(campaign, townId);
     return 0;
 }
 

@@ -7,6 +7,10 @@
 
 #include "shell/screen.h"
 
+namespace velmora {
+class Campaign;
+}
+
 namespace velmora::dialogs {
 
 class AmountControl;
@@ -20,7 +24,8 @@ int ConscriptionLimit(int money, int price, int reserveTotal, int reserveCapacit
 
 class ConscriptionDialog : public Dialog {
   public:
-    ConscriptionDialog(int generalId, int kind) : generalId_(generalId), kind_(kind) {}
+    ConscriptionDialog(Campaign& campaign, int generalId, int kind)
+        : campaign_(campaign), generalId_(generalId), kind_(kind) {}
     const char* Name() const override { return "ConscriptionDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
@@ -31,6 +36,7 @@ class ConscriptionDialog : public Dialog {
     void Confirm();
 
   private:
+    Campaign& campaign_;
     int generalId_ = 0;
     int kind_ = 0;
     bool picture_ = false;
@@ -39,7 +45,7 @@ class ConscriptionDialog : public Dialog {
 
 // Modal. 1 when a conscription was started, else 0; 0 without opening when the general, his town
 // or the kind does not exist.
-int OpenConscription(int generalId, int kind);
+int OpenConscription(Campaign& campaign, int generalId, int kind);
 
 // --- the amount dialog
 inline constexpr int kAmountReward = 0;
@@ -75,7 +81,7 @@ int AskAmount(int type, bool food, int maximum, int minimum);
 class BanquetDialog : public Dialog {
   public:
     static constexpr int kFirstLevelId = 101;  // 101..103: small, middle, great banquet
-    explicit BanquetDialog(int generalId) : generalId_(generalId) {}
+    BanquetDialog(Campaign& campaign, int generalId) : campaign_(campaign), generalId_(generalId) {}
     const char* Name() const override { return "BanquetDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
@@ -83,12 +89,13 @@ class BanquetDialog : public Dialog {
     void OnKeyPress(int key, int repeat, uint32_t flags) override;
 
   private:
+    Campaign& campaign_;
     int generalId_ = 0;
     bool picture_ = false;
 };
 
 // Modal; holds the banquet the player picks and always returns 0.
-int OpenBanquet(int generalId);
+int OpenBanquet(Campaign& campaign, int generalId);
 
 // --- the food trade
 inline constexpr int kTradeBuyId = 201, kTradeSellId = 202;
@@ -105,7 +112,8 @@ class TradeDialog : public Dialog {
 // The buy or sell dialog of a town: the amount of food, 0 when cancelled.
 class FoodDialog : public Dialog {
   public:
-    FoodDialog(int townId, bool buy) : townId_(townId), buy_(buy) {}
+    FoodDialog(Campaign& campaign, int townId, bool buy)
+        : campaign_(campaign), townId_(townId), buy_(buy) {}
     const char* Name() const override { return "FoodDialog"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
@@ -114,6 +122,7 @@ class FoodDialog : public Dialog {
     AmountControl* Amount() const { return amount_; }
 
   private:
+    Campaign& campaign_;
     int townId_ = 0;
     bool buy_ = true;
     AmountControl* amount_ = nullptr;
@@ -121,10 +130,10 @@ class FoodDialog : public Dialog {
 
 // The food trade of the simulation (Simulation::TradeFood) for the game's campaign: the units
 // traded, 0 when refused.
-int TradeFood(int townId, bool buy, int units);
+int TradeFood(Campaign& campaign, int townId, bool buy, int units);
 // Modal. The trade dialog leads on to buying or selling; the units traded, 0 for none.
-int OpenTrade(int townId);
-int BuyFood(int townId);
-int SellFood(int townId);
+int OpenTrade(Campaign& campaign, int townId);
+int BuyFood(Campaign& campaign, int townId);
+int SellFood(Campaign& campaign, int townId);
 
 }  // namespace velmora::dialogs

@@ -259,17 +259,17 @@ void DrawMiniMapDots(Canvas& canvas, const World& world, int scaleX, int scaleY,
     }
 }
 
-int ShowReports(World& world) {
+int ShowReports(World& world, WorldViews& views) {
     int made = 0;
     for (const std::string& line : world.Reports())
-        if (gui::AddNotice(&TheWorldViews().ReportList(), line)) ++made;
+        if (gui::AddNotice(&views.ReportList(), line)) ++made;
     world.ClearReports();
     return made;
 }
 
-bool ShowTakenMessage(const WorldMessage& message) {
+bool ShowTakenMessage(WorldViews& views, const WorldMessage& message) {
     if (message.kind != kMsgReportRefresh || message.text.empty()) return false;
-    return gui::AddNotice(&TheWorldViews().ReportList(), message.text) != nullptr;
+    return gui::AddNotice(&views.ReportList(), message.text) != nullptr;
 }
 
 // ---------------------------------------------------------------- a corps' way

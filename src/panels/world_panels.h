@@ -16,6 +16,10 @@
 #include "world/howgo.h"
 #include "world/world.h"
 
+namespace velmora {
+class WorldViews;
+}
+
 namespace velmora::panels {
 
 using graphics::Canvas;
@@ -144,10 +148,10 @@ void DrawMiniMapDots(Canvas& canvas, const World& world, int scaleX, int scaleY,
 
 // --- the report list
 // Every report line the World has collected becomes a notice of the views' report list
-// (TheWorldViews().ReportList(), each announced by "MsgDown.wav"); the lines are then forgotten.
+// (views.ReportList(), each announced by "MsgDown.wav"); the lines are then forgotten.
 // Returns the number of notices made.
-int ShowReports(World& world);
+int ShowReports(World& world, WorldViews& views);
 // A message taken from the World's queue: one of kind 1 with a text becomes a notice too.
-bool ShowTakenMessage(const WorldMessage& message);
+bool ShowTakenMessage(WorldViews& views, const WorldMessage& message);
 
 }  // namespace velmora::panels

@@ -9,59 +9,54 @@
 
 namespace velmora {
 
-WorldViews::WorldViews() {
-    AddWorldListener(this);
+WorldViews::WorldViews(World& world) : world_(world) {
+    world_.AddListener(this);
 }
 
 WorldViews::~WorldViews() {
-    RemoveWorldListener(this);
+    world_.RemoveListener(this);
 }
 
 void WorldViews::CreateMapSprites() {
-    mapSprites_.Create(TheWorld());
+    mapSprites_.Create(world_);
 }
 
 void WorldViews::AddCorpsSprite(int corpsId) {
-    mapSprites_.AddCorps(TheWorld(), corpsId);
+    mapSprites_.AddCorps(world_, corpsId);
 }
 
 void WorldViews::UpdateMapSprites() {
-    mapSprites_.Update(TheWorld(), mapView_);
+    mapSprites_.Update(world_, mapView_);
     reportList_.UpdateAll();
 }
 
 void WorldViews::DrawMapSprites() {
-    if (mapView_) mapSprites_.Draw(TheWorld(), *mapView_);
+    if (mapView_) mapSprites_.Draw(world_, *mapView_);
 }
 
 void WorldViews::DrawMapSpriteLabels(graphics::Canvas& canvas, int font) {
-    if (mapView_) mapSprites_.DrawLabels(TheWorld(), *mapView_, canvas, font);
+    if (mapView_) mapSprites_.DrawLabels(world_, *mapView_, canvas, font);
 }
 
 void WorldViews::Loaded(World& world) {
-    if (&world != &TheWorld()) return;
+    if (&world != &world_) return;
+    BindWorldImages(world);
     reportList_.Clear();
     if (mapView_) CreateMapSprites();
 }
 
 void WorldViews::CorpsFormed(World& world, int corpsId) {
-    if (&world == &TheWorld()) AddCorpsSprite(corpsId);
+    if (&world == &world_) AddCorpsSprite(corpsId);
 }
 
 void WorldViews::CorpsRemoved(World& world, int corpsId) {
-    if (&world == &TheWorld()) RemoveMapSprite(corpsId);
-}
-
-WorldViews& TheWorldViews() {
-    static WorldViews views;
-    return views;
+    if (&world == &world_) RemoveMapSprite(corpsId);
 }
 
 void OpenWorldImageLibraries() {
     for (const char* name :
          {World::kCrafLibrary, World::kHeaderLibrary, World::kObjectLibrary, World::kIconLibrary})
         graphics::UseLibrary(name);
-    BindWorldImagesOnLoad();
 }
 
 void BindWorldImages(World& world) {
@@ -83,22 +78,6 @@ void BindWorldImages(World& world) {
     for (int i = 0; i < kMaxSoldierKinds; ++i)
         if (SoldierKind* k = world.GetSoldierKind(i))
             k->image = index(header, k->imageKey, sizeof(k->imageKey));
-}
-
-namespace {
-
-class ImageBinder : public WorldListener {
-  public:
-    void Loaded(World& world) override { BindWorldImages(world); }
-    void CorpsFormed(World&, int) override {}
-    void CorpsRemoved(World&, int) override {}
-};
-
-}  // namespace
-
-void BindWorldImagesOnLoad() {
-    static ImageBinder binder;
-    AddWorldListener(&binder);
 }
 
 }  // namespace velmora

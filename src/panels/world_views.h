@@ -16,11 +16,12 @@ namespace velmora {
 
 class MapView;
 
-// The views of TheWorld(); one per process, TheWorldViews(). What other Worlds tell it is none of
-// its business.
+// The views of one World (a Campaign's): they listen to it from their making to their end. Every
+// load of it binds the records' pictures first (BindWorldImages), then clears the reports and
+// remakes the sprites.
 class WorldViews : public WorldListener {
   public:
-    WorldViews();
+    explicit WorldViews(World& world);
     ~WorldViews() override;
     WorldViews(const WorldViews&) = delete;
     WorldViews& operator=(const WorldViews&) = delete;
@@ -53,22 +54,18 @@ class WorldViews : public WorldListener {
     void CorpsRemoved(World& world, int corpsId) override;
 
   private:
+    World& world_;
     MapSpriteList mapSprites_;
     MapView* mapView_ = nullptr;
     gui::EffectList reportList_;
 };
 
-WorldViews& TheWorldViews();
-
 // Opens the four libraries of the world (World::kCrafLibrary ...; a missing one is the usual fatal
-// error); libraries already open are kept, so calling it again does nothing more. From then on
-// every load binds the records' pictures (BindWorldImagesOnLoad).
+// error); libraries already open are kept, so calling it again does nothing more.
 void OpenWorldImageLibraries();
 // Image indices of the records, looked up by key in the world's libraries that are open: portraits,
 // town pictures and soldier kinds in "sgheader.glb", treasures in "SgObject.glb". A library that
 // is not open or a key it lacks gives -1, which draws nothing.
 void BindWorldImages(World& world);
-// Makes every later load of any World bind its pictures; calling it again does nothing more.
-void BindWorldImagesOnLoad();
 
 }  // namespace velmora

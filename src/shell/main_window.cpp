@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include <algorithm>
+
 #include "data/fatal.h"
 #include "data/registry.h"
 #include "graphics/canvas.h"
@@ -95,11 +97,15 @@ void MainWindow::ShutdownDisplay() {
         focusScreen_ = nullptr;
         screen->Deactivate();
     }
+    // Every screen the window made goes with the display it drew on.
+    left_.clear();
+    owned_.clear();
     canvas_.reset();
 }
 
 void MainWindow::SetScreenDirect(Screen* screen) {
     currentScreen_ = focusScreen_ = screen;
+    RetireLeftScreens();
 }
 
 void MainWindow::SetCurrentScreen(Screen* screen) {
@@ -112,6 +118,41 @@ void MainWindow::SetCurrentScreen(Screen* screen) {
     }
     focusScreen_ = currentScreen_;
     g_inputEnabled = true;
+    RetireLeftScreens();
+}
+
+void MainWindow::EnterScreen(std::unique_ptr<Screen> screen, Screen* returnTo) {
+    Screen* next = &Own(std::move(screen));
+    if (currentScreen_) {
+        currentScreen_->SwitchTo(next, returnTo);
+    } else {
+        next->SetParent(returnTo);
+        SetCurrentScreen(next);
+    }
+}
+
+void MainWindow::RetireLeftScreens() {
+    std::vector<const Screen*> kept;
+    for (const Screen* s = currentScreen_; s && kept.size() <= owned_.size(); s = s->Parent()) {
+        kept.push_back(s);
+    }
+    for (auto it = owned_.begin(); it != owned_.end();) {
+        if (std::find(kept.begin(), kept.end(), it->get()) != kept.end()) {
+            ++it;
+        } else {
+            left_.push_back(std::move(*it));
+            it = owned_.erase(it);
+        }
+    }
+}
+
+void MainWindow::DestroyLeftScreens() {
+    // A screen's destructor may leave another (its own dialogs); take the list first.
+    while (!left_.empty()) {
+        std::vector<std::unique_ptr<Screen>> left;
+        left.swap(left_);
+        left.clear();
+    }
 }
 
 void MainWindow::GetCursorPos(int* x, int* y) const {
@@ -275,6 +316,8 @@ int RunFrameLoop(MainWindow& window) {
         } else {
             p.WaitMessage();
         }
+        // No code of a screen that was left runs here: it can go.
+        if (g_mainWindow) g_mainWindow->DestroyLeftScreens();
         // A fatal data error (a map or a table the game cannot do without): the player is told
         // "Game will abort" and the game ends instead of going on without it.
         if (FatalAborted()) {

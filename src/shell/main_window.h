@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -39,6 +41,32 @@ class MainWindow {
     virtual bool OnHotKey(int key);
 
     void SetCurrentScreen(Screen* screen);
+
+    // --- screens made when they are entered and destroyed once they have been left
+    // Makes a new screen current. With returnTo it goes back there when it closes (its
+    // Parent()); the screen it returns to stays alive under it meanwhile. The window owns the new
+    // screen: once it is neither current nor on the way back from the current one (a screen's
+    // Parent(), its Parent(), ...), it is destroyed by the frame loop, when none of its code runs.
+    template <class S, class... Args>
+    S& Enter(Screen* returnTo, Args&&... args) {
+        auto screen = std::make_unique<S>(std::forward<Args>(args)...);
+        S& made = *screen;
+        EnterScreen(std::move(screen), returnTo);
+        return made;
+    }
+    void EnterScreen(std::unique_ptr<Screen> screen, Screen* returnTo);
+    // Takes a screen that its maker switches to itself (SwitchTo, SetScreenDirect); until then it
+    // lives, and it is left like any other owned screen.
+    template <class S>
+    S& Own(std::unique_ptr<S> screen) {
+        S& made = *screen;
+        owned_.push_back(std::move(screen));
+        return made;
+    }
+    // Destroys the screens that have been left; the outer frame loop calls it between messages.
+    void DestroyLeftScreens();
+    // The screens the window owns that are still alive (current or on the way back).
+    int LiveScreenCount() const { return static_cast<int>(owned_.size()); }
     void SetFocusScreen(Screen* screen) { focusScreen_ = screen; }
     void SetRouteToFocus(bool route) { routeToFocus_ = route; }
     void GetCursorPos(int* x, int* y) const;
@@ -85,6 +113,12 @@ class MainWindow {
     bool routeToFocus_ = false;
     int displayKind_ = 0;  // 1 = the 5-5-5 device, 0 = the 5-6-5 device
     bool closed_ = false;
+
+  private:
+    // Moves every owned screen that is neither current nor an ancestor of it to left_.
+    void RetireLeftScreens();
+    std::vector<std::unique_ptr<Screen>> owned_;
+    std::vector<std::unique_ptr<Screen>> left_;
 };
 
 // Shows the recorded fatal data error, once, in an error box (the readers only record it).

@@ -127,8 +127,9 @@ bool Screen::SwitchTo(Screen* next, Screen* returnTo) {
             window->RenderFrame();
         }
     }
-    window->SetCurrentScreen(next);
+    // The way back is known before the switch, so the window keeps the screen returned to alive.
     if (returnTo && next) next->parent_ = returnTo;
+    window->SetCurrentScreen(next);
     return true;
 }
 

@@ -45,6 +45,8 @@ class Screen {
 
     // A name for state descriptions of scripted runs and for debugging.
     virtual const char* Name() const { return "Screen"; }
+    // What a scripted run may check of the screen's own state ("key=value ..."), or nothing.
+    virtual std::string Describe() const { return {}; }
 
     // --- virtual operations
     virtual void DrawForeground(graphics::Canvas& canvas, int mouseX, int mouseY);

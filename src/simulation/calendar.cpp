@@ -105,7 +105,7 @@ void Simulation::Daily() {
 }
 
 void Simulation::RecoverInTown(General& g) {
-    const Tuning& t = Tune();
+    const Tuning& t = w_.Tune();
     g.mp = std::min(g.mp + std::max(1, (g.brains + g.brainsBonus) / t.mpGainDivisor), g.mpMax);
     g.stamina =
         std::min(g.stamina + std::max(1, (g.attack + g.attackBonus + g.defence + g.defenceBonus) /
@@ -114,11 +114,11 @@ void Simulation::RecoverInTown(General& g) {
     g.morale = std::max(g.morale, 0);
     g.morale =
         std::min(g.morale + std::max(1, (g.brains + g.brainsBonus) / t.moraleGainDivisor), 100);
-    EscapeLuck(g.id) = std::min(EscapeLuck(g.id) + 2, 100);
+    w_.EscapeLuck(g.id) = std::min(w_.EscapeLuck(g.id) + 2, 100);
 }
 
 void Simulation::GeneralsDay() {
-    const Tuning& t = Tune();
+    const Tuning& t = w_.Tune();
     // Every slot is walked, in order of ids (ids run up to 255).
     for (General* g : GeneralsById()) {
         if (g->townId > 0 && w_.Day() % t.recoveryDays == 0) RecoverInTown(*g);
@@ -170,7 +170,7 @@ void Simulation::SetFree(General& g, int townId) {
 }
 
 void Simulation::TownGrowth(Town& t) {
-    const Tuning& tu = Tune();
+    const Tuning& tu = w_.Tune();
     int scale = Clamp(t.scale, 1, 5) - 1;
     double factor = static_cast<double>(t.water / tu.waterGrowthDivisor +
                                         t.development / tu.developmentGrowthDivisor) +
@@ -246,7 +246,7 @@ void Simulation::GeneralsMonth() {
 }
 
 void Simulation::TownsMonth() {
-    const Tuning& tu = Tune();
+    const Tuning& tu = w_.Tune();
     const int month = w_.Month();
     const bool harvest = month == 4 || month == 9;
     if (harvest) Report(Text("IDS_STR_FOODTIME"));

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "data/paths.h"
@@ -79,7 +80,7 @@ int64_t DateKey(const World& w) {
 
 }  // namespace
 
-bool PrepareCampaignWorld(int scenario, const std::string& dataDir, std::string* error) {
+bool PrepareCampaignWorld(World& w, int scenario, const std::string& dataDir, std::string* error) {
     // The --data folder comes right after the working directory, before the installed data.
     if (!PathsSetUp()) {
         if (!dataDir.empty()) AddDataRoots(dataDir);
@@ -87,8 +88,6 @@ bool PrepareCampaignWorld(int scenario, const std::string& dataDir, std::string*
     } else if (!dataDir.empty()) {
         AddDataRoots(dataDir);
     }
-    ResetWorld();
-    World& w = TheWorld();
     if (!TellFileFailure(w.LoadScenario(scenario), w)) {
         *error = "cannot load the scenario: " + w.LastError();
         return false;
@@ -116,12 +115,13 @@ int RunCampaign(const CampaignOptions& options, std::FILE* out) {
         return 2;
     }
     std::string error;
-    if (!PrepareCampaignWorld(options.scenario, options.dataDir, &error)) {
+    auto world = std::make_unique<World>();
+    World& w = *world;
+    if (!PrepareCampaignWorld(w, options.scenario, options.dataDir, &error)) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }
     SeedRandom(options.seed);
-    World& w = TheWorld();
     CountingWorldUi ui;
     SimulationOptions so;
     so.autoSave = [](World&) {};  // the runner leaves the player's save slots alone

@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+class World;
+
 struct CampaignOptions {
     int scenario = 0;
     int years = 30;
@@ -17,8 +19,10 @@ struct CampaignOptions {
     std::string dataDir;     // one more folder for the data lookup
 };
 
-// Sets up the data paths, the World and the map. False with a reason when something is missing.
-bool PrepareCampaignWorld(int scenario, const std::string& dataDir, std::string* error);
+// Sets up the data paths, loads the scenario into the World and attaches the strategic map. False
+// with a reason when something is missing.
+bool PrepareCampaignWorld(World& world, int scenario, const std::string& dataDir,
+                          std::string* error);
 
 // Runs the campaign, printing to out; returns the process exit code.
 int RunCampaign(const CampaignOptions& options, std::FILE* out);

@@ -568,12 +568,12 @@ Simulation::Disbanded Simulation::Disband(Corps& loser) {
 }
 
 bool Simulation::EscapeRoll(General& g, const EscapeRule& rule) {
-    const int chance = std::min(g.brains + g.brainsBonus, 100) * EscapeLuck(g.id) / 100;
+    const int chance = std::min(g.brains + g.brainsBonus, 100) * w_.EscapeLuck(g.id) / 100;
     if (!rule.possible) return false;
     const bool away = (rule.staminaEscapes && g.stamina > 30) || Roll(50) + 50 < chance;
     if (!away || !rule.allowed) return false;
     if (rule.alwaysRests || g.stamina < 10) g.stamina = Roll(10) + 1;
-    EscapeLuck(g.id) = std::max(EscapeLuck(g.id) - 5, 0);
+    w_.EscapeLuck(g.id) = std::max(w_.EscapeLuck(g.id) - 5, 0);
     return true;
 }
 
@@ -822,12 +822,13 @@ void Simulation::CorpsUpkeep(Corps& c) {
         c.food = 0;
         if (player)
             for (int i = 0; i < c.generalCount; ++i)
-                if (General* g = w_.FindGeneral(c.generals[i])) g->morale -= Tune().corpsMoraleLoss;
+                if (General* g = w_.FindGeneral(c.generals[i]))
+                    g->morale -= w_.Tune().corpsMoraleLoss;
     }
     for (int i = 0; i < c.generalCount; ++i) {
         General* g = w_.FindGeneral(c.generals[i]);
         if (!g) continue;
-        if (player && w_.Day() % Tune().recoveryDays == 0) {
+        if (player && w_.Day() % w_.Tune().recoveryDays == 0) {
             if (c.habitus == kHabitusMoving || c.food <= 0) {
                 if (g->stamina > 10) --g->stamina;
             } else {

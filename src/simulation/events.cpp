@@ -152,7 +152,7 @@ void Simulation::UpdateWeather() {
 }
 
 void Simulation::DisasterRoll(Town& t) {
-    const Tuning& tu = Tune();
+    const Tuning& tu = w_.Tune();
     const bool computerTown = t.kingId != 0 && !IsPlayerKing(t.kingId);
     int d = Roll(computerTown ? 2 * tu.disasterOdds : tu.disasterOdds) == 0 ? 1 : 0;
     const int ceiling = tu.populationMax[static_cast<size_t>(Clamp(t.scale, 1, 5) - 1)];
@@ -236,7 +236,7 @@ void Simulation::DisasterStrikes(Town& t, int kind) {
     t.population -= lostPopulation;
     t.money -= lostMoney;
     t.food -= lostFood;
-    const int loyaltyLoss = std::max(0, (Tune().disasterLoyaltyBase - p) / 10);
+    const int loyaltyLoss = std::max(0, (w_.Tune().disasterLoyaltyBase - p) / 10);
     for (int i = 0; i < std::min(t.generalCount, kTownGeneralSlots); ++i) {
         General* g = w_.FindGeneral(t.generals[i]);
         if (!g || g->status != kStatusServing) continue;
@@ -264,7 +264,7 @@ void Simulation::DisasterStrikes(Town& t, int kind) {
 }
 
 void Simulation::TreasureComesToLight(Town& t) {
-    const Tuning& tu = Tune();
+    const Tuning& tu = w_.Tune();
     if (t.hiddenCount > 20) return;
     int b = tu.treasureFindOdds * 5 / Clamp(t.scale, 1, 5);
     if (Roll(b) != 0) return;
@@ -325,7 +325,7 @@ void Simulation::WanderingGeneral() {
     g->y = t->y;
     g->stamina = g->staminaMax;
     g->mp = g->mpMax;
-    EscapeLuck(id) = 100;
+    w_.EscapeLuck(id) = 100;
     w_.RecomputeGeneral(id);
     w_.RecomputeTown(t->id);
     ++counters_.wanderers;

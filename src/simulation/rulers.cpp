@@ -379,7 +379,7 @@ void Simulation::LevelCatchUp() {
         if (!g || g->status != kStatusServing || IsPlayerKing(g->kingId)) continue;
         int b = Clamp(Roll(5) + a - 3, 1, 100);
         if (g->level < b) {
-            g->experience = ExperienceForLevel(b) + Roll(100);
+            g->experience = ExperienceForLevel(w_.Tune(), b) + Roll(100);
             CatchUpLevel(*g);
         }
     }

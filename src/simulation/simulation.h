@@ -169,6 +169,7 @@ class Simulation {
     Simulation(World& world, WorldUi& ui, SimulationOptions options = {});
 
     World& world() { return w_; }
+    const World& world() const { return w_; }
     SimulationOptions& options() { return options_; }
     SimulationCounters& counters() { return counters_; }
 

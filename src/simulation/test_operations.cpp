@@ -140,7 +140,8 @@ std::string Simulation::GrantOneLevel(int id) {
     const General* g = w_.FindGeneral(id);
     if (!g || g->level >= kGrantLevelLimit) return {};
     const int level = std::max(g->level, 1);
-    return GainExperience(id, ExperienceForLevel(level + 1) - ExperienceForLevel(level));
+    return GainExperience(
+        id, ExperienceForLevel(w_.Tune(), level + 1) - ExperienceForLevel(w_.Tune(), level));
 }
 
 bool Simulation::CreateWanderer() {
@@ -184,7 +185,7 @@ int Simulation::CreateModelGeneral(int townId) {
         g->treasures[i] = 0;  // the copied general keeps his own treasures
         g->soldiers[i] = i < 5 ? kModelSoldiers[i] : SoldierSlot{0, 0};
     }
-    g->experience = ExperienceForLevel(kModelTopLevel);
+    g->experience = ExperienceForLevel(w_.Tune(), kModelTopLevel);
     g->level = kModelTopLevel;
     g->age = Roll(20) + 20;
     g->lifespan = Roll(10) + 70;
@@ -197,7 +198,7 @@ int Simulation::CreateModelGeneral(int townId) {
     g->work = kWorkRest;
     g->workParam = g->workParam2 = 0;
     g->daysLeft = -1;
-    EscapeLuck(id) = 100;
+    w_.EscapeLuck(id) = 100;
     w_.RecomputeGeneral(id);
     w_.RecomputeTown(t->id);
     w_.RecomputeKing(king->id);

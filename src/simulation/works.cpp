@@ -179,7 +179,7 @@ void Simulation::CompleteWork(General& g) {
 
 // Development, water control, walls or training rise by the attribute's share, up to 100.
 int Simulation::FinishImprovement(General& g, Town& t, int attribute) {
-    const int gain = attribute / Tune().workGainDivisor;
+    const int gain = attribute / w_.Tune().workGainDivisor;
     int32_t* v = g.work == kWorkDevelop ? &t.development
                  : g.work == kWorkWater ? &t.water
                  : g.work == kWorkWalls ? &t.defence
@@ -555,7 +555,7 @@ void Simulation::LevelUp(General& g, int raised[10]) {
 
 void Simulation::CatchUpLevel(General& g) {
     int raised[10] = {};
-    const int target = LevelFromExperience(g.experience);
+    const int target = LevelFromExperience(w_.Tune(), g.experience);
     while (g.level < target && g.level < 100) LevelUp(g, raised);
 }
 
@@ -565,7 +565,7 @@ std::string Simulation::GainExperience(int id, int amount) {
     g->experience += amount;
     const int before = g->level;
     int raised[10] = {};
-    const int target = LevelFromExperience(g->experience);
+    const int target = LevelFromExperience(w_.Tune(), g->experience);
     while (g->level < target && g->level < 100) LevelUp(*g, raised);
     std::string out = "@Lib(sgheader.glb)@dx(20)@img(" + Field(g->portraitKey) +
                       ")@Lib(sgicon.glb)@r" + Name(*g) + Text("IDS_STR_GET") + Num(amount) +

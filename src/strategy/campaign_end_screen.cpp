@@ -13,23 +13,22 @@
 
 namespace velmora::strategy {
 
-CampaignEndScreen::CampaignEndScreen() = default;
+CampaignEndScreen::CampaignEndScreen(std::vector<std::string> log) : log_(std::move(log)) {}
 CampaignEndScreen::~CampaignEndScreen() = default;
 
-CampaignEndScreen& CampaignEndScreen::Instance() {
-    static CampaignEndScreen screen;
-    return screen;
-}
-
-void CampaignEndScreen::Show(Screen* from, Screen* back, bool won) {
-    CampaignEndScreen& end = Instance();
+CampaignEndScreen* CampaignEndScreen::Show(Screen* from, Screen* back, bool won,
+                                           std::vector<std::string> log) {
+    MainWindow* mw = MainWindow::Get();
+    if (!mw) return nullptr;
+    CampaignEndScreen& end = mw->Own(std::make_unique<CampaignEndScreen>(std::move(log)));
     end.SetEnding(won);
     if (from) {
         from->SwitchTo(&end, back);
-    } else if (MainWindow* mw = MainWindow::Get()) {
-        mw->SetCurrentScreen(&end);
+    } else {
         end.SetParent(back);
+        mw->SetCurrentScreen(&end);
     }
+    return &end;
 }
 
 void CampaignEndScreen::Open(MainWindow* mainWindow) {
@@ -79,7 +78,7 @@ void CampaignEndScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
     // Once the video has ended its last picture dims, so that the log's white lines read over it.
     if (videoEnded_ && video_)
         canvas.DarkenRect(0, 0, Width() - 1, Height() - 1, std::max(6, 15 - sinceEnd_ / 2));
-    const std::vector<std::string>& log = TheWorld().EventLog();
+    const std::vector<std::string>& log = log_;
     canvas.PushClip();
     canvas.SetClip(kLeft, kTop, kRight, kBottom);
     // Line i sits at kBottom + i * 20 - offset (clip coordinates start at kTop).

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/screen.h"
 
@@ -22,11 +23,13 @@ class CampaignEndScreen : public Screen {
     static constexpr int kVisibleLines = 21;
     static constexpr int kFramesAfterVideo = 40;
 
-    CampaignEndScreen();
+    // The campaign's event log, scrolled over the video.
+    explicit CampaignEndScreen(std::vector<std::string> log);
     ~CampaignEndScreen() override;
-    static CampaignEndScreen& Instance();
-    // Switches from the given screen to the end screen, which returns to `back`.
-    static void Show(Screen* from, Screen* back, bool won);
+    // Makes an end screen (the main window owns it) and switches from the given screen to it; it
+    // returns to `back`. Null without a main window.
+    static CampaignEndScreen* Show(Screen* from, Screen* back, bool won,
+                                   std::vector<std::string> log);
 
     const char* Name() const override { return "CampaignEnd"; }
     void SetEnding(bool won) { won_ = won; }
@@ -45,6 +48,7 @@ class CampaignEndScreen : public Screen {
 
   private:
     void Leave();
+    std::vector<std::string> log_;
     std::unique_ptr<media::VideoClip> video_;
     bool won_ = false;
     int videoFrame_ = 0;

@@ -25,6 +25,7 @@
 #include "gui/shared_parts.h"
 #include "media/music_player.h"
 #include "media/sound_manager.h"
+#include "panels/campaign.h"
 #include "panels/info_texts.h"
 #include "panels/map_sprites.h"
 #include "panels/world_panels.h"
@@ -32,7 +33,6 @@
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
-#include "simulation/game_simulation.h"
 #include "simulation/invariants.h"
 #include "simulation/rules_util.h"
 #include "simulation/strategic_map.h"
@@ -58,13 +58,10 @@ constexpr int kEdgeScroll = 20;
 constexpr int kClickSlack = 3;
 constexpr int kCorpsBox = 10;  // half the corps' hit box, which sits 10 pixels above its foot
 constexpr int kKeyP = 'P';
-// How list items draw their pictures: as they are, and reduced to a third (portraits).
-
-int g_tickDivider = 0;
 
 // The corps of the player's King? (a corps of another King otherwise)
-bool IsPlayers(const Corps& c) {
-    return c.kingId != 0 && c.kingId == TheWorld().PlayerKingId();
+bool IsPlayers(const World& w, const Corps& c) {
+    return c.kingId != 0 && c.kingId == w.PlayerKingId();
 }
 
 // Selects the item whose value is id (none for -1 or an id not in the list); the id selected, or
@@ -108,20 +105,16 @@ void CampaignViewPoint(const World& w, int* x, int* y) {
     }
 }
 
-bool TickDue(int gameSpeed) {
+bool TickDue(int gameSpeed, int* count) {
     if (gameSpeed < 2) return true;
-    const bool due = g_tickDivider == 0;
-    g_tickDivider = (g_tickDivider + 1) % gameSpeed;
+    const bool due = *count == 0;
+    *count = (*count + 1) % gameSpeed;
     return due;
 }
 
-StrategicMapScreen::StrategicMapScreen() = default;
+StrategicMapScreen::StrategicMapScreen(std::shared_ptr<Campaign> campaign)
+    : campaign_(std::move(campaign)) {}
 StrategicMapScreen::~StrategicMapScreen() = default;
-
-StrategicMapScreen& StrategicMapScreen::Instance() {
-    static StrategicMapScreen screen;
-    return screen;
-}
 
 // ---------------------------------------------------------------- opening and closing
 
@@ -129,7 +122,8 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     Screen::Open(mainWindow);
     SetRect(0, 0, kScreenWidth, kScreenHeight);
     OpenWorldImageLibraries();
-    BindWorldImages(TheWorld());  // a World loaded before the libraries were open has no pictures
+    BindWorldImages(
+        campaign_->GetWorld());  // a World loaded before the libraries were open has no pictures
     gui::EnsureColourTables();
     graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
     barImage_ = craf ? craf->IndexOf("IDG_BARCRAF") : -1;
@@ -147,7 +141,7 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     });
     mapView_->SetWindow(0, 0, viewWidth_, viewHeight_);
     mapView_->drawMesh = false;
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     if (mapLoaded_) {
         StrategicMap strategic;
         if (StrategicMapFromInterfaceMap(*mapView_, &strategic)) w.AttachMap(strategic);
@@ -161,7 +155,7 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     miniMap_ = &Add<MiniMap>(this, 10, 342, 216, 125, kMiniMapId, craf, mapImage_);
     miniMap_->LinkView(mapView_.get());
     miniMap_->SetDrawCallback([this](Canvas& canvas, int scaleX, int scaleY) {
-        panels::DrawMiniMapDots(canvas, TheWorld(), scaleX, scaleY,
+        panels::DrawMiniMapDots(canvas, campaign_->GetWorld(), scaleX, scaleY,
                                 selectedTown_ > 0 || selectedCorps_ > 0, frame_ / 8);
     });
     if (craf && craf->IndexOf("IDG_BTNMENU") > 0) {
@@ -197,7 +191,7 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     dragging_ = rightDown_ = 0;
 
     BuildFlagColourTables();
-    WorldViews& views = TheWorldViews();
+    WorldViews& views = campaign_->Views();
     views.AttachMapSprites(mapView_.get());
     views.CreateMapSprites();
     views.SelectTownSprite(selectedTown_);
@@ -213,13 +207,13 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     }
     startDelay_ = 0;
     gameEnded_ = false;
-    SetSimulationUi(this);
+    campaign_->SetUi(this);
     media::MusicPlayer::Get().SetPlaylist(GetGameSettings().mapPlaylist.c_str());
 }
 
 void StrategicMapScreen::OnClose() {
-    TheWorldViews().DetachMapSprites();
-    SetSimulationUi(nullptr);
+    campaign_->Views().DetachMapSprites();
+    campaign_->SetUi(nullptr);
     miniMap_ = nullptr;  // the widgets go with the screen
     townList_ = corpsList_ = nullptr;
     mapView_.reset();
@@ -254,8 +248,8 @@ void StrategicMapScreen::ResetCampaignState() {
 void StrategicMapScreen::OnTimer(int id) {
     if (id == kAnimationTimer) {
         ++frame_;
-        TheWorldViews().UpdateMapSprites();
-        panels::ShowReports(TheWorld());
+        campaign_->Views().UpdateMapSprites();
+        panels::ShowReports(campaign_->GetWorld(), campaign_->Views());
         return;
     }
     if (id != kGameTimer) return;
@@ -271,14 +265,14 @@ void StrategicMapScreen::OnTimer(int id) {
     // waits for the war's outcome.
     if (gameEnded_ || warPending_) return;
     WeatherSounds();
-    if (!TheWorld().PlayerKing() || paused_) return;
-    if (TickDue(Options().gameSpeed)) AdvanceGameTime();
+    if (!campaign_->GetWorld().PlayerKing() || paused_) return;
+    if (TickDue(Options().gameSpeed, &tickCount_)) AdvanceGameTime();
 }
 
 void StrategicMapScreen::AdvanceGameTime() {
     // The options panel may have changed the rulers' ambition since the last tick.
-    TheSimulation().options().ambitious = Options().ambitiousRulers != 0;
-    TheSimulation().Tick();
+    campaign_->Sim().options().ambitious = Options().ambitiousRulers != 0;
+    campaign_->Sim().Tick();
 }
 
 void StrategicMapScreen::WeatherSounds() {
@@ -292,17 +286,17 @@ void StrategicMapScreen::HandleWorldMessages() {
     // Called again from inside a decision's dialogs (a timer reaching this screen): the messages
     // wait for the answer.
     if (deciding_) return;
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     while (const WorldMessage* popped = w.PopMessage()) {
         const WorldMessage m = *popped;
         switch (m.kind) {
             case kMsgReport:
-                gui::AddNotice(&TheWorldViews().ReportList(), m.text);
+                gui::AddNotice(&campaign_->Views().ReportList(), m.text);
                 break;
             case kMsgReportRefresh:
                 RefreshTownList();
                 RefreshCorpsList();
-                panels::ShowTakenMessage(m);
+                panels::ShowTakenMessage(campaign_->Views(), m);
                 break;
             case kMsgCorpsAttacksPlayerTown:
             case kMsgCpuMeetsPlayerCorps:
@@ -317,7 +311,7 @@ void StrategicMapScreen::HandleWorldMessages() {
                 break;
             }
             case kMsgPlayerSucceeded:
-                if (!m.text.empty()) gui::AddNotice(&TheWorldViews().ReportList(), m.text);
+                if (!m.text.empty()) gui::AddNotice(&campaign_->Views().ReportList(), m.text);
                 RefreshTownList();
                 RefreshCorpsList();
                 break;
@@ -346,8 +340,8 @@ void StrategicMapScreen::HandleWorldMessages() {
 }
 
 bool StrategicMapScreen::HandleDecision(const WorldMessage& m) {
-    World& w = TheWorld();
-    Simulation& sim = TheSimulation();
+    World& w = campaign_->GetWorld();
+    Simulation& sim = campaign_->Sim();
     ShowBox(m.text);
     switch (m.kind) {
         case kMsgCorpsAttacksPlayerTown: {
@@ -399,7 +393,7 @@ bool StrategicMapScreen::HandleDecision(const WorldMessage& m) {
 
 void StrategicMapScreen::EnterWarWith(int ownCorps, int otherCorps, int townId,
                                       bool playerAttacks) {
-    const Town* town = TheWorld().FindTown(townId);
+    const Town* town = campaign_->GetWorld().FindTown(townId);
     warOwnCorps_ = ownCorps;
     warOtherCorps_ = otherCorps;
     warPending_ = 1;
@@ -410,16 +404,18 @@ void StrategicMapScreen::EnterWarWith(int ownCorps, int otherCorps, int townId,
 
 void StrategicMapScreen::RunWar(int ownCorps, int otherCorps, const std::string& warMap,
                                 bool playerAttacks, int ownBonus, int otherBonus) {
-    battle::EnterWar(this, ownCorps, otherCorps, warMap, &warResult_, playerAttacks, ownBonus,
-                     otherBonus);
+    // The map is the council's way back, so it outlives the war.
+    battle::EnterWar(
+        this, campaign_, ownCorps, otherCorps, warMap,
+        [this](bool won) { warResult_ = won ? 1 : 0; }, playerAttacks, ownBonus, otherBonus);
 }
 
 int StrategicMapScreen::ChooseDefenders(int townId) {
-    return dialogs::OpenExpedition(townId, true);
+    return dialogs::OpenExpedition(*campaign_, townId, true);
 }
 
 void StrategicMapScreen::ShowCampaignEnd(bool won) {
-    CampaignEndScreen::Show(this, Parent(), won);
+    CampaignEndScreen::Show(this, Parent(), won, campaign_->GetWorld().EventLog());
 }
 
 // ---------------------------------------------------------------- the WorldUi
@@ -430,9 +426,9 @@ void StrategicMapScreen::ShowBox(const std::string& text) {
 
 int StrategicMapScreen::ChooseSuccessor(const std::vector<int>& generalIds) {
     if (generalIds.empty()) return 0;
-    const int chosen =
-        dialogs::ChooseGeneral(generalIds.data(), static_cast<int>(generalIds.size()),
-                               dialogs::kChooseRuler, generalIds.front(), &TheSimulation());
+    const int chosen = dialogs::ChooseGeneral(
+        campaign_->GetWorld(), generalIds.data(), static_cast<int>(generalIds.size()),
+        dialogs::kChooseRuler, generalIds.front(), &campaign_->Sim());
     return std::find(generalIds.begin(), generalIds.end(), chosen) != generalIds.end()
                ? chosen
                : generalIds.front();
@@ -440,7 +436,8 @@ int StrategicMapScreen::ChooseSuccessor(const std::vector<int>& generalIds) {
 
 int StrategicMapScreen::ChooseRetreatTown(const std::vector<int>& townIds) {
     if (townIds.empty()) return 0;
-    return dialogs::ChooseTown(townIds.data(), static_cast<int>(townIds.size()), false);
+    return dialogs::ChooseTown(campaign_->GetWorld(), townIds.data(),
+                               static_cast<int>(townIds.size()), false);
 }
 
 DecisionAnswer StrategicMapScreen::Decide(const WorldMessage&) {
@@ -451,10 +448,10 @@ DecisionAnswer StrategicMapScreen::Decide(const WorldMessage&) {
 // ---------------------------------------------------------------- events and keys
 
 void StrategicMapScreen::OnEvent(EventType type, int value, intptr_t data) {
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     if (type == kEventKeyWord) {
-        if (value == kWordDynastyEnded) TheSimulation().PostDefeat();
-        if (value == kWordRealmWon) TheSimulation().CheckVictory();
+        if (value == kWordDynastyEnded) campaign_->Sim().PostDefeat();
+        if (value == kWordRealmWon) campaign_->Sim().CheckVictory();
         return;
     }
     (void)data;  // the lists' item pointer: see SelectedValue
@@ -481,7 +478,7 @@ void StrategicMapScreen::OnEvent(EventType type, int value, intptr_t data) {
         return;
     }
     if (value == kApplyWarEvent) {
-        TheSimulation().ApplyBattleResult(warOwnCorps_, warOtherCorps_, warResult_ == 1);
+        campaign_->Sim().ApplyBattleResult(warOwnCorps_, warOtherCorps_, warResult_ == 1);
         warPending_ = 0;
         RefreshTownList();
         RefreshCorpsList();
@@ -513,22 +510,28 @@ int StrategicMapScreen::AskLoadSlot() {
 }
 
 void StrategicMapScreen::AskSave() {
-    dialogs::OpenSaveLoad(true);
+    dialogs::OpenSaveLoad(true, &campaign_->GetWorld());
 }
 
 bool StrategicMapScreen::ConfirmClose() {
-    return dialogs::ConfirmLeaveGame(TheWorld().PlayerKing() != nullptr);
+    World& w = campaign_->GetWorld();
+    return dialogs::ConfirmLeaveGame(w.PlayerKing() ? &w : nullptr);
 }
 
 void StrategicMapScreen::LeaveToMainMenu() {
     if (Parent()) SwitchTo(Parent(), nullptr);
 }
 
+// A loaded game is a new campaign: the old one stays as it was when the load fails, and goes once
+// nothing holds it when it succeeds.
 void StrategicMapScreen::LoadSavedGame(int slot) {
     Deactivate();
-    World& w = TheWorld();
+    auto loaded = std::make_shared<Campaign>();
+    World& w = loaded->GetWorld();
     if (TellFileFailure(w.LoadGame(slot), w)) {
-        RestartSimulation();
+        campaign_ = loaded;
+        if (onCampaignLoaded) onCampaignLoaded(campaign_);
+        campaign_->RestartRules();
         ResetCampaignState();
         // A loaded game waits for the player to look before the days go on (P).
         paused_ = 1;
@@ -543,7 +546,7 @@ void StrategicMapScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) {
         OnEvent(kEventButton, kMenuEvent, 0);
     } else if (key == platform::kKeySpace) {
-        gui::EffectList& reports = TheWorldViews().ReportList();
+        gui::EffectList& reports = campaign_->Views().ReportList();
         if (reports.Count() > 0) reports.RemoveAt(0);
     } else if (key == kKeyP) {
         paused_ = !paused_;
@@ -556,16 +559,16 @@ void StrategicMapScreen::OnKeyPress(int key, int, uint32_t) {
 // The town screen is shown over this screen when the town, its owner and its governor exist; its
 // game menu can leave the game or load a save, which both go through this screen again.
 void StrategicMapScreen::OpenTownScreen(int townId) {
-    TownScreen& town = TownScreen::Instance();
-    town.onLeaveGame = [this] {
+    TownScreen* town = strategy::OpenTownScreen(this, campaign_, townId);
+    if (!town) return;
+    town->onLeaveGame = [this] {
         if (MainWindow* window = MainWindow::Get()) window->SetScreenDirect(this);
         LeaveToMainMenu();
     };
-    town.onGameLoaded = [this](int slot) {
+    town->onGameLoaded = [this](int slot) {
         if (MainWindow* window = MainWindow::Get()) window->SetScreenDirect(this);
         LoadSavedGame(slot);
     };
-    if (town.SetTown(townId)) town.OpenOver(this);
 }
 
 // ---------------------------------------------------------------- selection and lists
@@ -576,19 +579,19 @@ bool StrategicMapScreen::InTownList(int townId) const {
 
 void StrategicMapScreen::SelectTown(int id) {
     selectedTown_ = SelectInList(townList_, id);
-    TheWorldViews().SelectTownSprite(selectedTown_);
+    campaign_->Views().SelectTownSprite(selectedTown_);
     if (selectedTown_ > 0) SelectCorps(-1);
 }
 
 void StrategicMapScreen::SelectCorps(int id) {
     selectedCorps_ = SelectInList(corpsList_, id);
-    TheWorldViews().SelectCorpsSprite(selectedCorps_);
+    campaign_->Views().SelectCorpsSprite(selectedCorps_);
     if (selectedCorps_ > 0) SelectTown(-1);
 }
 
 void StrategicMapScreen::RefreshTownList() {
     if (!townList_) return;
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     const int previous = SelectedValue(townList_);
     townList_->ClearItems();
     // Town pictures are kept with the portraits.
@@ -608,7 +611,7 @@ void StrategicMapScreen::RefreshTownList() {
 
 void StrategicMapScreen::RefreshCorpsList() {
     if (!corpsList_) return;
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     const int previous = SelectedValue(corpsList_);
     corpsList_->ClearItems();
     graphics::ImageLibrary* headers = graphics::FindLibrary(World::kHeaderLibrary);
@@ -638,7 +641,7 @@ void StrategicMapScreen::CentreOn(int mapX, int mapY) {
 // ---------------------------------------------------------------- the pointer
 
 int StrategicMapScreen::CorpsAt(int px, int py) const {
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     for (int slot = 0; slot < kMaxCorps; ++slot) {
         const Corps* c = w.GetCorps(slot);
         if (c && std::abs(px - c->x) < kCorpsBox && std::abs(py - (c->y - kCorpsBox)) < kCorpsBox)
@@ -651,8 +654,8 @@ int StrategicMapScreen::TownAt(int px, int py) const {
     if (!mapView_ || !mapLoaded_) return 0;
     const int index = mapView_->FindSubAnimationAt(px, py);
     if (index < 0) return 0;
-    const Town* t =
-        TheWorld().FindTownByName(mapView_->subAnimations[static_cast<size_t>(index)].argument);
+    const Town* t = campaign_->GetWorld().FindTownByName(
+        mapView_->subAnimations[static_cast<size_t>(index)].argument);
     return t ? t->id : 0;
 }
 
@@ -662,11 +665,11 @@ bool StrategicMapScreen::SingleButton() const {
 
 int StrategicMapScreen::CursorFor(int x, int y) const {
     if (y > viewHeight_) return kCursorNormal;
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     const bool haveCorps = w.FindCorps(selectedCorps_) != nullptr;
     const int mapX = scrollX_ + x, mapY = scrollY_ + y;
     if (const Corps* c = w.FindCorps(CorpsAt(mapX, mapY))) {
-        if (IsPlayers(*c)) return kCursorOwnCorps;
+        if (IsPlayers(campaign_->GetWorld(), *c)) return kCursorOwnCorps;
         return haveCorps ? kCursorAttack : kCursorForeign;
     }
     if (const Town* t = w.FindTown(TownAt(mapX, mapY))) {
@@ -711,11 +714,11 @@ bool StrategicMapScreen::OnLButtonDown(uint32_t flags, int x, int y) {
     pressY_ = y;
     dragging_ = 1;
     if (SingleButton() || y >= viewHeight_) return false;
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     const int mapX = scrollX_ + x, mapY = scrollY_ + y;
     const Corps* c = w.FindCorps(CorpsAt(mapX, mapY));
     if (c) {
-        if (!IsPlayers(*c)) {
+        if (!IsPlayers(campaign_->GetWorld(), *c)) {
             infoCorps_ = c->id;
             infoTown_ = -1;
         }
@@ -733,7 +736,7 @@ bool StrategicMapScreen::OnLButtonUp(uint32_t flags, int x, int y) {
     dragging_ = 0;
     const bool single = SingleButton();
     if (!single) infoCorps_ = infoTown_ = -1;
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     if (std::abs(x - pressX_) > kClickSlack && std::abs(y - pressY_) > kClickSlack) {
         // A selection rectangle: the last corps strictly inside it.
         const int l = scrollX_ + std::min(x, pressX_), r = scrollX_ + std::max(x, pressX_);
@@ -746,7 +749,7 @@ bool StrategicMapScreen::OnLButtonUp(uint32_t flags, int x, int y) {
         if (!last) {
             SelectTown(-1);
             SelectCorps(-1);
-        } else if (IsPlayers(*last)) {
+        } else if (IsPlayers(campaign_->GetWorld(), *last)) {
             SelectCorps(last->id);
         }
         return false;
@@ -755,7 +758,7 @@ bool StrategicMapScreen::OnLButtonUp(uint32_t flags, int x, int y) {
     const int mapX = scrollX_ + x, mapY = scrollY_ + y;
     const bool haveCorps = w.FindCorps(selectedCorps_) != nullptr;
     if (const Corps* c = w.FindCorps(CorpsAt(mapX, mapY))) {
-        if (IsPlayers(*c)) {
+        if (IsPlayers(campaign_->GetWorld(), *c)) {
             SelectCorps(c->id);
         } else if (single && haveCorps) {
             GiveOrder(kCommandFight, c->x, c->y);
@@ -786,7 +789,7 @@ bool StrategicMapScreen::OnLButtonUp(uint32_t flags, int x, int y) {
 }
 
 void StrategicMapScreen::GiveOrder(int command, int mapX, int mapY) {
-    TheSimulation().OrderCorps(selectedCorps_, command, mapX, mapY);
+    campaign_->Sim().OrderCorps(selectedCorps_, command, mapX, mapY);
     // The player hears and sees that the order was taken: a horse's call and a ring closing on
     // the goal.
     orderMarkX_ = mapX;
@@ -800,7 +803,7 @@ bool StrategicMapScreen::OnRButtonDown(uint32_t flags, int x, int y) {
     rightDown_ = 1;
     if (mapView_) mapView_->GetView(&scrollX_, &scrollY_);
     if (y >= viewHeight_) return false;
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     const bool single = SingleButton();
     const bool haveCorps = w.FindCorps(selectedCorps_) != nullptr;
     const int mapX = scrollX_ + x, mapY = scrollY_ + y;
@@ -808,7 +811,7 @@ bool StrategicMapScreen::OnRButtonDown(uint32_t flags, int x, int y) {
         if (single) {
             infoCorps_ = c->id;
             infoTown_ = -1;
-        } else if (!IsPlayers(*c) && haveCorps) {
+        } else if (!IsPlayers(campaign_->GetWorld(), *c) && haveCorps) {
             GiveOrder(kCommandFight, c->x, c->y);
             SelectCorps(-1);
         }
@@ -849,19 +852,19 @@ bool StrategicMapScreen::OnLButtonDblClk(uint32_t flags, int x, int y) {
 // ---------------------------------------------------------------- drawing
 
 void StrategicMapScreen::DrawBackground(Canvas& canvas, int mouseX, int mouseY) {
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     canvas.FillRect(0, 0, kScreenWidth - 1, viewHeight_ - 1, canvas.MakeColour(0, 0, 0));
     if (mapView_) {
         mapView_->DrawBackground(canvas);
-        TheWorldViews().DrawMapSprites();
+        campaign_->Views().DrawMapSprites();
         mapView_->DrawForeground(canvas);
         // The selected corps' way to its goal, and the ring of the last order.
-        if (Corps* c = w.FindCorps(selectedCorps_); c && IsPlayers(*c))
+        if (Corps* c = w.FindCorps(selectedCorps_); c && IsPlayers(campaign_->GetWorld(), *c))
             panels::DrawCorpsWay(canvas, w, *c, scrollX_, scrollY_);
         if (orderMarkAge_ < panels::kOrderMarkFrames)
             panels::DrawOrderMark(canvas, orderMarkX_ - scrollX_, orderMarkY_ - scrollY_,
                                   orderMarkAge_);
-        TheWorldViews().DrawMapSpriteLabels(canvas, text::GetDefaultFonts().tooltip);
+        campaign_->Views().DrawMapSpriteLabels(canvas, text::GetDefaultFonts().tooltip);
     }
     if (raining_) gui::DrawSnowStreaks(canvas, scrollDeltaX_);
     gui::DrawSnowFlakes(canvas, scrollDeltaX_, std::max(scrollDeltaY_, 0));
@@ -883,7 +886,7 @@ void StrategicMapScreen::DrawBackground(Canvas& canvas, int mouseX, int mouseY) 
 }
 
 void StrategicMapScreen::DrawInfo(Canvas& canvas) {
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     const int font = text::GetDefaultFonts().tooltip;
     if (const Corps* c = w.FindCorps(selectedCorps_)) {
         panels::DrawCorpsBar(canvas, font, 548, 341, w, *c);
@@ -893,13 +896,13 @@ void StrategicMapScreen::DrawInfo(Canvas& canvas) {
         panels::DrawKingBar(canvas, font, 548, 341, w, *k);
     }
     DrawDateBar(canvas);
-    TheWorldViews().ReportList().DrawAll(canvas);
+    campaign_->Views().ReportList().DrawAll(canvas);
 }
 
 // The sheet of another King's corps or town while a button holds it, over the bar and its
 // widgets, wholly on the screen.
 void StrategicMapScreen::DrawForeground(Canvas& canvas, int mouseX, int mouseY) {
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     if (!w.PlayerKing()) return;
     const int font = text::GetDefaultFonts().tooltip;
     InfoText info;
@@ -942,7 +945,7 @@ void StrategicMapScreen::DrawDateBar(Canvas& canvas) {
     gui::DrawMessageBackground(canvas, 400, 5, 600, 30, 0, 21);
     const int font = text::GetDefaultFonts().tooltip;
     // The bar is parchment: the date and the pause mark are written in dark ink.
-    text::DrawText(canvas, font, 410, 10, TheWorld().DateTextNow().c_str(),
+    text::DrawText(canvas, font, 410, 10, campaign_->GetWorld().DateTextNow().c_str(),
                    canvas.MakeColour(40, 30, 20));
     if (!paused_) return;
     text::DrawText(canvas, font, 560, 10, "||", canvas.MakeColour(160, 36, 26));
@@ -957,15 +960,18 @@ std::string StrategicMapScreen::Describe() const {
         << " rain=" << raining_ << " snow=" << snowing_
         << " towns=" << (townList_ ? townList_->Count() : 0)
         << " corps=" << (corpsList_ ? corpsList_->Count() : 0) << " scroll=" << scrollX_ << ","
-        << scrollY_ << " date=" << TheWorld().Year() << "-" << TheWorld().Month() << "-"
-        << TheWorld().Day() << " cursor=" << ScreenCursor();
+        << scrollY_ << " date=" << campaign_->GetWorld().Year() << "-"
+        << campaign_->GetWorld().Month() << "-" << campaign_->GetWorld().Day()
+        << " cursor=" << ScreenCursor();
     // The player's first corps: its id, command and goal.
-    const King* k = TheWorld().PlayerKing();
-    if (const Corps* c = k && k->corpsCount > 0 ? TheWorld().FindCorps(k->corps[0]) : nullptr)
+    const King* k = campaign_->GetWorld().PlayerKing();
+    if (const Corps* c =
+            k && k->corpsCount > 0 ? campaign_->GetWorld().FindCorps(k->corps[0]) : nullptr)
         out << " first-corps=" << c->id << "," << c->command << "," << c->goalX << "," << c->goalY;
     // The World's invariants, so a script can check them after every step; spaces become '_'
     // to keep the fault one word of the description.
-    std::string fault = CheckWorldInvariants(TheWorld(), TheSimulation().SuccessionBeingDecided());
+    std::string fault =
+        CheckWorldInvariants(campaign_->GetWorld(), campaign_->Sim().SuccessionBeingDecided());
     std::replace(fault.begin(), fault.end(), ' ', '_');
     out << " invariants=" << (fault.empty() ? "ok" : fault);
     return out.str();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "simulation/world_ui.h"
 
 namespace velmora {
+class Campaign;
 struct InfoText;
 class MapView;
 class World;
@@ -51,11 +53,13 @@ class StrategicMapScreen : public Screen, public WorldUi {
     static constexpr int kCursorForeign = 129;
     static constexpr int kCursorAttack = 120;
 
-    StrategicMapScreen();
+    // The map of the campaign it is given, which it holds while it lives.
+    explicit StrategicMapScreen(std::shared_ptr<Campaign> campaign);
     ~StrategicMapScreen() override;
 
-    // The game's strategic map.
-    static StrategicMapScreen& Instance();
+    const std::shared_ptr<Campaign>& GetCampaign() const { return campaign_; }
+    // Told when a game loaded from this map's menus has replaced its campaign.
+    std::function<void(const std::shared_ptr<Campaign>& loaded)> onCampaignLoaded;
 
     const char* Name() const override { return "StrategicMap"; }
     void Open(MainWindow* mainWindow) override;
@@ -122,7 +126,7 @@ class StrategicMapScreen : public Screen, public WorldUi {
     // selections.
     void ResetCampaignState();
     // For scripted runs: selection, pause, weather, list sizes and the date.
-    std::string Describe() const;
+    std::string Describe() const override;
 
   protected:
     // The seams to the other screens and dialogs; tests replace them.
@@ -152,6 +156,7 @@ class StrategicMapScreen : public Screen, public WorldUi {
     void DrawInfo(graphics::Canvas& canvas);
     void DrawDateBar(graphics::Canvas& canvas);
 
+    std::shared_ptr<Campaign> campaign_;
     std::unique_ptr<MapView> mapView_;
     MiniMap* miniMap_ = nullptr;
     gui::ItemList* townList_ = nullptr;
@@ -168,6 +173,7 @@ class StrategicMapScreen : public Screen, public WorldUi {
     int dragging_ = 0;
     int rightDown_ = 0;
     int warResult_ = 0;
+    int tickCount_ = 0;  // timer events counted for the game speed
     int warPending_ = 0;
     int warOwnCorps_ = 0, warOtherCorps_ = 0;
     int paused_ = 0;
@@ -194,8 +200,8 @@ SheetPlace PlaceSheet(int font, const InfoText& info, int mouseX, int mouseY);
 // without one his first corps, else (0, 0).
 void CampaignViewPoint(const World& world, int* x, int* y);
 
-// Counts timer events for the game speed (one count for the process): true when this event is
-// due a tick (speeds below 2 tick on every event, speed n on every n-th).
-bool TickDue(int gameSpeed);
+// Counts timer events for the game speed in *count (the map's own): true when this event is due
+// a tick (speeds below 2 tick on every event, speed n on every n-th).
+bool TickDue(int gameSpeed, int* count);
 
 }  // namespace velmora::strategy

@@ -21,13 +21,13 @@
 #include "gui/item_list.h"
 #include "gui/script_map.h"
 #include "gui/shared_parts.h"
+#include "panels/campaign.h"
 #include "panels/info_texts.h"
 #include "panels/world_panels.h"
 #include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
-#include "simulation/game_simulation.h"
 #include "simulation/rules_util.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
@@ -44,10 +44,10 @@ constexpr int kMenuX = 605, kMenuY = 5;
 constexpr int kExitX = 591, kExitY = 449;
 constexpr int kStatusX = 317, kStatusY = 459;
 
-std::vector<int> ServingGenerals(const Town& town) {
+std::vector<int> ServingGenerals(const World& world, const Town& town) {
     std::vector<int> ids;
     for (int i = 0; i < std::clamp(town.generalCount, 0, kTownGeneralSlots); ++i)
-        if (const General* g = TheWorld().FindGeneral(town.generals[i]);
+        if (const General* g = world.FindGeneral(town.generals[i]);
             g && g->status == kStatusServing)
             ids.push_back(g->id);
     return ids;
@@ -164,9 +164,9 @@ std::string SoldierCellText(const General& general, int kind) {
     return buffer;
 }
 
-std::string RewardGeneral(int townId, int generalId, int amount) {
-    const OrderResult paid = TheSimulation().Reward(townId, generalId, amount);
-    const General* g = TheWorld().FindGeneral(generalId);
+std::string RewardGeneral(Campaign& campaign, int townId, int generalId, int amount) {
+    const OrderResult paid = campaign.Sim().Reward(townId, generalId, amount);
+    const General* g = campaign.GetWorld().FindGeneral(generalId);
     if (!paid.done() || !g) return std::string();
     char buffer[160];
     std::snprintf(buffer, sizeof(buffer),
@@ -177,15 +177,24 @@ std::string RewardGeneral(int townId, int generalId, int amount) {
 
 // ---------------------------------------------------------------- the town screen
 
-TownScreen& TownScreen::Instance() {
-    static TownScreen screen;
-    return screen;
+TownScreen* OpenTownScreen(Screen* returnTo, std::shared_ptr<Campaign> campaign, int townId) {
+    MainWindow* window = MainWindow::Get();
+    if (!campaign) return nullptr;
+    auto made = std::make_unique<TownScreen>(std::move(campaign));
+    if (!window || !made->SetTown(townId)) return nullptr;
+    TownScreen& town = window->Own(std::move(made));
+    town.OpenOver(returnTo);
+    return &town;
+}
+
+std::string TownScreen::Describe() const {
+    return general_ ? "town-general=" + std::to_string(general_->id) : std::string();
 }
 
 bool TownScreen::SetTown(int townId) {
-    Town* t = TheWorld().FindTown(townId);
-    King* k = t ? TheWorld().FindKing(t->kingId) : nullptr;
-    General* governor = t ? TheWorld().FindGeneral(t->governorId) : nullptr;
+    Town* t = campaign_->GetWorld().FindTown(townId);
+    King* k = t ? campaign_->GetWorld().FindKing(t->kingId) : nullptr;
+    General* governor = t ? campaign_->GetWorld().FindGeneral(t->governorId) : nullptr;
     if (!t || !k || !governor) return false;
     town_ = t;
     king_ = k;
@@ -197,6 +206,8 @@ void TownScreen::OpenOver(Screen* returnTo) {
     MainWindow* window = MainWindow::Get();
     if (!window) return;
     returnTo_ = returnTo;
+    // The way back keeps the screen underneath alive while this one shows.
+    SetParent(returnTo);
     Open(window);
     window->SetScreenDirect(this);
 }
@@ -233,7 +244,7 @@ void TownScreen::Open(MainWindow* window) {
     soldierList_->id = kSoldierListId;
     graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
     for (int kind = 1; kind <= kTownSoldierKinds; ++kind) {
-        const SoldierKind* k = TheWorld().FindSoldierKind(kind);
+        const SoldierKind* k = campaign_->GetWorld().FindSoldierKind(kind);
         const int image = k ? k->image : -1;
         reserveList_->AddItem(image >= 0 ? header : nullptr, image, kind, gui::Item::kPictureOpaque,
                               "");
@@ -260,8 +271,8 @@ void TownScreen::FillLists() {
     if (!town_ || !generalList_) return;
     generalList_->ClearItems();
     graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
-    for (int id : ServingGenerals(*town_)) {
-        const General* g = TheWorld().FindGeneral(id);
+    for (int id : ServingGenerals(campaign_->GetWorld(), *town_)) {
+        const General* g = campaign_->GetWorld().FindGeneral(id);
         generalList_->AddItem(header && g->portraitImage >= 0 ? header : nullptr, g->portraitImage,
                               id, gui::Item::kPictureThird | gui::Item::kHasCaption,
                               rules::Name(*g).c_str());
@@ -281,7 +292,7 @@ void TownScreen::RefreshSoldierLists() {
 }
 
 void TownScreen::Select(int generalId) {
-    General* g = TheWorld().FindGeneral(generalId);
+    General* g = campaign_->GetWorld().FindGeneral(generalId);
     if (!g || !town_ || g->townId != town_->id) return;
     general_ = g;
     if (generalList_) {
@@ -298,8 +309,8 @@ void TownScreen::OnClose() {
 
 void TownScreen::OnTimer(int id) {
     if (id != kReportTimer) return;
-    panels::ShowReports(TheWorld());
-    TheWorldViews().ReportList().UpdateAll();
+    panels::ShowReports(campaign_->GetWorld(), campaign_->Views());
+    campaign_->Views().ReportList().UpdateAll();
 }
 
 void TownScreen::OnUpdate() {
@@ -315,13 +326,13 @@ void TownScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
     if (craf && barHeight_ > 0) craf->Draw(canvas, 0, 480 - barHeight_, barImage_, 0);
     if (!town_) return;
     const int font = text::GetDefaultFonts().tooltip;
-    panels::DrawTownSheet(canvas, font, 12, 340, TheWorld(), *town_);
+    panels::DrawTownSheet(canvas, font, 12, 340, campaign_->GetWorld(), *town_);
     if (!general_) return;
     panels::DrawGeneralLine(canvas, font, panels::kTownBarLineX, 340 + panels::kTownBarLineY,
                             *general_);
     std::string status =
         std::string(Gbk("当前状态：")) + InterfaceText(rules::WorkLabel(general_->work));
-    const int days = TheSimulation().RemainingDays(general_->id);
+    const int days = campaign_->Sim().RemainingDays(general_->id);
     if (IsBusy(*general_) && days > 0) {
         char buffer[96];
         std::snprintf(buffer, sizeof(buffer), Gbk("%s中，还剩余 %d 天"),
@@ -335,15 +346,15 @@ void TownScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
 
 void TownScreen::DrawForeground(graphics::Canvas& canvas, int, int) {
     text::DrawText(canvas, text::GetDefaultFonts().tooltip, 400, 8,
-                   TheWorld().DateTextNow().c_str(), canvas.MakeColour(255, 255, 255));
-    TheWorldViews().ReportList().DrawAll(canvas);
+                   campaign_->GetWorld().DateTextNow().c_str(), canvas.MakeColour(255, 255, 255));
+    campaign_->Views().ReportList().DrawAll(canvas);
 }
 
 void TownScreen::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) {
         OnEvent(kEventButton, kTownExitId, 0);
-    } else if (key == platform::kKeySpace && TheWorldViews().ReportList().Count() > 0) {
-        TheWorldViews().ReportList().RemoveAt(0);
+    } else if (key == platform::kKeySpace && campaign_->Views().ReportList().Count() > 0) {
+        campaign_->Views().ReportList().RemoveAt(0);
     } else if (key == platform::kKeyF1) {
         gui::ShowHelp(gui::HelpTopic::kTownScreen);
     }
@@ -351,9 +362,10 @@ void TownScreen::OnKeyPress(int key, int, uint32_t) {
 
 int TownScreen::MoveToGeneral(int kind, bool all) {
     if (!town_ || !general_ || kind < 1 || kind > kTownSoldierKinds) return 0;
-    const OrderResult moved = TheSimulation().SoldiersToGeneral(town_->id, general_->id, kind, all);
+    const OrderResult moved =
+        campaign_->Sim().SoldiersToGeneral(town_->id, general_->id, kind, all);
     if (all && moved.refusal == OrderRefusal::kGeneralFull)
-        gui::AddNotice(&TheWorldViews().ReportList(), Gbk("将领已经不能携带更多士兵!"));
+        gui::AddNotice(&campaign_->Views().ReportList(), Gbk("将领已经不能携带更多士兵!"));
     if (!moved.done()) return 0;
     RefreshSoldierLists();
     return moved.amount;
@@ -361,9 +373,10 @@ int TownScreen::MoveToGeneral(int kind, bool all) {
 
 int TownScreen::MoveToReserve(int kind, bool all) {
     if (!town_ || !general_ || kind < 1 || kind > kTownSoldierKinds) return 0;
-    const OrderResult moved = TheSimulation().SoldiersToReserve(town_->id, general_->id, kind, all);
+    const OrderResult moved =
+        campaign_->Sim().SoldiersToReserve(town_->id, general_->id, kind, all);
     if (all && moved.refusal == OrderRefusal::kReserveFull)
-        gui::AddNotice(&TheWorldViews().ReportList(), Gbk("城内已经不能容纳更多士兵!"));
+        gui::AddNotice(&campaign_->Views().ReportList(), Gbk("城内已经不能容纳更多士兵!"));
     if (!moved.done()) return 0;
     RefreshSoldierLists();
     return moved.amount;
@@ -373,7 +386,7 @@ bool TownScreen::FreeForWork(General& g) {
     if (!IsBusy(g)) return true;
     Tell(rules::Name(g) + InterfaceText(rules::WorkLabel(g.work)) + Gbk("中"));
     if (!Ask(2, Gbk("取消当前工作么?"))) return false;
-    TheSimulation().CancelWork(g.id);
+    campaign_->Sim().CancelWork(g.id);
     return true;
 }
 
@@ -391,7 +404,7 @@ void TownScreen::TimedWork(int id) {
         if (!Ask(2, PictureHeader(work.picture, work.indent) + Gbk(work.question)) ||
             !FreeForWork(*general_))
             return;
-        Tell(PictureHeader(work.picture, 50) + (TheSimulation().*work.start)(general_->id).text);
+        Tell(PictureHeader(work.picture, 50) + (campaign_->Sim().*work.start)(general_->id).text);
         return;
     }
 }
@@ -403,7 +416,7 @@ void TownScreen::Options() {
             if (onLeaveGame) onLeaveGame();
             break;
         case dialogs::kOptionsSave:
-            dialogs::OpenSaveLoad(true);
+            dialogs::OpenSaveLoad(true, &campaign_->GetWorld());
             break;
         case dialogs::kOptionsLoad:
             if (const int chosen = dialogs::OpenSaveLoad(false); chosen > 0) {
@@ -420,19 +433,19 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
     if (!town_) return;
     if (type == kEventKeyWord) {
         if (value == kCheatRichesValue) {
-            TheSimulation().EnrichTown(town_->id);
+            campaign_->Sim().EnrichTown(town_->id);
             char line[160];
             std::snprintf(line, sizeof(line),
                           Gbk("@RGB(250,100,100) 作弊:@RGB(50,160,250)%s+10000金钱+10000粮食"),
                           rules::Name(*town_).c_str());
-            TheWorld().AddLogEntry(line);
+            campaign_->GetWorld().AddLogEntry(line);
         } else if (value == kCheatPrisonersValue) {
-            TheSimulation().FreeTownPrisoners(town_->id);
+            campaign_->Sim().FreeTownPrisoners(town_->id);
             char line[160];
             std::snprintf(line, sizeof(line),
                           Gbk("@RGB(250,100,100) 作弊:@RGB(50,160,250)%s招降了全部俘虏"),
                           rules::Name(*town_).c_str());
-            TheWorld().AddLogEntry(line);
+            campaign_->GetWorld().AddLogEntry(line);
             FillLists();
         }
         return;
@@ -450,18 +463,18 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
         return;
     }
     if (value == kTownGeneralListId && type != kEventDoubleClick) {
-        const std::vector<int> ids = ServingGenerals(*town_);
-        const int chosen = dialogs::ChooseGeneral(ids.data(), static_cast<int>(ids.size()),
-                                                  dialogs::kChooseCurrent,
-                                                  general_ ? general_->id : 0, &TheSimulation());
+        const std::vector<int> ids = ServingGenerals(campaign_->GetWorld(), *town_);
+        const int chosen = dialogs::ChooseGeneral(
+            campaign_->GetWorld(), ids.data(), static_cast<int>(ids.size()),
+            dialogs::kChooseCurrent, general_ ? general_->id : 0, &campaign_->Sim());
         if (chosen > 0 && (!general_ || chosen != general_->id)) Select(chosen);
         return;
     }
     if (value == kTownButtonId || value == kTownListPlate) {
         if (type != kEventDoubleClick || !king_) return;
-        const int town =
-            dialogs::ChooseTown(king_->towns, std::clamp(king_->townCount, 0, 80), false);
-        if (const Town* t = TheWorld().FindTown(town)) Tell(rules::Name(*t));
+        const int town = dialogs::ChooseTown(campaign_->GetWorld(), king_->towns,
+                                             std::clamp(king_->townCount, 0, 80), false);
+        if (const Town* t = campaign_->GetWorld().FindTown(town)) Tell(rules::Name(*t));
         return;
     }
     if (type != kEventButton) return;
@@ -471,35 +484,36 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
         Options();
     } else if (value >= kTownConscriptFirst && value <= kTownConscriptLast) {
         if (general_ && FreeForWork(*general_)) {
-            dialogs::OpenConscription(general_->id, value - kTownConscriptFirst + 1);
+            dialogs::OpenConscription(*campaign_, general_->id, value - kTownConscriptFirst + 1);
             RefreshSoldierLists();
         }
     } else if (value == kTownExpedition) {
-        if (dialogs::OpenExpedition(town_->id, false) > 0) {
-            TheSimulation().Report("", kMsgReportRefresh);
+        if (dialogs::OpenExpedition(*campaign_, town_->id, false) > 0) {
+            campaign_->Sim().Report("", kMsgReportRefresh);
             Exit();
         }
     } else if (value == kTownGovernorOffice) {
-        if (general_) OpenGovernorOffice(town_->id, general_->id);
+        if (general_) OpenGovernorOffice(campaign_, town_->id, general_->id);
         FillLists();
     } else if (value == kTownTrade) {
-        dialogs::OpenTrade(town_->id);
+        dialogs::OpenTrade(*campaign_, town_->id);
     } else if (value == kTownPersuade) {
         if (town_->prisonerCount <= 0) {
             Tell(Gbk("没有俘虏"));
             return;
         }
-        const int prisoner = dialogs::ChooseGeneral(
-            town_->prisoners, std::clamp(town_->prisonerCount, 0, kTownPrisonerSlots),
-            dialogs::kChoosePrisoner, 0, &TheSimulation());
+        const int prisoner =
+            dialogs::ChooseGeneral(campaign_->GetWorld(), town_->prisoners,
+                                   std::clamp(town_->prisonerCount, 0, kTownPrisonerSlots),
+                                   dialogs::kChoosePrisoner, 0, &campaign_->Sim());
         if (prisoner <= 0 || !general_ || !FreeForWork(*general_)) return;
         Tell(std::string(Gbk("@LIB(sgbk.glb)@img(IDG_招降)@r@dx(50)")) +
-             TheSimulation().StartPersuasion(general_->id, prisoner).text);
+             campaign_->Sim().StartPersuasion(general_->id, prisoner).text);
     } else if (value == kTownFindTreasure ||
                (value >= kTownFindTalent && value <= kTownFindTreasureToo)) {
         TimedWork(value);
     } else if (value == kTownBanquet) {
-        if (general_) dialogs::OpenBanquet(general_->id);
+        if (general_) dialogs::OpenBanquet(*campaign_, general_->id);
     }
 }
 
@@ -510,9 +524,9 @@ constexpr int kOfficeLineX = 100, kOfficeLineY = 80;
 }  // namespace
 
 bool GovernorOffice::Valid() const {
-    const Town* t = TheWorld().FindTown(townId_);
-    const General* g = TheWorld().FindGeneral(generalId_);
-    return t && g && g->townId == t->id && TheWorld().FindKing(t->kingId);
+    const Town* t = campaign_->GetWorld().FindTown(townId_);
+    const General* g = campaign_->GetWorld().FindGeneral(generalId_);
+    return t && g && g->townId == t->id && campaign_->GetWorld().FindKing(t->kingId);
 }
 
 void GovernorOffice::Open(MainWindow* window) {
@@ -537,15 +551,15 @@ void GovernorOffice::Open(MainWindow* window) {
 }
 
 void GovernorOffice::FillTreasures() {
-    const Town* t = TheWorld().FindTown(townId_);
-    const General* g = TheWorld().FindGeneral(generalId_);
+    const Town* t = campaign_->GetWorld().FindTown(townId_);
+    const General* g = campaign_->GetWorld().FindGeneral(generalId_);
     graphics::ImageLibrary* icons = graphics::FindLibrary(World::kIconLibrary);
     auto fill = [&](gui::ItemList* list, const int32_t* ids, int count, int slots) {
         if (!list) return;
         list->ClearItems();
         // Each item keeps its place in the record's list: the treasure rules take that place.
         for (int i = 0; i < std::clamp(count, 0, slots); ++i) {
-            const Treasure* tr = TheWorld().FindTreasure(ids[i]);
+            const Treasure* tr = campaign_->GetWorld().FindTreasure(ids[i]);
             if (!tr) continue;
             const int index = list->AddItem(
                 icons && tr->image >= 0 ? icons : nullptr, tr->image, tr->id,
@@ -560,12 +574,12 @@ void GovernorOffice::FillTreasures() {
 void GovernorOffice::DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) {
     dialogs::DrawBackgroundPicture(canvas, picture_, "IDG_GSSEL", Width(), Height());
     dialogs::DrawDialogTitle(canvas, Width(), "IDG_TITEL_太守府");
-    const Town* t = TheWorld().FindTown(townId_);
-    const General* g = TheWorld().FindGeneral(generalId_);
+    const Town* t = campaign_->GetWorld().FindTown(townId_);
+    const General* g = campaign_->GetWorld().FindGeneral(generalId_);
     if (!t || !g) return;
     const graphics::Pixel ink =
         picture_ ? canvas.MakeColour(255, 255, 255) : canvas.MakeColour(40, 30, 20);
-    const General* governor = TheWorld().FindGeneral(t->governorId);
+    const General* governor = campaign_->GetWorld().FindGeneral(t->governorId);
     char line[96];
     if (governor) {
         std::snprintf(line, sizeof(line), Gbk("当前太守：%s"), rules::Name(*governor).c_str());
@@ -585,69 +599,70 @@ void GovernorOffice::DrawBackground(graphics::Canvas& canvas, int mouseX, int mo
     for (gui::ItemList* list : {townTreasures_, generalTreasures_}) {
         const int index = list ? list->ItemAt(mouseX, mouseY) : -1;
         const gui::Item* item = index >= 0 ? list->GetItem(index) : nullptr;
-        const Treasure* tr = item ? TheWorld().FindTreasure(item->data) : nullptr;
+        const Treasure* tr = item ? campaign_->GetWorld().FindTreasure(item->data) : nullptr;
         if (!tr) continue;
-        const std::string text = rules::Field(tr->name) + Gbk("：") + TreasureText(TheWorld(), *tr);
+        const std::string text =
+            rules::Field(tr->name) + Gbk("：") + TreasureText(campaign_->GetWorld(), *tr);
         text::DrawText(canvas, text::GetDefaultFonts().tooltip, 30, Height() - 40, text.c_str(),
                        ink);
     }
 }
 
 void GovernorOffice::Reward() {
-    const General* g = TheWorld().FindGeneral(generalId_);
-    if (!TheWorld().FindTown(townId_) || !g) return;
+    const General* g = campaign_->GetWorld().FindGeneral(generalId_);
+    if (!campaign_->GetWorld().FindTown(townId_) || !g) return;
     // Loyalty at its top: nothing would change, so nothing is asked or paid.
     if (g->loyalty >= 100) {
         Tell(RewardUselessText(*g));
         return;
     }
-    if (TheSimulation().RewardCeiling(townId_) < kLeastReward) {
+    if (campaign_->Sim().RewardCeiling(townId_) < kLeastReward) {
         Tell(Gbk("最少需50金"));
         return;
     }
     // The dialog offers no more than brings his loyalty to the top.
-    const int maximum = TheSimulation().RewardCeiling(townId_, generalId_);
+    const int maximum = campaign_->Sim().RewardCeiling(townId_, generalId_);
     const int amount =
         askAmount ? askAmount(maximum, kLeastReward)
                   : dialogs::AskAmount(dialogs::kAmountReward, false, maximum, kLeastReward);
-    const std::string report = RewardGeneral(townId_, generalId_, amount);
+    const std::string report = RewardGeneral(*campaign_, townId_, generalId_, amount);
     if (!report.empty()) Tell(report);
 }
 
 void GovernorOffice::ChangeGovernor() {
-    Town* t = TheWorld().FindTown(townId_);
+    Town* t = campaign_->GetWorld().FindTown(townId_);
     if (!t) return;
-    const std::vector<int> ids = ServingGenerals(*t);
+    const std::vector<int> ids = ServingGenerals(campaign_->GetWorld(), *t);
     const int chosen =
-        dialogs::ChooseGeneral(ids.data(), static_cast<int>(ids.size()), dialogs::kChooseGovernor,
-                               t->governorId, &TheSimulation());
-    const General* g = TheWorld().FindGeneral(chosen);
+        dialogs::ChooseGeneral(campaign_->GetWorld(), ids.data(), static_cast<int>(ids.size()),
+                               dialogs::kChooseGovernor, t->governorId, &campaign_->Sim());
+    const General* g = campaign_->GetWorld().FindGeneral(chosen);
     if (!g || chosen == t->governorId) return;
     t->governorId = chosen;
     Tell(std::string(Gbk("@LIB(sgbk.glb)@img(IDG_太守)@r@dx(50)太守更换为")) + rules::Name(*g));
 }
 
 void GovernorOffice::GiveFromTown(int slot) {
-    const Town* t = TheWorld().FindTown(townId_);
-    const General* g = TheWorld().FindGeneral(generalId_);
+    const Town* t = campaign_->GetWorld().FindTown(townId_);
+    const General* g = campaign_->GetWorld().FindGeneral(generalId_);
     if (!t || !g || slot < 0 || slot >= std::min(t->treasureCount, kTownTreasureSlots)) return;
     if (g->treasureCount >= 8) {
         Tell(Gbk("将领已经不能携带更多宝物!"));
         return;
     }
-    Tell(TheSimulation().GiveTreasure(generalId_, t->treasures[slot], slot).text);
+    Tell(campaign_->Sim().GiveTreasure(generalId_, t->treasures[slot], slot).text);
     FillTreasures();
 }
 
 void GovernorOffice::TakeFromGeneral(int slot) {
-    const Town* t = TheWorld().FindTown(townId_);
-    const General* g = TheWorld().FindGeneral(generalId_);
+    const Town* t = campaign_->GetWorld().FindTown(townId_);
+    const General* g = campaign_->GetWorld().FindGeneral(generalId_);
     if (!t || !g || slot < 0 || slot >= std::min(g->treasureCount, 8)) return;
     if (t->treasureCount >= kTownTreasureSlots) {
         Tell(Gbk("城内已经不能容纳更多宝物!"));
         return;
     }
-    Tell(TheSimulation().TakeTreasure(generalId_, g->treasures[slot], slot).text);
+    Tell(campaign_->Sim().TakeTreasure(generalId_, g->treasures[slot], slot).text);
     FillTreasures();
 }
 
@@ -673,8 +688,8 @@ void GovernorOffice::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) EndModal(0);
 }
 
-void OpenGovernorOffice(int townId, int generalId) {
-    GovernorOffice office(townId, generalId);
+void OpenGovernorOffice(std::shared_ptr<Campaign> campaign, int townId, int generalId) {
+    GovernorOffice office(std::move(campaign), townId, generalId);
     MainWindow* window = MainWindow::Get();
     if (!office.Valid() || !window || !window->FocusScreen()) return;
     office.DoModal(window->FocusScreen(), false);

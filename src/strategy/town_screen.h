@@ -4,17 +4,19 @@
 // of governor). Game time stands still while it is shown, because the strategic map underneath
 // no longer gets its timers.
 //
-// Opening it from the strategic map:
-//     if (TownScreen::Instance().SetTown(id)) TownScreen::Instance().OpenOver(mapScreen);
-// The exit button and Esc make the map the current and focus screen again.
+// The strategic map makes one when the player opens a town (StrategicMapScreen::OpenTownScreen):
+// SetTown, then OpenOver(map), the main window owning it. The exit button and Esc make the map the
+// current and focus screen again, and the town screen is destroyed.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "shell/screen.h"
 
 namespace velmora {
+class Campaign;
 struct General;
 struct King;
 struct Town;
@@ -64,12 +66,19 @@ std::string SoldierCellText(const General& general, int kind);
 
 // The reward of the governor's office through the game's Simulation (Simulation::Reward): the
 // report text (GBK), empty when nothing was paid.
-std::string RewardGeneral(int townId, int generalId, int amount);
+std::string RewardGeneral(Campaign& campaign, int townId, int generalId, int amount);
+
+class TownScreen;
+// Makes a town screen for the town (owned by the main window) and opens it over returnTo; null
+// when the town, its owner or its governor is missing, or there is no window.
+TownScreen* OpenTownScreen(Screen* returnTo, std::shared_ptr<Campaign> campaign, int townId);
 
 class TownScreen : public Screen {
   public:
-    static TownScreen& Instance();
+    explicit TownScreen(std::shared_ptr<Campaign> campaign) : campaign_(std::move(campaign)) {}
     const char* Name() const override { return "TownScreen"; }
+    // The shown general, the one the figures and orders are about: "town-general=ID".
+    std::string Describe() const override;
 
     // The town, its owner and its governor must exist; the governor becomes the selected general.
     bool SetTown(int townId);
@@ -113,6 +122,7 @@ class TownScreen : public Screen {
     void RefreshSoldierLists();
     void TimedWork(int id);
     void Options();
+    std::shared_ptr<Campaign> campaign_;
     Town* town_ = nullptr;
     King* king_ = nullptr;
     General* general_ = nullptr;
@@ -133,7 +143,8 @@ class GovernorOffice : public Dialog {
     static constexpr int kTownTreasuresId = 800;
     static constexpr int kGeneralTreasuresId = 801;
 
-    GovernorOffice(int townId, int generalId) : townId_(townId), generalId_(generalId) {}
+    GovernorOffice(std::shared_ptr<Campaign> campaign, int townId, int generalId)
+        : campaign_(std::move(campaign)), townId_(townId), generalId_(generalId) {}
     const char* Name() const override { return "GovernorOffice"; }
     // False when the town, the general (in that town) or the town's owner is missing.
     bool Valid() const;
@@ -154,6 +165,7 @@ class GovernorOffice : public Dialog {
 
   private:
     void FillTreasures();
+    std::shared_ptr<Campaign> campaign_;
     int townId_ = 0;
     int generalId_ = 0;
     bool picture_ = false;
@@ -162,6 +174,6 @@ class GovernorOffice : public Dialog {
 };
 
 // Modal over the focus screen; nothing happens when the office cannot be set up.
-void OpenGovernorOffice(int townId, int generalId);
+void OpenGovernorOffice(std::shared_ptr<Campaign> campaign, int townId, int generalId);
 
 }  // namespace velmora::strategy

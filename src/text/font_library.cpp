@@ -1,6 +1,7 @@
 #include "text/font_library.h"
 
 #include <array>
+#include <cstdio>
 #include <map>
 
 #include "data/byte_io.h"
@@ -21,6 +22,7 @@ struct FontResource {
 struct FontLibraryState {
     bool systemLoaded = false;
     std::array<MixccFont, kFontSlots> slots;
+    std::array<LatinFontFile, kFontSlots> latin;  // height 0: none
     std::map<std::string, FontResource> resources;
     DefaultFonts defaults;
 };
@@ -130,6 +132,7 @@ bool LoadFontFromMemory(int slot, const uint8_t* bytes, size_t size) {
 
 void FreeFont(int slot) {
     if (slot < 0 || slot >= kFontSlots) return;
+    FreeLatinFont(slot);
     MixccFont& font = State().slots[static_cast<size_t>(slot)];
     font.owned.clear();
     font.owned.shrink_to_fit();
@@ -194,6 +197,72 @@ int DrawMixccChar(int slot, Canvas& canvas, int x, int y, uint8_t c, Pixel colou
         DrawCell(*font, canvas, x, y, kMixccLatinCell + c, font->m_FontWidth / 2, colour);
     }
     return x + font->m_FontWidth / 2;
+}
+
+bool LoadLatinFontFromMemory(int slot, const uint8_t* bytes, size_t size) {
+    if (slot < 0 || slot >= kFontSlots) return false;
+    LatinFontFile& font = State().latin[static_cast<size_t>(slot)];
+    std::string error;
+    if (ReadLatinFont(bytes, size, &font, &error)) return true;
+    std::fprintf(stderr, "velmora: an English font is damaged: %s\n", error.c_str());
+    return false;
+}
+
+bool LoadLatinFont(int slot, const std::string& name) {
+    if (slot < 0 || slot >= kFontSlots) return false;
+    FreeLatinFont(slot);
+    std::vector<uint8_t> bytes;
+    const std::string path = FindDataFile(kDataFont, name);
+    if (path.empty() || !ReadWholeFile(path, &bytes, size_t{1} << 20)) {
+        std::fprintf(stderr, "velmora: the English font %s cannot be read\n", name.c_str());
+        return false;
+    }
+    return LoadLatinFontFromMemory(slot, bytes.data(), bytes.size());
+}
+
+void FreeLatinFont(int slot) {
+    if (slot < 0 || slot >= kFontSlots) return;
+    State().latin[static_cast<size_t>(slot)] = LatinFontFile{};
+}
+
+bool LatinFontLoaded(int slot) {
+    return slot >= 0 && slot < kFontSlots && State().latin[static_cast<size_t>(slot)].height > 0;
+}
+
+const LatinGlyph* GetLatinGlyph(int slot, uint8_t c) {
+    if (!LatinFontLoaded(slot)) return nullptr;
+    return State().latin[static_cast<size_t>(slot)].Glyph(c);
+}
+
+int DrawLatinChar(int slot, Canvas& canvas, int x, int y, uint8_t c, Pixel colour) {
+    const LatinGlyph* g = GetLatinGlyph(slot, c);
+    if (!g) return x;
+    const LatinFontFile& font = State().latin[static_cast<size_t>(slot)];
+    const uint8_t* pixels = font.pixels.data() + g->offset;
+    for (int row = 0; row < font.height; ++row) {
+        for (int col = 0; col < g->width; ++col) {
+            const uint8_t n = pixels[static_cast<size_t>(row) * g->width + col];
+            if (n) canvas.BlendPixel(x + g->left + col, y + row, colour, 2 * n + 3);
+        }
+    }
+    return x + g->advance;
+}
+
+std::string LatinFontName(const std::string& mixccName) {
+    const size_t dot = mixccName.find_last_of('.');
+    const size_t slash = mixccName.find_last_of("/\\");
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? mixccName.substr(0, dot) : mixccName) + ".lfn";
+}
+
+bool LoadGameLatinFonts(const std::string& small, const std::string& middle,
+                        const std::string& large, const std::string& huge) {
+    bool ok = true;
+    const std::pair<int, const std::string*> fonts[] = {
+        {kFontSlotS, &small}, {kFontSlotM, &middle}, {kFontSlotL, &large}, {kFontSlotH, &huge}};
+    for (const auto& [slot, name] : fonts) ok = LoadLatinFont(slot, LatinFontName(*name)) && ok;
+    return ok;
 }
 
 DefaultFonts& GetDefaultFonts() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "graphics/canvas.h"
+#include "text/latin_font.h"
 
 namespace velmora::text {
 
@@ -83,6 +84,31 @@ int DrawMixccGlyph(int slot, Canvas& canvas, int x, int y, uint8_t lead, uint8_t
                    Pixel colour);
 // Draws a Latin character (0x01 to 0x7F) in the left half of the cell; returns x + m_FontWidth / 2.
 int DrawMixccChar(int slot, Canvas& canvas, int x, int y, uint8_t c, Pixel colour);
+
+// --- English fonts: proportional Latin letters beside a slot's MIXCC font (text/latin_font.h).
+// While a slot has one, the mark-up text draws and measures the slot's Latin characters with it
+// (characters it lacks keep their MIXCC cells); Chinese characters stay with the MIXCC font. They
+// are chosen with the English language only, so Chinese drawing is untouched. Freeing or loading
+// the slot's MIXCC font frees its English font: load it after the MIXCC one.
+
+// Loads a ".lfn" font file of the Font folder into a slot (0 to 15). False, with the reason on
+// standard error, when it is missing or damaged; the slot then keeps its MIXCC Latin cells.
+bool LoadLatinFont(int slot, const std::string& name);
+// The same from bytes (copied).
+bool LoadLatinFontFromMemory(int slot, const uint8_t* bytes, size_t size);
+void FreeLatinFont(int slot);
+bool LatinFontLoaded(int slot);
+// The glyph of a Latin character in the slot's English font, or nullptr (no font, no glyph).
+const LatinGlyph* GetLatinGlyph(int slot, uint8_t c);
+// Draws a character with the slot's English font, each pixel blended at level 2 * coverage + 3
+// of 32 as in the MIXCC fonts; returns x + its advance (x when there is no such glyph).
+int DrawLatinChar(int slot, Canvas& canvas, int x, int y, uint8_t c, Pixel colour);
+// The English font that goes with a MIXCC font file: the same name with ".lfn" in place of its
+// extension ("S12.mix" gives "S12.lfn").
+std::string LatinFontName(const std::string& mixccName);
+// Loads the English fonts of the four game fonts into slots S, M, L and H (after LoadGameFonts).
+bool LoadGameLatinFonts(const std::string& small, const std::string& middle,
+                        const std::string& large, const std::string& huge);
 
 // --- default fonts set at start-up: tooltips S, large L, huge H.
 struct DefaultFonts {

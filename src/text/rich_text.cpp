@@ -1,6 +1,7 @@
 #include "text/rich_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -112,7 +113,10 @@ int FontOfArgument(const char* argument) {
     }
 }
 
-// The pen walk shared by drawing (canvas given) and measuring (canvas null).
+// The kinds of the units a text is walked in.
+enum class Unit { kCommand, kNewLine, kLineFeed, kReturn, kWide, kSpace, kLatin };
+
+// The pen walk shared by drawing (canvas given), measuring (canvas null) and wrapping.
 class Walk {
   public:
     Walk(Canvas* canvas, int font, int x, int y, Pixel colour)
@@ -126,29 +130,52 @@ class Walk {
 
     void Run(const char* text) {
         const auto* p = reinterpret_cast<const uint8_t*>(text);
-        while (*p) {
-            const uint8_t c = *p;
-            if (c == '@') {
-                p = RunCommand(p + 1);
-            } else if (c == '\n') {
-                LineFeed();
-                ++p;
-            } else if (c == '\r') {
-                CarriageReturn();
-                ++p;
-            } else if (c >= 0x80) {
-                if (p[1] == 0) break;  // a lead byte at the end of the text ends it
-                if (canvas_) DrawMixccGlyph(font_, *canvas_, x_, y_, p[0], p[1], colour_);
-                x_ = Move(x_, FontWidth(font_));
-                p += 2;
-            } else {
-                if (canvas_) DrawMixccChar(font_, *canvas_, x_, y_, c, colour_);
-                x_ = Move(x_, FontWidth(font_) / 2);
-                ++p;
-            }
+        Unit unit;
+        while ((p = Step(p, &unit))) {
         }
         width_ = std::max(width_, x_);
     }
+
+    // Carries out the one unit of the text at p (a command, a control character or a
+    // character) and says which kind it was; returns where the next one starts, or nullptr at
+    // the end of the text (a lead byte at the very end ends it too).
+    const uint8_t* Step(const uint8_t* p, Unit* unit) {
+        const uint8_t c = *p;
+        if (c == 0) return nullptr;
+        if (c == '@') {
+            *unit = p[1] == 'r' ? Unit::kNewLine : Unit::kCommand;
+            return RunCommand(p + 1);
+        }
+        if (c == '\n') {
+            *unit = Unit::kLineFeed;
+            LineFeed();
+            return p + 1;
+        }
+        if (c == '\r') {
+            *unit = Unit::kReturn;
+            CarriageReturn();
+            return p + 1;
+        }
+        if (c >= 0x80) {
+            if (p[1] == 0) return nullptr;
+            *unit = Unit::kWide;
+            if (canvas_) DrawMixccGlyph(font_, *canvas_, x_, y_, p[0], p[1], colour_);
+            x_ = Move(x_, FontWidth(font_));
+            return p + 2;
+        }
+        *unit = c == ' ' ? Unit::kSpace : Unit::kLatin;
+        if (const LatinGlyph* glyph = GetLatinGlyph(font_, c)) {
+            // The English font's own letter, as wide as it is.
+            if (canvas_) DrawLatinChar(font_, *canvas_, x_, y_, c, colour_);
+            x_ = Move(x_, glyph->advance);
+        } else {
+            if (canvas_) DrawMixccChar(font_, *canvas_, x_, y_, c, colour_);
+            x_ = Move(x_, FontWidth(font_) / 2);
+        }
+        return p + 1;
+    }
+
+    int X() const { return x_; }
 
     int Width() const { return width_; }
     int Height() const { return std::max(Move(y_, SlotHeight(font_)), imageBottom_); }
@@ -257,7 +284,167 @@ int StartFont(int font) {
     return FontLoaded(0) ? 0 : -1;
 }
 
+// --- wrapping
+
+// Two-byte punctuation that never starts a line (closing marks, pauses, ellipses and dashes) and
+// that never ends one (opening marks), as Chinese is set; codes lead byte first.
+constexpr std::array<uint16_t, 19> kNoLineStart = {
+    0xA3AC, 0xA1A3, 0xA1A2, 0xA3BB, 0xA3BA, 0xA3BF, 0xA3A1, 0xA3A9, 0xA1B7, 0xA1B9,
+    0xA1BB, 0xA1B1, 0xA1AF, 0xA1BF, 0xA1B3, 0xA1AD, 0xA1AA, 0xA1A4, 0xA1B5};
+constexpr std::array<uint16_t, 9> kNoLineEnd = {0xA3A8, 0xA1B6, 0xA1B8, 0xA1BA, 0xA1B0,
+                                                0xA1AE, 0xA1BE, 0xA1B2, 0xA1B4};
+
+// Whether a line may break before a character, given the character before it. Latin letters and
+// marks hold together (a word breaks only at its spaces); a two-byte character may go to a new
+// line except when it is closing punctuation, after opening punctuation, or a Latin mark such
+// as "," or ")" that follows it.
+bool MayBreakBetween(const uint8_t* before, const uint8_t* at) {
+    const bool wideBefore = before[0] >= 0x80, wideAt = at[0] >= 0x80;
+    if (!wideBefore && !wideAt) return false;
+    const auto code = [](const uint8_t* c) { return static_cast<uint16_t>(c[0] << 8 | c[1]); };
+    const auto in = [](const auto& list, uint16_t c) {
+        return std::find(list.begin(), list.end(), c) != list.end();
+    };
+    if (wideAt && in(kNoLineStart, code(at))) return false;
+    if (wideBefore && in(kNoLineEnd, code(before))) return false;
+    if (!wideAt && std::strchr(",.;:!?)]}%", at[0])) return false;
+    if (!wideBefore && std::strchr("([{", before[0])) return false;
+    return true;
+}
+
+// One unit of the text as the wrapper keeps it: its bytes and how far it moved the pen.
+struct Piece {
+    const uint8_t* begin;
+    const uint8_t* end;
+    int advance;
+};
+
+// Greedy line filling over the units of a walk: words (and runs of characters that hold
+// together) go on the line while they fit, the spaces before a word that goes to a new line are
+// dropped, and a word wider than a whole line is broken between its characters.
+class Wrapper {
+  public:
+    Wrapper(int width, std::string* out) : width_(width), out_(out) {}
+
+    void Add(Unit unit, const uint8_t* begin, const uint8_t* end, int advance) {
+        switch (unit) {
+            case Unit::kNewLine:
+            case Unit::kReturn:
+                EndWord();
+                Emit(spaces_);
+                Emit(begin, end);
+                line_ = 0;
+                break;
+            case Unit::kLineFeed:  // down a line, the pen where it was
+                EndWord();
+                Emit(spaces_);
+                Emit(begin, end);
+                break;
+            case Unit::kSpace:
+                EndWord();
+                spaces_.push_back({begin, end, advance});
+                break;
+            case Unit::kCommand:  // belongs to the word it stands in or before
+                word_.push_back({begin, end, advance});
+                break;
+            case Unit::kWide:
+            case Unit::kLatin:
+                if (lastChar_ && MayBreakBetween(lastChar_, begin)) EndWord();
+                word_.push_back({begin, end, advance});
+                lastChar_ = begin;
+                break;
+        }
+        if (unit != Unit::kWide && unit != Unit::kLatin && unit != Unit::kCommand)
+            lastChar_ = nullptr;
+    }
+
+    void Finish() {
+        EndWord();
+        Emit(spaces_);
+    }
+    bool TooWide() const { return tooWide_; }
+
+  private:
+    static int Width(const std::vector<Piece>& pieces) {
+        int w = 0;
+        for (const Piece& p : pieces) w += p.advance;
+        return w;
+    }
+
+    void Emit(const uint8_t* begin, const uint8_t* end) {
+        out_->append(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin));
+    }
+    void Emit(std::vector<Piece>& pieces) {
+        for (const Piece& p : pieces) {
+            Emit(p.begin, p.end);
+            line_ += p.advance;
+        }
+        pieces.clear();
+    }
+    void NewLine() {
+        out_->append("@r");
+        line_ = 0;
+    }
+
+    // Puts the word ended here on the line, or on a new one.
+    void EndWord() {
+        if (word_.empty()) return;
+        const int spaces = Width(spaces_), word = Width(word_);
+        if (line_ > 0 && line_ + spaces + word > width_) {
+            spaces_.clear();
+            NewLine();
+        }
+        Emit(spaces_);
+        if (line_ + word <= width_) {
+            Emit(word_);
+            return;
+        }
+        // Wider than a whole line: as many characters a line as fit, at least one. The text does
+        // not fit its box.
+        tooWide_ = true;
+        for (const Piece& p : word_) {
+            if (line_ > 0 && p.advance > 0 && line_ + p.advance > width_) NewLine();
+            Emit(p.begin, p.end);
+            line_ += p.advance;
+        }
+        word_.clear();
+    }
+
+    int width_;
+    std::string* out_;
+    int line_ = 0;  // the pen's distance from the line's start
+    std::vector<Piece> spaces_, word_;
+    const uint8_t* lastChar_ = nullptr;  // the last character of the word, for the break rules
+    bool tooWide_ = false;
+};
+
 }  // namespace
+
+TextLayout WrapText(int font, int width, const char* text, int height) {
+    TextLayout layout;
+    const int start = StartFont(font);
+    if (!text) text = "";
+    if (start < 0) {
+        layout.text = text;
+        return layout;
+    }
+    Walk walk(nullptr, start, 0, 0, 0);
+    Wrapper wrapper(std::max(width, 0), &layout.text);
+    const auto* p = reinterpret_cast<const uint8_t*>(text);
+    Unit unit;
+    for (;;) {
+        const int before = walk.X();
+        const uint8_t* next = walk.Step(p, &unit);
+        if (!next) break;
+        wrapper.Add(unit, p, next, walk.X() - before);
+        p = next;
+    }
+    wrapper.Finish();
+    MeasureText(font, &layout.width, &layout.height, layout.text.c_str());
+    layout.tooWide = wrapper.TooWide() || layout.width > width;
+    layout.tooTall = height >= 0 && layout.height > height;
+    return layout;
+}
 
 void SetMarkupImageSource(MarkupImageSource* source) {
     Markup().source = source;

@@ -12,13 +12,15 @@
 //
 // Names other than "r" are matched without regard to case; an argument is at most 78 characters
 // and ends at ")". A line feed moves down one line (x stays), a carriage return puts x back to the
-// start. There is no wrapping.
+// start. Drawing and measuring never wrap: a text wrapped to a width by WrapText has its breaks
+// written in.
 //
 // Images come from a MarkupImageSource installed at start-up, which connects the mark-up to the
 // image libraries. The current mark-up library outlives the texts: a later text may use @img with
 // the library an earlier one selected.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "graphics/canvas.h"
@@ -71,5 +73,30 @@ void DrawTextF(Canvas& canvas, int font, int x, int y, const char* format, ...)
 // The size of the box DrawText would cover. Width and height 0 when neither the slot nor slot 0
 // holds a font.
 void MeasureText(int font, int* width, int* height, const char* text);
+
+}  // namespace velmora::text
+
+namespace velmora::text {
+
+// A text laid out in a box by WrapText.
+struct TextLayout {
+    std::string text;           // the text with "@r" written in where lines break
+    int width = 0, height = 0;  // its size, as MeasureText gives it
+    bool tooWide = false;       // a word, character or picture is wider than the box (a word
+                                // is then broken between its characters)
+    bool tooTall = false;       // the lines are higher than the box (when a height is given)
+    bool Fits() const { return !tooWide && !tooTall; }
+};
+
+// Breaks a text into lines no wider than width pixels, as MeasureText would measure them in that
+// font. English breaks at spaces (the spaces at a break are dropped) and never inside a word,
+// unless the word alone is wider than the line; Chinese may break between any two characters,
+// except before closing punctuation (，。、；：？！）》」』”’】〕…—·〉) and after opening
+// punctuation (（《「『“‘【〔〈); a Latin word next to a Chinese character may break from it, but a
+// Latin mark (, . ; : ! ? ) ] } %) stays with what it follows. Mark-up commands stay with the word
+// they stand in (colours, fonts and pictures are measured as drawn); line breaks written in the
+// text are kept. With a height (not negative), tooTall tells whether the lines overflow it: the
+// text does not fit its box when Fits() is false, and drawing it would spill or be cut.
+TextLayout WrapText(int font, int width, const char* text, int height = -1);
 
 }  // namespace velmora::text

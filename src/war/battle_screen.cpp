@@ -22,13 +22,13 @@
 #include "gui/shared_parts.h"
 #include "media/sound_manager.h"
 #include "media/video.h"
+#include "panels/campaign.h"
 #include "panels/map_sprites.h"
 #include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "shell/main_window.h"
-#include "simulation/game_simulation.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
 #include "war/war.h"
@@ -94,8 +94,7 @@ class CommandPanel : public gui::ItemGrid {
 namespace {
 
 // The flag colour of the ruler whose generals fight on a side (the first one with a ruler).
-int SideFlag(const std::vector<int>& generals) {
-    const World& world = TheWorld();
+int SideFlag(const World& world, const std::vector<int>& generals) {
     for (int id : generals) {
         const General* g = world.FindGeneral(id);
         if (const King* king = g ? world.FindKing(g->kingId) : nullptr) return king->flagColour;
@@ -105,13 +104,9 @@ int SideFlag(const std::vector<int>& generals) {
 
 }  // namespace
 
-BattleScreen::BattleScreen() : session_(battle_, TheWorld()) {}
+BattleScreen::BattleScreen(std::shared_ptr<Campaign> campaign)
+    : campaign_(std::move(campaign)), session_(battle_, campaign_->GetWorld()) {}
 BattleScreen::~BattleScreen() = default;
-
-BattleScreen& BattleScreen::Instance() {
-    static BattleScreen screen;
-    return screen;
-}
 
 void BattleScreen::Prepare(const BattleRequest& request, const BattleSettings& settings,
                            Finished finished) {
@@ -136,12 +131,14 @@ void BattleScreen::Open(MainWindow* mainWindow) {
     marks_ = graphics::UseLibrary(kMarkLibrary);
     icons_ = graphics::UseLibrary(kIconLibrary);
     OpenWorldImageLibraries();
-    BindWorldImages(TheWorld());
+    BindWorldImages(campaign_->GetWorld());
     headers_ = graphics::FindLibrary(World::kHeaderLibrary);
     gui::EnsureColourTables();
     // The sides' colours: the player's units in his ruler's flag colour, the enemy's in theirs.
-    BuildSideColourTables(kPlayerColourTable, ChooseSideColours(SideFlag(request_.playerGenerals),
-                                                                SideFlag(request_.enemyGenerals)));
+    BuildSideColourTables(
+        kPlayerColourTable,
+        ChooseSideColours(SideFlag(campaign_->GetWorld(), request_.playerGenerals),
+                          SideFlag(campaign_->GetWorld(), request_.enemyGenerals)));
 
     auto* menu = &Add<gui::Button>();
     if (!frame_ || frame_->IndexOf("IDG_BTNMENU") < 0 ||
@@ -297,7 +294,7 @@ void BattleScreen::BuildPanel() {
         icon(skills, 3, 2, "IDG_CANCEL", kActPage, main, i, WarText("RETMAINPAGE"));
 
         p.AddPage(lineups, Utf8ToGbk("将阵法"), i);
-        World& w = TheWorld();
+        World& w = campaign_->GetWorld();
         for (size_t j = 0; j < g->lineups.size() && j < 9; ++j) {
             const LineupInfo* info = w.FindLineup(g->lineups[j]);
             if (!info) continue;
@@ -415,7 +412,7 @@ void BattleScreen::EndBattle() {
     gui::MessageBoxF(1, "%s@r%s", WarText("ENDDAYWAR").c_str(),
                      WarText(outcome == BattleOutcome::kWon ? "OURWIN" : "OURLOST").c_str());
     media::SoundManager::Get().FlushSounds();
-    for (const std::string& report : session_.WriteBack(&TheSimulation())) {
+    for (const std::string& report : session_.WriteBack(&campaign_->Sim())) {
         if (!report.empty()) gui::MessageBoxF(1, "%s", report.c_str());
     }
     battle_.Reset();

@@ -19,6 +19,10 @@
 #include "war/battle_view.h"
 
 namespace velmora {
+class Campaign;
+}
+
+namespace velmora {
 class MapView;
 class MiniMap;
 namespace graphics {
@@ -46,9 +50,8 @@ class BattleScreen : public Screen {
 
     using Finished = std::function<void(BattleOutcome outcome)>;
 
-    BattleScreen();
+    explicit BattleScreen(std::shared_ptr<Campaign> campaign);
     ~BattleScreen() override;
-    static BattleScreen& Instance();
 
     // The battle the next opening sets up, and who is told how it ended (after the write-back
     // and the boxes, before the screen closes).
@@ -85,7 +88,7 @@ class BattleScreen : public Screen {
     // The cursor for a screen point (and the targeting, which ends when its general is gone).
     int CursorFor(int x, int y);
     // Selection, page, style, targeting, counts and the outcome, for scripted runs.
-    std::string Describe() const;
+    std::string Describe() const override;
     // Asks whether to run away; yes ends the battle as lost.
     void AskRunAway();
 
@@ -105,6 +108,7 @@ class BattleScreen : public Screen {
 
     Battle battle_;
     BattleView view_{battle_};
+    std::shared_ptr<Campaign> campaign_;  // made before the session, which holds its World
     BattleSession session_;
     BattleControls controls_{battle_, session_};
     BattleRequest request_;

@@ -15,11 +15,11 @@
 #include "gui/map_view.h"
 #include "gui/message_box.h"
 #include "media/sound_manager.h"
+#include "panels/campaign.h"
 #include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
-#include "simulation/game_simulation.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
 #include "war/war.h"
@@ -122,23 +122,20 @@ bool SpeechBox::OnRButtonDown(uint32_t, int, int) {
 
 // ---------------------------------------------------------------- starting
 
-bool StartDuel(Screen* council, int playerGeneral, int enemyGeneral, std::function<void()> done) {
-    World& world = TheWorld();
+bool StartDuel(Screen* council, const std::shared_ptr<Campaign>& campaign, int playerGeneral,
+               int enemyGeneral, std::function<void()> done) {
+    if (!campaign) return false;
+    World& world = campaign->GetWorld();
     const General* a = world.FindGeneral(playerGeneral);
     const General* b = world.FindGeneral(enemyGeneral);
     if (!council || !a || !b || a == b || !MainWindow::Get()) {
         if (done) done();
         return false;
     }
-    DuelScreen& screen = DuelScreen::Instance();
+    DuelScreen& screen = MainWindow::Get()->Own(std::make_unique<DuelScreen>(campaign));
     screen.Prepare(playerGeneral, enemyGeneral, std::move(done));
     council->SwitchTo(&screen, council);
     return true;
-}
-
-DuelScreen& DuelScreen::Instance() {
-    static DuelScreen screen;
-    return screen;
 }
 
 void DuelScreen::Prepare(int playerGeneral, int enemyGeneral, std::function<void()> done) {
@@ -154,10 +151,10 @@ void DuelScreen::Open(MainWindow* mainWindow) {
     SetRect(0, 0, kScreenWidth, kScreenHeight);
     if (MainWindow* window = MainWindow::Get()) window->SetFrameRate(GetGameSettings().warMapFps);
     OpenWorldImageLibraries();
-    BindWorldImages(TheWorld());
+    BindWorldImages(campaign_->GetWorld());
     headers_ = graphics::FindLibrary(World::kHeaderLibrary);
     LoadArena();
-    running_ = duel_.Start(TheWorld(), playerGeneral_, enemyGeneral_);
+    running_ = duel_.Start(campaign_->GetWorld(), playerGeneral_, enemyGeneral_);
     duel_.SetSoundHook([this](const std::string& file, int loudness, int x, int y) {
         int vx = 0, vy = 0;
         ViewPoint(&vx, &vy);
@@ -291,7 +288,7 @@ void DuelScreen::OnKeyPress(int key, int, uint32_t) {
 
 void DuelScreen::EndDuel() {
     running_ = false;
-    const std::string report = duel_.Finish(TheSimulation());
+    const std::string report = duel_.Finish(campaign_->Sim());
     if (!report.empty()) gui::MessageBoxF(1, "%s", report.c_str());
     media::SoundManager::Get().FlushSounds();
     std::function<void()> done = std::move(done_);

@@ -13,6 +13,10 @@
 #include "shell/screen.h"
 
 namespace velmora {
+class Campaign;
+}
+
+namespace velmora {
 class MapView;
 namespace graphics {
 class ImageLibrary;
@@ -30,7 +34,8 @@ inline constexpr char kDuelTauntFile[] = "gssay.gda";
 // player's report shown in a box when the rules say so), the council is the current screen again
 // and done is called. Nothing happens but the call of done when either general is missing or
 // there is no screen to switch from.
-bool StartDuel(Screen* council, int playerGeneral, int enemyGeneral, std::function<void()> done);
+bool StartDuel(Screen* council, const std::shared_ptr<Campaign>& campaign, int playerGeneral,
+               int enemyGeneral, std::function<void()> done);
 
 // The taunt of the key from "gssay.gda" (one of its rows at random), empty when the file or the
 // key is missing.
@@ -59,8 +64,7 @@ class DuelScreen : public Screen {
   public:
     static constexpr int kEdgeScroll = 30;
     static constexpr int kPlainArenaWidth = 800;  // the plain field when the arena is missing
-    static DuelScreen& Instance();
-
+    explicit DuelScreen(std::shared_ptr<Campaign> campaign) : campaign_(std::move(campaign)) {}
     // The duel the next opening sets up, and who is told when it is over.
     void Prepare(int playerGeneral, int enemyGeneral, std::function<void()> done);
 
@@ -77,7 +81,7 @@ class DuelScreen : public Screen {
     // Arena point at the top-left corner of the screen.
     void ViewPoint(int* x, int* y) const;
     // The state for scripted runs.
-    std::string Describe() const;
+    std::string Describe() const override;
 
   private:
     void LoadArena();
@@ -93,6 +97,7 @@ class DuelScreen : public Screen {
     void DrawPlainFighter(graphics::Canvas& canvas, const DuelFighter& f, int sx, int sy);
     void DrawPanel(graphics::Canvas& canvas, const DuelFighter& f);
 
+    std::shared_ptr<Campaign> campaign_;
     Duel duel_;
     int playerGeneral_ = 0, enemyGeneral_ = 0;
     std::function<void()> done_;

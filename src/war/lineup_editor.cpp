@@ -138,11 +138,6 @@ Lineup LineupEditor::Preview() const {
 
 // ---------------------------------------------------------------- LineupEditorScreen
 
-LineupEditorScreen& LineupEditorScreen::Instance() {
-    static LineupEditorScreen screen;
-    return screen;
-}
-
 void LineupEditorScreen::Open(MainWindow* window) {
     Screen::Open(window);
     SetRect(0, 0, 640, 480);

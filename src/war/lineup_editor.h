@@ -86,8 +86,6 @@ class LineupEditorScreen : public Screen {
     static constexpr int kPreviewX = 320, kPreviewY = 200;
     static constexpr char kFiguresLibrary[] = "sgact.glb";
 
-    static LineupEditorScreen& Instance();
-
     const char* Name() const override { return "LineupEditor"; }
     void Open(MainWindow* window) override;
     void OnClose() override;
@@ -98,7 +96,7 @@ class LineupEditorScreen : public Screen {
 
     LineupEditor& Editor() { return editor_; }
     // For scripted runs: "lineup-file=3 facing=90 scale=16 map=Line3.map slots=..,..".
-    std::string Describe() const;
+    std::string Describe() const override;
 
   private:
     void Load();

@@ -2,10 +2,10 @@
 
 #include "data/game_settings.h"
 #include "media/music_player.h"
+#include "panels/campaign.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
 #include "shell/main_window.h"
-#include "simulation/game_simulation.h"
 #include "simulation/world_ui.h"
 #include "war/war_council_screen.h"
 #include "world/world.h"
@@ -29,30 +29,30 @@ const WarDialogs& GetWarDialogs() {
     return Dialogs();
 }
 
-void EnterWar(Screen* parent, int playerCorps, int enemyCorps, const std::string& warMap,
-              int* warResult, bool playerAttacks, int playerBonus, int enemyBonus) {
+void EnterWar(Screen* parent, std::shared_ptr<Campaign> campaign, int playerCorps, int enemyCorps,
+              const std::string& warMap, std::function<void(bool won)> finished, bool playerAttacks,
+              int playerBonus, int enemyBonus) {
+    MainWindow* window = MainWindow::Get();
+    if (!window || !campaign) return;
     if (playerCorps < 0) {
         std::string why;
-        StartTestWar(parent, warResult, &why);
+        StartTestWar(parent, &why);
         return;
     }
     const GameSettings& game = GetGameSettings();
     media::MusicPlayer::Get().SetPlaylist(game.warPlaylist.c_str());
     const std::string map =
         warMap.empty() ? kOpenFieldMaps[static_cast<unsigned>(Random()) % 4] : warMap;
-    WarCouncilScreen& council = WarCouncilScreen::Instance();
-    council.Council().Begin(TheWorld(), playerCorps, enemyCorps, map, warResult, playerAttacks,
-                            playerBonus, enemyBonus, game.warGsWarMax);
-    if (!parent && MainWindow::Get()) parent = MainWindow::Get()->CurrentScreen();
-    if (parent) {
-        parent->SwitchTo(&council, parent);
-    } else if (MainWindow* window = MainWindow::Get()) {
-        window->SetCurrentScreen(&council);
-    }
+    auto made = std::make_unique<WarCouncilScreen>(campaign);
+    made->Council().Begin(campaign->GetWorld(), playerCorps, enemyCorps, map, std::move(finished),
+                          playerAttacks, playerBonus, enemyBonus, game.warGsWarMax);
+    if (!parent) parent = window->CurrentScreen();
+    window->EnterScreen(std::move(made), parent);
 }
 
-bool StartTestWar(Screen* parent, int* warResult, std::string* why) {
-    World& w = TheWorld();
+bool StartTestWar(Screen* parent, std::string* why) {
+    auto campaign = std::make_shared<Campaign>();
+    World& w = campaign->GetWorld();
     if (!TellFileFailure(w.LoadScenario(1), w)) {
         *why = Utf8ToGbk("无法读取剧本");
         return false;
@@ -65,15 +65,15 @@ bool StartTestWar(Screen* parent, int* warResult, std::string* why) {
         return false;
     }
     w.SetPlayerKing(first->kingId);
-    RestartSimulation();
-    Simulation& sim = TheSimulation();
+    campaign->RestartRules();
+    Simulation& sim = campaign->Sim();
     const int own = sim.EvacuateTown(1);
     const int other = sim.EvacuateTown(7);
     if (own <= 0 || other <= 0) {
         *why = Utf8ToGbk("城中无将可出");
         return false;
     }
-    EnterWar(parent, own, other, "", warResult, false, 0, 0);
+    EnterWar(parent, campaign, own, other, "", nullptr, false, 0, 0);
     return true;
 }
 
@@ -82,8 +82,16 @@ bool ConfirmLeavingWar() {
     return !dialogs.confirmClose || dialogs.confirmClose();
 }
 
+WarCouncilScreen* CurrentWarCouncil() {
+    MainWindow* window = MainWindow::Get();
+    for (Screen* s = window ? window->CurrentScreen() : nullptr; s; s = s->Parent()) {
+        if (auto* council = dynamic_cast<WarCouncilScreen*>(s)) return council;
+    }
+    return nullptr;
+}
+
 void AbandonWar() {
-    WarCouncilScreen::Instance().Abandon();
+    if (WarCouncilScreen* council = CurrentWarCouncil()) council->Abandon();
 }
 
 }  // namespace velmora::battle

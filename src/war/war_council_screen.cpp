@@ -15,9 +15,11 @@
 #include "gui/item_list.h"
 #include "gui/message_box.h"
 #include "gui/shared_parts.h"
+#include "panels/campaign.h"
 #include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
+#include "shell/main_window.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
 #include "war/battle_screen.h"
@@ -33,8 +35,8 @@ constexpr char kCouncilLibrary[] = "sgWarSel.glb";
 constexpr const char* kWarLibraries[] = {"sgWarSel.glb", "sgWarFrame.glb", "sgWarMap.GLB",
                                          "ActPublic.GLB", "sgact.glb"};
 
-std::string NameOf(int generalId) {
-    const General* g = TheWorld().FindGeneral(generalId);
+std::string NameOf(const World& world, int generalId) {
+    const General* g = world.FindGeneral(generalId);
     return g ? std::string(g->name, strnlen(g->name, sizeof g->name)) : std::string();
 }
 
@@ -92,17 +94,12 @@ class CouncilList : public gui::ItemList {
 
 }  // namespace
 
-WarCouncilScreen& WarCouncilScreen::Instance() {
-    static WarCouncilScreen screen;
-    return screen;
-}
-
 void WarCouncilScreen::Open(MainWindow* mainWindow) {
     Screen::Open(mainWindow);
     SetRect(0, 0, kScreenWidth, kScreenHeight);
     away_ = false;
     OpenWorldImageLibraries();
-    BindWorldImages(TheWorld());
+    BindWorldImages(campaign_->GetWorld());
     graphics::ImageLibrary* pictures = graphics::UseLibrary(kCouncilLibrary);
     gui::SharedLibrary(gui::kMessageLibraryName);
     gui::SharedLibrary(gui::kBoxPictureLibraryName);
@@ -157,15 +154,16 @@ void WarCouncilScreen::OnClose() {
 
 void WarCouncilScreen::FillLists() {
     graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
-    const World& w = TheWorld();
+    const World& w = campaign_->GetWorld();
     auto fill = [&](gui::ItemList* list, const std::vector<int>& ids, int selected) {
         if (!list) return;
         list->ClearItems();
         for (int id : ids) {
             const General* g = w.FindGeneral(id);
             if (!g) continue;
-            const int index = list->AddItem(header && g->portraitImage >= 0 ? header : nullptr,
-                                            g->portraitImage, id, 0, NameOf(id).c_str());
+            const int index =
+                list->AddItem(header && g->portraitImage >= 0 ? header : nullptr, g->portraitImage,
+                              id, 0, NameOf(campaign_->GetWorld(), id).c_str());
             list->SetItemEnabled(index, FitToDuel(*g));
             if (id == selected) list->Select(index);
         }
@@ -210,7 +208,7 @@ void WarCouncilScreen::OnUpdate() {
             return;
         case WarCouncil::Move::kChallenge: {
             RefreshButtons();
-            const std::string own = NameOf(move.playerGeneral);
+            const std::string own = NameOf(campaign_->GetWorld(), move.playerGeneral);
             const bool accept = gui::MessageBoxF(2, "%s", WarTextF("EMGSFT", {own}).c_str()) == 1;
             if (council_.AnswerChallenge(accept)) {
                 StartDuel(move.playerGeneral, move.enemyGeneral);
@@ -232,13 +230,14 @@ void WarCouncilScreen::OnUpdate() {
 
 void WarCouncilScreen::StartBattle() {
     const WarDialogs& dialogs = GetWarDialogs();
-    World& w = TheWorld();
+    World& w = campaign_->GetWorld();
     const int maximum =
         std::min(kMaxBattleGenerals, PlayerStarts(council_.warMap, council_.playerAttacks));
     std::vector<int> chosen;
     // Cancelled, or nobody who can fight: no battle; the turn's bookkeeping stands.
     if (maximum <= 0 || !dialogs.chooseGenerals ||
-        !dialogs.chooseGenerals(council_.playerCorps, maximum, WarText("MUSTSELECTGS"), &chosen) ||
+        !dialogs.chooseGenerals(campaign_->GetWorld(), council_.playerCorps, maximum,
+                                WarText("MUSTSELECTGS"), &chosen) ||
         chosen.empty()) {
         RefreshButtons();
         return;
@@ -262,10 +261,15 @@ void WarCouncilScreen::StartBattle() {
     settings.enemyBonus = council_.enemyBonus;
     settings.topSkillWait = game.warTopSkillWait;
     settings.computerWaitDelay = game.warEmWaitDelay;
-    BattleScreen& screen = BattleScreen::Instance();
-    screen.Prepare(request, settings, [](BattleOutcome outcome) {
-        WarCouncilScreen::Instance().Council().BattleFought(outcome);
-    });
+    MainWindow* window = MainWindow::Get();
+    if (!window) {
+        RefreshButtons();
+        return;
+    }
+    BattleScreen& screen = window->Own(std::make_unique<BattleScreen>(campaign_));
+    // The council is the battle's way back, so it outlives the battle screen.
+    screen.Prepare(request, settings,
+                   [this](BattleOutcome outcome) { council_.BattleFought(outcome); });
     away_ = true;
     SwitchTo(&screen, this);
 }
@@ -278,7 +282,7 @@ void WarCouncilScreen::StartDuel(int playerGeneral, int enemyGeneral) {
     }
     away_ = true;
     // A duel that cannot start leaves the council waiting for nothing: it goes on at once.
-    if (!dialogs.duel(this, playerGeneral, enemyGeneral)) {
+    if (!dialogs.duel(this, campaign_, playerGeneral, enemyGeneral)) {
         away_ = false;
         RefreshButtons();
     }
@@ -302,7 +306,7 @@ void WarCouncilScreen::EndWar(bool won) {
 
 void WarCouncilScreen::Abandon() {
     council_.ended = true;
-    council_.warResult = nullptr;
+    council_.finished = nullptr;
     away_ = false;
 }
 
@@ -340,7 +344,7 @@ void WarCouncilScreen::OnEvent(EventType type, int value, intptr_t data) {
                     StartDuel(own, enemy);
                     return;
                 case WarCouncil::DuelAnswer::kRefused: {
-                    const std::string name = NameOf(enemy);
+                    const std::string name = NameOf(campaign_->GetWorld(), enemy);
                     gui::MessageBoxF(1, "%s", WarTextF("NOTACPFIGHT", {name, name}).c_str());
                     break;
                 }
@@ -387,13 +391,14 @@ bool WarCouncilScreen::ConfirmFlight() {
 
 void WarCouncilScreen::DrawSheet(graphics::Canvas& canvas, int left, int top, int right,
                                  int generalId) {
-    const General* g = TheWorld().FindGeneral(generalId);
+    const General* g = campaign_->GetWorld().FindGeneral(generalId);
     if (!g) return;
     const int font = text::GetDefaultFonts().tooltip;
     const graphics::Pixel ink = canvas.MakeColour(60, 36, 20);
     canvas.PushClip();
     canvas.SetClip(left, top, right, top + 70);
-    text::DrawText(canvas, text::GetDefaultFonts().large, 10, 6, NameOf(generalId).c_str(), ink);
+    text::DrawText(canvas, text::GetDefaultFonts().large, 10, 6,
+                   NameOf(campaign_->GetWorld(), generalId).c_str(), ink);
     const std::string line1 = Utf8ToGbk("攻击 ") + std::to_string(g->attack) + "+" +
                               std::to_string(g->attackBonus) + Utf8ToGbk("  防御 ") +
                               std::to_string(g->defence) + "+" + std::to_string(g->defenceBonus);
@@ -434,7 +439,7 @@ void WarCouncilScreen::DrawForeground(graphics::Canvas& canvas, int mouseX, int 
         for (int row = 0; row < list->PageSize(); ++row) {
             const gui::Item* item = list->GetItem(list->First() + row);
             if (!item) continue;
-            const General* g = TheWorld().FindGeneral(item->data);
+            const General* g = campaign_->GetWorld().FindGeneral(item->data);
             if (!g || FitToDuel(*g)) continue;
             const std::string why = WarText(g->stamina <= 1 ? "NEEDLIFE" : "NEEDMR");
             const int y = list->top + row * (list->cellHeight + list->vGap);

@@ -4,10 +4,15 @@
 // player, shows the texts and starts the duels and the battles, and comes back after each.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "battle/war_council.h"
 #include "shell/screen.h"
+
+namespace velmora {
+class Campaign;
+}
 
 namespace velmora::gui {
 class ItemList;
@@ -22,7 +27,10 @@ class WarCouncilScreen : public Screen {
                          kFleeButton = 863;
     static constexpr int kWordWin = 8801, kWordLose = 8802;
 
-    static WarCouncilScreen& Instance();
+    explicit WarCouncilScreen(std::shared_ptr<Campaign> campaign)
+        : campaign_(std::move(campaign)) {}
+    const std::shared_ptr<Campaign>& GetCampaign() const { return campaign_; }
+
     WarCouncil& Council() { return council_; }
 
     const char* Name() const override { return "WarCouncil"; }
@@ -37,7 +45,7 @@ class WarCouncilScreen : public Screen {
     bool ConfirmClose() override;
 
     // Flags, counts and selections, for scripted runs.
-    std::string Describe() const;
+    std::string Describe() const override;
     // Ends the war without showing anything (left with the game).
     void Abandon();
 
@@ -51,6 +59,7 @@ class WarCouncilScreen : public Screen {
     void EndWar(bool won);
     void DrawSheet(graphics::Canvas& canvas, int left, int top, int right, int generalId);
 
+    std::shared_ptr<Campaign> campaign_;
     WarCouncil council_;
     gui::ItemList* playerList_ = nullptr;
     gui::ItemList* enemyList_ = nullptr;

@@ -10,23 +10,12 @@
 namespace velmora {
 namespace {
 
-Tuning g_tuning;
-std::array<int32_t, kEscapeLuckSize + 1> g_escapeLuck = [] {
-    std::array<int32_t, kEscapeLuckSize + 1> a{};
-    a.fill(100);
-    return a;
-}();
-
 int CellNumber(const GdaFile& table, int row, int column) {
     const char* cell = table.GetCell(row, column);
     return cell ? std::atoi(cell) : 0;
 }
 
 }  // namespace
-
-Tuning& Tune() {
-    return g_tuning;
-}
 
 const std::vector<TuningKey>& TuningKeys() {
 #define VELMORA_TUNING_KEY(key, member)                     \
@@ -98,27 +87,22 @@ void ApplyTuningTable(const GdaFile& table, Tuning* tuning) {
     GuardTuning(tuning);
 }
 
-bool LoadTuning() {
-    g_tuning = Tuning{};
-    ResetEscapeLuck();
+bool LoadTuning(Tuning* tuning) {
+    *tuning = Tuning{};
     std::string path = FindDataFile(kDataUser, "calpara.gda");
     if (path.empty()) return false;
     GdaFile table;
     if (!table.LoadFile(path)) return false;
-    ApplyTuningTable(table, &g_tuning);
+    ApplyTuningTable(table, tuning);
     return true;
 }
 
-int32_t& EscapeLuck(int generalId) {
+int32_t& EscapeLuckTable::operator[](int generalId) {
     if (generalId < 0 || generalId >= kEscapeLuckSize) {
-        g_escapeLuck[kEscapeLuckSize] = 100;
-        return g_escapeLuck[kEscapeLuckSize];
+        luck_[kEscapeLuckSize] = 100;
+        return luck_[kEscapeLuckSize];
     }
-    return g_escapeLuck[static_cast<size_t>(generalId)];
-}
-
-void ResetEscapeLuck() {
-    g_escapeLuck.fill(100);
+    return luck_[static_cast<size_t>(generalId)];
 }
 
 }  // namespace velmora

@@ -1,5 +1,5 @@
-// The tuning parameters of the simulation: process-wide integers with built-in defaults that the
-// table "calpara.gda" may replace, and the EscapeLuck table.
+// The tuning parameters of the simulation: integers with built-in defaults that the table
+// "calpara.gda" may replace, and the escape luck table. Every World holds its own.
 #pragma once
 
 #include <array>
@@ -44,9 +44,6 @@ struct Tuning {
     int32_t rarelyFoundTreasures = 41;  // ids up to this only in one find in four
 };
 
-// The parameters in force.
-Tuning& Tune();
-
 // One key of the table "calpara.gda" and the parameter it sets.
 struct TuningKey {
     const char* key;
@@ -62,15 +59,27 @@ void ApplyTuningTable(const GdaFile& table, Tuning* tuning);
 // Keeps divisors usable whatever the table said.
 void GuardTuning(Tuning* tuning);
 
-// Loads "calpara.gda" from the user folder of the data tree without the fatal-error path: a
-// missing or damaged table leaves the defaults. Resets EscapeLuck. Returns whether the table was
+// Sets the defaults, then loads "calpara.gda" from the user folder of the data tree without the
+// fatal-error path: a missing or damaged table leaves the defaults. Returns whether the table was
 // read.
-bool LoadTuning();
+bool LoadTuning(Tuning* tuning);
 
-// Escape luck per general id, 256 entries, all 100 after LoadTuning.
+// Escape luck per general id, 256 entries, all 100 at the start.
 inline constexpr int kEscapeLuckSize = 256;
-int32_t& EscapeLuck(int generalId);  // ids outside 0..255 share a scratch entry
-void ResetEscapeLuck();
+class EscapeLuckTable {
+  public:
+    EscapeLuckTable() { Reset(); }
+    int32_t& operator[](int generalId);  // ids outside 0..255 share a scratch entry
+    int32_t operator[](int generalId) const {
+        return generalId < 0 || generalId >= kEscapeLuckSize
+                   ? 100
+                   : luck_[static_cast<size_t>(generalId)];
+    }
+    void Reset() { luck_.fill(100); }
+
+  private:
+    std::array<int32_t, kEscapeLuckSize + 1> luck_{};
+};
 
 // Built-in constants of the rules.
 inline constexpr int kTicksPerDay = 24;

@@ -14,8 +14,6 @@
 namespace velmora {
 namespace {
 
-std::unique_ptr<World> g_world;
-
 template <typename T, int N>
 T* FindById(const RecordTable<T, N>& table, int id, bool allSlots) {
     if (id == 0) return nullptr;
@@ -149,8 +147,7 @@ std::string InterfaceText(const char* key) {
 
 // --- levels
 
-int LevelFromExperience(int experience) {
-    const Tuning& t = Tune();
+int LevelFromExperience(const Tuning& t, int experience) {
     int64_t threshold = 0;
     int64_t step = std::max(t.levelExperience, 1);
     int level = 1;
@@ -163,10 +160,9 @@ int LevelFromExperience(int experience) {
     return level;
 }
 
-int ExperienceForLevel(int level) {
+int ExperienceForLevel(const Tuning& t, int level) {
     if (level <= 1) return 0;
     level = std::min(level, 100);
-    const Tuning& t = Tune();
     int64_t v =
         static_cast<int64_t>(level - 1) *
         (static_cast<int64_t>(level - 2) * t.levelExperienceStep + 2 * int64_t{t.levelExperience}) /
@@ -191,38 +187,28 @@ void WorldState::FreeTables(uint32_t mask) {
 World::World() {
     ClearTables(kSectionAll);
     dateText_ = DateText(s_.year, s_.month, s_.day);
-    LoadTuning();
+    LoadTuning(&tuning_);
     jointAttack.fill(false);
     aiRotation = 0;
 }
 
 World::~World() = default;
 
-namespace {
-
-std::vector<WorldListener*>& Listeners() {
-    static std::vector<WorldListener*> listeners;
-    return listeners;
+void World::AddListener(WorldListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
 }
 
-}  // namespace
-
-void AddWorldListener(WorldListener* listener) {
-    std::vector<WorldListener*>& list = Listeners();
-    if (std::find(list.begin(), list.end(), listener) == list.end()) list.push_back(listener);
-}
-
-void RemoveWorldListener(WorldListener* listener) {
-    std::vector<WorldListener*>& list = Listeners();
-    list.erase(std::remove(list.begin(), list.end(), listener), list.end());
+void World::RemoveListener(WorldListener* listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
 void World::TellLoaded() {
-    for (WorldListener* l : Listeners()) l->Loaded(*this);
+    for (WorldListener* l : listeners_) l->Loaded(*this);
 }
 
 void World::CorpsFormed(int id) {
-    for (WorldListener* l : Listeners()) l->CorpsFormed(*this, id);
+    for (WorldListener* l : listeners_) l->CorpsFormed(*this, id);
 }
 
 // A picture index is only meaningful to whoever opened the libraries; the binding is theirs.
@@ -297,7 +283,7 @@ bool World::RemoveCorps(int id) {
             --s_.corps.count;
             jointAttack[i] = false;
             if (howgo_) howgo_->ForgetPath(id);
-            for (WorldListener* l : Listeners()) l->CorpsRemoved(*this, id);
+            for (WorldListener* l : listeners_) l->CorpsRemoved(*this, id);
             return true;
         }
     }
@@ -384,7 +370,7 @@ void World::RecomputeGeneral(int id) {
     if (g->status == kStatusServing && g->kingId == g->id) g->loyalty = 100;
     g->lineupCount = LeadingNonZero(g->lineups, kGeneralLineupSlots);
     g->topSkillCount = LeadingNonZero(g->topSkills, kGeneralTopSkillSlots);
-    g->level = LevelFromExperience(g->experience);
+    g->level = LevelFromExperience(tuning_, g->experience);
     if (g->staminaMax < 1) g->stamina = g->staminaMax = (g->attack + g->defence) * 5 / 9;
     if (g->mpMax < 1) g->mp = g->mpMax = g->brains * 10 / 9;
     g->training = Clamp(g->training, 0, 100);
@@ -444,7 +430,7 @@ void World::RecomputeTown(int id) {
     if (!governorHere) t->governorId = t->generalCount > 0 ? t->generals[0] : 0;
     t->reserveTotal = 0;
     for (int r : t->reserve) t->reserveTotal += r;
-    t->reserveCapacity = t->population / std::max(Tune().populationPerReservePlace, 1);
+    t->reserveCapacity = t->population / std::max(tuning_.populationPerReservePlace, 1);
     t->treasureCount = LeadingNonZero(t->treasures, kTownTreasureSlots);
     t->hiddenCount = LeadingNonZero(t->hiddenTreasures, kTownTreasureSlots);
 }
@@ -683,15 +669,6 @@ int World::TownAt(int x, int y) const {
         return t ? t->id : -1;
     }
     return -1;
-}
-
-World& TheWorld() {
-    if (!g_world) g_world = std::make_unique<World>();
-    return *g_world;
-}
-
-void ResetWorld() {
-    g_world = std::make_unique<World>();
 }
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
 // The World: the whole state of one campaign. Records live in fixed-capacity tables of owned
-// heap records and refer to each other by id (0 = none). There is one World per process
-// (TheWorld()); a new campaign or a loaded game refills it in place.
+// heap records and refer to each other by id (0 = none). Each campaign holds its own World (see
+// panels/campaign.h); tests and the runners make theirs.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 
 #include "world/howgo.h"
 #include "world/records.h"
+#include "world/tuning.h"
 
 namespace velmora {
 
@@ -133,9 +134,6 @@ class WorldListener {
     virtual void CorpsFormed(World& world, int corpsId) = 0;
     virtual void CorpsRemoved(World& world, int corpsId) = 0;
 };
-// Listeners are process-wide and told in the order they were added; adding one twice keeps one.
-void AddWorldListener(WorldListener* listener);
-void RemoveWorldListener(WorldListener* listener);
 
 class World {
   public:
@@ -143,6 +141,19 @@ class World {
     virtual ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
+
+    // --- listeners of this World, told in the order they were added; adding one twice keeps one.
+    // A listener removes itself before it goes.
+    void AddListener(WorldListener* listener);
+    void RemoveListener(WorldListener* listener);
+
+    // --- the tuning in force (read from "calpara.gda" when the World is made) and the escape luck
+    // of every general (100 at the start)
+    Tuning& Tune() { return tuning_; }
+    const Tuning& Tune() const { return tuning_; }
+    int32_t& EscapeLuck(int generalId) { return escapeLuck_[generalId]; }
+    int32_t EscapeLuck(int generalId) const { return escapeLuck_[generalId]; }
+    void ResetEscapeLuck() { escapeLuck_.Reset(); }
 
     // --- pictures: the four libraries of the world, by file name. The records keep the index of
     // their picture; every load sets them all to -1 (none), and a listener that sees the libraries
@@ -297,15 +308,13 @@ class World {
     std::vector<MapPlace> places_;
     std::string lastError_;
     std::string failureText_;
+    std::vector<WorldListener*> listeners_;
+    Tuning tuning_;
+    EscapeLuckTable escapeLuck_;
 };
 
-// Levels from experience, with the tuning in force.
-int LevelFromExperience(int experience);
-int ExperienceForLevel(int level);
-
-// The process-wide World, created on first use.
-World& TheWorld();
-// Replaces the process-wide World with a fresh one; for tests.
-void ResetWorld();
+// Levels from experience, with the given tuning.
+int LevelFromExperience(const Tuning& tuning, int experience);
+int ExperienceForLevel(const Tuning& tuning, int level);
 
 }  // namespace velmora

@@ -65,8 +65,7 @@ class VideoViewerTest : public testing::ShellTest {
     VideoViewerScreen& OpenViewer() {
         auto& menu = Make<testing::RecordingScreen>();
         Start(&menu);
-        menu.SwitchTo(&VideoViewerScreen::Instance(), &menu);
-        return VideoViewerScreen::Instance();
+        return window_->Enter<VideoViewerScreen>(&menu);
     }
     // Opens the viewer and plays a file.
     VideoViewerScreen& OpenViewer(const std::string& path) {
@@ -132,8 +131,7 @@ TEST_F(VideoViewerTest, ChoosesFromItsListAndPlaysTheChoice) {
     dir_.Write("User/mine.avi", Clip(2));
     auto& menu = Make<testing::RecordingScreen>();
     Start(&menu);
-    menu.SwitchTo(&VideoViewerScreen::Instance(), &menu);
-    VideoViewerScreen& viewer = VideoViewerScreen::Instance();
+    VideoViewerScreen& viewer = window_->Enter<VideoViewerScreen>(&menu);
     ASSERT_TRUE(viewer.Choosing());
     ASSERT_EQ(viewer.Entries().size(), 3u);
     EXPECT_EQ(viewer.Entries()[0].name, "a.avi");

@@ -40,7 +40,7 @@ class ControlsTest : public SmallWorld {
         AddPlace(*map_, "C2", 1100, 500);
         AddPlace(*map_, "URUN", 40, 300);
         AddPlace(*map_, "CRUN", 1240, 300);
-        session = std::make_unique<battle::BattleSession>(battle_, TheWorld());
+        session = std::make_unique<battle::BattleSession>(battle_, W());
         battle::BattleRequest request;
         request.playerGenerals = {1, 2};
         request.enemyGenerals = {3, 4};

@@ -29,7 +29,7 @@ class SessionTest : public SmallWorld {
         W().SetPlayerKing(1);
         map_ = MakeWarMap(OpenField(40, 20));
         // The World is made afresh by the set-up above: the session is made after it.
-        session = std::make_unique<battle::BattleSession>(battle_, TheWorld());
+        session = std::make_unique<battle::BattleSession>(battle_, W());
     }
     void TearDown() override {
         battle_.Reset();

@@ -25,7 +25,9 @@ class CouncilTest : public SmallWorld {
         for (int id = 1; id <= 4; ++id) W().FindGeneral(id)->morale = 80;
     }
     void Begin(int duelLimit) {
-        council.Begin(W(), own, other, "map5.map", &result, false, 0, 0, duelLimit);
+        council.Begin(
+            W(), own, other, "map5.map", [this](bool won) { result = won ? 1 : 0; }, false, 0, 0,
+            duelLimit);
     }
     General& G(int id) { return *W().FindGeneral(id); }
 

@@ -14,7 +14,7 @@
 #include "../world/world_test_util.h"
 #include "data/registry.h"
 #include "dialogs/ask.h"
-#include "simulation/game_simulation.h"
+#include "panels/campaign.h"
 #include "world/world.h"
 
 namespace velmora::testing {
@@ -30,10 +30,10 @@ class WorldDialogTest : public ShellTest {
         // Saves go to the scratch tree's User folder, never to the player's folder.
         WriteRegString("", "UserPath", dir_ / "User");
         dir_.Write("User/gamedata.dat", test::CompileSmall(generals));
-        ResetWorld();
-        ASSERT_TRUE(TheWorld().LoadScenario(0)) << TheWorld().LastError();
-        TheWorld().SetPlayerKing(1);
-        RestartSimulation();
+        campaign_ = std::make_shared<Campaign>();
+        ASSERT_TRUE(W().LoadScenario(0)) << W().LastError();
+        W().SetPlayerKing(1);
+        campaign_->RestartRules();
         screen_ = &Make<RecordingScreen>();
         Start(screen_);
         screen_->SetRect(0, 0, 640, 480);
@@ -55,8 +55,11 @@ class WorldDialogTest : public ShellTest {
         ResetPaths();
     }
     bool IsOpen() const { return screen_->ChildCount() > 0; }
-    General& G(int id) { return *TheWorld().FindGeneral(id); }
-    Town& T(int id) { return *TheWorld().FindTown(id); }
+    // The campaign of the test, made afresh for each.
+    World& W() { return campaign_->GetWorld(); }
+    Simulation& Sim() { return campaign_->Sim(); }
+    General& G(int id) { return *W().FindGeneral(id); }
+    Town& T(int id) { return *W().FindTown(id); }
     // Makes general id a prisoner held in the town.
     void Imprison(int id, int townId) {
         General& g = G(id);
@@ -68,6 +71,7 @@ class WorldDialogTest : public ShellTest {
     }
 
     test::TempDir dir_;
+    std::shared_ptr<Campaign> campaign_;
     RecordingScreen* screen_ = nullptr;
     std::vector<std::string> told_;  // every text shown or asked, GBK
     std::deque<int> answers_;        // to the yes/no questions: 1 yes, 0 no

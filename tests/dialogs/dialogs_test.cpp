@@ -28,7 +28,7 @@ class DialogTest : public velmora::testing::WorldDialogTest {
   protected:
     // A save of the World as it is, with this description.
     void WriteSlot(int slot, const std::string& description) {
-        WriteFile(slot, WriteSaveBytes(TheWorld().State(), description));
+        WriteFile(slot, WriteSaveBytes(W().State(), description));
     }
     void WriteFile(int slot, const std::vector<uint8_t>& bytes) {
         DataFile f;
@@ -67,7 +67,7 @@ TEST_F(DialogTest, SaveModeListsTheSavesAndOffersTheFirstFreeSlot) {
 }
 
 TEST_F(DialogTest, TheLoadScreenSaysWhyASaveCannotBeLoadedAndListsTheOthers) {
-    const std::vector<uint8_t> good = WriteSaveBytes(TheWorld().State(), "good");
+    const std::vector<uint8_t> good = WriteSaveBytes(W().State(), "good");
     // Every kind of save that cannot be loaded, each beside one that can.
     std::vector<uint8_t> flipped = good;
     flipped[flipped.size() / 2] ^= 0x10;
@@ -167,7 +167,7 @@ TEST_F(DialogTest, StartEraClosesWithTheChosenScenario) {
 }
 
 TEST_F(DialogTest, TownChoiceSkipsUnknownTownsAndAForcedOneCannotBeLeftEmptyHanded) {
-    TownChoiceDialog forced({99, 2, 1}, true);
+    TownChoiceDialog forced(W(), {99, 2, 1}, true);
     forced.DoModal(screen_, true);
     ASSERT_EQ(forced.List()->Count(), 2);  // 99 names no town
     EXPECT_EQ(forced.Chosen(), 2);         // the first town is chosen when it opens
@@ -180,7 +180,7 @@ TEST_F(DialogTest, TownChoiceSkipsUnknownTownsAndAForcedOneCannotBeLeftEmptyHand
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(forced.Result(), 1);
 
-    TownChoiceDialog free({1}, false);
+    TownChoiceDialog free(W(), {1}, false);
     free.DoModal(screen_, true);
     free.OnKeyPress(platform::kKeyEscape, 0, 0);
     EXPECT_EQ(free.Result(), 0);
@@ -188,8 +188,8 @@ TEST_F(DialogTest, TownChoiceSkipsUnknownTownsAndAForcedOneCannotBeLeftEmptyHand
 
     // Without a single existing town there is nothing to choose: no dialog, no choice.
     const int none[] = {77, 78};
-    EXPECT_EQ(ChooseTown(none, 2, true), 0);
-    EXPECT_EQ(ChooseTown(nullptr, 0, true), 0);
+    EXPECT_EQ(ChooseTown(W(), none, 2, true), 0);
+    EXPECT_EQ(ChooseTown(W(), nullptr, 0, true), 0);
 }
 
 TEST_F(DialogTest, OptionsPanelSlidesDownSetsVolumeAndSpeedAndSlidesUpToClose) {
@@ -253,16 +253,16 @@ TEST_F(DialogTest, LeavingByTheWindowAsksAndKeepsTheCampaignAsTheAutomaticSave) 
     const std::string autoSave = UserDirectory() + SaveFileName(0);
     // No: nothing is written, the game goes on.
     answers_ = {0};
-    EXPECT_FALSE(ConfirmLeaveGame(true));
+    EXPECT_FALSE(ConfirmLeaveGame(&W()));
     EXPECT_FALSE(std::filesystem::exists(autoSave));
     // Yes: the campaign is saved in the automatic slot first.
     answers_ = {1};
-    EXPECT_TRUE(ConfirmLeaveGame(true));
+    EXPECT_TRUE(ConfirmLeaveGame(&W()));
     EXPECT_TRUE(std::filesystem::exists(autoSave));
     // Without a campaign to keep (the main menu's test war) nothing is written.
     std::filesystem::remove(autoSave);
     answers_ = {1};
-    EXPECT_TRUE(ConfirmLeaveGame(false));
+    EXPECT_TRUE(ConfirmLeaveGame(nullptr));
     EXPECT_FALSE(std::filesystem::exists(autoSave));
 }
 

@@ -25,8 +25,8 @@ class GeneralChoiceTest : public ShellTest {
         std::filesystem::create_directories(dir_.Path() + "/User");
         SetupPaths("VelmoraChoiceTest", dir_.Path());
         dir_.Write("User/gamedata.dat", test::CompileSmall(6));
-        ResetWorld();
-        ASSERT_TRUE(TheWorld().LoadScenario(0)) << TheWorld().LastError();
+        world_ = std::make_unique<World>();
+        ASSERT_TRUE(W().LoadScenario(0)) << W().LastError();
         CurrentSortOrder() = SortOrder{};
         screen_ = &Make<RecordingScreen>();
         Start(screen_);
@@ -36,7 +36,9 @@ class GeneralChoiceTest : public ShellTest {
         ShellTest::TearDown();
         ResetPaths();
     }
-    General& G(int id) { return *TheWorld().FindGeneral(id); }
+    World& W() { return *world_; }
+    General& G(int id) { return *W().FindGeneral(id); }
+    std::unique_ptr<World> world_;
     std::vector<int> Order(const GeneralChoice& d) {
         std::vector<int> out;
         for (const General* g : d.Shown()) out.push_back(g->id);
@@ -55,7 +57,7 @@ TEST_F(GeneralChoiceTest, LabelsSortBothWaysTiesGoByIdAndTheOrderIsKept) {
     G(2).attack = 45;
     G(2).attackBonus = 10;  // 55 with the bonus
     {
-        GeneralChoice d({1, 2, 3, 4}, kChooseExpedition, 0, nullptr);
+        GeneralChoice d(W(), {1, 2, 3, 4}, kChooseExpedition, 0, nullptr);
         d.DoModal(screen_, true);
         d.OnEvent(kEventButton, kFirstLabelId + 4, 0);  // attack, greatest first
         EXPECT_EQ(Order(d), (std::vector<int>{2, 4, 3, 1}));
@@ -67,7 +69,7 @@ TEST_F(GeneralChoiceTest, LabelsSortBothWaysTiesGoByIdAndTheOrderIsKept) {
         EXPECT_EQ(Order(d), (std::vector<int>{4, 3, 2, 1}));
         d.EndModal(0);
     }
-    GeneralChoice next({1, 2, 3, 4}, kChooseExpedition, 0, nullptr);
+    GeneralChoice next(W(), {1, 2, 3, 4}, kChooseExpedition, 0, nullptr);
     next.DoModal(screen_, true);
     EXPECT_EQ(Order(next), (std::vector<int>{4, 3, 2, 1}));  // the stamina order of last time
     next.EndModal(0);
@@ -79,7 +81,7 @@ TEST_F(GeneralChoiceTest, WidthShrinksWithFewCandidatesButNotBelow320) {
         int width;
     } cases[] = {{{1, 2, 3, 4, 5, 6}, 530}, {{1, 2, 3}, 320}, {{1, 2}, 320}, {{1, 99}, 320}};
     for (const Case& c : cases) {
-        GeneralChoice d(c.ids, kChooseExpedition, 0, nullptr);
+        GeneralChoice d(W(), c.ids, kChooseExpedition, 0, nullptr);
         d.DoModal(screen_, true);
         EXPECT_EQ(d.Width(), c.width) << c.ids.size();
         d.EndModal(0);
@@ -89,7 +91,7 @@ TEST_F(GeneralChoiceTest, WidthShrinksWithFewCandidatesButNotBelow320) {
 TEST_F(GeneralChoiceTest, ChoosingEnablesCancelWorkOnlyForAWorkingGeneral) {
     G(1).work = kWorkDevelop;
     G(2).work = kWorkWait;  // waiting is no work
-    GeneralChoice d({1, 2}, kChooseCurrent, 2, nullptr);
+    GeneralChoice d(W(), {1, 2}, kChooseCurrent, 2, nullptr);
     d.DoModal(screen_, true);
     EXPECT_EQ(d.Chosen(), 2);
     ASSERT_NE(d.CancelWorkButton(), nullptr);
@@ -111,7 +113,7 @@ TEST_F(GeneralChoiceTest, ChoosingEnablesCancelWorkOnlyForAWorkingGeneral) {
 TEST_F(GeneralChoiceTest, APersuaderIsFoundAndUnknownIdsOpenNothing) {
     G(3).work = kWorkPersuade;
     G(3).workParam = 4;
-    GeneralChoice d({4}, kChoosePrisoner, 0, nullptr);
+    GeneralChoice d(W(), {4}, kChoosePrisoner, 0, nullptr);
     d.DoModal(screen_, true);
     ASSERT_NE(d.PersuaderOf(4), nullptr);
     EXPECT_EQ(d.PersuaderOf(4)->id, 3);
@@ -119,7 +121,7 @@ TEST_F(GeneralChoiceTest, APersuaderIsFoundAndUnknownIdsOpenNothing) {
     d.OnKeyPress(platform::kKeyEscape, 0, 0);
     EXPECT_EQ(d.Result(), 0);
     const int none[] = {98, 99};
-    EXPECT_EQ(ChooseGeneral(none, 2, kChooseCurrent, 0), 0);
+    EXPECT_EQ(ChooseGeneral(W(), none, 2, kChooseCurrent, 0), 0);
 }
 
 TEST_F(GeneralChoiceTest, RulerChoiceListsEveryKingAndEndsWithTheChosenOne) {
@@ -140,7 +142,7 @@ TEST_F(GeneralChoiceTest, RulerChoiceListsEveryKingAndEndsWithTheChosenOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KingChoice d(c.closeBoxOnly);
+        KingChoice d(W(), c.closeBoxOnly);
         d.DoModal(screen_, true);
         ASSERT_EQ(d.Grid()->Count(), 2);  // the small world's two Kings
         EXPECT_EQ(d.Chosen(), 1);

@@ -81,7 +81,7 @@ TEST_F(TownDialogTest, MarkingABusyGeneralAsksWhetherToCancelHisWork) {
     G(2).work = kWorkDevelop;
     G(2).daysLeft = 6;
     T(1).money = 4000;  // as if the work had been paid
-    ExpeditionDialog d(1, false);
+    ExpeditionDialog d(*campaign_, 1, false);
     d.DoModal(screen_, true);
     const int index = d.Generals()->FindItem(2);
     ASSERT_GE(index, 0);
@@ -109,7 +109,7 @@ TEST_F(TownDialogTest, MarkingABusyGeneralAsksWhetherToCancelHisWork) {
     G(1).work = kWorkPersuade;
     G(1).workParam = 4;
     G(1).daysLeft = 3;
-    ExpeditionDialog again(1, false);
+    ExpeditionDialog again(*campaign_, 1, false);
     again.DoModal(screen_, true);
     ASSERT_EQ(again.Prisoners()->Count(), 1);
     told_.clear();
@@ -124,7 +124,7 @@ TEST_F(TownDialogTest, MarkingABusyGeneralAsksWhetherToCancelHisWork) {
 
 TEST_F(TownDialogTest, TheSummaryCountsWhatMarchesAndWhatStays) {
     Imprison(4, 1);
-    ExpeditionDialog d(1, false);
+    ExpeditionDialog d(*campaign_, 1, false);
     d.DoModal(screen_, true);
     EXPECT_EQ(d.ShownGeneral(), 1);  // the town's first general
     Click(d, d.Generals(), 0);
@@ -147,7 +147,7 @@ TEST_F(TownDialogTest, TheSummaryCountsWhatMarchesAndWhatStays) {
 }
 
 TEST_F(TownDialogTest, AForcedExpeditionCannotBeEscapedAndOkNeedsAGeneral) {
-    ExpeditionDialog d(1, true);
+    ExpeditionDialog d(*campaign_, 1, true);
     d.DoModal(screen_, true);
     d.OnKeyPress(platform::kKeyEscape, 0, 0);
     d.OnEvent(kEventButton, 2, 0);
@@ -160,18 +160,18 @@ TEST_F(TownDialogTest, AForcedExpeditionCannotBeEscapedAndOkNeedsAGeneral) {
     d.chooseLeader = [](const std::vector<int>&) { return 0; };
     d.Confirm();
     EXPECT_TRUE(IsOpen());
-    EXPECT_EQ(TheWorld().CorpsCount(), 0);
+    EXPECT_EQ(W().CorpsCount(), 0);
     d.EndModal(0);
 
-    ExpeditionDialog free(1, false);
+    ExpeditionDialog free(*campaign_, 1, false);
     free.DoModal(screen_, true);
     free.OnKeyPress(platform::kKeyEscape, 0, 0);
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(free.Result(), 0);
-    EXPECT_EQ(OpenExpedition(99, false), 0);
+    EXPECT_EQ(OpenExpedition(*campaign_, 99, false), 0);
     // Forced with nobody to lead: no dialog that could never be closed.
     T(3).generalCount = 0;
-    EXPECT_EQ(OpenExpedition(3, true), 0);
+    EXPECT_EQ(OpenExpedition(*campaign_, 3, true), 0);
     EXPECT_FALSE(IsOpen());
 }
 
@@ -179,7 +179,8 @@ TEST_F(TownDialogTest, StackedForcedExpeditionsNeverPutAGeneralInTwoCorps) {
     // Two forced dialogs over the same attack, as a timer running under the first would open:
     // whatever the player confirms in each, no general marches in two corps, and the dialog that
     // is left with nothing to send gives up instead of staying open for ever.
-    ExpeditionDialog first(1, true), second(1, true), third(1, true);
+    ExpeditionDialog first(*campaign_, 1, true), second(*campaign_, 1, true),
+        third(*campaign_, 1, true);
     first.DoModal(screen_, true);
     second.DoModal(screen_, true);
     third.DoModal(screen_, true);
@@ -197,8 +198,8 @@ TEST_F(TownDialogTest, StackedForcedExpeditionsNeverPutAGeneralInTwoCorps) {
     EXPECT_EQ(told_, std::vector<std::string>{Gbk("建立失败!")});
     EXPECT_EQ(second.Result(), 0);
     EXPECT_EQ(screen_->ChildCount(), 1) << "a forced dialog that cannot form a corps gives up";
-    EXPECT_EQ(TheWorld().CorpsCount(), 1);
-    EXPECT_EQ(CheckWorldInvariants(TheWorld()), "");
+    EXPECT_EQ(W().CorpsCount(), 1);
+    EXPECT_EQ(CheckWorldInvariants(W()), "");
     // The town emptied under the third: it gives up by itself on its next frame.
     third.OnUpdate();
     EXPECT_FALSE(IsOpen());
@@ -227,7 +228,7 @@ TEST_F(TownDialogTest, TheReportTellsWhatTheCorpsCarries) {
 
 TEST_F(TownDialogTest, OkFormsTheCorpsWithTheChosenLeaderAndReports) {
     Imprison(4, 1);
-    ExpeditionDialog d(1, false);
+    ExpeditionDialog d(*campaign_, 1, false);
     d.DoModal(screen_, true);
     Click(d, d.Generals(), 0);
     Click(d, d.Generals(), 1);
@@ -242,7 +243,7 @@ TEST_F(TownDialogTest, OkFormsTheCorpsWithTheChosenLeaderAndReports) {
     d.Confirm();
     ASSERT_FALSE(IsOpen());
     EXPECT_EQ(offered, (std::vector<int>{1, 2}));
-    const Corps* c = TheWorld().FindCorps(d.Result());
+    const Corps* c = W().FindCorps(d.Result());
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->generalCount, 2);
     EXPECT_EQ(c->generals[0], 2);  // the leader first
@@ -251,8 +252,8 @@ TEST_F(TownDialogTest, OkFormsTheCorpsWithTheChosenLeaderAndReports) {
               (std::vector<int>{1000, 600, 4000, 7400}));
     EXPECT_EQ(T(1).prisonerCount, 0);
     ASSERT_FALSE(told_.empty());
-    EXPECT_EQ(told_.back(), ExpeditionReport(Gbk("洛阳"), "G2", 2, 1000, 600, 1,
-                                             TheSimulation().CorpsFoodDays(c->id)));
+    EXPECT_EQ(told_.back(),
+              ExpeditionReport(Gbk("洛阳"), "G2", 2, 1000, 600, 1, Sim().CorpsFoodDays(c->id)));
 }
 
 TEST_F(TownDialogTest, ConscriptionIsLimitedByMoneyRoomAndTwenty) {
@@ -272,13 +273,13 @@ TEST_F(TownDialogTest, ConscriptionIsLimitedByMoneyRoomAndTwenty) {
 }
 
 TEST_F(TownDialogTest, ConscriptionDialogStartsTheWorkOrOffersNothing) {
-    SoldierKind* kind = TheWorld().FindSoldierKind(1);
+    SoldierKind* kind = W().FindSoldierKind(1);
     ASSERT_NE(kind, nullptr);
     kind->values[kSoldierPrice] = 10;
     T(1).reserveCapacity = 100;
     T(1).reserveTotal = 100;  // full: no count control, OK does nothing
     {
-        ConscriptionDialog d(1, 1);
+        ConscriptionDialog d(*campaign_, 1, 1);
         d.DoModal(screen_, true);
         EXPECT_EQ(d.Count(), nullptr);
         d.OnEvent(kEventButton, 1, 0);
@@ -288,7 +289,7 @@ TEST_F(TownDialogTest, ConscriptionDialogStartsTheWorkOrOffersNothing) {
         EXPECT_EQ(d.Result(), 0);
     }
     T(1).reserveTotal = 75;
-    ConscriptionDialog d(1, 1);
+    ConscriptionDialog d(*campaign_, 1, 1);
     d.DoModal(screen_, true);
     ASSERT_NE(d.Count(), nullptr);
     EXPECT_EQ(d.Count()->Maximum(), 20);
@@ -302,7 +303,7 @@ TEST_F(TownDialogTest, ConscriptionDialogStartsTheWorkOrOffersNothing) {
     EXPECT_EQ(G(1).work, kWorkConscript);
     ASSERT_EQ(told_.size(), 1u);
     EXPECT_EQ(told_[0].rfind(Gbk("@LIB(sgbk.glb)@img(IDG_征兵)@r@dx(50)"), 0), 0u);
-    EXPECT_EQ(OpenConscription(1, 7), 0);  // no such kind
+    EXPECT_EQ(OpenConscription(*campaign_, 1, 7), 0);  // no such kind
 }
 
 TEST_F(TownDialogTest, AmountDialogRefusesSmallRewardsAndClosesOnlyForItsTypes) {
@@ -336,23 +337,23 @@ TEST_F(TownDialogTest, AmountDialogRefusesSmallRewardsAndClosesOnlyForItsTypes) 
 
 TEST_F(TownDialogTest, FoodTradeBuysAtThreeAndSellsAtOne) {
     T(1).money = 10;
-    FoodDialog buy(1, true);
+    FoodDialog buy(*campaign_, 1, true);
     buy.DoModal(screen_, true);
     EXPECT_EQ(buy.Amount()->Maximum(), 3);  // 10 money buys at most 3 food
     buy.Amount()->SetValue(3);
     buy.OnEvent(kEventButton, 1, 0);
-    EXPECT_EQ(TradeFood(1, true, buy.Result()), 3);
+    EXPECT_EQ(TradeFood(*campaign_, 1, true, buy.Result()), 3);
     EXPECT_EQ(T(1).money, 1);
     EXPECT_EQ(T(1).food, 8003);
 
-    FoodDialog sell(1, false);
+    FoodDialog sell(*campaign_, 1, false);
     sell.DoModal(screen_, true);
     EXPECT_EQ(sell.Amount()->Maximum(), 8003);
     sell.OnKeyPress(platform::kKeyEscape, 0, 0);
     EXPECT_EQ(sell.Result(), 0);
-    EXPECT_EQ(TradeFood(1, false, 3), 3);
+    EXPECT_EQ(TradeFood(*campaign_, 1, false, 3), 3);
     EXPECT_EQ((std::vector<int>{T(1).money, T(1).food}), (std::vector<int>{4, 8000}));
-    EXPECT_EQ(TradeFood(1, true, 100), 1);  // only as far as the money goes
+    EXPECT_EQ(TradeFood(*campaign_, 1, true, 100), 1);  // only as far as the money goes
 }
 
 }  // namespace

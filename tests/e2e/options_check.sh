@@ -44,5 +44,25 @@ mkfifo "$scratch/fifo.ini"
 check 1 "fifo.ini is not a regular file" $headless --config "$scratch/fifo.ini"
 [ -p "$scratch/fifo.ini" ] || { echo "FAIL: the FIFO was replaced"; failed=$((failed + 1)); }
 
+# The language: a code other than zh or en is refused; a scripted run that names none stays
+# Chinese whatever the desktop's language and leaves the settings without one; --lang is kept.
+check 2 "--lang takes zh or en" $headless --lang fr
+check 2 "--lang needs zh or en" $headless --lang
+rm -f "$scratch/settings.ini"
+LANG=en_US.UTF-8 check 0 "" $headless
+if grep -q '^Language *=' "$scratch/settings.ini" 2>/dev/null; then
+  echo "FAIL: a scripted run without --lang wrote a language"
+  failed=$((failed + 1))
+fi
+check 0 "" $headless --lang en
+# English finds its texts, names and fonts in the data tree: nothing to report.
+if grep -q "texts\|English font" "$scratch/err.txt"; then
+  echo "FAIL: the English start reported:"
+  cat "$scratch/err.txt"
+  failed=$((failed + 1))
+fi
+grep -q '^Language *= *en' "$scratch/settings.ini" ||
+  { echo "FAIL: --lang en was not kept in the settings"; failed=$((failed + 1)); }
+
 echo "options: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -40,7 +40,13 @@ TEST(FlagColours, BattleSidesAlwaysLookApart) {
 class MapSpritesTest : public SmallWorld {
   protected:
     int MakeCorps() { return sim->CreateCorps(100, 100, 10, 10, 2); }
-    MapSpriteList& Sprites() { return TheWorldViews().MapSprites(); }
+    MapSpriteList& Sprites() { return Views().MapSprites(); }
+    // The views of the test's World, made on first use.
+    WorldViews& Views() {
+        if (!views_) views_ = std::make_unique<WorldViews>(W());
+        return *views_;
+    }
+    std::unique_ptr<WorldViews> views_;
 };
 
 TEST(FlagColours, IndexWrapsAroundNineteen) {
@@ -85,7 +91,7 @@ TEST(FlagColours, TablesRecolourClothOnly) {
 TEST_F(MapSpritesTest, OneSpritePerTownAndCorpsWithTheirIds) {
     const int corps = MakeCorps();
     ASSERT_GT(corps, 0);
-    TheWorldViews().CreateMapSprites();
+    Views().CreateMapSprites();
     ASSERT_EQ(Sprites().Count(), 4);
     for (int town = 1; town <= 3; ++town) EXPECT_NE(Sprites().Find(1000 + town), nullptr);
     auto* c = dynamic_cast<CorpsSprite*>(Sprites().Find(corps));
@@ -95,7 +101,7 @@ TEST_F(MapSpritesTest, OneSpritePerTownAndCorpsWithTheirIds) {
 }
 
 TEST_F(MapSpritesTest, NewCorpsGetASpriteAndRemovedCorpsLoseIt) {
-    TheWorldViews().CreateMapSprites();
+    Views().CreateMapSprites();
     const int corps = MakeCorps();
     ASSERT_NE(Sprites().Find(corps), nullptr);
     MapSprite* sprite = Sprites().Find(corps);
@@ -103,7 +109,7 @@ TEST_F(MapSpritesTest, NewCorpsGetASpriteAndRemovedCorpsLoseIt) {
     EXPECT_TRUE(sprite->finished);
     EXPECT_EQ(sprite->Id(), 0);
     EXPECT_EQ(Sprites().Count(), 4);  // until the next update
-    TheWorldViews().UpdateMapSprites();
+    Views().UpdateMapSprites();
     EXPECT_EQ(Sprites().Count(), 3);
     EXPECT_EQ(Sprites().Find(corps), nullptr);
     // Without updates (the campaign runner) the list still does not grow with every corps made.
@@ -117,18 +123,18 @@ TEST_F(MapSpritesTest, NewCorpsGetASpriteAndRemovedCorpsLoseIt) {
 
 TEST_F(MapSpritesTest, SelectionMarksOnlyTheNamedSpriteOfItsKind) {
     const int corps = MakeCorps();
-    TheWorldViews().CreateMapSprites();
-    TheWorldViews().SelectTownSprite(2);
-    TheWorldViews().SelectCorpsSprite(corps);
+    Views().CreateMapSprites();
+    Views().SelectTownSprite(2);
+    Views().SelectCorpsSprite(corps);
     for (int i = 0; i < Sprites().Count(); ++i) {
         const MapSprite* s = Sprites().At(i);
         EXPECT_EQ(s->selected, s->Id() == 1002 || s->Id() == corps) << s->Id();
     }
     // A town sprite's id selects no corps, and selecting corps leaves the towns alone.
-    TheWorldViews().SelectCorpsSprite(1002);
+    Views().SelectCorpsSprite(1002);
     EXPECT_FALSE(Sprites().Find(corps)->selected);
     EXPECT_TRUE(Sprites().Find(1002)->selected);
-    TheWorldViews().SelectTownSprite(corps - 1000);
+    Views().SelectTownSprite(corps - 1000);
     EXPECT_FALSE(Sprites().Find(1002)->selected);
 }
 
@@ -150,10 +156,10 @@ TEST(MapSpriteCulling, EdgesOfTheDrawnRanges) {
 
 TEST_F(MapSpritesTest, CorpsMarchOnlyWithAPathFinderAndFlagsWave) {
     const int corps = MakeCorps();
-    TheWorldViews().CreateMapSprites();
+    Views().CreateMapSprites();
     auto* c = dynamic_cast<CorpsSprite*>(Sprites().Find(corps));
     auto* t = dynamic_cast<TownSprite*>(Sprites().Find(1001));
-    TheWorldViews().UpdateMapSprites();
+    Views().UpdateMapSprites();
     EXPECT_EQ(c->frame, 0);
     EXPECT_EQ(t->flagFrame, 1);
     StrategicMap map;
@@ -161,10 +167,10 @@ TEST_F(MapSpritesTest, CorpsMarchOnlyWithAPathFinderAndFlagsWave) {
     map.mesh.columns = map.mesh.rows = 4;
     map.mesh.passable.assign(16, 1);
     W().AttachMap(map);
-    for (int i = 0; i < 12; ++i) TheWorldViews().UpdateMapSprites();
+    for (int i = 0; i < 12; ++i) Views().UpdateMapSprites();
     EXPECT_EQ(c->frame, 0);       // twelve steps: round once
     EXPECT_EQ(t->flagFrame, 13);  // 1 + 12
-    for (int i = 0; i < 8; ++i) TheWorldViews().UpdateMapSprites();
+    for (int i = 0; i < 8; ++i) Views().UpdateMapSprites();
     EXPECT_EQ(c->frame, 8);
     EXPECT_EQ(t->flagFrame, 0);  // 21 frames
 }
@@ -174,7 +180,7 @@ TEST_F(MapSpritesTest, OwnerChangeRecoloursTheTownPictureOnce) {
     map.subAnimations.resize(2);
     map.subAnimations[0].argument = "T1";
     map.subAnimations[1].argument = "T2";
-    TheWorldViews().CreateMapSprites();
+    Views().CreateMapSprites();
     MapSpriteList& list = Sprites();
     list.Update(W(), &map);
     // Town 1 belongs to King 1 (flag colour 1), town 2 to nobody (grey, table 0).
@@ -225,20 +231,20 @@ TEST_F(MapSpritesTest, SpritesGoToTheViewInTheKingsColour) {
     c->y = 50;
     c->direction = 5;
     W().FindTown(1)->kingId = 1;  // town 1 at (100, 100) owned, town 2 at (300, 100) not
-    TheWorldViews().CreateMapSprites();
+    Views().CreateMapSprites();
     MapView view;
     view.width = 1000;
     view.height = 400;
     view.SetWindow(0, 0, 640, 330);
     view.collectAnimations = view.drawMesh = false;
-    TheWorldViews().AttachMapSprites(&view);
-    TheWorldViews().SelectCorpsSprite(corps);
-    auto* sprite = dynamic_cast<CorpsSprite*>(TheWorldViews().MapSprites().Find(corps));
+    Views().AttachMapSprites(&view);
+    Views().SelectCorpsSprite(corps);
+    auto* sprite = dynamic_cast<CorpsSprite*>(Views().MapSprites().Find(corps));
     sprite->frame = 7;
     graphics::Canvas555 canvas;
     ASSERT_TRUE(canvas.Create(640, 480));
     view.DrawBackground(canvas);
-    TheWorldViews().DrawMapSprites();
+    Views().DrawMapSprites();
     ASSERT_EQ(view.SpriteCount(), 4);  // flags of towns 1 and 3, ring, corps
     EXPECT_EQ(view.SpriteAt(0).placeX, 100);
     EXPECT_EQ(view.SpriteAt(0).parameter, 1);  // town 1's owner, King 1
@@ -256,11 +262,11 @@ TEST_F(MapSpritesTest, SpritesGoToTheViewInTheKingsColour) {
     // Eleven pixels left of the view the corps is culled, ring and all; town 3 stays.
     view.JumpTo(120 + 11, 0);
     view.DrawBackground(canvas);
-    TheWorldViews().DrawMapSprites();
+    Views().DrawMapSprites();
     ASSERT_EQ(view.SpriteCount(), 1);
     EXPECT_EQ(view.SpriteAt(0).placeX, 500);
-    TheWorldViews().DetachMapSprites();
-    TheWorldViews().MapSprites().Clear();
+    Views().DetachMapSprites();
+    Views().MapSprites().Clear();
     library.reset();
     graphics::ResetGraphicsState();
 }

@@ -7,15 +7,15 @@
 namespace velmora {
 namespace {
 
-// Once BindWorldImagesOnLoad has run, loading binds the records' pictures by key in the world's
-// libraries: the town picture follows the scale from IDG_TOWN1, a key that is missing (or a
-// library not open) gives -1.
+// Loading a World that has views binds the records' pictures by key in the world's libraries: the
+// town picture follows the scale from IDG_TOWN1, a key that is missing (or a library not open)
+// gives -1.
 TEST(Content, LoadingBindsPicturesByKey) {
     const std::vector<uint8_t> dat = test::CompiledContentWorld();
     ASSERT_FALSE(dat.empty());
     std::string error;
-    BindWorldImagesOnLoad();
     World bare;
+    WorldViews bareViews(bare);
     ASSERT_TRUE(bare.LoadScenarioBytes(0, dat, &error)) << error;
     EXPECT_EQ(bare.GetGeneral(0)->portraitImage, -1);
     EXPECT_EQ(bare.GetTown(0)->townImage, -1);
@@ -38,6 +38,7 @@ TEST(Content, LoadingBindsPicturesByKey) {
         library("sgheader.glb", {"x", "IDG_FACE002", "y", "IDG_TOWN1", "IDG_TOWN2", "IDG_TOWN3",
                                  "IDG_TOWN4", "IDG_TOWN5", "IDG_SOLDIER_QIANG"});
     World w;
+    WorldViews views(w);
     ASSERT_TRUE(w.LoadScenarioBytes(0, dat, &error)) << error;
     EXPECT_EQ(w.FindGeneral(2)->portraitImage, 1);
     EXPECT_EQ(w.FindGeneral(1)->portraitImage, -1);

@@ -30,13 +30,15 @@ TEST_F(WorldFiles, OpeningTheLibrariesTwiceKeepsOneOfEach) {
     OpenWorldImageLibraries();
     EXPECT_EQ(graphics::Libraries().size(), before + 4);
     EXPECT_TRUE(boxes.empty());
-    TheWorldViews().CreateMapSprites();
-    EXPECT_EQ(TheWorldViews().MapSprites().corpsImage, 1);
-    EXPECT_EQ(TheWorldViews().MapSprites().flagImage, 0);
+    World world;
+    WorldViews views(world);
+    views.CreateMapSprites();
+    EXPECT_EQ(views.MapSprites().corpsImage, 1);
+    EXPECT_EQ(views.MapSprites().flagImage, 0);
     graphics::FreeProgramLibraries();
-    TheWorldViews().CreateMapSprites();
-    EXPECT_EQ(TheWorldViews().MapSprites().library, nullptr);
-    EXPECT_EQ(TheWorldViews().MapSprites().corpsImage, -1);
+    views.CreateMapSprites();
+    EXPECT_EQ(views.MapSprites().library, nullptr);
+    EXPECT_EQ(views.MapSprites().corpsImage, -1);
 }
 
 }  // namespace

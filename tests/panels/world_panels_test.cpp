@@ -110,7 +110,7 @@ TEST_F(SmallWorld, GeneralTextShowsHisOwnLinesOutsideACorps) {
     g->daysLeft = -3;
     g->work = kWorkWater;
     g->experience = 1234;
-    EscapeLuck(2) = 17;
+    W().EscapeLuck(2) = 17;
     const InfoText info = GeneralText(W(), *g);
     EXPECT_EQ(info.title, "G2");
     EXPECT_TRUE(Has(info, T("IDS_STR_KING") + "  G1"));
@@ -196,16 +196,17 @@ TEST(MiniMapDots, PlayerTownsBlinkOnlyWhileNothingIsSelected) {
 }
 
 TEST_F(SmallWorld, ReportsBecomeNoticesOnce) {
-    gui::EffectList& list = TheWorldViews().ReportList();
+    WorldViews views(W());
+    gui::EffectList& list = views.ReportList();
     list.Clear();
     W().PostMessage({kMsgReport, 0, 0, 0, 0, "one"});
     W().PostMessage({kMsgReport, 0, 0, 0, 0, ""});  // an empty report falls too
-    EXPECT_EQ(panels::ShowReports(W()), 2);
+    EXPECT_EQ(panels::ShowReports(W(), views), 2);
     EXPECT_EQ(list.Count(), 2);
-    EXPECT_EQ(panels::ShowReports(W()), 0);  // each line only once
-    EXPECT_TRUE(panels::ShowTakenMessage({kMsgReportRefresh, 0, 0, 0, 0, "two"}));
-    EXPECT_FALSE(panels::ShowTakenMessage({kMsgReportRefresh, 0, 0, 0, 0, ""}));
-    EXPECT_FALSE(panels::ShowTakenMessage({kMsgRain, 1, 0, 0, 0, "rain"}));
+    EXPECT_EQ(panels::ShowReports(W(), views), 0);  // each line only once
+    EXPECT_TRUE(panels::ShowTakenMessage(views, {kMsgReportRefresh, 0, 0, 0, 0, "two"}));
+    EXPECT_FALSE(panels::ShowTakenMessage(views, {kMsgReportRefresh, 0, 0, 0, 0, ""}));
+    EXPECT_FALSE(panels::ShowTakenMessage(views, {kMsgRain, 1, 0, 0, 0, "rain"}));
     EXPECT_EQ(list.Count(), 3);
     list.Clear();
 }

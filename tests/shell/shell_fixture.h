@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/canvas.h"
@@ -132,9 +133,9 @@ class ShellTest : public ::testing::Test {
     }
 
     // Screens and dialogs live until the window is gone, as in the game.
-    template <class T>
-    T& Make() {
-        auto owned = std::make_unique<T>();
+    template <class T, class... Args>
+    T& Make(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         screens_.push_back(std::move(owned));
         return ref;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -28,11 +29,22 @@ bool HaveData() {
            std::filesystem::exists(kData + "/Graphics/craf.map");
 }
 
+// The World of the running test, made afresh by Prepare.
+std::unique_ptr<World>& TestWorld() {
+    static std::unique_ptr<World> world;
+    return world;
+}
+
+World& W() {
+    return *TestWorld();
+}
+
 bool Prepare(int scenario) {
     ResetPaths();
     SetupPaths("Velmora", kData);
     std::string error;
-    bool ok = PrepareCampaignWorld(scenario, "", &error);
+    TestWorld() = std::make_unique<World>();
+    bool ok = PrepareCampaignWorld(W(), scenario, "", &error);
     EXPECT_TRUE(ok) << error;
     return ok;
 }
@@ -40,7 +52,7 @@ bool Prepare(int scenario) {
 TEST(CampaignMap, EveryTownIsFoundAtItsOwnPlaceOnTheRealMap) {
     if (!HaveData()) GTEST_SKIP() << "no data tree (build the data target)";
     ASSERT_TRUE(Prepare(0));
-    const World& w = TheWorld();
+    const World& w = W();
     ASSERT_GT(w.TownsCount(), 0);
     // Corps find the town they stand in by its picture's opaque pixels, so every town's own
     // place must lie on its picture, and on no other town's picture drawn above it.
@@ -68,7 +80,7 @@ std::vector<std::string> PlayCheckingInvariants(int scenario, uint32_t seed, boo
     std::vector<std::string> reports;
     if (!Prepare(scenario)) return reports;
     SeedRandom(seed);
-    World& w = TheWorld();
+    World& w = W();
     CountingWorldUi ui;
     SimulationOptions options;
     options.autoSave = [](World&) {};
@@ -185,7 +197,7 @@ void PlayDay(Simulation& sim) {
 TEST(PlanningRulers, AStrongNeighbourComesForTheSmallPlayersTownsWithinTheFirstYears) {
     if (!HaveData()) GTEST_SKIP() << "no data tree (build the data target)";
     ASSERT_TRUE(Prepare(0));
-    World& w = TheWorld();
+    World& w = W();
     // The player is the smallest ruler (one town) beside the largest realm.
     int largest = 0, most = 0;
     for (int i = 0; i < kMaxKings; ++i)
@@ -209,7 +221,7 @@ TEST(PlanningRulers, AStrongNeighbourComesForTheSmallPlayersTownsWithinTheFirstY
     struct WatchingUi : CountingWorldUi {
         int attacker = 0, townAttacks = 0;
         DecisionAnswer Decide(const WorldMessage& m) override {
-            const Corps* c = TheWorld().FindCorps(m.first);
+            const Corps* c = W().FindCorps(m.first);
             if (m.kind == kMsgCorpsAttacksPlayerTown && c && c->kingId == attacker) ++townAttacks;
             return CountingWorldUi::Decide(m);
         }
@@ -233,7 +245,7 @@ TEST(CampaignTotals, TheKingsTotalsEqualTheirRecountAfterEveryDay) {
     CountingWorldUi ui;
     SimulationOptions noSaves;
     noSaves.autoSave = [](World&) {};
-    Simulation sim(TheWorld(), ui, noSaves);
+    Simulation sim(W(), ui, noSaves);
     ASSERT_EQ(CheckKingTotals(sim.world()), "");
     for (int day = 0; day < 10 * 365 && !sim.victoryPosted(); ++day) {
         PlayDay(sim);
@@ -247,13 +259,12 @@ TEST(CampaignSaves, TheSameSeedGivesTheSameAutomaticSaves) {
     std::vector<std::vector<std::vector<uint8_t>>> runs;
     for (int run = 0; run < 2; ++run) {
         ASSERT_TRUE(Prepare(2));
-        ResetEscapeLuck();
         SeedRandom(5);
         std::vector<std::vector<uint8_t>> saves;
         CountingWorldUi ui;
         SimulationOptions options;
         options.autoSave = [&saves](World& w) { saves.push_back(w.SaveBytes()); };
-        Simulation sim(TheWorld(), ui, options);
+        Simulation sim(W(), ui, options);
         for (int i = 0; i < 3 * 365 * kTicksPerDay; ++i) sim.Tick();
         runs.push_back(std::move(saves));
     }
@@ -285,7 +296,7 @@ TEST(CampaignSaves, TheAutomaticSavesOfThirtyYearsAllLoad) {
             EXPECT_TRUE(!w.GetKing(0) || ReadSaveSummary(in, &summary, &error))
                 << w.Year() << "-" << w.Month() << ": " << error;
         };
-        Simulation sim(TheWorld(), ui, options);
+        Simulation sim(W(), ui, options);
         // Thirty years; five in the sanitizer build (still sixty automatic saves).
         const int years = kSanitized ? 5 : 30;
         for (int day = 0; day < years * 365 && !sim.victoryPosted(); ++day) PlayDay(sim);

@@ -114,7 +114,7 @@ class CheckingWorldUi : public CountingWorldUi {
 
   private:
     void Check(const std::string& asked) {
-        const std::string fault = CheckWorldInvariants(TheWorld(), sim->SuccessionBeingDecided());
+        const std::string fault = CheckWorldInvariants(sim->world(), sim->SuccessionBeingDecided());
         if (!fault.empty()) faults.push_back(asked + ": " + fault);
     }
 };
@@ -142,7 +142,7 @@ TEST_F(PlayerWorld, ABattleIsSettledBeforeThePlayerIsToldOrAskedForAnHeir) {
         SetUp();
         // The ruler is too tired to get away; officer 2 always does.
         W().FindGeneral(1)->stamina = 0;
-        EscapeLuck(1) = 0;
+        W().EscapeLuck(1) = 0;
         W().FindGeneral(2)->brains = 100;
         CheckingWorldUi answering(c.fight == Fight::kDeclined ? DecisionAnswer::kAutoBattle
                                                               : DecisionAnswer::kPlayerLost);

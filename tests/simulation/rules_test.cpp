@@ -75,7 +75,7 @@ TEST_F(SmallWorld, TownGrowthAndIncomeThresholds) {
         sim->TownGrowth(t);
         EXPECT_EQ(t.population, c.popAfter) << c.population << " " << c.money;
         EXPECT_EQ(t.money, c.moneyAfter) << c.population << " " << c.money;
-        EXPECT_EQ(t.reserveCapacity, t.population / Tune().populationPerReservePlace);
+        EXPECT_EQ(t.reserveCapacity, t.population / W().Tune().populationPerReservePlace);
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(SmallWorld, LevelUpFollowsTheLastDigit) {
     // Level 99 with plenty of experience stops at 100.
     General& g = *W().FindGeneral(1);
     g.level = 99;
-    g.experience = ExperienceForLevel(100) * 2;
+    g.experience = ExperienceForLevel(W().Tune(), 100) * 2;
     sim->CatchUpLevel(g);
     EXPECT_EQ(g.level, 100);
 }
@@ -226,7 +226,7 @@ TEST_F(SmallWorld, CapturedRulerWithNoHeirEndsTheHouseAndThePlayerLosesOnce) {
     int b = sim->CreateCorps(300, 100, 0, 0, 3);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
-    EscapeLuck(3) = 0;  // he cannot escape
+    W().EscapeLuck(3) = 0;  // he cannot escape
     W().FindGeneral(3)->stamina = 0;
     sim->options().allowRetreat = false;
     sim->ApplyBattleResult(a, b, true);

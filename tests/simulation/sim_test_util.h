@@ -16,10 +16,9 @@ namespace velmora::test {
 class SmallWorld : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetWorld();
-        ResetEscapeLuck();
+        world_ = std::make_unique<World>();
         SeedRandom(7);
-        World& w = TheWorld();
+        World& w = *world_;
         WorldState& s = w.State();
         for (int k = 0; k < 2; ++k) {
             SoldierKind* kind = s.soldierKinds.Allocate(k);
@@ -74,7 +73,7 @@ class SmallWorld : public ::testing::Test {
         options.autoSave = [this](World&) { ++saves; };
         sim = std::make_unique<Simulation>(w, ui, options);
     }
-    World& W() { return TheWorld(); }
+    World& W() { return *world_; }
     // A map on which the town is a solid 20-pixel picture around its place, so that a corps
     // standing there is at its gates.
     void AttachTownMap(const Town& t) {
@@ -88,6 +87,7 @@ class SmallWorld : public ::testing::Test {
         ASSERT_EQ(W().TownAt(t.x, t.y), t.id);
     }
 
+    std::unique_ptr<World> world_;
     CountingWorldUi ui;
     SimulationOptions options;
     int saves = 0;

@@ -161,7 +161,7 @@ TEST_F(DebugOperations, ModelGeneralNeedsRoomInTownAndWorld) {
         EXPECT_EQ(peaks, 1);
         EXPECT_EQ(sum, 650);
         EXPECT_EQ(g->level, 100);
-        EXPECT_EQ(g->experience, ExperienceForLevel(100));
+        EXPECT_EQ(g->experience, ExperienceForLevel(W().Tune(), 100));
         EXPECT_EQ(g->kingId, 1);
         EXPECT_EQ(g->status, kStatusServing);
         EXPECT_EQ(g->lineupCount, 7);
@@ -184,9 +184,9 @@ TEST_F(DebugOperations, GrantRaisesExactlyOneLevel) {
                           {50, 0, true}, {98, 100, true}, {99, 0, false}, {100, 0, false}};
     for (const Case& c : cases) {
         General* g = W().FindGeneral(1);
-        g->experience = ExperienceForLevel(c.level) + c.extra;
+        g->experience = ExperienceForLevel(W().Tune(), c.level) + c.extra;
         g->level = c.level;
-        ASSERT_EQ(LevelFromExperience(g->experience), c.level);
+        ASSERT_EQ(LevelFromExperience(W().Tune(), g->experience), c.level);
         const int before = g->experience;
         const std::string report = sim->GrantOneLevel(1);
         EXPECT_EQ(!report.empty(), c.granted) << c.level;
@@ -195,7 +195,8 @@ TEST_F(DebugOperations, GrantRaisesExactlyOneLevel) {
             EXPECT_EQ(g->level, c.level);
             continue;
         }
-        const int step = ExperienceForLevel(c.level + 1) - ExperienceForLevel(c.level);
+        const int step =
+            ExperienceForLevel(W().Tune(), c.level + 1) - ExperienceForLevel(W().Tune(), c.level);
         EXPECT_EQ(g->experience - before, step) << c.level;
         EXPECT_EQ(g->level, c.level + 1) << c.level;
         EXPECT_NE(report.find(std::to_string(step)), std::string::npos);

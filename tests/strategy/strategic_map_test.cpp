@@ -15,10 +15,10 @@
 #include "media/avi_file.h"
 #include "media/sound_manager.h"
 #include "media/wav_file.h"
+#include "panels/campaign.h"
 #include "panels/info_texts.h"
 #include "panels/world_panels.h"
 #include "panels/world_views.h"
-#include "simulation/game_simulation.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/strategic_map_screen.h"
 #include "text/font_library.h"
@@ -32,6 +32,7 @@ using velmora::testing::ShellTest;
 // The map with its doors to other screens and dialogs replaced by records.
 class TestMap : public StrategicMapScreen {
   public:
+    using StrategicMapScreen::StrategicMapScreen;
     int ticks = 0;
     std::vector<std::string> log;
     int defenders = 0;      // what the expedition dialog returns
@@ -83,15 +84,15 @@ class StrategicMapTest : public ShellTest {
         WriteRegString("", "UserPath", dir_ / "User");
         dir_.Write("User/gamedata.dat", test::CompileSmall(6));
         WriteMap();
-        ResetWorld();
-        World& w = TheWorld();
+        campaign_ = std::make_shared<Campaign>();
+        World& w = W();
         ASSERT_TRUE(w.LoadScenario(0)) << w.LastError();
         w.SetPlayerKing(1);
-        RestartSimulation();
-        TheSimulation().options().autoSave = [](World&) {};
+        campaign_->RestartRules();
+        Sim().options().autoSave = [](World&) {};
         Options().gameSpeed = 3;
         Options().useLBtn = 1;
-        map_ = &Make<TestMap>();
+        map_ = &Make<TestMap>(campaign_);
         Start(map_);
         ASSERT_EQ(map_->ViewHeight(), 330);  // no bar picture in the test tree
         ASSERT_TRUE(map_->MapLoaded());
@@ -131,7 +132,7 @@ class StrategicMapTest : public ShellTest {
     }
     // A corps of general `leader` standing at (x, y).
     int CorpsAt(int leader, int x, int y) {
-        const int id = TheSimulation().CreateCorps(x, y, 100, 100, leader);
+        const int id = Sim().CreateCorps(x, y, 100, 100, leader);
         EXPECT_GT(id, 0);
         map_->RefreshCorpsList();
         return id;
@@ -142,6 +143,11 @@ class StrategicMapTest : public ShellTest {
         return out;
     }
     test::TempDir dir_;
+    // The campaign the map shows (a load from its menus makes a new one).
+    Campaign& C() { return map_ ? *map_->GetCampaign() : *campaign_; }
+    World& W() { return C().GetWorld(); }
+    Simulation& Sim() { return C().Sim(); }
+    std::shared_ptr<Campaign> campaign_;
     TestMap* map_ = nullptr;
 };
 
@@ -154,14 +160,14 @@ TEST_F(StrategicMapTest, TheGameSpeedDividesTheTimerAndTheStartDelaySkipsTenEven
         Options().gameSpeed = c.speed;
         window_->SetCurrentScreen(map_);
         map_->ticks = 0;
-        TheWorld().PostMessage({kMsgRain, 1, 0, 0, 0, "rain"});
+        W().PostMessage({kMsgRain, 1, 0, 0, 0, "rain"});
         PassStartDelay();
         EXPECT_EQ(map_->ticks, 0) << c.speed;
         EXPECT_FALSE(map_->Raining()) << "no message is taken during the delay";
         for (int i = 0; i < 30; ++i) map_->OnTimer(StrategicMapScreen::kGameTimer);
         EXPECT_EQ(map_->ticks, c.ticksIn30Events) << c.speed;
         EXPECT_TRUE(map_->Raining());
-        TheWorld().PostMessage({kMsgRain, 0, 0, 0, 0, "dry"});
+        W().PostMessage({kMsgRain, 0, 0, 0, 0, "dry"});
         map_->HandleWorldMessages();
     }
 }
@@ -193,21 +199,21 @@ TEST_F(StrategicMapTest, PStopsTheTicksButMessagesAndAnimationGoOn) {
     PassStartDelay();
     map_->OnKeyPress('P', 0, 0);
     ASSERT_TRUE(map_->Paused());
-    const int tickBefore = TheWorld().Clock().tick;
-    TheWorld().PostMessage({kMsgSnow, 1, 0, 0, 0, "snow"});
+    const int tickBefore = W().Clock().tick;
+    W().PostMessage({kMsgSnow, 1, 0, 0, 0, "snow"});
     for (int i = 0; i < 5; ++i) map_->OnTimer(StrategicMapScreen::kGameTimer);
     EXPECT_EQ(map_->ticks, 0);
-    EXPECT_EQ(TheWorld().Clock().tick, tickBefore);
+    EXPECT_EQ(W().Clock().tick, tickBefore);
     EXPECT_TRUE(map_->Snowing());
     map_->OnKeyPress('P', 0, 0);
     map_->OnTimer(StrategicMapScreen::kGameTimer);
     EXPECT_EQ(map_->ticks, 1);
-    EXPECT_NE(TheWorld().Clock().tick, tickBefore);
+    EXPECT_NE(W().Clock().tick, tickBefore);
     gui::StopSnowFlakes();
 }
 
 TEST_F(StrategicMapTest, EachMessageKindIsHandledAsItsTableSays) {
-    World& w = TheWorld();
+    World& w = W();
     const int own = CorpsAt(2, 1000, 600);   // the player's general G2
     const int enemy = CorpsAt(3, 800, 620);  // King 3's ruler
     struct Case {
@@ -231,13 +237,13 @@ TEST_F(StrategicMapTest, EachMessageKindIsHandledAsItsTableSays) {
     }
     // Reports and refreshes go on to the next message.
     w.ClearMessages();
-    const int notices = TheWorldViews().ReportList().Count();
+    const int notices = C().Views().ReportList().Count();
     w.PostMessage({kMsgReportRefresh, 0, 0, 0, 0, "refresh"});
     w.PostMessage({kMsgReportRefresh, 0, 0, 0, 0, ""});
     w.PostMessage({kMsgPlayerSucceeded, 0, 0, 0, 0, "heir"});
     w.PostMessage({kMsgRain, 1, 0, 0, 0, "rain"});
     map_->HandleWorldMessages();
-    EXPECT_EQ(TheWorldViews().ReportList().Count(), notices + 2);
+    EXPECT_EQ(C().Views().ReportList().Count(), notices + 2);
     EXPECT_TRUE(map_->Raining());
     EXPECT_EQ(map_->CorpsList()->Count(), 1);
     w.PostMessage({kMsgSnow, 1, 0, 0, 0, "snow"});
@@ -251,7 +257,7 @@ TEST_F(StrategicMapTest, EachMessageKindIsHandledAsItsTableSays) {
 }
 
 TEST_F(StrategicMapTest, TownWarsGiveTheDefenceToTheSideHoldingTheTown) {
-    World& w = TheWorld();
+    World& w = W();
     Town& luoyang = *w.FindTown(1);  // the player's
     Town& changan = *w.FindTown(2);  // King 3's, with G3 in it
     luoyang.defence = 40;
@@ -267,7 +273,7 @@ TEST_F(StrategicMapTest, TownWarsGiveTheDefenceToTheSideHoldingTheTown) {
 }
 
 TEST_F(StrategicMapTest, DefendersFormedInTheExpeditionDialogFightWithTheTownsDefence) {
-    World& w = TheWorld();
+    World& w = W();
     Town& luoyang = *w.FindTown(1);
     luoyang.defence = 40;
     const int attacker = CorpsAt(3, luoyang.x, luoyang.y);
@@ -283,7 +289,7 @@ TEST_F(StrategicMapTest, DefendersFormedInTheExpeditionDialogFightWithTheTownsDe
 }
 
 TEST_F(StrategicMapTest, AnAttackBeingAnsweredIsNotAskedAgainAndTimeStandsStill) {
-    World& w = TheWorld();
+    World& w = W();
     Town& luoyang = *w.FindTown(1);
     const int attacker = CorpsAt(3, luoyang.x, luoyang.y);
     PassStartDelay();
@@ -312,7 +318,7 @@ TEST_F(StrategicMapTest, AnAttackBeingAnsweredIsNotAskedAgainAndTimeStandsStill)
 }
 
 TEST_F(StrategicMapTest, WithoutDefendersTheGarrisonLeavesForTheChosenTown) {
-    World& w = TheWorld();
+    World& w = W();
     Town& luoyang = *w.FindTown(1);
     const int attacker = CorpsAt(3, luoyang.x, luoyang.y);
     map_->defenders = 0;
@@ -336,7 +342,7 @@ TEST_F(StrategicMapTest, WithoutDefendersTheGarrisonLeavesForTheChosenTown) {
 }
 
 TEST_F(StrategicMapTest, AWarResultIsAppliedAtTheFirstTimerEventBeforeNewMessages) {
-    World& w = TheWorld();
+    World& w = W();
     const int own = CorpsAt(2, 500, 500);
     const int enemy = CorpsAt(3, 505, 500);
     PassStartDelay();
@@ -360,7 +366,7 @@ TEST_F(StrategicMapTest, TypingReedGaleEndsTheGameAsLostAtTheNextTimerEvent) {
     EXPECT_TRUE(Log().empty());
     map_->OnTimer(StrategicMapScreen::kGameTimer);
     EXPECT_EQ(Log(), (std::vector<std::string>{"end lost"}));
-    EXPECT_FALSE(TheWorld().EventLog().empty());
+    EXPECT_FALSE(W().EventLog().empty());
 }
 
 TEST_F(StrategicMapTest, CorpsAreHitInANineteenPixelBoxAboveTheirFootFirstSlotFirst) {
@@ -396,7 +402,7 @@ TEST_F(StrategicMapTest, CursorsFollowWhatIsUnderThePointer) {
 }
 
 TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
-    World& w = TheWorld();
+    World& w = W();
     ASSERT_TRUE(w.SaveGame(3));
     const int year = w.Year();
     w.SetDate(year + 5, 6, 7);
@@ -410,10 +416,15 @@ TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
     w.PostMessage({kMsgSnow, 1, 0, 0, 0, "snow"});
     map_->HandleWorldMessages();
     ASSERT_TRUE(map_->Paused() && map_->Snowing() && gui::SnowFlakesActive());
+    // The loaded game is a new campaign: the old one, which only the map held, is gone, and the
+    // map shows the new one.
+    std::weak_ptr<Campaign> old = campaign_;
+    campaign_.reset();
     map_->optionsAnswer = 3;
     map_->loadAnswer = 4;
     map_->OnEvent(kEventButton, StrategicMapScreen::kMenuEvent, 0);
-    EXPECT_EQ(w.Year(), year);
+    EXPECT_TRUE(old.expired());
+    EXPECT_EQ(W().Year(), year);
     EXPECT_TRUE(map_->Active());
     EXPECT_FALSE(map_->Snowing() || map_->Raining() || gui::SnowFlakesActive());
     EXPECT_TRUE(map_->Paused());
@@ -421,10 +432,13 @@ TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
     EXPECT_EQ(map_->ScrollX(), 1000 - 320);
     EXPECT_EQ(map_->ScrollY(), 600 - 165);
     // A load that fails leaves the campaign as it was, on the map.
+    const Campaign* loaded = map_->GetCampaign().get();
+    W().SetDate(year + 2, 1, 1);
     map_->loadAnswer = 30;
     map_->OnEvent(kEventButton, StrategicMapScreen::kMenuEvent, 0);
     EXPECT_TRUE(map_->Active());
-    EXPECT_EQ(w.Year(), year);
+    EXPECT_EQ(map_->GetCampaign().get(), loaded);
+    EXPECT_EQ(W().Year(), year + 2);
     // Leaving goes back to the screen the map was opened from.
     auto& menu = Make<velmora::testing::RecordingScreen>();
     map_->SetParent(&menu);
@@ -434,7 +448,7 @@ TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
 }
 
 TEST_F(StrategicMapTest, AListClickSurvivesARefreshBeforeItsEventIsTaken) {
-    World& w = TheWorld();
+    World& w = W();
     Click(270, 360);  // the first cell of the town list: Luoyang
     // A timer event comes first and refreshes the lists.
     w.PostMessage({kMsgReportRefresh, 0, 0, 0, 0, "refresh"});
@@ -473,7 +487,7 @@ TEST_F(StrategicMapTest, TownsAreHitOnTheirPicturesAndGiveTheirCursors) {
 }
 
 TEST_F(StrategicMapTest, ClicksOnTownsSelectTakeAndOpenThem) {
-    World& w = TheWorld();
+    World& w = W();
     const int own = CorpsAt(2, 100, 100);
     map_->View()->JumpTo(700, 400);
     map_->OnUpdate();
@@ -501,7 +515,7 @@ TEST_F(StrategicMapTest, ClicksOnTownsSelectTakeAndOpenThem) {
 }
 
 TEST_F(StrategicMapTest, ACorpsClickTakesTheMarkOffTheTownList) {
-    World& w = TheWorld();
+    World& w = W();
     const int own = CorpsAt(2, 950, 560);
     const int enemy = CorpsAt(3, 1050, 560);
     auto townMarked = [&] {
@@ -526,7 +540,7 @@ TEST_F(StrategicMapTest, ACorpsClickTakesTheMarkOffTheTownList) {
 }
 
 TEST_F(StrategicMapTest, ADragOfThreePixelsIsAClickAndALargerOneSelects) {
-    World& w = TheWorld();
+    World& w = W();
     const int own = CorpsAt(2, 100, 100);
     struct Case {
         int dx, dy;
@@ -553,7 +567,7 @@ TEST_F(StrategicMapTest, ADragOfThreePixelsIsAClickAndALargerOneSelects) {
 // way there: small bright marks ringed in dark, every 12 pixels.
 TEST_F(StrategicMapTest, AnOrderedCorpsShowsItsWayWhileSelected) {
     Options().useLBtn = 0;
-    World& w = TheWorld();
+    World& w = W();
     const int own = CorpsAt(2, 100, 100);
     map_->SelectCorps(own);
     map_->OnRButtonDown(0, 300, 200);
@@ -598,7 +612,7 @@ TEST_F(StrategicMapTest, TheSheetOfAnotherTownIsDrawnLastAndWhollyOnScreen) {
     map_->Add<Plate>().Create(map_, 0, 330, 640, 150, kEventButton, 4242);
     graphics::Canvas& canvas = *window_->GetCanvas();
     const graphics::Pixel edge = canvas.MakeColour(214, 190, 140);
-    const InfoText info = TownText(TheWorld(), *TheWorld().FindTown(2));
+    const InfoText info = TownText(W(), *W().FindTown(2));
     const int font = text::GetDefaultFonts().tooltip;
     for (auto [mx, my] : {std::pair{x, y}, {630, 320}, {5, 470}}) {
         SCOPED_TRACE(std::to_string(mx) + "," + std::to_string(my));
@@ -621,7 +635,7 @@ TEST_F(StrategicMapTest, TheSheetOfAnotherTownIsDrawnLastAndWhollyOnScreen) {
 
 TEST_F(StrategicMapTest, InTwoButtonModeOnlyTheRightButtonGivesOrders) {
     Options().useLBtn = 0;
-    World& w = TheWorld();
+    World& w = W();
     const int own = CorpsAt(2, 100, 100);
     Corps& corps = *w.FindCorps(own);
     const int x = 300 - map_->ScrollX(), y = 200 - map_->ScrollY();
@@ -655,10 +669,9 @@ class CampaignEndTest : public ShellTest {
         ShellTest::SetUp();
         ResetPaths();
         SetupPaths("VelmoraEndTest", dir_.Path());  // no videos here: the ending is the log alone
-        ResetWorld();
         menu_ = &Make<velmora::testing::RecordingScreen>();
         Start(menu_);
-        for (int i = 0; i < 30; ++i) TheWorld().EventLog().push_back("line " + std::to_string(i));
+        for (int i = 0; i < 30; ++i) log_.push_back("line " + std::to_string(i));
     }
     void TearDown() override {
         ShellTest::TearDown();
@@ -666,11 +679,11 @@ class CampaignEndTest : public ShellTest {
     }
     test::TempDir dir_;
     velmora::testing::RecordingScreen* menu_ = nullptr;
+    std::vector<std::string> log_;
 };
 
 TEST_F(CampaignEndTest, TheLogScrollsAPixelAFrameAndTheScreenClosesFortyFramesAfterTheVideo) {
-    CampaignEndScreen& end = CampaignEndScreen::Instance();
-    CampaignEndScreen::Show(menu_, menu_, true);
+    CampaignEndScreen& end = *CampaignEndScreen::Show(menu_, menu_, true, log_);
     ASSERT_EQ(window_->CurrentScreen(), &end);
     EXPECT_TRUE(end.VideoEnded());
     for (int frame = 1; frame < CampaignEndScreen::kFramesAfterVideo; ++frame) {
@@ -690,8 +703,7 @@ TEST_F(CampaignEndTest, TheLogWaitsForTheVideoToEnd) {
     for (int f = 0; f < 4; ++f)
         video.frames.emplace_back(static_cast<size_t>(media::AviRowBytes(8, 24)) * 8, 40);
     dir_.Write("Movies/win.avi", media::EncodeAvi(video));
-    CampaignEndScreen& end = CampaignEndScreen::Instance();
-    CampaignEndScreen::Show(menu_, menu_, true);
+    CampaignEndScreen& end = *CampaignEndScreen::Show(menu_, menu_, true, log_);
     ASSERT_FALSE(end.VideoEnded());
     for (int frame = 0; frame < 10 && !end.VideoEnded(); ++frame) {
         EXPECT_EQ(end.ScrollOffset(), 0) << frame;
@@ -705,8 +717,7 @@ TEST_F(CampaignEndTest, TheLogWaitsForTheVideoToEnd) {
 }
 
 TEST_F(CampaignEndTest, AKeyGoesBackAtOnce) {
-    CampaignEndScreen& end = CampaignEndScreen::Instance();
-    CampaignEndScreen::Show(menu_, menu_, false);
+    CampaignEndScreen& end = *CampaignEndScreen::Show(menu_, menu_, false, log_);
     ASSERT_EQ(window_->CurrentScreen(), &end);
     Send(platform::kMsgKeyDown, platform::kKeySpace);
     EXPECT_EQ(window_->CurrentScreen(), menu_);

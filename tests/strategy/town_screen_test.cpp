@@ -33,6 +33,7 @@ class TownScreenTest : public velmora::testing::WorldDialogTest {
         t.reserveCapacity = 100;
         t.reserve[0] = 30;
         t.reserveTotal = 30;
+        town_ = std::make_unique<TownScreen>(campaign_);
         ASSERT_TRUE(town().SetTown(1));
         town().OpenOver(screen_);
     }
@@ -40,7 +41,8 @@ class TownScreenTest : public velmora::testing::WorldDialogTest {
         if (town().Active()) town().Deactivate();
         WorldDialogTest::TearDown();
     }
-    static TownScreen& town() { return TownScreen::Instance(); }
+    TownScreen& town() { return *town_; }
+    std::unique_ptr<TownScreen> town_;
     // A click (or double click) in a soldier list on kind 1.
     void Cell(int listId, bool dbl) {
         gui::ItemList* list =
@@ -50,7 +52,7 @@ class TownScreenTest : public velmora::testing::WorldDialogTest {
     // Reserve, general's count, town soldiers, King's soldiers of kind 1.
     std::vector<int> Soldiers() {
         return {T(1).reserve[0], G(1).soldiers[0].count, T(1).soldierTotal,
-                TheWorld().FindKing(1)->soldierTotal};
+                W().FindKing(1)->soldierTotal};
     }
 };
 
@@ -106,10 +108,10 @@ TEST_F(TownScreenTest, SoldiersMoveOneByOneOrAsManyAsFit) {
     EXPECT_EQ(T(1).reserveTotal, 20);
 
     // At his limit: the report line, nothing moves.
-    TheWorldViews().ReportList().Clear();
+    campaign_->Views().ReportList().Clear();
     Cell(kReserveListId, true);
     EXPECT_EQ(Soldiers()[0], 20);
-    EXPECT_EQ(TheWorldViews().ReportList().Count(), 1);
+    EXPECT_EQ(campaign_->Views().ReportList().Count(), 1);
     Cell(kReserveListId, false);
     EXPECT_EQ(Soldiers()[1], 10);
 
@@ -117,9 +119,9 @@ TEST_F(TownScreenTest, SoldiersMoveOneByOneOrAsManyAsFit) {
     T(1).reserveCapacity = 23;
     Cell(kSoldierListId, true);
     EXPECT_EQ(Soldiers(), (std::vector<int>{23, 7, before[2] + 7, before[3] + 7}));
-    TheWorldViews().ReportList().Clear();
+    campaign_->Views().ReportList().Clear();
     Cell(kSoldierListId, true);
-    EXPECT_EQ(TheWorldViews().ReportList().Count(), 1);
+    EXPECT_EQ(campaign_->Views().ReportList().Count(), 1);
     Cell(kSoldierListId, false);
     EXPECT_EQ(Soldiers()[1], 7);
 }
@@ -169,15 +171,15 @@ TEST_F(TownScreenTest, TimedWorksAskFirstAndABusyGeneralOnlyWithYes) {
 
 TEST_F(TownScreenTest, KeyWordsEnrichTheTownAndFreeItsPrisoners) {
     Imprison(4, 1);
-    const size_t lines = TheWorld().EventLog().size();
+    const size_t lines = W().EventLog().size();
     town().OnEvent(kEventKeyWord, kCheatRichesValue, 0);
     EXPECT_EQ(T(1).money, 15000);
     EXPECT_EQ(T(1).food, 18000);
     town().OnEvent(kEventKeyWord, kCheatPrisonersValue, 0);
     EXPECT_EQ(T(1).prisonerCount, 0);
     EXPECT_EQ(G(4).status, kStatusServing);
-    ASSERT_EQ(TheWorld().EventLog().size(), lines + 4);  // a date line before each
-    EXPECT_EQ(TheWorld().EventLog()[lines + 1],
+    ASSERT_EQ(W().EventLog().size(), lines + 4);  // a date line before each
+    EXPECT_EQ(W().EventLog()[lines + 1],
               "    " + std::string(Gbk("@RGB(250,100,100) 作弊:@RGB(50,160,250)")) + Gbk("洛阳") +
                   Gbk("+10000金钱+10000粮食"));
     EXPECT_EQ(town().GeneralList()->Count(), 3);
@@ -193,7 +195,7 @@ TEST_F(TownScreenTest, RewardsNeedFiftyAndOfferAtMostFiveThousand) {
         G(2).loyalty = 0;  // far from the top: the money holds the offer
         T(1).money = c.money;
         told_.clear();
-        GovernorOffice office(1, 2);
+        GovernorOffice office(campaign_, 1, 2);
         ASSERT_TRUE(office.Valid());
         office.DoModal(&town(), true);
         int offered = 0;
@@ -209,17 +211,18 @@ TEST_F(TownScreenTest, RewardsNeedFiftyAndOfferAtMostFiveThousand) {
         }
         office.EndModal(0);
     }
-    EXPECT_FALSE(GovernorOffice(1, 3).Valid());  // G3 serves elsewhere
+    EXPECT_FALSE(GovernorOffice(campaign_, 1, 3).Valid());  // G3 serves elsewhere
 
     G(2).loyalty = 90;
-    const int kingMoney = TheWorld().FindKing(1)->moneyTotal;
+    const int kingMoney = W().FindKing(1)->moneyTotal;
     T(1).money = 1000;
     // 750 asked, but 10 points bring him to the top: 500 is paid and told.
-    EXPECT_EQ(RewardGeneral(1, 2, 750), std::string(Gbk("@LIB(sgbk.glb)@img(IDG_赏赐)@r")) + "G2" +
-                                            Gbk("忠诚度提高了10点，耗500金"));
+    EXPECT_EQ(RewardGeneral(*campaign_, 1, 2, 750),
+              std::string(Gbk("@LIB(sgbk.glb)@img(IDG_赏赐)@r")) + "G2" +
+                  Gbk("忠诚度提高了10点，耗500金"));
     EXPECT_EQ(G(2).loyalty, 100);
     EXPECT_EQ(T(1).money, 500);
-    EXPECT_EQ(TheWorld().FindKing(1)->moneyTotal, kingMoney - 500);
+    EXPECT_EQ(W().FindKing(1)->moneyTotal, kingMoney - 500);
 }
 
 // A reward or a banquet that would change nothing says so and takes nothing; near the top the
@@ -248,9 +251,9 @@ TEST_F(TownScreenTest, RewardsAndBanquetsThatChangeNothingTakeNothing) {
         SCOPED_TRACE(c.what);
         G(2).loyalty = c.loyalty;
         T(1).money = c.money;
-        TheWorld().RecomputeAll();
+        W().RecomputeAll();
         told_.clear();
-        GovernorOffice office(1, 2);
+        GovernorOffice office(campaign_, 1, 2);
         office.DoModal(&town(), true);
         int offered = 0;
         office.askAmount = [&](int maximum, int) { return offered = maximum; };
@@ -282,7 +285,7 @@ TEST_F(TownScreenTest, RewardsAndBanquetsThatChangeNothingTakeNothing) {
         G(2).staminaMax = 100;
         T(1).money = c.money;
         T(1).food = 5000;
-        const CommandResult r = TheSimulation().Banquet(2, 1);
+        const CommandResult r = Sim().Banquet(2, 1);
         EXPECT_EQ(r.text, c.told);
         EXPECT_EQ(r.done, c.moneyAfter != c.money);
         EXPECT_EQ(T(1).money, c.moneyAfter);
@@ -297,7 +300,7 @@ TEST_F(TownScreenTest, TreasuresChangeHandsUntilTheListsAreFull) {
     t.treasures[1] = 77;  // no such treasure: not listed, but it keeps its place
     t.treasures[2] = 3;
     G(2).treasureCount = 0;
-    GovernorOffice office(1, 2);
+    GovernorOffice office(campaign_, 1, 2);
     office.DoModal(&town(), true);
     ASSERT_EQ(office.TownTreasures()->Count(), 2);
     // A double click on the second item gives the treasure of the town's third place.

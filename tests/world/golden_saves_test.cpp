@@ -77,11 +77,11 @@ TEST_F(GoldenSaves, EveryGoldenSaveLoadsWithEveryFieldAsItWas) {
         EXPECT_EQ(difference, "");
 
         // The World takes it over as the load screen's choice would.
-        ResetWorld();
-        ASSERT_TRUE(TheWorld().LoadGameBytes(bytes, worldFile, &error)) << error;
-        EXPECT_EQ(TheWorld().Scenario(), state.scenario);
-        EXPECT_EQ(TheWorld().PlayerKingId(), state.playerKingId);
-        ASSERT_NE(TheWorld().PlayerKing(), nullptr);
+        ResetW();
+        ASSERT_TRUE(W().LoadGameBytes(bytes, worldFile, &error)) << error;
+        EXPECT_EQ(W().Scenario(), state.scenario);
+        EXPECT_EQ(W().PlayerKingId(), state.playerKingId);
+        ASSERT_NE(W().PlayerKing(), nullptr);
         corps |= state.corps.count > 0;
         const DatedEvent* start = state.datedEvents.Get(0);
         yearsIn |= start && state.year >= start->year + 3;

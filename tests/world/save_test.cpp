@@ -18,7 +18,7 @@ class Saves : public test::WorldFiles {
   protected:
     // Scenario 1 with the player on King 1, a corps on the march and, if asked, a log.
     void StartCampaign(bool withLog) {
-        World& w = TheWorld();
+        World& w = W();
         std::string error;
         ASSERT_TRUE(w.LoadScenarioBytes(1, worldFile, &error)) << error;
         w.SetPlayerKing(1);
@@ -43,26 +43,26 @@ class Saves : public test::WorldFiles {
 TEST_F(Saves, SaveLoadSaveGivesTheSameBytes) {
     for (bool withLog : {false, true}) {
         SCOPED_TRACE(withLog ? "with a log" : "without a log");
-        ResetWorld();
+        ResetW();
         StartCampaign(withLog);
-        std::vector<uint8_t> first = TheWorld().SaveBytes();
-        ASSERT_TRUE(TheWorld().SaveGame(3));
-        ResetWorld();
-        ASSERT_TRUE(TheWorld().LoadGame(3)) << TheWorld().LastError();
-        EXPECT_EQ(TheWorld().Scenario(), 1);
-        EXPECT_EQ(TheWorld().PlayerKingId(), 1);
-        EXPECT_EQ(TheWorld().Clock().tick, 7);
-        EXPECT_EQ(TheWorld().EventLog().size(), withLog ? 4u : 0u);
+        std::vector<uint8_t> first = W().SaveBytes();
+        ASSERT_TRUE(W().SaveGame(3));
+        ResetW();
+        ASSERT_TRUE(W().LoadGame(3)) << W().LastError();
+        EXPECT_EQ(W().Scenario(), 1);
+        EXPECT_EQ(W().PlayerKingId(), 1);
+        EXPECT_EQ(W().Clock().tick, 7);
+        EXPECT_EQ(W().EventLog().size(), withLog ? 4u : 0u);
         // The dated events of the saved scenario come back from the world file.
-        EXPECT_EQ(TheWorld().DatedEventsCount(), 2);
-        EXPECT_EQ(TheWorld().Year(), 196);
-        EXPECT_EQ(TheWorld().SaveBytes(), first);
+        EXPECT_EQ(W().DatedEventsCount(), 2);
+        EXPECT_EQ(W().Year(), 196);
+        EXPECT_EQ(W().SaveBytes(), first);
     }
 }
 
 TEST_F(Saves, AnEmptyLogStoresOnlyItsCount) {
     StartCampaign(false);
-    std::vector<uint8_t> bytes = TheWorld().SaveBytes();
+    std::vector<uint8_t> bytes = W().SaveBytes();
     size_t at = ValueOffset(bytes, "im_EventNum=");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(at + 4 + kSaveTrailerSize, bytes.size());  // then only the trailing block
@@ -70,7 +70,7 @@ TEST_F(Saves, AnEmptyLogStoresOnlyItsCount) {
 
 TEST_F(Saves, TitleNamesScenarioDateAndRuler) {
     StartCampaign(false);
-    EXPECT_EQ(GbkToUtf8(TheWorld().SaveTitle()), "曹操崛起:一百九十六年一月一日G1");
+    EXPECT_EQ(GbkToUtf8(W().SaveTitle()), "曹操崛起:一百九十六年一月一日G1");
 }
 
 struct Damage {
@@ -166,13 +166,13 @@ void Reseal(std::vector<uint8_t>* s) {
 
 TEST_F(Saves, DamagedSavesFailAndLeaveTheWorldAsItWas) {
     StartCampaign(true);
-    std::vector<uint8_t> good = TheWorld().SaveBytes();
+    std::vector<uint8_t> good = W().SaveBytes();
     // A different state in the World, which no failed load may touch.
-    ResetWorld();
+    ResetW();
     std::string error;
-    ASSERT_TRUE(TheWorld().LoadScenarioBytes(2, worldFile, &error));
-    TheWorld().AddLogEntry("before");
-    std::vector<uint8_t> before = TheWorld().SaveBytes();
+    ASSERT_TRUE(W().LoadScenarioBytes(2, worldFile, &error));
+    W().AddLogEntry("before");
+    std::vector<uint8_t> before = W().SaveBytes();
     for (const Damage& d : kDamages) {
         SCOPED_TRACE(d.name);
         std::vector<uint8_t> bad = good;
@@ -180,11 +180,11 @@ TEST_F(Saves, DamagedSavesFailAndLeaveTheWorldAsItWas) {
         ASSERT_NE(bad, good);
         Reseal(&bad);
         error.clear();
-        EXPECT_FALSE(TheWorld().LoadGameBytes(bad, worldFile, &error));
+        EXPECT_FALSE(W().LoadGameBytes(bad, worldFile, &error));
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find("checksum"), std::string::npos) << error;
         EXPECT_NE(error.find(d.reason), std::string::npos) << error;
-        EXPECT_EQ(TheWorld().SaveBytes(), before);
+        EXPECT_EQ(W().SaveBytes(), before);
         // The summary of the save screen refuses it the same way.
         ByteReader in(bad.data(), bad.size());
         SaveSummary summary;
@@ -192,15 +192,15 @@ TEST_F(Saves, DamagedSavesFailAndLeaveTheWorldAsItWas) {
         EXPECT_FALSE(SaveIsNewer(summary));
     }
     // The good save still loads.
-    EXPECT_TRUE(TheWorld().LoadGameBytes(good, worldFile, &error)) << error;
+    EXPECT_TRUE(W().LoadGameBytes(good, worldFile, &error)) << error;
 }
 
 // Every byte of a save, each with one bit flipped in turn (a different bit from byte to byte),
 // is refused: most flips only the checksum catches.
 TEST_F(Saves, ASaveWithAnyBitFlippedIsRefused) {
     StartCampaign(true);
-    const std::vector<uint8_t> good = TheWorld().SaveBytes();
-    ResetWorld();
+    const std::vector<uint8_t> good = W().SaveBytes();
+    ResetW();
     std::string error;
     size_t refused = 0;
     for (size_t i = 0; i < good.size(); ++i) {
@@ -215,19 +215,19 @@ TEST_F(Saves, ASaveWithAnyBitFlippedIsRefused) {
         }
     }
     EXPECT_EQ(refused, good.size());
-    EXPECT_TRUE(TheWorld().LoadGameBytes(good, worldFile, &error)) << error;
+    EXPECT_TRUE(W().LoadGameBytes(good, worldFile, &error)) << error;
 }
 
 // Saves made before the trailing block existed end after the event log; they load as they are.
 TEST_F(Saves, ASaveWithoutTheChecksumStillLoads) {
     StartCampaign(true);
-    const std::vector<uint8_t> saved = TheWorld().SaveBytes();
+    const std::vector<uint8_t> saved = W().SaveBytes();
     ASSERT_EQ(std::memcmp(saved.data() + saved.size() - kSaveTrailerSize, kSaveTrailerMagic, 8), 0);
     const std::vector<uint8_t> older(saved.begin(), saved.end() - kSaveTrailerSize);
-    ResetWorld();
+    ResetW();
     std::string error;
-    ASSERT_TRUE(TheWorld().LoadGameBytes(older, worldFile, &error)) << error;
-    EXPECT_EQ(TheWorld().SaveBytes(), saved);  // saved again, it gets the block
+    ASSERT_TRUE(W().LoadGameBytes(older, worldFile, &error)) << error;
+    EXPECT_EQ(W().SaveBytes(), saved);  // saved again, it gets the block
     ByteReader in(older.data(), older.size());
     SaveSummary summary;
     ASSERT_TRUE(ReadSaveSummary(in, &summary, &error)) << error;
@@ -235,13 +235,13 @@ TEST_F(Saves, ASaveWithoutTheChecksumStillLoads) {
     // Without the block, bytes after the log are damage, not something to skip.
     std::vector<uint8_t> extra = older;
     extra.push_back(0);
-    EXPECT_FALSE(TheWorld().LoadGameBytes(extra, worldFile, &error));
+    EXPECT_FALSE(W().LoadGameBytes(extra, worldFile, &error));
 }
 
 // A save of a later format or version is refused, naming what it is, and not called damaged.
 TEST_F(Saves, ASaveOfANewerFormatIsRefusedNamingIt) {
     StartCampaign(false);
-    const std::vector<uint8_t> saved = TheWorld().SaveBytes();
+    const std::vector<uint8_t> saved = W().SaveBytes();
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -259,7 +259,7 @@ TEST_F(Saves, ASaveOfANewerFormatIsRefusedNamingIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        EXPECT_FALSE(TheWorld().LoadGameBytes(c.bytes, worldFile, &error));
+        EXPECT_FALSE(W().LoadGameBytes(c.bytes, worldFile, &error));
         EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
         ByteReader in(c.bytes.data(), c.bytes.size());
         SaveSummary summary;
@@ -293,31 +293,31 @@ TEST_F(Saves, AWorldFileWithAValueOutOfRangeIsRefused) {
         std::vector<uint8_t> bad = worldFile;
         PutInt(&bad, ValueOffset(bad, c.key) + c.field, c.value);
         std::string error;
-        EXPECT_FALSE(TheWorld().LoadScenarioBytes(0, bad, &error));
+        EXPECT_FALSE(W().LoadScenarioBytes(0, bad, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
 
 TEST_F(Saves, ADamagedFileOnDiskReportsLoadDataErr) {
     StartCampaign(false);
-    std::vector<uint8_t> bytes = TheWorld().SaveBytes();
+    std::vector<uint8_t> bytes = W().SaveBytes();
     bytes.resize(bytes.size() - 10);
     dir.Write("User/gamedate.4", bytes);
-    std::vector<uint8_t> before = TheWorld().SaveBytes();
-    EXPECT_FALSE(TheWorld().LoadGame(4));
+    std::vector<uint8_t> before = W().SaveBytes();
+    EXPECT_FALSE(W().LoadGame(4));
     EXPECT_TRUE(boxes.empty());  // the World shows nothing: the caller shows FailureText()
-    EXPECT_EQ(TheWorld().FailureText(), "Load data err!");
-    EXPECT_FALSE(TheWorld().LoadGame(5));
-    EXPECT_EQ(TheWorld().FailureText(), "Open data file failed!");
-    EXPECT_EQ(TheWorld().SaveBytes(), before);
+    EXPECT_EQ(W().FailureText(), "Load data err!");
+    EXPECT_FALSE(W().LoadGame(5));
+    EXPECT_EQ(W().FailureText(), "Open data file failed!");
+    EXPECT_EQ(W().SaveBytes(), before);
 }
 
 // The listing reads every slot's file whole: a good save gives its title; a save cut short, a file
 // of another program and a folder in a slot's place are told apart; empty slots are missing.
 TEST_F(Saves, TheListingNamesEachSlotsStateAndTheGoodSavesTitle) {
     StartCampaign(false);
-    ASSERT_TRUE(TheWorld().SaveGame(1));
-    std::vector<uint8_t> cut = TheWorld().SaveBytes();
+    ASSERT_TRUE(W().SaveGame(1));
+    std::vector<uint8_t> cut = W().SaveBytes();
     cut.resize(cut.size() / 2);
     dir.Write("User/gamedate.2", cut);
     dir.Write("User/gamedate.3", "\x89PNG\r\n\x1a\n not a save at all");
@@ -339,21 +339,21 @@ TEST_F(Saves, TheListingNamesEachSlotsStateAndTheGoodSavesTitle) {
             EXPECT_EQ(slots[i].title, "");
         }
     }
-    EXPECT_EQ(slots[1].title, TheWorld().SaveTitle());
+    EXPECT_EQ(slots[1].title, W().SaveTitle());
     EXPECT_FALSE(slots[1].title.empty());
 }
 
 TEST_F(Saves, SlotsClampToZeroAndOneHundred) {
     StartCampaign(false);
-    ASSERT_TRUE(TheWorld().SaveGame(101));
-    ASSERT_TRUE(TheWorld().SaveGame(-1));
+    ASSERT_TRUE(W().SaveGame(101));
+    ASSERT_TRUE(W().SaveGame(-1));
     EXPECT_TRUE(std::filesystem::exists(dir / "User/gamedate.100"));
     EXPECT_TRUE(std::filesystem::exists(dir / "User/gamedate.0"));
     EXPECT_FALSE(std::filesystem::exists(dir / "User/gamedate.101"));
     EXPECT_FALSE(std::filesystem::exists(dir / "User/gamedate.-1"));
-    ResetWorld();
-    EXPECT_TRUE(TheWorld().LoadGame(150));
-    EXPECT_TRUE(TheWorld().LoadGame(-5));
+    ResetW();
+    EXPECT_TRUE(W().LoadGame(150));
+    EXPECT_TRUE(W().LoadGame(-5));
     // Nothing but the two slots and no temporary files were left behind.
     int files = 0;
     for (auto& e : std::filesystem::directory_iterator(dir / "User")) {
@@ -365,15 +365,15 @@ TEST_F(Saves, SlotsClampToZeroAndOneHundred) {
 
 TEST_F(Saves, ASaveThatCannotBeWrittenLeavesTheOldFile) {
     StartCampaign(false);
-    ASSERT_TRUE(TheWorld().SaveGame(6));
+    ASSERT_TRUE(W().SaveGame(6));
     std::vector<uint8_t> old;
     ASSERT_TRUE(ReadWholeFile(dir / "User/gamedate.6", &old));
     // A folder where the temporary file would go makes the write fail, even for root.
     std::string temp = dir / ("User/gamedate.6.tmp" + std::to_string(getpid()));
     std::filesystem::create_directories(temp);
-    TheWorld().AddLogEntry("later");
-    EXPECT_FALSE(TheWorld().SaveGame(6));
-    EXPECT_EQ(TheWorld().FailureText().rfind("Open file failed!", 0), 0u);
+    W().AddLogEntry("later");
+    EXPECT_FALSE(W().SaveGame(6));
+    EXPECT_EQ(W().FailureText().rfind("Open file failed!", 0), 0u);
     std::vector<uint8_t> now;
     ASSERT_TRUE(ReadWholeFile(dir / "User/gamedate.6", &now));
     EXPECT_EQ(now, old);
@@ -386,23 +386,22 @@ TEST_F(Saves, ASlotThroughALinkIsWrittenToItsTargetAndAFifoIsRefused) {
     StartCampaign(false);
     fs::create_directories(dir / "elsewhere");
     fs::create_symlink(dir / "elsewhere/seven", dir / "User/gamedate.7");
-    ASSERT_TRUE(TheWorld().SaveGame(7)) << TheWorld().LastError();
+    ASSERT_TRUE(W().SaveGame(7)) << W().LastError();
     EXPECT_TRUE(fs::is_symlink(dir / "User/gamedate.7"));
     EXPECT_TRUE(fs::is_regular_file(dir / "elsewhere/seven"));
-    const std::vector<uint8_t> saved = TheWorld().SaveBytes();
-    ResetWorld();
-    ASSERT_TRUE(TheWorld().LoadGame(7)) << TheWorld().LastError();
-    EXPECT_EQ(TheWorld().SaveBytes(), saved);
+    const std::vector<uint8_t> saved = W().SaveBytes();
+    ResetW();
+    ASSERT_TRUE(W().LoadGame(7)) << W().LastError();
+    EXPECT_EQ(W().SaveBytes(), saved);
 
     const std::string fifo = dir / "User/gamedate.8";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(TheWorld().LoadGame(8));
+    EXPECT_FALSE(W().LoadGame(8));
     EXPECT_TRUE(boxes.empty());  // the World shows nothing: the caller shows FailureText()
-    EXPECT_EQ(TheWorld().FailureText(),
-              "Open data file failed!\r\n" + fifo + " is not a regular file");
-    EXPECT_EQ(TheWorld().SaveBytes(), saved);
-    EXPECT_FALSE(TheWorld().SaveGame(8));
-    EXPECT_EQ(TheWorld().FailureText(), "Open file failed!\r\n" + fifo + " is not a regular file");
+    EXPECT_EQ(W().FailureText(), "Open data file failed!\r\n" + fifo + " is not a regular file");
+    EXPECT_EQ(W().SaveBytes(), saved);
+    EXPECT_FALSE(W().SaveGame(8));
+    EXPECT_EQ(W().FailureText(), "Open file failed!\r\n" + fifo + " is not a regular file");
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
@@ -411,15 +410,14 @@ TEST_F(Saves, AFolderThatCannotBeMadeIsNamedAndTheGameGoesOn) {
     // A file stands where the player's folder should be.
     dir.Write("blocked", "x");
     WriteRegString("", "UserPath", dir / "blocked/saves");
-    EXPECT_FALSE(TheWorld().SaveGame(2));
+    EXPECT_FALSE(W().SaveGame(2));
     EXPECT_TRUE(boxes.empty());  // the World shows nothing: the caller shows FailureText()
-    EXPECT_EQ(TheWorld().FailureText().rfind("Open file failed!", 0), 0u);
-    EXPECT_NE(TheWorld().FailureText().find(dir / "blocked/saves/ cannot be created"),
-              std::string::npos)
-        << TheWorld().FailureText();
+    EXPECT_EQ(W().FailureText().rfind("Open file failed!", 0), 0u);
+    EXPECT_NE(W().FailureText().find(dir / "blocked/saves/ cannot be created"), std::string::npos)
+        << W().FailureText();
     // With a folder that can be made, the next save works and makes it.
     WriteRegString("", "UserPath", dir / "new/saves");
-    EXPECT_TRUE(TheWorld().SaveGame(2)) << TheWorld().LastError();
+    EXPECT_TRUE(W().SaveGame(2)) << W().LastError();
     EXPECT_TRUE(std::filesystem::exists(dir / "new/saves/gamedate.2"));
 }
 
@@ -448,31 +446,29 @@ TEST_F(Saves, ShortRecordsLoadWithAZeroTailAndLongOnesAreCut) {
     for (const char* key : {"m_GeneralsNum", "m_TownNum", "m_KingNum", "m_DateNum"})
         WriteTaggedInt(&w, key, 0);
     std::string error;
-    ASSERT_TRUE(TheWorld().LoadScenarioBytes(0, w.Bytes(), &error)) << error;
-    ASSERT_EQ(TheWorld().TreasuresCount(), 2);
-    const Treasure* a = TheWorld().FindTreasure(1);
+    ASSERT_TRUE(W().LoadScenarioBytes(0, w.Bytes(), &error)) << error;
+    ASSERT_EQ(W().TreasuresCount(), 2);
+    const Treasure* a = W().FindTreasure(1);
     EXPECT_STREQ(a->name, "short");
     EXPECT_EQ(a->type, 0);
     EXPECT_EQ(a->value, 0);
     EXPECT_EQ(a->size, 76);
-    const Treasure* b = TheWorld().FindTreasure(2);
+    const Treasure* b = W().FindTreasure(2);
     EXPECT_EQ(b->type, 2);
     EXPECT_EQ(b->value, 4);
     // No scenario data: the date stays at the start of the era.
-    EXPECT_EQ(TheWorld().Year(), 189);
+    EXPECT_EQ(W().Year(), 189);
 }
 
 TEST_F(Saves, AMissingWorldFileReportsOpenFileFailed) {
     std::filesystem::remove(dir / "User/gamedata.dat");
-    EXPECT_FALSE(TheWorld().LoadScenario(0));
+    EXPECT_FALSE(W().LoadScenario(0));
     EXPECT_TRUE(boxes.empty());  // the World shows nothing: the caller shows FailureText()
-    EXPECT_EQ(TheWorld().FailureText().rfind(
-                  "Open file failed!\r\ngamedata.dat was found neither in ", 0),
+    EXPECT_EQ(W().FailureText().rfind("Open file failed!\r\ngamedata.dat was found neither in ", 0),
               0u)
-        << TheWorld().FailureText();
+        << W().FailureText();
     // The message names the folders searched.
-    EXPECT_NE(TheWorld().FailureText().find(dir.Path() + " (the working directory)"),
-              std::string::npos);
+    EXPECT_NE(W().FailureText().find(dir.Path() + " (the working directory)"), std::string::npos);
 }
 
 }  // namespace

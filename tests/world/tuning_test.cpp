@@ -84,29 +84,32 @@ class TuningFile : public test::DataState {};
 TEST_F(TuningFile, AMissingTableLeavesTheDefaultsWithoutAFatalError) {
     test::TempDir dir;
     SetupPaths("VelmoraTuningTest", dir.Path());
-    EscapeLuck(17) = 3;
-    Tune().desertionRoll = 7;
-    EXPECT_FALSE(LoadTuning());
-    EXPECT_EQ(Tune().desertionRoll, 50);
-    EXPECT_EQ(EscapeLuck(17), 100);
+    Tuning tuning;
+    tuning.desertionRoll = 7;
+    EXPECT_FALSE(LoadTuning(&tuning));
+    EXPECT_EQ(tuning.desertionRoll, 50);
+    // A World made without the table starts from the defaults and the full escape luck.
+    World w;
+    EXPECT_EQ(w.Tune().desertionRoll, 50);
+    EXPECT_EQ(w.EscapeLuck(17), 100);
     EXPECT_FALSE(FatalAborted());
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST(Levels, ThresholdsGrowByTheStep) {
-    Tune() = Tuning{};
+    const Tuning t;
     struct Case {
         int experience, level;
     } cases[] = {{0, 1}, {99, 1}, {100, 2}, {219, 2}, {220, 3}, {360, 4}, {2000000000, 100}};
     for (const Case& c : cases)
-        EXPECT_EQ(LevelFromExperience(c.experience), c.level) << c.experience;
+        EXPECT_EQ(LevelFromExperience(t, c.experience), c.level) << c.experience;
     for (int level : {1, 2, 3, 4, 50, 100}) {
-        EXPECT_EQ(LevelFromExperience(ExperienceForLevel(level)), level);
+        EXPECT_EQ(LevelFromExperience(t, ExperienceForLevel(t, level)), level);
         if (level > 1) {
-            EXPECT_EQ(LevelFromExperience(ExperienceForLevel(level) - 1), level - 1);
+            EXPECT_EQ(LevelFromExperience(t, ExperienceForLevel(t, level) - 1), level - 1);
         }
     }
-    EXPECT_EQ(ExperienceForLevel(150), ExperienceForLevel(100));
+    EXPECT_EQ(ExperienceForLevel(t, 150), ExperienceForLevel(t, 100));
 }
 
 }  // namespace

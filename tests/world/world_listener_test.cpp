@@ -21,8 +21,8 @@ TEST(WorldListener, HearsLoadsAndCorpsUntilRemoved) {
     const std::vector<uint8_t> dat = test::CompiledContentWorld();
     World w;
     Recorder recorder;
-    AddWorldListener(&recorder);
-    AddWorldListener(&recorder);  // kept once
+    w.AddListener(&recorder);
+    w.AddListener(&recorder);  // kept once
     std::string error;
     ASSERT_TRUE(w.LoadScenarioBytes(0, dat, &error)) << error;
     const General* leader = nullptr;
@@ -35,7 +35,7 @@ TEST(WorldListener, HearsLoadsAndCorpsUntilRemoved) {
     w.CorpsFormed(id);
     EXPECT_TRUE(w.RemoveCorps(id));
     EXPECT_FALSE(w.RemoveCorps(id));  // gone already: nothing to tell
-    RemoveWorldListener(&recorder);
+    w.RemoveListener(&recorder);
     ASSERT_TRUE(w.LoadScenarioBytes(0, dat, &error)) << error;
     const std::vector<std::string> want = {"loaded", "formed " + std::to_string(id),
                                            "removed " + std::to_string(id)};

@@ -36,12 +36,12 @@ class WorldModel : public test::WorldFiles {
     void SetUp() override {
         WorldFiles::SetUp();
         std::string error;
-        ASSERT_TRUE(TheWorld().LoadScenarioBytes(0, worldFile, &error)) << error;
+        ASSERT_TRUE(W().LoadScenarioBytes(0, worldFile, &error)) << error;
     }
 };
 
 TEST_F(WorldModel, ScenarioLoadSetsDateAgesAndDerivedValues) {
-    World& w = TheWorld();
+    World& w = W();
     EXPECT_EQ(w.Year(), 190);
     EXPECT_EQ(w.GeneralsCount(), 4);
     const General* g1 = w.FindGeneral(1);
@@ -70,7 +70,7 @@ TEST_F(WorldModel, ScenarioLoadSetsDateAgesAndDerivedValues) {
 }
 
 TEST_F(WorldModel, TreasuresThatAreGoneOrNotCarriedAreDropped) {
-    World& w = TheWorld();
+    World& w = W();
     General* g = w.FindGeneral(2);
     g->treasures[0] = 77;  // no such treasure
     g->treasures[1] = 4;   // kept type 201
@@ -84,7 +84,7 @@ TEST_F(WorldModel, TreasuresThatAreGoneOrNotCarriedAreDropped) {
 }
 
 TEST_F(WorldModel, AnEmptiedTownOfThePlayerIsReported) {
-    World& w = TheWorld();
+    World& w = W();
     w.SetPlayerKing(3);
     w.FindGeneral(3)->townId = 1;  // leaves town 2 empty
     w.RecomputeTown(2);
@@ -93,7 +93,7 @@ TEST_F(WorldModel, AnEmptiedTownOfThePlayerIsReported) {
 }
 
 TEST_F(WorldModel, RemoveKingAndCorps) {
-    World& w = TheWorld();
+    World& w = W();
     EXPECT_FALSE(w.RemoveKing(99));
     EXPECT_TRUE(w.RemoveKing(3));
     EXPECT_EQ(w.KingsCount(), 1);
@@ -102,7 +102,7 @@ TEST_F(WorldModel, RemoveKingAndCorps) {
 }
 
 TEST_F(WorldModel, AKingListsAtMostEightyCorps) {
-    World& w = TheWorld();
+    World& w = W();
     // Leaders need not exist for the lists; 80 corps for King 1, then one more is refused.
     for (int id = 10; id < 90; ++id) ASSERT_NE(w.NewCorps(id, 1), nullptr) << id;
     EXPECT_EQ(w.NewCorps(95, 1), nullptr);
@@ -113,7 +113,7 @@ TEST_F(WorldModel, AKingListsAtMostEightyCorps) {
 }
 
 TEST_F(WorldModel, ATownIsHitOnItsVisiblePixelsTopmostFirst) {
-    World& w = TheWorld();
+    World& w = W();
     const std::string first = w.FindTown(1)->name, second = w.FindTown(2)->name;
     // Town 1: a 10 x 10 picture whose left half is blank; town 2, drawn later, overlaps its
     // lower right quarter.
@@ -134,7 +134,7 @@ TEST_F(WorldModel, ATownIsHitOnItsVisiblePixelsTopmostFirst) {
 }
 
 TEST_F(WorldModel, StrengthValues) {
-    World& w = TheWorld();
+    World& w = W();
     const General& g = *w.FindGeneral(1);
     // (morale + training + 100) * count * factor / 200 for sword (factor 2).
     EXPECT_EQ(w.KindStrength(g, 0), (70 + 50 + 100) * 10 * 2 / 200);
@@ -159,7 +159,7 @@ TEST_F(WorldModel, StrengthValues) {
 }
 
 TEST_F(WorldModel, MessageQueueRules) {
-    World& w = TheWorld();
+    World& w = W();
     w.PostMessage({kMsgReport, 0, 0, 0, 0, "report"});
     EXPECT_EQ(w.QueuedMessages(), 0);
     EXPECT_EQ(w.Reports().back(), "report");

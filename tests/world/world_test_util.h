@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,12 @@ class WorldFiles : public DataState {
         WriteRegString("", "UserPath", dir / "User");
         worldFile = CompileSmall();
         dir.Write("User/gamedata.dat", worldFile);
-        ResetWorld();
+        ResetW();
     }
+    // The World of the test; ResetW makes a fresh one.
+    World& W() { return *world_; }
+    void ResetW() { world_ = std::make_unique<World>(); }
+    std::unique_ptr<World> world_;
     TempDir dir;
     std::vector<uint8_t> worldFile;
 };

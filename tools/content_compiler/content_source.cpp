@@ -362,7 +362,7 @@ bool BuildWorldSourceFromContent(const std::string& dir, ContentBuild* out, std:
             }
             int level = 1 + std::max(0, (g.attack + g.defence + g.brains) / 3 - 40) / 2;
             bool ruler = p.status == kStatusServing && p.kingId == id;
-            row += "," + std::to_string(ExperienceForLevel(level)) + "," +
+            row += "," + std::to_string(ExperienceForLevel(Tuning{}, level)) + "," +
                    std::to_string(p.status == kStatusServing ? 40 : 0) + "," +
                    std::to_string(ruler                        ? 100
                                   : p.status == kStatusServing ? 85

@@ -5,11 +5,16 @@
 //       default), the half-width Latin cells from a monospaced font (DejaVu Sans Mono), and an
 //       extra cell for every two-byte character outside GB2312 found in the SOURCE files (UTF-8
 //       texts; shell-style patterns are expanded). More than 128 such characters is an error.
+//   vtool latin OUT.lfn HEIGHT [--font FONT] [--cjk FONT[:FACE]]
+//       renders the English font beside the game font of that cell height: the printable ASCII
+//       letters of a proportional font (DejaVu Sans), on the Chinese font's baseline.
 //   vtool extchars SOURCE...
 //       lists the characters outside GB2312 that the sources use.
 //   vtool text FONT TEXT OUT.png [--colour R,G,B] [--background R,G,B] [--scale N]
+//            [--latin FONT.lfn] [--width N]
 //       draws a UTF-8 text (with mark-up) with the game's own code into a PNG picture; FONT is a
-//       MIXCC file or "system" for the system font.
+//       MIXCC file or "system" for the system font; --latin adds an English font beside it,
+//       --width wraps the text to N pixels as the game does (and says when it does not fit).
 //   vtool info FONT.mix
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -30,6 +35,7 @@
 #include "platform/png_writer.h"
 #include "text/canvas_text.h"
 #include "text/font_library.h"
+#include "text/latin_font.h"
 #include "text/mixcc_file.h"
 #include "text/rich_text.h"
 #include "vtool.h"
@@ -258,43 +264,64 @@ struct BuildOptions {
     std::vector<std::string> sources;
 };
 
+// FreeType, started for one build and stopped after it.
+struct FreeType {
+    FreeType() {
+        if (FT_Init_FreeType(&library) != 0) library = nullptr;
+    }
+    ~FreeType() {
+        if (library) FT_Done_FreeType(library);
+    }
+    FreeType(const FreeType&) = delete;
+    FreeType& operator=(const FreeType&) = delete;
+    bool Ok() const { return library != nullptr; }
+    FT_Library library = nullptr;
+};
+
+// The Chinese size of a cell: the largest at which a full ideograph leaves a pixel between
+// neighbours; and the one baseline of every font of that cell, the reference ideograph centred
+// vertically. The English fonts take the same baseline, so that mixed texts stand on one line.
+bool FitCjk(FT_Face cjk, const std::string& name, int width, int height, int* size, int* baseline,
+            std::string* error) {
+    const uint32_t kReference = 0x56FD;  // 国, a character that fills its square
+    Rendered reference;
+    int cjkSize = height + 2;
+    for (; cjkSize > 4; --cjkSize) {
+        FT_Set_Pixel_Sizes(cjk, 0, static_cast<FT_UInt>(cjkSize));
+        if (!Render(cjk, kReference, &reference)) {
+            *error = name + " has no Chinese characters";
+            return false;
+        }
+        if (reference.width <= width - 1 && reference.rows <= height - 1) break;
+    }
+    *size = cjkSize;
+    *baseline = (height - reference.rows) / 2 + reference.top;
+    return true;
+}
+
 bool BuildMixcc(const BuildOptions& options, MixccFontFile* font, std::string* error) {
     std::vector<ExtraChar> extras;
     if (!CollectExtraChars(options.sources, &extras, error)) return false;
 
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
+    FreeType freeType;
+    Face cjk, latin;
+    if (!freeType.Ok()) {
         *error = "FreeType does not start";
         return false;
     }
-    struct LibraryCloser {
-        FT_Library library;
-        ~LibraryCloser() { FT_Done_FreeType(library); }
-    } closer{library};
-    Face cjk, latin;
-    if (!cjk.Open(library, options.cjk)) {
+    if (!cjk.Open(freeType.library, options.cjk)) {
         *error = "cannot open " + options.cjk;
         return false;
     }
-    if (!latin.Open(library, options.latin)) {
+    if (!latin.Open(freeType.library, options.latin)) {
         *error = "cannot open " + options.latin;
         return false;
     }
-
-    // The Chinese size: the largest at which a full ideograph leaves a pixel between neighbours.
-    const uint32_t kReference = 0x56FD;  // 国, a character that fills its square
-    Rendered reference;
-    int cjkSize = options.height + 2;
-    for (; cjkSize > 4; --cjkSize) {
-        FT_Set_Pixel_Sizes(cjk.Get(), 0, static_cast<FT_UInt>(cjkSize));
-        if (!Render(cjk.Get(), kReference, &reference)) {
-            *error = options.cjk + " has no Chinese characters";
-            return false;
-        }
-        if (reference.width <= options.width - 1 && reference.rows <= options.height - 1) break;
+    int cjkSize = 0, baseline = 0;
+    if (!FitCjk(cjk.Get(), options.cjk, options.width, options.height, &cjkSize, &baseline,
+                error)) {
+        return false;
     }
-    // One baseline for the whole font: the reference ideograph centred vertically.
-    const int baseline = (options.height - reference.rows) / 2 + reference.top;
 
     // The Latin size: the largest whose advance fits half the cell and whose capitals and
     // descenders fit between the cell's top and bottom around the common baseline.
@@ -392,6 +419,105 @@ VTOOL_COMMAND(mixcc, "mixcc", "OUT.mix WIDTH HEIGHT [--cjk FONT[:FACE]] [--latin
               "renders a game font; extra characters are collected from the UTF-8 SOURCE files",
               RunMixcc);
 
+// --- English fonts
+
+constexpr const char* kDefaultEnglishFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Renders the printable ASCII letters of a proportional font for a cell of this height, on the
+// baseline the MIXCC fonts of the cell use: the largest size whose tall letters and descenders
+// stay inside the cell.
+bool BuildLatin(int height, const std::string& fontName, const std::string& cjkName,
+                text::LatinFontFile* font, std::string* error) {
+    FreeType freeType;
+    Face cjk, face;
+    if (!freeType.Ok()) {
+        *error = "FreeType does not start";
+        return false;
+    }
+    if (!cjk.Open(freeType.library, cjkName) || !face.Open(freeType.library, fontName)) {
+        *error = "cannot open " + cjkName + " or " + fontName;
+        return false;
+    }
+    int cjkSize = 0, baseline = 0;
+    if (!FitCjk(cjk.Get(), cjkName, height, height, &cjkSize, &baseline, error)) return false;
+    int size = height + 4;
+    Rendered g;
+    for (; size > 4; --size) {
+        FT_Set_Pixel_Sizes(face.Get(), 0, static_cast<FT_UInt>(size));
+        bool fits = true;
+        for (const char* c = "MbdhklfgjpqyQ0"; *c && fits; ++c) {
+            if (!Render(face.Get(), static_cast<uint8_t>(*c), &g)) {
+                *error = fontName + " has no Latin letters";
+                return false;
+            }
+            fits = g.top <= baseline && baseline + (g.rows - g.top) <= height;
+        }
+        if (fits) break;
+    }
+    *font = text::LatinFontFile{};
+    font->height = height;
+    font->first = 0x20;
+    for (int c = 0x20; c < 0x7F; ++c) {
+        text::LatinGlyph glyph;
+        glyph.offset = static_cast<uint32_t>(font->pixels.size());
+        if (Render(face.Get(), static_cast<uint32_t>(c), &g)) {
+            // Ink that would stand out of the cell is cut; a glyph keeps at least its advance.
+            glyph.advance = static_cast<uint8_t>(std::clamp(g.advance, 1, 40));
+            glyph.left = static_cast<int8_t>(std::clamp(g.left, text::kLatinMinLeft, 8));
+            glyph.width = static_cast<uint8_t>(std::clamp(g.width, 0, text::kLatinMaxWidth));
+            font->pixels.resize(font->pixels.size() + size_t{glyph.width} * height, 0);
+            uint8_t* picture = font->pixels.data() + glyph.offset;
+            for (int r = 0; r < g.rows; ++r) {
+                const int y = baseline - g.top + r;
+                if (y < 0 || y >= height) continue;
+                for (int col = 0; col < glyph.width; ++col) {
+                    const int coverage = g.coverage[static_cast<size_t>(r) * g.width + col];
+                    picture[static_cast<size_t>(y) * glyph.width + col] =
+                        static_cast<uint8_t>((coverage * 15 + 127) / 255);
+                }
+            }
+        } else {
+            glyph.advance = static_cast<uint8_t>(std::max(1, size / 3));
+        }
+        font->glyphs.push_back(glyph);
+    }
+    return true;
+}
+
+int RunLatin(const Args& args) {
+    const char* usage = "usage: vtool latin OUT.lfn HEIGHT [--font FONT] [--cjk FONT[:FACE]]";
+    if (args.size() < 2) return Fail(usage);
+    const int height = std::atoi(args[1].c_str());
+    std::string fontName = kDefaultEnglishFont, cjkName = kDefaultCjkFont;
+    for (size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--font" && i + 1 < args.size()) {
+            fontName = args[++i];
+        } else if (args[i] == "--cjk" && i + 1 < args.size()) {
+            cjkName = args[++i];
+        } else {
+            return Fail(usage);
+        }
+    }
+    if (height < 6 || height > text::kLatinMaxHeight) return Fail("the height must be 6 to 40");
+    text::LatinFontFile font;
+    std::string error;
+    std::vector<uint8_t> bytes;
+    if (!BuildLatin(height, fontName, cjkName, &font, &error) ||
+        !text::WriteLatinFont(font, &bytes, &error)) {
+        return Fail(args[0] + ": " + error);
+    }
+    text::LatinFontFile back;
+    if (!text::ReadLatinFont(bytes.data(), bytes.size(), &back, &error)) {
+        return Fail(args[0] + ": does not read back: " + error);
+    }
+    if (!WriteFile(args[0], bytes)) return Fail("cannot write " + args[0]);
+    return 0;
+}
+
+VTOOL_COMMAND(latin, "latin", "OUT.lfn HEIGHT [--font FONT] [--cjk FONT[:FACE]]",
+              "renders the English font that goes beside the game font of that cell height",
+              RunLatin);
+
 int RunExtChars(const Args& args) {
     std::vector<ExtraChar> extras;
     std::string error;
@@ -416,11 +542,22 @@ bool ParseColour(const std::string& text, int rgb[3]) {
 
 int RunText(const Args& args) {
     const char* usage =
-        "usage: vtool text FONT TEXT OUT.png [--colour R,G,B] [--background R,G,B] [--scale N]";
+        "usage: vtool text FONT TEXT OUT.png [--colour R,G,B] [--background R,G,B] [--scale N] "
+        "[--latin FONT.lfn] [--width N]";
     if (args.size() < 3) return Fail(usage);
     int colour[3] = {0, 0, 0}, background[3] = {255, 255, 255};
     int scale = 1;
+    std::vector<uint8_t> latin;
+    int wrapWidth = 0;
     for (size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--width" && i + 1 < args.size()) {
+            wrapWidth = std::max(1, std::atoi(args[++i].c_str()));
+            continue;
+        }
+        if (args[i] == "--latin" && i + 1 < args.size()) {
+            if (!ReadFile(args[++i], &latin)) return Fail("cannot read " + args[i]);
+            continue;
+        }
         if (args[i] == "--scale" && i + 1 < args.size()) {
             scale = std::clamp(std::atoi(args[++i].c_str()), 1, 8);
             continue;
@@ -437,7 +574,7 @@ int RunText(const Args& args) {
     const bool system = args[0] == "system";
     std::vector<uint8_t> bytes;
     if (!system && !ReadFile(args[0], &bytes)) return Fail("cannot read " + args[0]);
-    const std::string gbk = Utf8ToGbk(args[1]);
+    std::string gbk = Utf8ToGbk(args[1]);
 
     text::InstallCanvasFontHooks();
     constexpr int kSlot = 0, kMargin = 8;
@@ -452,6 +589,14 @@ int RunText(const Args& args) {
         if (!text::LoadFontFromMemory(kSlot, bytes.data(), bytes.size()) ||
             !text::FontLoaded(kSlot)) {
             return Fail(args[0] + ": not a valid MIXCC font");
+        }
+        if (!latin.empty() && !text::LoadLatinFontFromMemory(kSlot, latin.data(), latin.size())) {
+            return Fail("not a valid English font");
+        }
+        if (wrapWidth > 0) {
+            const text::TextLayout layout = text::WrapText(kSlot, wrapWidth, gbk.c_str());
+            if (!layout.Fits()) std::cerr << "vtool: the text does not fit " << wrapWidth << "\n";
+            gbk = layout.text;
         }
         text::MeasureText(kSlot, &width, &height, gbk.c_str());
     }
@@ -484,7 +629,9 @@ int RunText(const Args& args) {
     return 0;
 }
 
-VTOOL_COMMAND(text, "text", "FONT TEXT OUT.png [--colour R,G,B] [--background R,G,B] [--scale N]",
+VTOOL_COMMAND(text, "text",
+              "FONT TEXT OUT.png [--colour R,G,B] [--background R,G,B] [--scale N] "
+              "[--latin FONT.lfn] [--width N]",
               "draws a UTF-8 text with mark-up in a MIXCC font (or \"system\") into a picture",
               RunText);
 
@@ -581,6 +728,20 @@ void CheckFonts(CheckReport& report) {
             report.Problem(relative + " is not a valid font: " + error);
         } else if (font.height > 20 && std::string(key) == "Font_Huge") {
             report.Problem(relative + " is higher than 20 pixels");
+        }
+        // The English font beside it, as high as its cells.
+        const std::string latinRelative = "Font/" + text::LatinFontName(name);
+        const std::string latinPath = report.Find(latinRelative);
+        report.Checked();
+        text::LatinFontFile latin;
+        if (latinPath.empty()) {
+            report.Missing(latinRelative + " (the English font of " + key + ")");
+        } else if (!ReadFile(latinPath, &bytes) ||
+                   !text::ReadLatinFont(bytes.data(), bytes.size(), &latin, &error)) {
+            report.Problem(latinRelative + " is not a valid English font: " + error);
+        } else if (latin.height != font.height || !latin.Glyph('a') || !latin.Glyph('~')) {
+            report.Problem(latinRelative + " does not match " + relative +
+                           " or lacks printable letters");
         }
     }
 }

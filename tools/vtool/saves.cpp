@@ -4,6 +4,7 @@
 // (both compressed with gzip: zcat shows them).
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include <zlib.h>
 
@@ -71,9 +72,10 @@ int MakeSaves(const Args& a) {
     std::filesystem::create_directories(a[1], ec);
     for (const Golden& g : kGoldens) {
         std::string error;
-        if (!PrepareCampaignWorld(g.scenario, a[0], &error)) return Fail(error);
+        auto made = std::make_unique<World>();
+        World& w = *made;
+        if (!PrepareCampaignWorld(w, g.scenario, a[0], &error)) return Fail(error);
         SeedRandom(g.seed);
-        World& w = TheWorld();
         CountingWorldUi ui;
         SimulationOptions options;
         options.autoSave = [](World&) {};

@@ -1,0 +1,118 @@
+// Wrapping mark-up text into a box: English at spaces, Chinese between characters with its
+// punctuation rules, mixed texts, mark-up inside a line, and telling when a text does not fit.
+#include <gtest/gtest.h>
+
+#include "platform/gbk.h"
+#include "text/rich_text.h"
+#include "text_test_util.h"
+
+namespace velmora::text {
+namespace {
+
+// Slot S: Chinese characters 8 wide, Latin letters 4 wide, lines 4 high; slot L twice as large.
+class Wrap : public test::TextTest {
+  protected:
+    void SetUp() override {
+        test::TextTest::SetUp();
+        Load(kFontSlotS, test::MarkerFont(8, 4));
+        Load(kFontSlotL, test::MarkerFont(16, 8));
+    }
+};
+
+TEST_F(Wrap, BreaksAtTheRightPlacesForEachKindOfText) {
+    struct Case {
+        int width;
+        const char* text;  // UTF-8
+        const char* want;  // UTF-8
+        bool tooWide;
+    };
+    const Case cases[] = {
+        // English: at spaces, which go; a line may be filled exactly.
+        {40, "the quick brown fox", "the quick@rbrown fox", false},
+        {16, "aaaa bbbb", "aaaa@rbbbb", false},
+        {20, "ab cd", "ab cd", false},
+        {100, "ab ", "ab ", false},
+        {16, "a  b", "a  b", false},
+        {8, "a  b", "a@rb", false},
+        // A word wider than the line, and only then, breaks inside: a line of letters at a time.
+        {16, "abcdefghij", "abcd@refgh@rij", true},
+        {16, "a abcdefghij", "a@rabcd@refgh@rij", true},
+        // Chinese: between any two characters.
+        {24, "一二三四五六七", "一二三@r四五六@r七", false},
+        // ... but closing punctuation never starts a line and opening never ends one.
+        {16, "一二，三四", "一@r二，@r三四", false},
+        {24, "一二（三）", "一二@r（三）", false},
+        {24, "一二……三", "一@r二……@r三", false},
+        // Mixed: a Latin word may leave the Chinese beside it, a Latin mark may not.
+        {40, "曹操 leads 500 men", "曹操 leads@r500 men", false},
+        {16, "共500人", "共@r500@r人", false},
+        {16, "曹操,刘备", "曹@r操,@r刘备", false},
+        // Mark-up: commands stay inside their word and are measured as drawn.
+        {28, "@RGB(250,0,0)red@RGB(0,0,0) and blue", "@RGB(250,0,0)red@RGB(0,0,0) and@rblue",
+         false},
+        {24, "ab @Font(L)cd", "ab@r@Font(L)cd", false},
+        {28, "ab @Font(L)cd", "ab @Font(L)cd", false},
+        // Breaks written in the text are kept, and start the line measure again.
+        {100, "abcd@refgh", "abcd@refgh", false},
+        {16, "abc@rdef gh", "abc@rdef@rgh", false},
+        {16, "ab\r\ncd ef", "ab\r\ncd@ref", false},
+        // A character wider than the whole line stands alone and overflows.
+        {6, "一二", "一@r二", true},
+        {100, "", "", false},
+    };
+    for (const Case& c : cases) {
+        const TextLayout layout = WrapText(kFontSlotS, c.width, Utf8ToGbk(c.text).c_str());
+        EXPECT_EQ(GbkToUtf8(layout.text), c.want) << c.text << " in " << c.width;
+        EXPECT_EQ(layout.tooWide, c.tooWide) << c.text << " in " << c.width;
+        EXPECT_FALSE(layout.tooTall) << c.text;
+        int width = 0, height = 0;
+        MeasureText(kFontSlotS, &width, &height, layout.text.c_str());
+        EXPECT_EQ(layout.width, width) << c.text;
+        EXPECT_EQ(layout.height, height) << c.text;
+    }
+}
+
+TEST_F(Wrap, TellsWhenATextDoesNotFitItsBox) {
+    const char* text = "one two three";  // 13 letters: 52 pixels
+    EXPECT_TRUE(WrapText(kFontSlotS, 52, text, 4).Fits());
+    // Two lines in a box one line high: cut.
+    const TextLayout cut = WrapText(kFontSlotS, 32, text, 4);
+    EXPECT_EQ(cut.text, "one two@rthree");
+    EXPECT_TRUE(cut.tooTall);
+    EXPECT_FALSE(cut.tooWide);
+    EXPECT_FALSE(cut.Fits());
+    EXPECT_TRUE(WrapText(kFontSlotS, 32, text, 8).Fits());
+    // A word wider than the box does not fit however high the box is, though it is broken.
+    const TextLayout broken = WrapText(kFontSlotS, 12, "four", 100);
+    EXPECT_EQ(broken.text, "fou@rr");
+    EXPECT_FALSE(broken.Fits());
+    // ... also on a line the text begins itself; a pen move by @dx counts as well.
+    EXPECT_TRUE(WrapText(kFontSlotS, 8, "a\rbbbbbb").tooWide);
+    EXPECT_TRUE(WrapText(kFontSlotS, 8, "a @dx(9)").tooWide);
+    // Without a height, only the width counts.
+    EXPECT_TRUE(WrapText(kFontSlotS, 32, text).Fits());
+}
+
+TEST_F(Wrap, ProportionalLettersAreMeasuredWithTheEnglishFont) {
+    // An English font of height 4 whose letters are all 2 wide and its space 1.
+    LatinFontFile font;
+    font.height = 4;
+    font.first = ' ';
+    for (int c = ' '; c < 0x7F; ++c) font.glyphs.push_back({uint8_t(c == ' ' ? 1 : 2), 0, 0, 0});
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(WriteLatinFont(font, &bytes, nullptr));
+    ASSERT_TRUE(LoadLatinFontFromMemory(kFontSlotS, bytes.data(), bytes.size()));
+    // "the quick" is 9 letters and a space: 17 pixels.
+    EXPECT_EQ(WrapText(kFontSlotS, 17, "the quick brown").text, "the quick@rbrown");
+    EXPECT_EQ(WrapText(kFontSlotS, 16, "the quick brown").text, "the@rquick@rbrown");
+}
+
+TEST_F(Wrap, WithoutAnyFontTheTextIsLeftAsItIs) {
+    ResetFontLibrary();
+    const TextLayout layout = WrapText(kFontSlotS, 4, "a b c");
+    EXPECT_EQ(layout.text, "a b c");
+    EXPECT_EQ(WrapText(kFontSlotS, 4, nullptr).text, "");
+}
+
+}  // namespace
+}  // namespace velmora::text
