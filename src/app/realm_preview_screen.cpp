@@ -111,7 +111,7 @@ void RealmPreviewScreen::Open(MainWindow* window) {
         panels::DrawMiniMapDots(canvas, campaign_->GetWorld(), scaleX, scaleY, false, frame_ / 8);
     });
     // Reports as the World gives them: each falls as a notice with its sound.
-    gui::SetNoticeArea(400, 40, 0, kMapBottom - 8);
+    campaign_->Views().ReportList().noticeArea = {400, 40, 0, kMapBottom - 8};
     w.PostMessage({kMsgReport, 0, 0, 0, 0, Gbk("曹操军团出征")});
     w.PostMessage({kMsgReport, 0, 0, 0, 0, Gbk("洛阳人口增加")});
     panels::ShowReports(w, campaign_->Views());

@@ -146,7 +146,7 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
         StrategicMap strategic;
         if (StrategicMapFromInterfaceMap(*mapView_, &strategic)) w.AttachMap(strategic);
     }
-    gui::SetNoticeArea(400, 40, 0, viewHeight_ - 8);
+    campaign_->Views().ReportList().noticeArea = {400, 40, 0, viewHeight_ - 8};
 
     gui::SharedLibrary(gui::kMessageLibraryName);  // the lists' cell pictures
     // The box pictures that the World's messages name; the mark-up only finds open libraries.
@@ -232,7 +232,7 @@ void StrategicMapScreen::OnClose() {
 void StrategicMapScreen::ResetCampaignState() {
     paused_ = 0;
     raining_ = snowing_ = 0;
-    gui::ClearSnowFlakes();
+    weather_.ClearFlakes();
     PlayLoop("rain.wav", false);
     PlayLoop("snow.wav", false);
     warPending_ = 0;
@@ -327,9 +327,9 @@ void StrategicMapScreen::HandleWorldMessages() {
             case kMsgSnow:
                 snowing_ = m.first;
                 if (snowing_) {
-                    gui::StartSnowFlakes();
+                    weather_.StartFlakes();
                 } else {
-                    gui::StopSnowFlakes();
+                    weather_.StopFlakes();
                 }
                 raining_ = 0;
                 break;
@@ -866,8 +866,8 @@ void StrategicMapScreen::DrawBackground(Canvas& canvas, int mouseX, int mouseY) 
                                   orderMarkAge_);
         campaign_->Views().DrawMapSpriteLabels(canvas, text::GetDefaultFonts().tooltip);
     }
-    if (raining_) gui::DrawSnowStreaks(canvas, scrollDeltaX_);
-    gui::DrawSnowFlakes(canvas, scrollDeltaX_, std::max(scrollDeltaY_, 0));
+    if (raining_) weather_.DrawStreaks(canvas, scrollDeltaX_);
+    weather_.DrawFlakes(canvas, scrollDeltaX_, std::max(scrollDeltaY_, 0));
     graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
     if (craf && barImage_ >= 0) {
         craf->Draw(canvas, 0, viewHeight_, barImage_, 0);

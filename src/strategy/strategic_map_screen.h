@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/effects.h"
 #include "shell/screen.h"
 #include "simulation/world_ui.h"
 
@@ -117,6 +118,8 @@ class StrategicMapScreen : public Screen, public WorldUi {
     void SetPaused(bool on) { paused_ = on ? 1 : 0; }
     bool Raining() const { return raining_ != 0; }
     bool Snowing() const { return snowing_ != 0; }
+    // Whether snow flakes are falling on the map (they go on a while after the snow stops).
+    bool FlakesFalling() const { return weather_.FlakesActive(); }
     bool WarPending() const { return warPending_ != 0; }
     bool MapLoaded() const { return mapLoaded_; }
     gui::ItemList* TownList() const { return townList_; }
@@ -158,6 +161,7 @@ class StrategicMapScreen : public Screen, public WorldUi {
 
     std::shared_ptr<Campaign> campaign_;
     std::unique_ptr<MapView> mapView_;
+    gui::Weather weather_;
     MiniMap* miniMap_ = nullptr;
     gui::ItemList* townList_ = nullptr;
     gui::ItemList* corpsList_ = nullptr;

@@ -229,7 +229,7 @@ void TownScreen::Open(MainWindow* window) {
                                         rules::Field(town_->townMapName));
     if (scene_->GetMap()) scene_->GetMap()->ScrollTo(0, kScrollY);
     platform::Get().SetTimer(kReportTimer, 50);
-    gui::SetNoticeArea(400, 0, 0, 480 - barHeight_);
+    campaign_->Views().ReportList().noticeArea = {400, 0, 0, 480 - barHeight_};
 
     if (craf && craf->IndexOf("IDG_BTNMENU") > 0)
         dialogs::CommandButton(this, kMenuX, kMenuY, kTownMenuId, World::kCrafLibrary,
