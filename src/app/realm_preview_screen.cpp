@@ -21,6 +21,7 @@
 #include "shell/main_window.h"
 #include "simulation/simulation.h"
 #include "simulation/strategic_map.h"
+#include "simulation/world_ui.h"
 #include "strategy/town_screen.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
@@ -61,7 +62,7 @@ void RealmPreviewScreen::Open(MainWindow* window) {
     BuildFlagColourTables();
     World& w = campaign_->GetWorld();
     view_ = std::make_unique<MapView>();
-    loaded_ = w.LoadScenario(0) && view_->Load(kStrategicMapName);
+    loaded_ = TellFileFailure(w.LoadScenario(0), w) && view_->Load(kStrategicMapName);
     if (!loaded_) return;
     view_->SetWindow(0, 0, 640, kMapBottom);
     view_->drawMesh = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "battle/battle_session.h"
 #include "data/game_settings.h"
 #include "dialogs/choice_dialogs.h"
 #include "dialogs/expedition.h"
@@ -35,6 +36,7 @@
 #include "simulation/invariants.h"
 #include "simulation/rules_util.h"
 #include "simulation/strategic_map.h"
+#include "simulation/world_ui.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/town_screen.h"
 #include "text/font_library.h"
@@ -392,15 +394,12 @@ bool StrategicMapScreen::HandleDecision(const WorldMessage& m) {
 void StrategicMapScreen::EnterWarWith(int ownCorps, int otherCorps, int townId,
                                       bool playerAttacks) {
     const Town* town = campaign_->GetWorld().FindTown(townId);
-    const int defence = town ? town->defence : 0;
     warOwnCorps_ = ownCorps;
     warOtherCorps_ = otherCorps;
     warPending_ = 1;
-    // The town's defence helps the side that holds the town.
-    const int ownBonus = town && !playerAttacks ? defence : 0;
-    const int otherBonus = town && playerAttacks ? defence : 0;
+    const battle::SideBonuses bonus = battle::TownDefenceBonuses(town, playerAttacks);
     const std::string warMap = town ? rules::Field(town->warMapName) : std::string();
-    RunWar(ownCorps, otherCorps, warMap, playerAttacks, ownBonus, otherBonus);
+    RunWar(ownCorps, otherCorps, warMap, playerAttacks, bonus.player, bonus.enemy);
 }
 
 void StrategicMapScreen::RunWar(int ownCorps, int otherCorps, const std::string& warMap,
@@ -529,7 +528,7 @@ void StrategicMapScreen::LoadSavedGame(int slot) {
     Deactivate();
     auto loaded = std::make_shared<Campaign>();
     World& w = loaded->GetWorld();
-    if (w.LoadGame(slot)) {
+    if (TellFileFailure(w.LoadGame(slot), w)) {
         campaign_ = loaded;
         if (onCampaignLoaded) onCampaignLoaded(campaign_);
         campaign_->RestartRules();

@@ -44,10 +44,6 @@ constexpr int kMenuX = 605, kMenuY = 5;
 constexpr int kExitX = 591, kExitY = 449;
 constexpr int kStatusX = 317, kStatusY = 459;
 
-bool IsBusy(const General& g) {
-    return g.work != kWorkRest && g.work != kWorkWait;
-}
-
 std::vector<int> ServingGenerals(const World& world, const Town& town) {
     std::vector<int> ids;
     for (int i = 0; i < std::clamp(town.generalCount, 0, kTownGeneralSlots); ++i)
@@ -130,13 +126,13 @@ struct TimedWorkCommand {
     CommandResult (Simulation::*start)(int general);
 };
 constexpr TimedWorkCommand kTimedWorks[] = {
-    {1006, "搜寻宝物", 20, "搜寻宝物?(需1000金)", &Simulation::StartFindTreasure},
-    {1015, "搜寻宝物", 30, "搜寻宝物?(需1000金)", &Simulation::StartFindTreasure},
-    {1010, "搜寻人才", 20, "搜寻人才?(需1000金)", &Simulation::StartFindTalent},
-    {1011, "筑城", 40, "筑城么?(需1000金)", &Simulation::StartWalls},
-    {1012, "治水", 40, "治水么?(需1000金)", &Simulation::StartWater},
-    {1013, "开发", 40, "开发么?(需1000金)", &Simulation::StartDevelop},
-    {1014, "训练", 40, "训练么?(需1000金)", &Simulation::StartTraining},
+    {kTownFindTreasure, "搜寻宝物", 20, "搜寻宝物?(需1000金)", &Simulation::StartFindTreasure},
+    {kTownFindTreasureToo, "搜寻宝物", 30, "搜寻宝物?(需1000金)", &Simulation::StartFindTreasure},
+    {kTownFindTalent, "搜寻人才", 20, "搜寻人才?(需1000金)", &Simulation::StartFindTalent},
+    {kTownWalls, "筑城", 40, "筑城么?(需1000金)", &Simulation::StartWalls},
+    {kTownWater, "治水", 40, "治水么?(需1000金)", &Simulation::StartWater},
+    {kTownDevelop, "开发", 40, "开发么?(需1000金)", &Simulation::StartDevelop},
+    {kTownTraining, "训练", 40, "训练么?(需1000金)", &Simulation::StartTraining},
 };
 
 // "@LIB(sgbk.glb)@img(IDG_picture)@r@dx(indent)" in GBK.
@@ -474,7 +470,7 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
         if (chosen > 0 && (!general_ || chosen != general_->id)) Select(chosen);
         return;
     }
-    if (value == kTownButtonId || value == 1100) {
+    if (value == kTownButtonId || value == kTownListPlate) {
         if (type != kEventDoubleClick || !king_) return;
         const int town = dialogs::ChooseTown(campaign_->GetWorld(), king_->towns,
                                              std::clamp(king_->townCount, 0, 80), false);
@@ -486,22 +482,22 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
         Exit();
     } else if (value == kTownMenuId) {
         Options();
-    } else if (value >= 1000 && value <= 1004) {
+    } else if (value >= kTownConscriptFirst && value <= kTownConscriptLast) {
         if (general_ && FreeForWork(*general_)) {
-            dialogs::OpenConscription(*campaign_, general_->id, value - 999);
+            dialogs::OpenConscription(*campaign_, general_->id, value - kTownConscriptFirst + 1);
             RefreshSoldierLists();
         }
-    } else if (value == 1005) {
+    } else if (value == kTownExpedition) {
         if (dialogs::OpenExpedition(*campaign_, town_->id, false) > 0) {
             campaign_->Sim().Report("", kMsgReportRefresh);
             Exit();
         }
-    } else if (value == 1007) {
+    } else if (value == kTownGovernorOffice) {
         if (general_) OpenGovernorOffice(campaign_, town_->id, general_->id);
         FillLists();
-    } else if (value == 1008) {
+    } else if (value == kTownTrade) {
         dialogs::OpenTrade(*campaign_, town_->id);
-    } else if (value == 1009) {
+    } else if (value == kTownPersuade) {
         if (town_->prisonerCount <= 0) {
             Tell(Gbk("没有俘虏"));
             return;
@@ -513,9 +509,10 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
         if (prisoner <= 0 || !general_ || !FreeForWork(*general_)) return;
         Tell(std::string(Gbk("@LIB(sgbk.glb)@img(IDG_招降)@r@dx(50)")) +
              campaign_->Sim().StartPersuasion(general_->id, prisoner).text);
-    } else if (value == 1006 || (value >= 1010 && value <= 1015)) {
+    } else if (value == kTownFindTreasure ||
+               (value >= kTownFindTalent && value <= kTownFindTreasureToo)) {
         TimedWork(value);
-    } else if (value == 1016) {
+    } else if (value == kTownBanquet) {
         if (general_) dialogs::OpenBanquet(*campaign_, general_->id);
     }
 }
