@@ -276,8 +276,8 @@ void FoodDialog::OnKeyPress(int key, int, uint32_t) {
 }
 
 int TradeFood(Campaign& campaign, int townId, bool buy, int units) {
-    const OrderResult traded = campaign.Sim().TradeFood(townId, buy, units);
-    return traded.done() ? traded.amount : 0;
+    const CommandResult traded = campaign.Sim().TradeFood(townId, buy, units);
+    return traded.done ? traded.amount : 0;
 }
 
 namespace {

@@ -91,8 +91,8 @@ std::string WandererName(int surname, int givenName);
 // Draws a wanderer's name from the game's generator: the surname first, then the given name.
 std::string DrawWandererName();
 
-// What a town order of the player did: carried out (kDone, with the amount moved, paid or traded)
-// or refused, and why.
+// Why a numeric town order of the player was refused (kDone: it was carried out, with the amount
+// moved, paid or traded in its CommandResult).
 enum class OrderRefusal {
     kDone,
     kNoSuchTown,
@@ -108,11 +108,6 @@ enum class OrderRefusal {
     kStoresFull,      // the money or food it would bring is already at kMoneyCap
     kAtTop,           // the general's loyalty is already at its top: nothing would change
 };
-struct OrderResult {
-    OrderRefusal refusal = OrderRefusal::kDone;
-    int amount = 0;
-    bool done() const { return refusal == OrderRefusal::kDone; }
-};
 
 // The reward of the governor's office: at least this much, at most the town's money and
 // kMostReward; the general's loyalty rises by a point for every kRewardPerLoyalty (at most 100).
@@ -123,23 +118,34 @@ inline constexpr int kRewardPerLoyalty = 50;
 inline constexpr int kFoodBuyPrice = 3;
 inline constexpr int kFoodSellPrice = 1;
 
-// What a command of the player did: carried out, with its report, or refused, with the reason;
-// both are texts for the player.
 // What the town screen says instead of taking anything for a banquet to a general at full
 // stamina, or a reward to one whose loyalty is at its top (GBK).
 std::string BanquetUselessText(const General& general);
 std::string RewardUselessText(const General& general);
 
+// What a command of the player did, the one result of every command: carried out, with its
+// report, or refused, with the reason; both are texts for the player.
 struct CommandResult {
     bool done = false;
     std::string text;
-    int id = 0;  // what a done command made (the corps of an expedition), else 0
+    int id = 0;      // what a done command made (the corps of an expedition), else 0
+    int amount = 0;  // what a done numeric order moved (soldiers, money, food), else 0
+    // Why a numeric order was refused (kDone when it was carried out); the screens put it in
+    // their own words.
+    OrderRefusal refusal = OrderRefusal::kDone;
 };
 inline CommandResult CommandDone(std::string text) {
     return {true, std::move(text)};
 }
 inline CommandResult CommandRefused(std::string text) {
     return {false, std::move(text)};
+}
+// A numeric order carried out, moving amount; refused, and why.
+inline CommandResult OrderDone(int amount) {
+    return {true, {}, 0, amount, OrderRefusal::kDone};
+}
+inline CommandResult OrderRefused(OrderRefusal why) {
+    return {false, {}, 0, 0, why};
 }
 
 // A general busy with a work (anything but resting or waiting): a click on him asks first
@@ -309,10 +315,10 @@ class Simulation {
     // --- town orders of the player (town_orders.cpp). They change the World only when done.
     // Moves soldiers of a kind between the town's reserve and one of its generals: one, or as
     // many as there are and as fit.
-    OrderResult SoldiersToGeneral(int town, int general, int kind, bool all) {
+    CommandResult SoldiersToGeneral(int town, int general, int kind, bool all) {
         return MoveSoldiers(town, general, kind, true, all);
     }
-    OrderResult SoldiersToReserve(int town, int general, int kind, bool all) {
+    CommandResult SoldiersToReserve(int town, int general, int kind, bool all) {
         return MoveSoldiers(town, general, kind, false, all);
     }
     // The most the office may offer as a reward now: the town's money up to kMostReward (0 when
@@ -322,13 +328,13 @@ class Simulation {
     int RewardCeiling(int town, int general) const;
     // The town pays the amount (held to the general's RewardCeiling, so no money is taken for
     // loyalty he cannot gain); the amount paid. A general at the top is refused with kAtTop.
-    OrderResult Reward(int town, int general, int amount);
+    CommandResult Reward(int town, int general, int amount);
     // How much food the town can buy with its money, or sell, without its money or food going
     // over kMoneyCap.
     int FoodTradeLimit(int town, bool buy) const;
     // Buys at kFoodBuyPrice or sells at kFoodSellPrice as many units as asked, or as the limit
     // allows; the units traded.
-    OrderResult TradeFood(int town, bool buy, int units);
+    CommandResult TradeFood(int town, bool buy, int units);
     // The one way the player's orders and the battles change the money and food of a town or a
     // corps: the stores and their King's money total move together.
     void ChangeStores(Town& t, int money, int food);
@@ -445,7 +451,7 @@ class Simulation {
     // The player's held succession, if any, is decided now.
     void FinishHeldSuccession();
 
-    OrderResult MoveSoldiers(int town, int general, int kind, bool toGeneral, bool all);
+    CommandResult MoveSoldiers(int town, int general, int kind, bool toGeneral, bool all);
     CommandResult StartTimedWork(int general, int work);
     // A finished work, step by step (works.cpp): each reports and returns the experience earned.
     void CompleteWork(General& g);

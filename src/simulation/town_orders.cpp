@@ -15,8 +15,8 @@ using namespace rules;
 
 namespace {
 
-OrderResult Refused(OrderRefusal why) {
-    return {why, 0};
+CommandResult Refused(OrderRefusal why) {
+    return OrderRefused(why);
 }
 
 // The corps that lists general id among its generals, or null.
@@ -60,7 +60,7 @@ void Simulation::ChangeStores(Corps& c, int money, int food) {
     ChangeHolderStores(w_, c, money, food);
 }
 
-OrderResult Simulation::MoveSoldiers(int town, int general, int kind, bool toGeneral, bool all) {
+CommandResult Simulation::MoveSoldiers(int town, int general, int kind, bool toGeneral, bool all) {
     Town* t = w_.FindTown(town);
     General* g = w_.FindGeneral(general);
     if (!t) return Refused(OrderRefusal::kNoSuchTown);
@@ -82,7 +82,7 @@ OrderResult Simulation::MoveSoldiers(int town, int general, int kind, bool toGen
     slot.count += toHim;
     g->soldierTotal += toHim;
     AddSoldierChange(*g, toHim);
-    return {OrderRefusal::kDone, n};
+    return OrderDone(n);
 }
 
 int Simulation::RewardCeiling(int town) const {
@@ -96,7 +96,7 @@ int Simulation::RewardCeiling(int town, int general) const {
     return std::min(RewardCeiling(town), std::max(100 - g->loyalty, 0) * kRewardPerLoyalty);
 }
 
-OrderResult Simulation::Reward(int town, int general, int amount) {
+CommandResult Simulation::Reward(int town, int general, int amount) {
     Town* t = w_.FindTown(town);
     General* g = w_.FindGeneral(general);
     if (!t) return Refused(OrderRefusal::kNoSuchTown);
@@ -108,7 +108,7 @@ OrderResult Simulation::Reward(int town, int general, int amount) {
     if (amount < kLeastReward) return Refused(OrderRefusal::kTooLittle);
     ChangeStores(*t, -amount, 0);
     g->loyalty = std::min(g->loyalty + amount / kRewardPerLoyalty, 100);
-    return {OrderRefusal::kDone, amount};
+    return OrderDone(amount);
 }
 
 int Simulation::FoodTradeLimit(int town, bool buy) const {
@@ -119,7 +119,7 @@ int Simulation::FoodTradeLimit(int town, bool buy) const {
     return std::max(limit, 0);
 }
 
-OrderResult Simulation::TradeFood(int town, bool buy, int units) {
+CommandResult Simulation::TradeFood(int town, bool buy, int units) {
     Town* t = w_.FindTown(town);
     if (!t) return Refused(OrderRefusal::kNoSuchTown);
     if (units <= 0) return Refused(OrderRefusal::kNothingAsked);
@@ -135,7 +135,7 @@ OrderResult Simulation::TradeFood(int town, bool buy, int units) {
     } else {
         ChangeStores(*t, kFoodSellPrice * units, -units);
     }
-    return {OrderRefusal::kDone, units};
+    return OrderDone(units);
 }
 
 }  // namespace velmora

@@ -165,9 +165,9 @@ std::string SoldierCellText(const General& general, int kind) {
 }
 
 std::string RewardGeneral(Campaign& campaign, int townId, int generalId, int amount) {
-    const OrderResult paid = campaign.Sim().Reward(townId, generalId, amount);
+    const CommandResult paid = campaign.Sim().Reward(townId, generalId, amount);
     const General* g = campaign.GetWorld().FindGeneral(generalId);
-    if (!paid.done() || !g) return std::string();
+    if (!paid.done || !g) return std::string();
     char buffer[160];
     std::snprintf(buffer, sizeof(buffer),
                   Gbk("@LIB(sgbk.glb)@img(IDG_赏赐)@r%s忠诚度提高了%d点，耗%d金"),
@@ -362,22 +362,22 @@ void TownScreen::OnKeyPress(int key, int, uint32_t) {
 
 int TownScreen::MoveToGeneral(int kind, bool all) {
     if (!town_ || !general_ || kind < 1 || kind > kTownSoldierKinds) return 0;
-    const OrderResult moved =
+    const CommandResult moved =
         campaign_->Sim().SoldiersToGeneral(town_->id, general_->id, kind, all);
     if (all && moved.refusal == OrderRefusal::kGeneralFull)
         gui::AddNotice(&campaign_->Views().ReportList(), Gbk("将领已经不能携带更多士兵!"));
-    if (!moved.done()) return 0;
+    if (!moved.done) return 0;
     RefreshSoldierLists();
     return moved.amount;
 }
 
 int TownScreen::MoveToReserve(int kind, bool all) {
     if (!town_ || !general_ || kind < 1 || kind > kTownSoldierKinds) return 0;
-    const OrderResult moved =
+    const CommandResult moved =
         campaign_->Sim().SoldiersToReserve(town_->id, general_->id, kind, all);
     if (all && moved.refusal == OrderRefusal::kReserveFull)
         gui::AddNotice(&campaign_->Views().ReportList(), Gbk("城内已经不能容纳更多士兵!"));
-    if (!moved.done()) return 0;
+    if (!moved.done) return 0;
     RefreshSoldierLists();
     return moved.amount;
 }

@@ -58,8 +58,8 @@ TEST_F(TownOrders, SoldiersMoveBetweenReserveAndGeneralWithinBothLimits) {
         Recount();
         T1().reserveCapacity = c.capacity;  // after the recount, which sets it from the population
         const int kingSoldiers = W().FindKing(1)->soldierTotal;
-        const OrderResult r = c.toGeneral ? sim->SoldiersToGeneral(1, 1, c.kind, c.all)
-                                          : sim->SoldiersToReserve(1, 1, c.kind, c.all);
+        const CommandResult r = c.toGeneral ? sim->SoldiersToGeneral(1, 1, c.kind, c.all)
+                                            : sim->SoldiersToReserve(1, 1, c.kind, c.all);
         EXPECT_EQ(r.refusal, c.refusal);
         EXPECT_EQ(r.amount, c.moved);
         const int sign = c.toGeneral ? 1 : -1;
@@ -99,7 +99,7 @@ TEST_F(TownOrders, ARewardCostsTheTownAndRaisesLoyalty) {
         G(c.general).loyalty = c.loyalty;
         Recount();
         const int kingMoney = W().FindKing(1)->moneyTotal;
-        const OrderResult r = sim->Reward(1, c.general, c.amount);
+        const CommandResult r = sim->Reward(1, c.general, c.amount);
         EXPECT_EQ(r.refusal, c.refusal);
         EXPECT_EQ(r.amount, c.paid);
         EXPECT_EQ(T1().money, c.money - c.paid);
@@ -144,7 +144,7 @@ TEST_F(TownOrders, FoodIsBoughtAtThreeAndSoldAtOneUpToTheCap) {
         Recount();
         const int kingMoney = W().FindKing(1)->moneyTotal;
         EXPECT_EQ(sim->FoodTradeLimit(1, c.buy), c.limit);
-        const OrderResult r = sim->TradeFood(1, c.buy, c.units);
+        const CommandResult r = sim->TradeFood(1, c.buy, c.units);
         EXPECT_EQ(r.refusal, c.refusal);
         EXPECT_EQ(r.amount, c.traded);
         const int paid = c.buy ? kFoodBuyPrice * c.traded : -kFoodSellPrice * c.traded;
@@ -165,8 +165,8 @@ TEST_F(TownOrders, TheCheckFindsAKingsMoneyTotalLeftBehind) {
     T1().money += 30;
     T1().food -= 10;
     ASSERT_EQ(Faults(), "");
-    EXPECT_TRUE(sim->TradeFood(1, true, 10).done());
-    EXPECT_TRUE(sim->TradeFood(1, false, 25).done());
+    EXPECT_TRUE(sim->TradeFood(1, true, 10).done);
+    EXPECT_TRUE(sim->TradeFood(1, false, 25).done);
     EXPECT_EQ(Faults(), "");
 }
 
