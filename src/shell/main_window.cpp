@@ -13,8 +13,6 @@ namespace velmora {
 
 namespace {
 MainWindow* g_mainWindow = nullptr;
-bool g_appActive = false;
-bool g_inputEnabled = false;
 GameOptions g_options;
 
 void Dispatch(const platform::Message& m) {
@@ -37,16 +35,16 @@ MainWindow* MainWindow::Get() {
     return g_mainWindow;
 }
 bool MainWindow::AppActive() {
-    return g_appActive;
+    return g_mainWindow && g_mainWindow->appActive_;
 }
 void MainWindow::SetAppActive(bool active) {
-    g_appActive = active;
+    if (g_mainWindow) g_mainWindow->appActive_ = active;
 }
 bool MainWindow::InputEnabled() {
-    return g_inputEnabled;
+    return g_mainWindow && g_mainWindow->inputEnabled_;
 }
 void MainWindow::SetInputEnabled(bool enabled) {
-    g_inputEnabled = enabled;
+    if (g_mainWindow) g_mainWindow->inputEnabled_ = enabled;
 }
 void MainWindow::SetMusicPoll(MusicPoll poll) {
     if (g_mainWindow) g_mainWindow->musicPoll_ = poll;
@@ -59,7 +57,7 @@ MainWindow::MainWindow(int width, int height) {
     p.CreateWindow(Gbk("Velmora"), width_, height_);
     originX_ = originY_ = 0;
     g_mainWindow = this;
-    g_inputEnabled = false;
+    inputEnabled_ = false;
     // The music timer drives the music player every 100 ms.
     p.SetTimer(kMusicTimerId, 100);
 }
@@ -78,7 +76,7 @@ MainWindow::~MainWindow() {
     WriteRegInt("GameAgv", "UseLBtn", g_options.useLBtn);
     WriteRegInt("GameAgv", "AmbitiousRulers", g_options.ambitiousRulers);
     if (g_mainWindow == this) g_mainWindow = nullptr;
-    g_inputEnabled = false;
+    inputEnabled_ = false;
 }
 
 bool MainWindow::StartGame() {
@@ -105,7 +103,7 @@ void MainWindow::SetScreenDirect(Screen* screen) {
 }
 
 void MainWindow::SetCurrentScreen(Screen* screen) {
-    g_inputEnabled = false;
+    inputEnabled_ = false;
     if (currentScreen_) currentScreen_->Deactivate();
     currentScreen_ = screen;
     if (screen) {
@@ -113,7 +111,7 @@ void MainWindow::SetCurrentScreen(Screen* screen) {
         screen->SetFocus(true);
     }
     focusScreen_ = currentScreen_;
-    g_inputEnabled = true;
+    inputEnabled_ = true;
     RetireLeftScreens();
 }
 
@@ -174,7 +172,7 @@ void MainWindow::SetFrameRate(int fps) {
 }
 
 bool MainWindow::CreateDisplay() {
-    g_inputEnabled = false;
+    inputEnabled_ = false;
     auto device555 = std::make_unique<graphics::DisplayDevice555>();
     if (device555->Create(width_, height_)) {
         canvas_ = std::move(device555);
@@ -212,9 +210,9 @@ void MainWindow::RunFrame() {
         if (now - lastPacedFrame_ < static_cast<uint32_t>(frameInterval_)) return;
         lastPacedFrame_ = now;
     }
-    if (!g_appActive) return;
+    if (!appActive_) return;
     if (focusScreen_) focusScreen_->Update();
-    if (g_appActive) RenderFrame();
+    if (appActive_) RenderFrame();
 }
 
 void MainWindow::RenderFrame() {
@@ -240,8 +238,8 @@ void MainWindow::HandleMessage(const platform::Message& m) {
                 break;
             }
             platform::Get().KillTimer(kMusicTimerId);
-            g_inputEnabled = false;
-            g_appActive = false;
+            inputEnabled_ = false;
+            appActive_ = false;
             ShutdownDisplay();
             platform::Get().DestroyWindow();
             closed_ = true;
@@ -249,15 +247,15 @@ void MainWindow::HandleMessage(const platform::Message& m) {
             platform::Get().PostQuit(0);
             break;
         case kMsgActivateApp:
-            g_appActive = m.param != 0;
+            appActive_ = m.param != 0;
             break;
         case kMsgKeyDown:
-            if (!g_inputEnabled) break;
+            if (!inputEnabled_) break;
             if (OnHotKey(m.param)) break;
             if (g_mainWindow && focusScreen_) focusScreen_->OnKeyPress(m.param, m.repeat, m.flags);
             break;
         case kMsgKeyUp:
-            if (!g_inputEnabled || !g_mainWindow || !focusScreen_) break;
+            if (!inputEnabled_ || !g_mainWindow || !focusScreen_) break;
             if (!focusScreen_->MatchKeyWord(m.param)) {
                 // The screen may have changed while the key word was handled.
                 if (focusScreen_) focusScreen_->OnKeyRelease(m.param, m.repeat, m.flags);
@@ -268,7 +266,7 @@ void MainWindow::HandleMessage(const platform::Message& m) {
         case kMsgLButtonDblClk:
         case kMsgRButtonDown:
         case kMsgRButtonUp:
-            if (!g_inputEnabled || !g_mainWindow || !target) break;
+            if (!inputEnabled_ || !g_mainWindow || !target) break;
             if (m.kind == kMsgLButtonDown) target->OnLButtonDown(m.flags, m.x, m.y);
             if (m.kind == kMsgLButtonUp) target->OnLButtonUp(m.flags, m.x, m.y);
             if (m.kind == kMsgLButtonDblClk) target->OnLButtonDblClk(m.flags, m.x, m.y);
@@ -276,7 +274,7 @@ void MainWindow::HandleMessage(const platform::Message& m) {
             if (m.kind == kMsgRButtonUp) target->OnRButtonUp(m.flags, m.x, m.y);
             break;
         case kMsgTimer:
-            if (!g_inputEnabled || !g_appActive) break;
+            if (!inputEnabled_ || !appActive_) break;
             if (m.param == kMusicTimerId) {
                 if (musicPoll_) musicPoll_();
             } else if (target) {
@@ -307,7 +305,7 @@ int RunFrameLoop(MainWindow& window) {
             p.GetMessage(&m);
             if (m.kind == platform::kMsgQuit) return m.param;
             Dispatch(m);
-        } else if (g_appActive && g_mainWindow) {
+        } else if (MainWindow::AppActive()) {
             g_mainWindow->RunFrame();
         } else {
             p.WaitMessage();
@@ -338,7 +336,7 @@ int ModalLoop(int* flag) {
             if (m.kind == platform::kMsgQuit) return m.param;
             p.GetMessage(&m);
             Dispatch(m);
-        } else if (g_appActive && g_mainWindow) {
+        } else if (MainWindow::AppActive()) {
             g_mainWindow->RunFrame();
         } else {
             p.WaitMessage();

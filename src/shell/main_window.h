@@ -102,7 +102,7 @@ class MainWindow {
     int screenCursor = 0;
     int installedCursor = 0;
 
-    // Process-wide flags of the shell.
+    // The flags of the main window (false without one).
     static bool AppActive();
     static void SetAppActive(bool active);
     static bool InputEnabled();
@@ -120,6 +120,8 @@ class MainWindow {
     int displayKind_ = 0;  // 1 = the 5-5-5 device, 0 = the 5-6-5 device
     bool closed_ = false;
     uint32_t lastPacedFrame_ = 0;  // the frame pacing's last frame time
+    bool appActive_ = false;       // frames run only while the window is active
+    bool inputEnabled_ = false;    // input is held while screens switch
     MusicPoll musicPoll_ = nullptr;
 
   private:
