@@ -17,6 +17,7 @@ class Canvas;
 namespace velmora {
 
 class Screen;
+class Widget;
 
 // The music timer: every 100 ms it drives the music player.
 inline constexpr int kMusicTimerId = 98154;
@@ -101,6 +102,9 @@ class MainWindow {
     // again); ScreenCursor() and SetScreenCursor() reach the first.
     int screenCursor = 0;
     int installedCursor = 0;
+    // The widget that took the last button-down and gets the matching button-up (the mouse
+    // capture; Screen::CapturedWidget reaches it).
+    Widget* capturedWidget = nullptr;
 
     // The flags of the main window (false without one).
     static bool AppActive();

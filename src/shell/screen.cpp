@@ -13,15 +13,13 @@ namespace velmora {
 
 using graphics::Canvas;
 
-namespace {
-Widget* g_captured = nullptr;
-}  // namespace
-
+// The mouse capture is the main window's; without a window nothing is captured.
 Widget* Screen::CapturedWidget() {
-    return g_captured;
+    MainWindow* window = MainWindow::Get();
+    return window ? window->capturedWidget : nullptr;
 }
 void Screen::SetCapturedWidget(Widget* widget) {
-    g_captured = widget;
+    if (MainWindow* window = MainWindow::Get()) window->capturedWidget = widget;
 }
 
 Screen::Screen() {
@@ -57,7 +55,7 @@ void Screen::DeleteWidgets() {
     std::vector<Widget*> widgets;
     widgets.swap(widgets_);
     for (Widget* w : widgets) {
-        if (w == g_captured) g_captured = nullptr;
+        if (w == CapturedWidget()) SetCapturedWidget(nullptr);
     }
     for (Widget* w : widgets) {
         w->DetachFromOwner();
@@ -67,7 +65,7 @@ void Screen::DeleteWidgets() {
 }
 
 int Screen::RemoveWidget(Widget* widget) {
-    if (widget == g_captured) g_captured = nullptr;
+    if (widget == CapturedWidget()) SetCapturedWidget(nullptr);
     auto it = std::find(widgets_.begin(), widgets_.end(), widget);
     if (it == widgets_.end()) return static_cast<int>(widgets_.size());
     int index = static_cast<int>(it - widgets_.begin());
@@ -207,7 +205,7 @@ void Screen::Open(MainWindow*) {
     // Widgets left from an earlier opening that was never closed are deleted, not leaked.
     DeleteWidgets();
     fadeOutOnSwitch_ = true;
-    g_captured = nullptr;
+    SetCapturedWidget(nullptr);
     MainWindow* window = MainWindow::Get();
     const int cursor = window ? window->screenCursor : 0;
     if (cursor != 0 && cursor != window->installedCursor && platform::Installed()) {
@@ -406,29 +404,29 @@ bool Screen::RouteButtonDown(Button button, uint32_t flags, int x, int y) {
         if (w->hidden || w->disabled || !w->HitTest(lx, ly)) continue;
         switch (button) {
             case Button::kLeftDown:
-                g_captured = w;
+                SetCapturedWidget(w);
                 w->OnLButtonDown(flags, lx, ly);
                 break;
             case Button::kLeftDouble:
-                g_captured = w;
+                SetCapturedWidget(w);
                 w->OnLButtonDblClk(flags, lx, ly);
                 break;
             case Button::kRightDown:
                 w->OnRButtonDown(flags, lx, ly);
                 // The widget may have deleted itself.
                 if (std::find(widgets_.begin(), widgets_.end(), w) != widgets_.end()) {
-                    g_captured = w;
+                    SetCapturedWidget(w);
                 }
                 break;
             case Button::kPointer:
-                g_captured = w;
+                SetCapturedWidget(w);
                 w->OnPointerEvent(flags, lx, ly);
                 break;
         }
         return true;
     }
     SetFocus(true);
-    g_captured = nullptr;
+    SetCapturedWidget(nullptr);
     return false;
 }
 
@@ -447,20 +445,20 @@ bool Screen::OnPointerEvent(uint32_t flags, int x, int y) {
 
 bool Screen::OnLButtonUp(uint32_t flags, int x, int y) {
     if (!active_) return true;
-    Widget* w = g_captured;
+    Widget* w = CapturedWidget();
     if (!w) return false;
     int ox = w->owner ? w->owner->x_ : 0, oy = w->owner ? w->owner->y_ : 0;
-    g_captured = nullptr;
+    SetCapturedWidget(nullptr);
     w->OnLButtonUp(flags, x - ox, y - oy);
     return true;
 }
 
 bool Screen::OnRButtonUp(uint32_t flags, int x, int y) {
     if (!active_) return true;
-    Widget* w = g_captured;
+    Widget* w = CapturedWidget();
     if (!w) return false;
     int ox = w->owner ? w->owner->x_ : 0, oy = w->owner ? w->owner->y_ : 0;
-    g_captured = nullptr;
+    SetCapturedWidget(nullptr);
     w->OnRButtonUp(flags, x - ox, y - oy);
     return false;
 }
