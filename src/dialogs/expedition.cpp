@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "dialogs/amount_control.h"
 #include "dialogs/ask.h"
 #include "dialogs/dialog_frame.h"
@@ -13,6 +15,7 @@
 #include "gui/item_list.h"
 #include "gui/shared_parts.h"
 #include "panels/campaign.h"
+#include "panels/info_texts.h"
 #include "panels/world_panels.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
@@ -94,31 +97,36 @@ std::string ExpeditionReport(const std::string& townName, const std::string& cor
                              int generals, int money, int food, int prisoners, int foodDays) {
     char buffer[64];
     std::string report = Gbk("@LIB(sgbk.glb)@img(IDG_出征)@r");
-    report += townName + corpsName;
-    std::snprintf(buffer, sizeof(buffer), Gbk("带领%d员大将"), generals);
+    // In English the town stands apart from the corps' leader: "Luoyang: Dong Zhuo leads ...".
+    report += townName + (English() && !townName.empty() ? ": " : "") + corpsName;
+    std::snprintf(buffer, sizeof(buffer), ScreenText("EXPEDITION_LEADS", "带领%d员大将"), generals);
     report += buffer;
     if (money > 0 || food > 0) {
-        report += Gbk("@r携带");
+        report += ScreenText("EXPEDITION_TAKING", "@r携带");
         if (money > 0) {
-            std::snprintf(buffer, sizeof(buffer), Gbk(" %d 金"), money);
+            std::snprintf(buffer, sizeof(buffer), ScreenText("EXPEDITION_GOLD", " %d 金"), money);
             report += buffer;
         }
         // "加" joins the food to the money; food alone follows "携带" at once.
         if (food > 0) {
-            std::snprintf(buffer, sizeof(buffer), money > 0 ? Gbk("加 %d 粮") : Gbk(" %d 粮"),
+            std::snprintf(buffer, sizeof(buffer),
+                          money > 0 ? ScreenText("EXPEDITION_ADD_FOOD", "加 %d 粮")
+                                    : ScreenText("EXPEDITION_FOOD", " %d 粮"),
                           food);
             report += buffer;
         }
     }
     if (prisoners > 0) {
-        std::snprintf(buffer, sizeof(buffer), Gbk("@r并携带 %d 名俘虏"), prisoners);
+        std::snprintf(buffer, sizeof(buffer),
+                      ScreenText("EXPEDITION_WITH_PRISONERS", "@r并携带 %d 名俘虏"), prisoners);
         report += buffer;
     }
-    report += Gbk("出征了@r");
+    report += ScreenText("EXPEDITION_MARCHES", "出征了@r");
     if (foodDays <= 0) {
-        report += Gbk("未带粮草!!!");
+        report += ScreenText("EXPEDITION_NO_FOOD", "未带粮草!!!");
     } else {
-        std::snprintf(buffer, sizeof(buffer), Gbk("所带粮草够军团%d天所需"), foodDays);
+        std::snprintf(buffer, sizeof(buffer),
+                      ScreenText("EXPEDITION_FOOD_DAYS", "所带粮草够军团%d天所需"), foodDays);
         report += buffer;
     }
     return report;
@@ -205,8 +213,8 @@ std::vector<int> ExpeditionDialog::MarkedPrisoners() const {
 // Tells what the worker is busy with (under the name of the one marked) and asks whether to
 // cancel it; a yes cancels it with its refund.
 bool ExpeditionDialog::ConfirmBusy(const General& worker, const General& shown) {
-    Tell(rules::Name(shown) + InterfaceText(rules::WorkLabel(worker.work)) + Gbk("中"));
-    if (!Ask(2, Gbk("取消当前工作么?"))) return false;
+    Tell(BusyText(shown, worker.work));
+    if (!Ask(2, ScreenText("TOWN_CANCEL_WORK", "取消当前工作么?"))) return false;
     campaign_.Sim().CancelWork(worker.id);
     return true;
 }
@@ -239,7 +247,7 @@ void ExpeditionDialog::AfterToggle(gui::ItemList* table, int index) {
 void ExpeditionDialog::Confirm() {
     const std::vector<int> marked = MarkedGenerals();
     if (marked.empty()) {
-        Tell(Gbk("没选择将"));
+        Tell(ScreenText("EXPEDITION_NO_GENERAL", "没选择将"));
         return;
     }
     int leader = 0;
@@ -257,7 +265,7 @@ void ExpeditionDialog::Confirm() {
     const int corps = sim.CreateCorps(town->x, town->y, summary_.money, summary_.food, leader);
     const Corps* c = corps > 0 ? campaign_.GetWorld().FindCorps(corps) : nullptr;
     if (!c) {
-        Tell(Gbk("建立失败!"));
+        Tell(ScreenText("EXPEDITION_FAILED", "建立失败!"));
         if (forced_) EndModal(0);
         return;
     }
@@ -318,7 +326,10 @@ void ExpeditionDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
         DrawLabelledGeneralLine(canvas, kLineX, kLineY, *g);
     if (!prisoners_ || prisoners_->Count() == 0)
         text::DrawText(canvas, font, kPrisonersX + 8, kPrisonersY + 20,
-                       (std::string(Gbk("俘虏：")) + Gbk("无")).c_str(), ink);
+                       (std::string(ScreenText("EXPEDITION_PRISONERS", "俘虏：")) +
+                        ScreenText("EXPEDITION_NONE", "无"))
+                           .c_str(),
+                       ink);
     graphics::ImageLibrary* icons = graphics::FindLibrary(World::kIconLibrary);
     auto icon = [&](int x, int y, const char* nameUtf8) {
         const int image = icons ? icons->IndexOf(std::string("IDG_") + Gbk(nameUtf8)) : -1;

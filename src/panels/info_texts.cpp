@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "data/english_format.h"
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "platform/gbk.h"
 #include "simulation/rules_util.h"
 #include "text/rich_text.h"
@@ -130,6 +133,13 @@ std::string TreasureEffectText(const World& world, int type, int v) {
                        Text("IDS_STR_UPLIMIT"),
                    v);
     return "type error";
+}
+
+std::string BusyText(const General& general, int work) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof(buffer), ScreenText("GENERAL_BUSY", "%s%s中"),
+                  rules::Name(general).c_str(), rules::Text(rules::WorkLabel(work)).c_str());
+    return buffer;
 }
 
 std::string TreasureText(const World& world, const Treasure& t) {
@@ -282,10 +292,13 @@ void DrawInfoWindow(graphics::Canvas& canvas, int font, int x, int y, int width,
     text::DrawText(canvas, font, titleX, titleY, info.title.c_str(),
                    canvas.MakeColour(info.titleColour.r, info.titleColour.g, info.titleColour.b));
     const graphics::Pixel white = canvas.MakeColour(255, 255, 255);
-    for (size_t i = 0; i < info.lines.size(); ++i)
+    for (size_t i = 0; i < info.lines.size(); ++i) {
+        // English lines joined from the interface texts' pieces lose their doubled spaces.
+        const std::string line = English() ? TidySpaces(info.lines[i]) : info.lines[i];
         text::DrawText(canvas, font, x + 10,
-                       y + kInfoFirstLine + kInfoLineStep * static_cast<int>(i),
-                       info.lines[i].c_str(), white);
+                       y + kInfoFirstLine + kInfoLineStep * static_cast<int>(i), line.c_str(),
+                       white);
+    }
 }
 
 }  // namespace velmora

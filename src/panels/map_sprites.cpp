@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "graphics/colour_table.h"
 #include "graphics/image_library.h"
@@ -106,7 +107,7 @@ CorpsSprite::CorpsSprite(World& world, int id) : corpsId(id) {
     if (const Corps* c = world.FindCorps(id)) {
         flagColour = c->flagColour;
         if (const General* leader = world.FindGeneral(c->id))
-            leaderName = Field(leader->name, sizeof(leader->name));
+            leaderName = DisplayName(Field(leader->name, sizeof(leader->name)));
     }
 }
 
@@ -151,7 +152,7 @@ TownSprite::TownSprite(World& world, int id) : townId(id) {
     if (const Town* t = world.FindTown(id))
         if (const King* k = world.FindKing(t->kingId)) {
             flagColour = k->flagColour;
-            kingName = Field(k->name, sizeof(k->name));
+            kingName = DisplayName(Field(k->name, sizeof(k->name)));
         }
 }
 
@@ -165,7 +166,7 @@ void TownSprite::Update(World& world, InterfaceMap* map) {
     if (!t) return;
     const King* k = t->kingId > 0 ? world.FindKing(t->kingId) : nullptr;
     flagColour = k ? k->flagColour : 0;
-    kingName = k ? Field(k->name, sizeof(k->name)) : std::string();
+    kingName = k ? DisplayName(Field(k->name, sizeof(k->name))) : std::string();
     const int owner = k ? k->id : 0;
     if (owner == lastOwner) return;
     lastOwner = owner;
@@ -195,7 +196,7 @@ void TownSprite::DrawLabels(World& world, MapView& view, Canvas& canvas, int fon
     if (!Visible(rx, ry)) return;
     int x = 0, y = 0;
     ToCanvas(view, t->x, t->y, &x, &y);
-    const std::string name = Field(t->name, sizeof(t->name));
+    const std::string name = DisplayName(Field(t->name, sizeof(t->name)));
     const int nameY = y + 2 * t->scale + 16;
     int w = 0, h = 0;
     text::MeasureText(font, &w, &h, name.c_str());

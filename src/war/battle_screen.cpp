@@ -10,6 +10,7 @@
 #include "battle/unit.h"
 #include "battle/war_texts.h"
 #include "data/game_settings.h"
+#include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/controls.h"
@@ -177,7 +178,7 @@ void BattleScreen::LoadBattle() {
     if (act_ && act_->Ok()) UseUnitPictures(battle_, *act_);
     view_.SetPictures(act_, marks_);
     mapView_ = std::make_unique<MapView>();
-    gui::SetLoadingBar(100, 260, 540, Gbk("正在载入战场..."));
+    gui::SetLoadingBar(100, 260, 540, ScreenText("WAR_LOADING", "正在载入战场..."));
     const bool mapOk = mapView_->Load(request_.warMap, [](int64_t done, int64_t total) {
         gui::LoadingProgress(static_cast<int>(std::min<int64_t>(done, INT32_MAX)),
                              static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
@@ -274,13 +275,13 @@ void BattleScreen::BuildPanel() {
                  WarTextF("SELAGS", {std::to_string(i + 1), name}));
         const int main = kPageGeneral + i, skills = kPageSkills + i, lineups = kPageLineups + i,
                   facing = kPageFacing + i;
-        p.AddPage(main, Utf8ToGbk("将首页"), i);
+        p.AddPage(main, ScreenText("WAR_FIRST_PAGE", "将首页"), i);
         icon(main, 0, 0, "IDG_ICON大招", kActPage, skills, i, WarText("SWICTHTOPSKILL"));
         icon(main, 1, 0, "IDG_ICON阵法", kActPage, lineups, i, WarText("SWICTHLINEUP"));
         icon(main, 2, 0, "IDG_ICON方向", kActPage, facing, i, WarText("SWITCHLINEUPFWD"));
         portrait(main, 3, 2, *g, kActCentre, i, WarTextF("MOVSCRTOGS", {name}));
 
-        p.AddPage(skills, Utf8ToGbk("将大招"), i);
+        p.AddPage(skills, ScreenText("WAR_SKILLS", "将大招"), i);
         for (size_t j = 0; j < g->topSkills.size() && j < 9; ++j) {
             const TopSkill* skill = battle_.FindTopSkill(g->topSkills[j]);
             if (!skill) continue;
@@ -293,7 +294,7 @@ void BattleScreen::BuildPanel() {
         icon(skills, 3, 1, "IDG_ICON阵法", kActPage, lineups, i, WarText("SWICTHLINEUP"));
         icon(skills, 3, 2, "IDG_CANCEL", kActPage, main, i, WarText("RETMAINPAGE"));
 
-        p.AddPage(lineups, Utf8ToGbk("将阵法"), i);
+        p.AddPage(lineups, ScreenText("WAR_FORMATION", "将阵法"), i);
         World& w = campaign_->GetWorld();
         for (size_t j = 0; j < g->lineups.size() && j < 9; ++j) {
             const LineupInfo* info = w.FindLineup(g->lineups[j]);
@@ -307,7 +308,7 @@ void BattleScreen::BuildPanel() {
         icon(lineups, 3, 1, "IDG_ICON方向", kActPage, facing, i, WarText("SWITCHLINEUPFWD"));
         icon(lineups, 3, 2, "IDG_CANCEL", kActPage, main, i, WarText("RETMAINPAGE"));
 
-        p.AddPage(facing, Utf8ToGbk("阵法方向"), i);
+        p.AddPage(facing, ScreenText("WAR_FACING", "阵法方向"), i);
         static const struct {
             int column, row, degrees;
             const char* image;
@@ -324,7 +325,7 @@ void BattleScreen::BuildPanel() {
         icon(facing, 3, 1, "IDG_ICON阵法", kActPage, lineups, i, WarText("SWICTHLINEUP"));
         icon(facing, 3, 2, "IDG_CANCEL", kActPage, main, i, WarText("RETMAINPAGE"));
     }
-    p.AddPage(kPageSoldiers, Utf8ToGbk("士兵"), -1);
+    p.AddPage(kPageSoldiers, ScreenText("WAR_SOLDIERS", "士兵"), -1);
     icon(kPageSoldiers, 0, 0, "IDG_MOVE", kActRetreat, 0, -1, WarText("MOVE"));
     icon(kPageSoldiers, 1, 0, "IDG_ATTACK", kActNone, 0, -1, WarText("ATTACK"));
     icon(kPageSoldiers, 2, 0, "IDG_STOP", kActStop, 0, -1, WarText("STOP"));

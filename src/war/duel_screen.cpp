@@ -8,6 +8,7 @@
 
 #include "data/game_settings.h"
 #include "data/gda.h"
+#include "data/language_texts.h"
 #include "data/paths.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
@@ -172,7 +173,7 @@ void DuelScreen::LoadArena() {
     // Looked for first: a missing arena is no reason to end the game, the duel has a plain field.
     if (FindDataFile(kGraphicsKind, kDuelArenaMap).empty()) return;
     auto arena = std::make_unique<MapView>();
-    gui::SetLoadingBar(100, 260, 540, Gbk("正在载入数据..."));
+    gui::SetLoadingBar(100, 260, 540, ScreenText("DUEL_LOADING", "正在载入数据..."));
     const bool ok = arena->Load(kDuelArenaMap, [](int64_t done, int64_t total) {
         gui::LoadingProgress(static_cast<int>(std::min<int64_t>(done, INT32_MAX)),
                              static_cast<int>(std::min<int64_t>(total, INT32_MAX)));

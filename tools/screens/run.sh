@@ -4,8 +4,10 @@
 # The scripts share one temporary player's folder, so a game saved by one is there for the next;
 # the data tree is only read. A catalogue line in a script, "#> FILE.png: what it shows", names a
 # picture the script takes with "shot FILE.png" and gives its line on the index page.
-#   sh tools/screens/run.sh BUILD_DIR OUT_DIR
+# LANGUAGE (zh, the default, or en) is the language the game is played in.
+#   sh tools/screens/run.sh BUILD_DIR OUT_DIR [LANGUAGE]
 set -eu
+language=${3:-zh}
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
 rm -f "$2"/*.png
@@ -18,7 +20,11 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 index="$home/index.md"
 {
-    echo "# The screens of Velmora"
+    if [ "$language" = en ]; then
+        echo "# The screens of Velmora in English"
+    else
+        echo "# The screens of Velmora"
+    fi
     echo
     echo "Every screen and dialog as the game draws it, taken headless by \`make screens\`"
     echo "(tools/screens/). Each picture is 640 x 480, as the player sees it before scaling."
@@ -28,10 +34,17 @@ index="$home/index.md"
 for script in "$here"/*.vscript; do
     name=$(basename "$script" .vscript)
     args=$(sed -n 's/^# args: //p' "$script" | tr '\n' ' ')
+    run=$script
+    if [ "$language" = en ]; then
+        # The expectations that name a Chinese text are the Chinese run's; the English run takes
+        # the same pictures without them.
+        run="$home/$name.vscript"
+        LC_ALL=C grep -v '^expect.*[^ -~]' "$script" > "$run" || true
+    fi
     echo "screens: $name"
     # shellcheck disable=SC2086
-    if ! (cd "$build/data" && "$build/velmora" --headless --no-intro --seed 1 --script "$script" \
-            --shots "$home/shots/$name" --config "$home/settings.ini" $args); then
+    if ! (cd "$build/data" && "$build/velmora" --headless --no-intro --seed 1 --script "$run" \
+            --shots "$home/shots/$name" --config "$home/settings.ini" --lang "$language" $args); then
         echo "screens: $script failed" >&2
         exit 1
     fi
