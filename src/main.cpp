@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "battle/battle_runner.h"
 #include "data/language.h"
 #include "platform/audio.h"
+#include "platform/gbk.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
@@ -19,6 +21,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "simulation/campaign.h"
+#include "text/rich_text.h"
 
 namespace {
 
@@ -34,6 +37,8 @@ const char kUsage[] =
     "  --seed N              seed of the random generator (default: the clock)\n"
     "  --lang zh|en          the game's language, Chinese or English (remembered; the first\n"
     "                        start follows the desktop's LANG, scripted runs Chinese)\n"
+    "  --check-text          report on standard error every text drawn cut by its box's\n"
+    "                        right or bottom edge (for checking a translation)\n"
     "  --gallery             show the gallery of interface controls instead of the game\n"
     "  --campaign S K        start scenario S (0..3) as King K (0: the first) on the map\n"
     "  --no-intro            start without the logo videos (--intro plays them, the default)\n"
@@ -64,6 +69,17 @@ const char kUsage[] =
     "  --version             print the version\n"
     "Saves and screenshots: $XDG_DATA_HOME/velmora (~/.local/share/velmora); settings:\n"
     "$XDG_CONFIG_HOME/velmora/settings.ini (~/.config/velmora/settings.ini).\n";
+
+// Tells of each text cut by its box once, in UTF-8, with where it was drawn.
+void WatchCutTexts() {
+    velmora::text::SetCutTextWatch([](const velmora::text::CutText& cut) {
+        static std::set<std::string> told;
+        if (!told.insert(cut.text).second) return;
+        std::fprintf(stderr, "velmora: text cut: \"%s\" at %d,%d size %dx%d, box ends at %d,%d\n",
+                     velmora::GbkToUtf8(cut.text).c_str(), cut.x, cut.y, cut.width, cut.height,
+                     cut.clipRight, cut.clipBottom);
+    });
+}
 
 bool ParseNumber(const char* text, uint32_t* out) {
     char* end = nullptr;
@@ -135,6 +151,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "velmora: --lang takes zh or en\n");
                 return 2;
             }
+        } else if (arg == "--check-text") {
+            WatchCutTexts();
         } else if (arg == "--gallery") {
             options.gallery = true;
         } else if (arg == "--intro" || arg == "--no-intro") {

@@ -99,7 +99,11 @@ std::string ExpeditionReport(const std::string& townName, const std::string& cor
     std::string report = Gbk("@LIB(sgbk.glb)@img(IDG_出征)@r");
     // In English the town stands apart from the corps' leader: "Luoyang: Dong Zhuo leads ...".
     report += townName + (English() && !townName.empty() ? ": " : "") + corpsName;
-    std::snprintf(buffer, sizeof(buffer), ScreenText("EXPEDITION_LEADS", "带领%d员大将"), generals);
+    // English counts one general in the singular.
+    std::snprintf(buffer, sizeof(buffer),
+                  generals == 1 ? ScreenText("EXPEDITION_LEADS_ONE", "带领%d员大将")
+                                : ScreenText("EXPEDITION_LEADS", "带领%d员大将"),
+                  generals);
     report += buffer;
     if (money > 0 || food > 0) {
         report += ScreenText("EXPEDITION_TAKING", "@r携带");

@@ -133,6 +133,8 @@ void CorpsSprite::Draw(World& world, MapView& view, const MapSpriteList& list) {
 }
 
 void CorpsSprite::DrawLabels(World& world, MapView& view, Canvas& canvas, int font) {
+    // The labels scroll with the map: one at the view's edge is not cut by a box.
+    text::CutTextWatchPause scrolling;
     const Corps* c = world.FindCorps(corpsId);
     if (!c || finished) return;
     int rx = 0, ry = 0;
@@ -189,6 +191,8 @@ void TownSprite::Draw(World& world, MapView& view, const MapSpriteList& list) {
 }
 
 void TownSprite::DrawLabels(World& world, MapView& view, Canvas& canvas, int font) {
+    // The labels scroll with the map: one at the view's edge is not cut by a box.
+    text::CutTextWatchPause scrolling;
     const Town* t = world.FindTown(townId);
     if (!t || finished) return;
     int rx = 0, ry = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/language.h"
 #include "data/language_texts.h"
 #include "dialogs/ask.h"
 #include "dialogs/choice_dialogs.h"
@@ -599,7 +600,11 @@ void GovernorOffice::DrawBackground(graphics::Canvas& canvas, int mouseX, int mo
     } else {
         std::snprintf(line, sizeof(line), "%s", ScreenText("TOWN_NO_GOVERNOR", "没有太守"));
     }
-    text::DrawText(canvas, text::GetDefaultFonts().large, Width() - 160, 80, line, ink);
+    // A line longer than the Chinese one ends inside the office, short of its frame.
+    int lineWidth = 0, lineHeight = 0;
+    text::MeasureText(text::GetDefaultFonts().large, &lineWidth, &lineHeight, line);
+    const int lineX = English() ? std::min(Width() - 160, Width() - 36 - lineWidth) : Width() - 160;
+    text::DrawText(canvas, text::GetDefaultFonts().large, lineX, 80, line, ink);
     graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
     gui::DrawControlBox(canvas, gui::kBoxRaised, 29, 202, 74, 247, 1);
     if (craf && craf->IndexOf("IDG_BTNTOWN") >= 0)

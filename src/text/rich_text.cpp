@@ -467,6 +467,44 @@ void ForgetMarkupLibrary(MarkupLibrary library) {
     if (library && Markup().current == library) Markup().current = nullptr;
 }
 
+namespace {
+std::function<void(const CutText&)>& CutWatch() {
+    static std::function<void(const CutText&)> watch;
+    return watch;
+}
+int g_cutWatchPauses = 0;
+
+void CheckCut(const Canvas& canvas, int start, int x, int y, const char* text) {
+    Walk measure(nullptr, start, 0, 0, 0);
+    measure.Run(text);
+    CutText cut;
+    cut.x = canvas.OriginX() + x;
+    cut.y = canvas.OriginY() + y;
+    cut.width = measure.Width();
+    cut.height = measure.Height();
+    cut.clipRight = canvas.ClipRight();
+    cut.clipBottom = canvas.ClipBottom();
+    const bool startsInside = cut.x >= canvas.ClipLeft() && cut.x < cut.clipRight &&
+                              cut.y >= canvas.ClipTop() && cut.y < cut.clipBottom;
+    if (!startsInside || cut.width <= 0) return;
+    if (cut.x + cut.width <= cut.clipRight && cut.y + cut.height <= cut.clipBottom) return;
+    cut.text = text;
+    CutWatch()(cut);
+}
+}  // namespace
+
+void SetCutTextWatch(std::function<void(const CutText&)> watch) {
+    CutWatch() = std::move(watch);
+}
+
+CutTextWatchPause::CutTextWatchPause() {
+    ++g_cutWatchPauses;
+}
+
+CutTextWatchPause::~CutTextWatchPause() {
+    --g_cutWatchPauses;
+}
+
 void DrawText(Canvas& canvas, int font, int x, int y, const char* text, Pixel colour) {
     const int start = StartFont(font);
     if (start < 0) {
@@ -474,6 +512,7 @@ void DrawText(Canvas& canvas, int font, int x, int y, const char* text, Pixel co
         return;
     }
     if (!text) return;
+    if (CutWatch() && g_cutWatchPauses == 0) CheckCut(canvas, start, x, y, text);
     Walk walk(&canvas, start, x, y, colour);
     walk.Run(text);
 }

@@ -20,6 +20,8 @@
 // the library an earlier one selected.
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 
@@ -73,6 +75,26 @@ void DrawTextF(Canvas& canvas, int font, int x, int y, const char* format, ...)
 // The size of the box DrawText would cover. Width and height 0 when neither the slot nor slot 0
 // holds a font.
 void MeasureText(int font, int* width, int* height, const char* text);
+
+// The watch on cut texts, for checking a translation: while a watch is set, every text DrawText
+// draws from inside the clip rectangle but runs past its right or bottom edge (so the player sees
+// only part of it) is handed to the watch with where it was drawn. Texts that begin outside the
+// clip (a scrolled map's labels, notices sliding away) are not cut by a box and are not reported;
+// neither are those drawn while a CutTextWatchPause lives (labels that scroll with the map).
+struct CutText {
+    std::string text;             // as drawn (GBK mark-up)
+    int x = 0, y = 0;             // its top-left corner on the canvas
+    int width = 0, height = 0;    // its size
+    int clipRight = 0, clipBottom = 0;
+};
+void SetCutTextWatch(std::function<void(const CutText&)> watch);
+class CutTextWatchPause {
+  public:
+    CutTextWatchPause();
+    ~CutTextWatchPause();
+    CutTextWatchPause(const CutTextWatchPause&) = delete;
+    CutTextWatchPause& operator=(const CutTextWatchPause&) = delete;
+};
 
 }  // namespace velmora::text
 

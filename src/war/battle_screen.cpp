@@ -270,7 +270,7 @@ void BattleScreen::BuildPanel() {
         const GeneralUnit* g = session_.UnitOf(placed);
         const int i = index++;
         if (!g) continue;
-        const std::string name = g->name;
+        const std::string name = DisplayName(g->name);
         portrait(kPageNormal, i % 4, i / 4, *g, kActSelect, i,
                  WarTextF("SELAGS", {std::to_string(i + 1), name}));
         const int main = kPageGeneral + i, skills = kPageSkills + i, lineups = kPageLineups + i,

@@ -8,6 +8,7 @@
 
 #include "data/game_settings.h"
 #include "data/gda.h"
+#include "data/language.h"
 #include "data/language_texts.h"
 #include "data/paths.h"
 #include "graphics/canvas.h"
@@ -82,7 +83,16 @@ void PlayDuelSound(const std::string& file, int loudness, int x, int y) {
 std::string DuelTaunt(const char* key) {
     GdaFile* table = TauntTable();
     if (!table || table->IndexOf(key) < 0) return {};
-    const char* text = table->GetRandom(key, 1);
+    int row = 0;
+    const char* text = table->GetRandom(key, 1, &row);
+    if (English()) {
+        // The same variant in English: the catalogue numbers the table's rows of a key "#2",
+        // "#3" ... after the first, and the draw is the one the Chinese game makes.
+        const int variant = row - table->IndexOf(key) + 1;
+        std::string english = std::string("gssay:") + key;
+        if (variant > 1) english += "#" + std::to_string(variant);
+        return LanguageText(english);
+    }
     return text ? text : "";
 }
 
@@ -274,7 +284,8 @@ void DuelScreen::ShowSpeeches() {
             duel_.Fighter(0).generalId == s.speaker ? duel_.Fighter(0) : duel_.Fighter(1);
         const DuelFighter& b = duel_.Fighter(a.opponent);
         ScrollTo(a.x - kScreenWidth / 2, a.y - kScreenHeight / 2, true);
-        SpeechBox box(DuelSpeechText(a.portraitKey, DuelTaunt(s.key.c_str()), a.name, b.name));
+        SpeechBox box(DuelSpeechText(a.portraitKey, DuelTaunt(s.key.c_str()), DisplayName(a.name),
+                                     DisplayName(b.name)));
         box.DoModal(this, false);
     }
     // Back to where both fighters are seen.
