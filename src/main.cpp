@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/game_app.h"
 #include "battle/battle_runner.h"
@@ -70,15 +71,32 @@ const char kUsage[] =
     "Saves and screenshots: $XDG_DATA_HOME/velmora (~/.local/share/velmora); settings:\n"
     "$XDG_CONFIG_HOME/velmora/settings.ini (~/.config/velmora/settings.ini).\n";
 
-// Tells of each text cut by its box once, in UTF-8, with where it was drawn.
-void WatchCutTexts() {
-    velmora::text::SetCutTextWatch([](const velmora::text::CutText& cut) {
-        static std::set<std::string> told;
-        if (!told.insert(cut.text).second) return;
+// The texts drawn so far: whether each was ever drawn whole, and where it was last cut.
+std::map<std::string, std::pair<bool, velmora::text::CutText>>& DrawnTexts() {
+    static std::map<std::string, std::pair<bool, velmora::text::CutText>> drawn;
+    return drawn;
+}
+
+// At the end, tells of each text that was never drawn whole, in UTF-8, with where it was drawn.
+void TellCutTexts() {
+    for (const auto& [text, seen] : DrawnTexts()) {
+        if (seen.first) continue;
+        const velmora::text::CutText& cut = seen.second;
         std::fprintf(stderr, "velmora: text cut: \"%s\" at %d,%d size %dx%d, box ends at %d,%d\n",
-                     velmora::GbkToUtf8(cut.text).c_str(), cut.x, cut.y, cut.width, cut.height,
+                     velmora::GbkToUtf8(text).c_str(), cut.x, cut.y, cut.width, cut.height,
                      cut.clipRight, cut.clipBottom);
+    }
+}
+
+void WatchCutTexts() {
+    velmora::text::SetCutTextWatch([](const velmora::text::CutText& drawn) {
+        auto [entry, fresh] = DrawnTexts().try_emplace(drawn.text, !drawn.cut, drawn);
+        if (!fresh && !drawn.cut) entry->second.first = true;
+        if (drawn.cut) entry->second.second = drawn;
     });
+    // The table is made before the handler is registered, so it outlives the handler's run.
+    DrawnTexts();
+    std::atexit(TellCutTexts);
 }
 
 bool ParseNumber(const char* text, uint32_t* out) {

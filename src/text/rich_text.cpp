@@ -487,7 +487,7 @@ void CheckCut(const Canvas& canvas, int start, int x, int y, const char* text) {
     const bool startsInside = cut.x >= canvas.ClipLeft() && cut.x < cut.clipRight &&
                               cut.y >= canvas.ClipTop() && cut.y < cut.clipBottom;
     if (!startsInside || cut.width <= 0) return;
-    if (cut.x + cut.width <= cut.clipRight && cut.y + cut.height <= cut.clipBottom) return;
+    cut.cut = cut.x + cut.width > cut.clipRight || cut.y + cut.height > cut.clipBottom;
     cut.text = text;
     CutWatch()(cut);
 }

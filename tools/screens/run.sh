@@ -40,14 +40,20 @@ for script in "$here"/*.vscript; do
         # the same pictures without them.
         run="$home/$name.vscript"
         LC_ALL=C grep -v '^expect.*[^ -~]' "$script" > "$run" || true
+        # Every text its box cuts is told (--check-text) and listed in OUT/cut-texts.txt.
+        args="$args --check-text"
     fi
     echo "screens: $name"
     # shellcheck disable=SC2086
     if ! (cd "$build/data" && "$build/velmora" --headless --no-intro --seed 1 --script "$run" \
-            --shots "$home/shots/$name" --config "$home/settings.ini" --lang "$language" $args); then
+            --shots "$home/shots/$name" --config "$home/settings.ini" --lang "$language" $args) \
+            2> "$home/$name.err"; then
+        cat "$home/$name.err" >&2
         echo "screens: $script failed" >&2
         exit 1
     fi
+    cat "$home/$name.err" >&2
+    sed -n "s/^velmora: text cut: /$name: /p" "$home/$name.err" >> "$home/cut-texts.txt"
     title=$(sed -n 's/^## //p' "$script" | head -n 1)
     [ -n "$title" ] && printf '## %s\n\n' "$title" >> "$index"
     sed -n 's/^#> //p' "$script" | while IFS= read -r line; do
@@ -62,4 +68,9 @@ for script in "$here"/*.vscript; do
     done
 done
 cp "$index" "$out/index.md"
+if [ "$language" = en ]; then
+    touch "$home/cut-texts.txt"
+    cp "$home/cut-texts.txt" "$out/cut-texts.txt"
+    echo "screens: $(wc -l < "$out/cut-texts.txt") texts cut by their boxes (listed in $out/cut-texts.txt)"
+fi
 echo "screens: $(ls "$out"/*.png | wc -l) pictures in $out"
