@@ -17,6 +17,7 @@
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
+#include "simulation/rules_util.h"
 #include "strategy/town_screen.h"
 #include "world/interface_text.h"
 #include "world/tuning.h"
@@ -347,7 +348,7 @@ class EnglishTownScreenTest : public TownScreenTest {
         const std::string built = VELMORA_BINARY_DIR "/data/User/";
         if (!std::filesystem::exists(built + "lang_en.lng")) GTEST_SKIP() << "no built data";
         TownScreenTest::SetUp();
-        for (const char* file : {"lang_en.lng", "names_en.lng"})
+        for (const char* file : {"lang_zh.lng", "lang_en.lng", "names_en.lng"})
             std::filesystem::copy_file(built + file, dir_.Path() + "/User/" + file);
         // The interface texts come from the English catalogue, not from a test's own lookup.
         SetInterfaceTextLookup(nullptr);
@@ -399,6 +400,23 @@ TEST_F(EnglishTownScreenTest, QuestionsReportsAndNamesReadInEnglish) {
     for (const std::string& text : told_)
         for (char c : AfterPicture(text)) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << text;
     EXPECT_EQ(SoldierCellText(G(1), 1), "0/10");
+}
+
+// A game saved in English keeps the records' Chinese names; loaded in either language it shows
+// each name in that language (the town sheet's and the reports' names come through rules::Name).
+TEST_F(EnglishTownScreenTest, ASaveKeepsTheChineseNamesAndLoadsInEitherLanguage) {
+    ASSERT_TRUE(W().SaveGame(1));
+    const std::string chinese = Gbk("曹操");
+    for (Language language : {Language::kChinese, Language::kEnglish}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        SetLanguage(language);
+        ASSERT_TRUE(LoadLanguageTexts());
+        std::snprintf(G(1).name, sizeof(G(1).name), "%s", "X");
+        ASSERT_TRUE(W().LoadGame(1)) << W().LastError();
+        EXPECT_EQ(rules::Field(G(1).name), chinese);
+        EXPECT_EQ(rules::Name(G(1)), language == Language::kEnglish ? "Cao Cao" : chinese);
+        EXPECT_EQ(rules::Name(G(2)), language == Language::kEnglish ? "Zhao Yi" : Gbk("赵壹"));
+    }
 }
 
 }  // namespace
