@@ -10,6 +10,7 @@
 #include "battle/unit.h"
 #include "battle/war_texts.h"
 #include "data/game_settings.h"
+#include "data/language.h"
 #include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
@@ -38,6 +39,9 @@
 namespace velmora::battle {
 
 namespace {
+
+// The right edge of the hint line: the command panel begins a little further right.
+constexpr int kHintRight = 466;
 
 constexpr char kFrameLibrary[] = "sgWarFrame.glb";
 constexpr char kMarkLibrary[] = "ActPublic.GLB";
@@ -646,7 +650,10 @@ void BattleScreen::DrawBackground(graphics::Canvas& canvas, int mouseX, int mous
         const int font = text::GetDefaultFonts().tooltip;
         int w = 0, h = 0;
         text::MeasureText(font, &w, &h, hint_.c_str());
-        const int x = (kViewWidth - w) / 2, y = kViewHeight - h - 14;
+        int x = (kViewWidth - w) / 2;
+        const int y = kViewHeight - h - 14;
+        // A longer English line keeps clear of the command panel at the bottom right.
+        if (English() && x + w > kHintRight) x = std::max(6, kHintRight - w);
         canvas.FillRect(x - 6, y - 3, x + w + 5, y + h + 2, canvas.MakeColour(30, 20, 12));
         text::DrawText(canvas, font, x, y, hint_.c_str(), canvas.MakeColour(250, 236, 190));
     }
