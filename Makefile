@@ -1,6 +1,7 @@
 # Velmora: the two commands a player or developer needs.
 #   make run   installs what is missing, builds the game and its data, starts it at the main menu
-#   make test  the same set-up, then every test: normal build, then a sanitizer build with Clang
+#   make test  the same set-up, then every test: normal build, then a sanitizer build with Clang,
+#              then the browser build in headless Chromium (make web-test)
 #   make install   installs the game (PREFIX, default /usr/local; DESTDIR honoured)
 #   make deb       a Debian package of the game, velmora_VERSION_ARCH.deb in the build folder
 #   make soak      random play on the sanitizer build for SOAK_SECONDS (default 600)
@@ -9,7 +10,7 @@
 #   make screens   pictures of every screen and dialog into docs/screens/ (docs/screens/en/ in English)
 #   make web       the game for a web browser, built with Emscripten into build-web/ (docs/web.md)
 #   make web-run   serves build-web/ on 127.0.0.1 and prints the address
-#   make web-test  plays the page in headless Chromium: menu, new campaign, save, reload, load
+#   make web-test  plays the page in headless Chromium: menu, campaign, saves, music, a battle
 #   make web-bench the browser build's figures: download, time to the menu, frame times, memory
 # Options for the game pass through ARGS, e.g. make run ARGS="--window".
 
@@ -98,7 +99,7 @@ soak: deps
 test-fuzz: deps
 	bash fuzz/run.sh $(or $(FUZZ_SECONDS),10)
 
-test: test-unit test-fuzz test-asan
+test: test-unit test-fuzz test-asan web-test
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
@@ -142,10 +143,11 @@ web-run: web
 	@echo "Velmora in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
 	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
-# The page in headless Chromium, driven by puppeteer-core (installed into tools/web/): the main
-# menu drawn as the headless desktop build draws it, a new campaign, a save, a reload of the page
-# and the load of that save. Pictures and figures go to $(WEB_OBJ)/web-test. Not part of make test
-# yet.
+# The page in headless Chromium, driven by puppeteer-core (installed into tools/web/, pinned, with
+# Debian's chromium: no browser is downloaded): the main menu drawn as the headless desktop build
+# draws it, a new campaign, saves, a reload, the load, the intro, the music, a battle, a missing
+# file (tools/web/check.mjs). Pictures and figures go to $(WEB_OBJ)/web-test. Part of make test;
+# without chromium it fails, it never skips.
 web-driver:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_TEST_PACKAGES)"
 	@command -v npm >/dev/null 2>&1 || $(MAKE) --no-print-directory deps PACKAGES=npm

@@ -25,9 +25,11 @@ set(VELMORA_PLATFORM_LIBS velmora_stb)
 set(VELMORA_JPEG_LIB velmora_stb)
 set(VELMORA_MP3_KIND STATIC)
 # libjpeg's, libpng's and libmpg123's users, swapped for the web/ files that do the same with stb
-# (or, for MP3 for now, nothing: the music is silent; the effects play through Web Audio).
+# (pictures) and with the browser's own decoders (MP3, platform/web/mp3_web.cpp; GBK texts,
+# platform/web/gbk_web.cpp).
 set(VELMORA_REPLACED_SOURCES
-  src/data/jpeg_codec.cpp src/platform/png_file.cpp src/platform/mp3_decoder.cpp)
+  src/data/jpeg_codec.cpp src/platform/png_file.cpp src/platform/mp3_decoder.cpp
+  src/platform/gbk_iconv.cpp)
 file(GLOB VELMORA_DATA_EXTRA_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/data/web/*.cpp)
 
 # The program: the game's code as WebAssembly, with Asyncify so that the frame loop and every
@@ -43,17 +45,25 @@ function(velmora_web_program)
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXIT_RUNTIME=1
     "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']"
+    # Opening a data file may wait for the page to fetch it.
+    "-sASYNCIFY_IMPORTS=['__syscall_open']"
+    --post-js ${CMAKE_SOURCE_DIR}/src/platform/web/later_files.js
     )
+  set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/platform/web/later_files.js)
 
-  # The data tree as one package that the page loads (with its progress) before the game starts.
+  # The data tree split in two: what the main menu needs as one package that the page loads
+  # (with its progress) before the game starts, the rest as files of their own that the page
+  # fetches when the game first opens them (src/platform/web/later_files.js).
   find_program(EMSCRIPTEN_FILE_PACKAGER file_packager.py
     HINTS ${EMSCRIPTEN_ROOT_PATH}/tools /usr/share/emscripten/tools)
+  file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${VELMORA_NATIVE_BUILD}/data/*)
   add_custom_command(OUTPUT ${VELMORA_WEB_SITE}/data.data ${VELMORA_WEB_SITE}/data.js
+                            ${VELMORA_WEB_SITE}/velmora-files.js
     COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
-            python3 ${EMSCRIPTEN_FILE_PACKAGER} ${VELMORA_WEB_SITE}/data.data
-            --preload ${VELMORA_NATIVE_BUILD}/data@/data --exclude "*/Movies" "*/MP3"
-            --js-output=${VELMORA_WEB_SITE}/data.js
-    DEPENDS ${VELMORA_NATIVE_BUILD}/data
+            python3 ${CMAKE_SOURCE_DIR}/tools/web/pack_data.py ${VELMORA_NATIVE_BUILD}/data
+            ${VELMORA_WEB_SITE} ${CMAKE_BINARY_DIR}/first-data ${EMSCRIPTEN_FILE_PACKAGER}
+    DEPENDS ${data_files} ${CMAKE_SOURCE_DIR}/tools/web/pack_data.py
     COMMENT "Packing the data tree for the page"
     VERBATIM)
   file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
@@ -65,5 +75,6 @@ function(velmora_web_program)
       DEPENDS ${file} VERBATIM)
     list(APPEND page_outputs ${VELMORA_WEB_SITE}/${name})
   endforeach()
-  add_custom_target(web_site ALL DEPENDS ${VELMORA_WEB_SITE}/data.data ${page_outputs})
+  add_custom_target(web_site ALL DEPENDS ${VELMORA_WEB_SITE}/data.data ${VELMORA_WEB_SITE}/velmora-files.js
+    ${page_outputs})
 endfunction()

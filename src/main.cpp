@@ -26,50 +26,7 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: velmora [options]\n"
-    "  --window              play in a window (Alt+Enter toggles; remembered)\n"
-    "  --fullscreen          play full screen (the default; remembered)\n"
-    "  --integer-scale       scale the picture by whole numbers only, crisp pixels (remembered)\n"
-    "  --smooth-scale        scale the picture as large as the screen allows (the default)\n"
-    "  --pixel-format 565    use the 5-6-5 display format\n"
-    "  --config FILE         settings file (default ~/.config/velmora/settings.ini)\n"
-    "  --data DIR            one more folder to look for the game's data in\n"
-    "  --seed N              seed of the random generator (default: the clock)\n"
-    "  --lang zh|en          the game's language, Chinese or English (remembered; the first\n"
-    "                        start follows the desktop's LANG, scripted runs Chinese)\n"
-    "  --check-text          report on standard error every text drawn cut by its box's\n"
-    "                        right or bottom edge (for checking a translation)\n"
-    "  --gallery             show the gallery of interface controls instead of the game\n"
-    "  --campaign S K        start scenario S (0..3) as King K (0: the first) on the map\n"
-    "  --no-intro            start without the logo videos (--intro plays them, the default)\n"
-    "  --demo                show the demonstration screen of the shell instead of the game\n"
-    "  --headless            run without a display, driven by a script:\n"
-    "    --script FILE       the script (see docs/architecture.md)\n"
-    "    --shots DIR         where pictures and state dumps of the script go\n"
-    "    --frame-ms N        game time of one frame (default 16)\n"
-    "    --timeout S         real seconds before a run counts as hung (default 120)\n"
-    "    --monkey S          after the script, play at random for S real seconds; fails on a\n"
-    "                        broken invariant, dialogs nested too deep, a hang or leaving the\n"
-    "                        game, and writes its actions to DIR/monkey-SEED.vscript (--shots)\n"
-    "    --monkey-depth N    the deepest nesting of dialogs allowed (default 4)\n"
-    "    --monkey-actions N  stop well after N actions (the same ones on every machine)\n"
-    "    --monkey-until TEXT end the random play well once the state description holds TEXT\n"
-    "    --monkey-refuse TEXT  answer message boxes holding TEXT with Escape (repeatable)\n"
-    "  --simulate SCENARIO   play scenario 0..3 with computer rulers only, no display:\n"
-    "    --years N           game years to play (default 30)\n"
-    "    --report FILE       the yearly summary as CSV\n"
-    "    --ambitious         planning computer rulers who play to hold every town; adds a\n"
-    "                        line a decade\n"
-    "  --battle              fight a battle with computer rules on both sides, no display:\n"
-    "    --map NAME          the war map (default: one of the four at random)\n"
-    "    --scenario S        the scenario whose two strongest rulers fight (default 0)\n"
-    "    --battle-seconds N  battle time after which the battle counts as undecided\n"
-    "  --battle-screen       play such a battle on screen, leading the stronger side (with\n"
-    "                        --map and --scenario)\n"
-    "  --version             print the version\n"
-    "Saves and screenshots: $XDG_DATA_HOME/velmora (~/.local/share/velmora); settings:\n"
-    "$XDG_CONFIG_HOME/velmora/settings.ini (~/.config/velmora/settings.ini).\n";
+using velmora::LaunchOptions;
 
 // The texts drawn so far: whether each was ever drawn whole, and where it was last cut.
 std::map<std::string, std::pair<bool, velmora::text::CutText>>& DrawnTexts() {
@@ -107,178 +64,530 @@ bool ParseNumber(const char* text, uint32_t* out) {
     return true;
 }
 
+// Everything the options set.
+struct Choices {
+    LaunchOptions options;
+    std::optional<velmora::platform::MonkeyOptions> monkey;
+    std::optional<velmora::battle::BattleRunOptions> battleRun;
+    std::string battleMap;
+    int battleScenario = 0;
+    uint32_t battleSeconds = 0;
+};
+
+// Applies an option with its values; false after printing why the values do not do.
+using Apply = bool (*)(Choices& c, const char* name, const char* const* values);
+
+bool Fails(const char* why) {
+    std::fprintf(stderr, "velmora: %s\n", why);
+    return false;
+}
+
+// One option: its name, what its values are (for "needs ..."; a path may not be empty), how it
+// is shown in the usage (its line, nested under the option above when `nested`, and the
+// explanation, lines parted by '\n'; no line for an option the usage does not show), whether a
+// monkey's log replays it, and what it does.
+struct Option {
+    const char* name;
+    int valueCount;
+    const char* needs[2];
+    bool path;
+    bool nested;
+    const char* shown;  // the option as the usage writes it, with its values
+    const char* help;   // null: not in the usage
+    bool replay;
+    Apply apply;
+};
+
+bool MonkeyNumber(Choices& c, const char* name, const char* text, uint32_t* number) {
+    if (!c.monkey) c.monkey.emplace();
+    if (!ParseNumber(text, number) || *number == 0 || *number > 1000000) {
+        std::fprintf(stderr, "velmora: %s takes a number from 1 to 1000000\n", name);
+        return false;
+    }
+    return true;
+}
+
+bool Scenario(const char* text, uint32_t* scenario) {
+    return ParseNumber(text, scenario) && *scenario <= 3;
+}
+
+const Option kOptions[] = {
+    {"--window",
+     0,
+     {},
+     false,
+     false,
+     "--window",
+     "play in a window (Alt+Enter toggles; remembered)",
+     true,
+     [](Choices& c, const char*, const char* const*) { return c.options.windowed = 1, true; }},
+    {"--fullscreen",
+     0,
+     {},
+     false,
+     false,
+     "--fullscreen",
+     "play full screen (the default; remembered)",
+     true,
+     [](Choices& c, const char*, const char* const*) { return c.options.windowed = 0, true; }},
+    {"--integer-scale",
+     0,
+     {},
+     false,
+     false,
+     "--integer-scale",
+     "scale the picture by whole numbers only, crisp pixels (remembered)",
+     true,
+     [](Choices& c, const char*, const char* const*) { return c.options.integerScale = 1, true; }},
+    {"--smooth-scale",
+     0,
+     {},
+     false,
+     false,
+     "--smooth-scale",
+     "scale the picture as large as the screen allows (the default)",
+     true,
+     [](Choices& c, const char*, const char* const*) { return c.options.integerScale = 0, true; }},
+    {"--pixel-format",
+     1,
+     {"555 or 565"},
+     false,
+     false,
+     "--pixel-format 565",
+     "use the 5-6-5 display format",
+     true,
+     [](Choices& c, const char*, const char* const* v) {
+         const std::string f = v[0];
+         if (f != "555" && f != "565") return Fails("--pixel-format takes 555 or 565");
+         c.options.force565 = f == "565";
+         return true;
+     }},
+    {"--config",
+     1,
+     {"a file"},
+     true,
+     false,
+     "--config FILE",
+     "settings file (default ~/.config/velmora/settings.ini)",
+     false,
+     [](Choices& c, const char*, const char* const* v) {
+         return c.options.configPath = v[0], true;
+     }},
+    {"--data",
+     1,
+     {"a folder"},
+     true,
+     false,
+     "--data DIR",
+     "one more folder to look for the game's data in",
+     true,
+     [](Choices& c, const char*, const char* const* v) { return c.options.dataDir = v[0], true; }},
+    {"--seed",
+     1,
+     {"a number"},
+     false,
+     false,
+     "--seed N",
+     "seed of the random generator (default: the clock)",
+     true,
+     [](Choices& c, const char*, const char* const* v) {
+         if (!ParseNumber(v[0], &c.options.seed)) return Fails("--seed takes a number");
+         c.options.haveSeed = true;
+         return true;
+     }},
+    {"--lang",
+     1,
+     {"zh or en"},
+     false,
+     false,
+     "--lang zh|en",
+     "the game's language, Chinese or English (remembered; the first\n"
+     "start follows the desktop's LANG, scripted runs Chinese)",
+     true,
+     [](Choices& c, const char*, const char* const* v) {
+         c.options.language = velmora::ParseLanguage(v[0]);
+         if (!c.options.language) return Fails("--lang takes zh or en");
+         return true;
+     }},
+    {"--check-text",
+     0,
+     {},
+     false,
+     false,
+     "--check-text",
+     "report on standard error every text drawn cut by its box's\n"
+     "right or bottom edge (for checking a translation)",
+     true,
+     [](Choices&, const char*, const char* const*) { return WatchCutTexts(), true; }},
+    {"--gallery",
+     0,
+     {},
+     false,
+     false,
+     "--gallery",
+     "show the gallery of interface controls instead of the game",
+     true,
+     [](Choices& c, const char*, const char* const*) { return c.options.gallery = true, true; }},
+    {"--campaign",
+     2,
+     {"a scenario", "a King id"},
+     false,
+     false,
+     "--campaign S K",
+     "start scenario S (0..3) as King K (0: the first) on the map",
+     true,
+     [](Choices& c, const char*, const char* const* v) {
+         uint32_t scenario = 0, king = 0;
+         if (!Scenario(v[0], &scenario) || !ParseNumber(v[1], &king) || king > 255)
+             return Fails("--campaign takes a scenario 0..3 and a King id");
+         c.options.campaignScenario = static_cast<int>(scenario);
+         c.options.campaignKing = static_cast<int>(king);
+         return true;
+     }},
+    {"--no-intro",
+     0,
+     {},
+     false,
+     false,
+     "--no-intro",
+     "start without the logo videos (--intro plays them, the default)",
+     true,
+     [](Choices& c, const char*, const char* const*) { return c.options.intro = false, true; }},
+    {"--intro",
+     0,
+     {},
+     false,
+     false,
+     nullptr,
+     nullptr,
+     true,
+     [](Choices& c, const char*, const char* const*) { return c.options.intro = true, true; }},
+    {"--demo",
+     0,
+     {},
+     false,
+     false,
+     "--demo",
+     "show the demonstration screen of the shell instead of the game",
+     true,
+     [](Choices& c, const char*, const char* const*) { return c.options.demo = true, true; }},
+    {"--headless",
+     0,
+     {},
+     false,
+     false,
+     "--headless",
+     "run without a display, driven by a script:",
+     false,
+     [](Choices& c, const char*, const char* const*) { return c.options.headless = true, true; }},
+    {"--script",
+     1,
+     {"a file"},
+     true,
+     true,
+     "--script FILE",
+     "the script (see docs/architecture.md)",
+     false,
+     [](Choices& c, const char*, const char* const* v) { return c.options.script = v[0], true; }},
+    {"--shots",
+     1,
+     {"a folder"},
+     true,
+     true,
+     "--shots DIR",
+     "where pictures and state dumps of the script go",
+     false,
+     [](Choices& c, const char*, const char* const* v) { return c.options.shotsDir = v[0], true; }},
+    {"--frame-ms",
+     1,
+     {"a number"},
+     false,
+     true,
+     "--frame-ms N",
+     "game time of one frame (default 16)",
+     true,
+     [](Choices& c, const char*, const char* const* v) {
+         if (!ParseNumber(v[0], &c.options.frameMs) || c.options.frameMs == 0)
+             return Fails("--frame-ms takes a positive number");
+         return true;
+     }},
+    {"--timeout",
+     1,
+     {"a number"},
+     false,
+     true,
+     "--timeout S",
+     "real seconds before a run counts as hung (default 120)",
+     false,
+     [](Choices& c, const char*, const char* const* v) {
+         if (!ParseNumber(v[0], &c.options.timeoutSeconds))
+             return Fails("--timeout takes a number of seconds");
+         return true;
+     }},
+    {"--monkey",
+     1,
+     {"a number"},
+     false,
+     true,
+     "--monkey S",
+     "after the script, play at random for S real seconds; fails on a\n"
+     "broken invariant, dialogs nested too deep, a hang or leaving the\n"
+     "game, and writes its actions to DIR/monkey-SEED.vscript (--shots)",
+     false,
+     [](Choices& c, const char* name, const char* const* v) {
+         uint32_t n = 0;
+         if (!MonkeyNumber(c, name, v[0], &n)) return false;
+         c.monkey->seconds = n;
+         return true;
+     }},
+    {"--monkey-depth",
+     1,
+     {"a number"},
+     false,
+     true,
+     "--monkey-depth N",
+     "the deepest nesting of dialogs allowed (default 4)",
+     false,
+     [](Choices& c, const char* name, const char* const* v) {
+         uint32_t n = 0;
+         if (!MonkeyNumber(c, name, v[0], &n)) return false;
+         c.monkey->maxDepth = static_cast<int>(n);
+         return true;
+     }},
+    {"--monkey-actions",
+     1,
+     {"a number"},
+     false,
+     true,
+     "--monkey-actions N",
+     "stop well after N actions (the same ones on every machine)",
+     false,
+     [](Choices& c, const char* name, const char* const* v) {
+         uint32_t n = 0;
+         if (!MonkeyNumber(c, name, v[0], &n)) return false;
+         c.monkey->maxActions = n;
+         return true;
+     }},
+    {"--monkey-until",
+     1,
+     {"a text"},
+     false,
+     true,
+     "--monkey-until TEXT",
+     "end the random play well once the state description holds TEXT",
+     false,
+     [](Choices& c, const char*, const char* const* v) {
+         if (!c.monkey) c.monkey.emplace();
+         c.monkey->untilText = v[0];
+         return true;
+     }},
+    {"--monkey-refuse",
+     1,
+     {"a text"},
+     false,
+     true,
+     "--monkey-refuse TEXT",
+     "answer message boxes holding TEXT with Escape (repeatable)",
+     false,
+     [](Choices& c, const char*, const char* const* v) {
+         if (!c.monkey) c.monkey.emplace();
+         c.monkey->refuse.push_back(v[0]);
+         return true;
+     }},
+    {"--simulate",
+     1,
+     {"a scenario"},
+     false,
+     false,
+     "--simulate SCENARIO",
+     "play scenario 0..3 with computer rulers only, no display:",
+     true,
+     [](Choices& c, const char*, const char* const* v) {
+         uint32_t scenario = 0;
+         if (!Scenario(v[0], &scenario)) return Fails("--simulate takes a scenario 0..3");
+         c.options.simulateScenario = static_cast<int>(scenario);
+         return true;
+     }},
+    {"--years",
+     1,
+     {"a number"},
+     false,
+     true,
+     "--years N",
+     "game years to play (default 30)",
+     true,
+     [](Choices& c, const char*, const char* const* v) {
+         if (!ParseNumber(v[0], &c.options.simulateYears) || c.options.simulateYears == 0 ||
+             c.options.simulateYears > 10000)
+             return Fails("--years takes a number from 1 to 10000");
+         return true;
+     }},
+    {"--report",
+     1,
+     {"a file"},
+     true,
+     true,
+     "--report FILE",
+     "the yearly summary as CSV",
+     true,
+     [](Choices& c, const char*, const char* const* v) {
+         return c.options.reportPath = v[0], true;
+     }},
+    {"--ambitious",
+     0,
+     {},
+     false,
+     true,
+     "--ambitious",
+     "planning computer rulers who play to hold every town; adds a\nline a decade",
+     true,
+     [](Choices& c, const char*, const char* const*) { return c.options.ambitious = true, true; }},
+    {"--battle",
+     0,
+     {},
+     false,
+     false,
+     "--battle",
+     "fight a battle with computer rules on both sides, no display:",
+     true,
+     [](Choices& c, const char*, const char* const*) { return c.battleRun.emplace(), true; }},
+    {"--map",
+     1,
+     {"a war map"},
+     false,
+     true,
+     "--map NAME",
+     "the war map (default: one of the four at random)",
+     true,
+     [](Choices& c, const char*, const char* const* v) {
+         c.battleMap = v[0];
+         if (c.battleMap.empty() || c.battleMap.find('/') != std::string::npos ||
+             c.battleMap.find('\\') != std::string::npos)
+             return Fails("--map takes the file name of a war map");
+         return true;
+     }},
+    {"--scenario",
+     1,
+     {"a scenario"},
+     false,
+     true,
+     "--scenario S",
+     "the scenario whose two strongest rulers fight (default 0)",
+     true,
+     [](Choices& c, const char*, const char* const* v) {
+         uint32_t scenario = 0;
+         if (!Scenario(v[0], &scenario)) return Fails("--scenario takes 0..3");
+         c.battleScenario = static_cast<int>(scenario);
+         return true;
+     }},
+    {"--battle-seconds",
+     1,
+     {"a number"},
+     false,
+     true,
+     "--battle-seconds N",
+     "battle time after which the battle counts as undecided",
+     true,
+     [](Choices& c, const char*, const char* const* v) {
+         if (!ParseNumber(v[0], &c.battleSeconds) || c.battleSeconds == 0 ||
+             c.battleSeconds > 100000)
+             return Fails("--battle-seconds takes a number from 1 to 100000");
+         return true;
+     }},
+    {"--battle-screen",
+     0,
+     {},
+     false,
+     false,
+     "--battle-screen",
+     "play such a battle on screen, leading the stronger side (with\n--map and --scenario)",
+     true,
+     [](Choices& c, const char*, const char* const*) {
+         return c.options.battleScreen = true, true;
+     }},
+};
+
+// The usage text, made from the table: each option shown at its place with its explanation from
+// the 24th column (two spaces after a longer option), continued lines lined up with it.
+std::string Usage() {
+    constexpr size_t kTextColumn = 24;
+    std::string out = "usage: velmora [options]\n";
+    auto add = [&](const char* shown, bool nested, const char* help) {
+        std::string line = std::string(nested ? "    " : "  ") + shown;
+        line += line.size() < kTextColumn ? std::string(kTextColumn - line.size(), ' ') : "  ";
+        for (const char* p = help; *p; ++p) {
+            line += *p;
+            if (*p == '\n') line += std::string(kTextColumn, ' ');
+        }
+        out += line + "\n";
+    };
+    for (const Option& o : kOptions)
+        if (o.help) add(o.shown, o.nested, o.help);
+    add("--version", false, "print the version");
+    out +=
+        "Saves and screenshots: $XDG_DATA_HOME/velmora (~/.local/share/velmora); settings:\n"
+        "$XDG_CONFIG_HOME/velmora/settings.ini (~/.config/velmora/settings.ini).\n";
+    return out;
+}
+
+const Option* FindOption(const std::string& name) {
+    for (const Option& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace velmora;
-    LaunchOptions options;
-    std::optional<platform::MonkeyOptions> monkey;
+    Choices choices;
+    LaunchOptions& options = choices.options;
     std::string replayArgs;  // the options that replay a monkey run, without the monkey's own
-    std::optional<battle::BattleRunOptions> battleRun;
-    std::string battleMap;
-    int battleScenario = 0;
-    uint32_t battleSeconds = 0;
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        const int first = i;  // the option's own word; i moves on past its values
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "velmora: %s needs %s\n%s", arg.c_str(), what, kUsage);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        // A file or folder option: an empty name would mean the working directory's parent or
-        // the root of the file system once a file name is added to it.
-        auto path = [&](const char* what) -> const char* {
-            const char* given = value(what);
-            if (!*given) {
-                std::fprintf(stderr, "velmora: %s needs %s, not an empty name\n", arg.c_str(),
-                             what);
-                std::exit(2);
-            }
-            return given;
-        };
-        if (arg == "--window" || arg == "--fullscreen") {
-            options.windowed = arg == "--window" ? 1 : 0;
-        } else if (arg == "--integer-scale" || arg == "--smooth-scale") {
-            options.integerScale = arg == "--integer-scale" ? 1 : 0;
-        } else if (arg == "--version") {
+        const std::string arg = argv[i];
+        if (arg == "--version") {
             std::printf("velmora %s\n", VELMORA_VERSION);
             return 0;
-        } else if (arg == "--pixel-format") {
-            std::string f = value("555 or 565");
-            if (f != "555" && f != "565") {
-                std::fprintf(stderr, "velmora: --pixel-format takes 555 or 565\n");
-                return 2;
-            }
-            options.force565 = f == "565";
-        } else if (arg == "--config") {
-            options.configPath = path("a file");
-        } else if (arg == "--data") {
-            options.dataDir = path("a folder");
-        } else if (arg == "--seed") {
-            if (!ParseNumber(value("a number"), &options.seed)) {
-                std::fprintf(stderr, "velmora: --seed takes a number\n");
-                return 2;
-            }
-            options.haveSeed = true;
-        } else if (arg == "--lang") {
-            options.language = ParseLanguage(value("zh or en"));
-            if (!options.language) {
-                std::fprintf(stderr, "velmora: --lang takes zh or en\n");
-                return 2;
-            }
-        } else if (arg == "--check-text") {
-            WatchCutTexts();
-        } else if (arg == "--gallery") {
-            options.gallery = true;
-        } else if (arg == "--intro" || arg == "--no-intro") {
-            options.intro = arg == "--intro";
-        } else if (arg == "--campaign") {
-            uint32_t scenario = 0, king = 0;
-            if (!ParseNumber(value("a scenario"), &scenario) || scenario > 3 ||
-                !ParseNumber(value("a King id"), &king) || king > 255) {
-                std::fprintf(stderr, "velmora: --campaign takes a scenario 0..3 and a King id\n");
-                return 2;
-            }
-            options.campaignScenario = static_cast<int>(scenario);
-            options.campaignKing = static_cast<int>(king);
-        } else if (arg == "--demo") {
-            options.demo = true;
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--script") {
-            options.script = path("a file");
-        } else if (arg == "--shots") {
-            options.shotsDir = path("a folder");
-        } else if (arg == "--frame-ms") {
-            if (!ParseNumber(value("a number"), &options.frameMs) || options.frameMs == 0) {
-                std::fprintf(stderr, "velmora: --frame-ms takes a positive number\n");
-                return 2;
-            }
-        } else if (arg == "--timeout") {
-            if (!ParseNumber(value("a number"), &options.timeoutSeconds)) {
-                std::fprintf(stderr, "velmora: --timeout takes a number of seconds\n");
-                return 2;
-            }
-        } else if (arg == "--monkey" || arg == "--monkey-depth" || arg == "--monkey-until" ||
-                   arg == "--monkey-refuse" || arg == "--monkey-actions") {
-            if (!monkey) monkey.emplace();
-            const bool isText = arg == "--monkey-until" || arg == "--monkey-refuse";
-            const char* text = value(isText ? "a text" : "a number");
-            uint32_t number = 0;
-            if (arg == "--monkey-until") {
-                monkey->untilText = text;
-            } else if (arg == "--monkey-refuse") {
-                monkey->refuse.push_back(text);
-            } else if (!ParseNumber(text, &number) || number == 0 || number > 1000000) {
-                std::fprintf(stderr, "velmora: %s takes a number from 1 to 1000000\n", arg.c_str());
-                return 2;
-            } else if (arg == "--monkey") {
-                monkey->seconds = number;
-            } else if (arg == "--monkey-actions") {
-                monkey->maxActions = number;
-            } else {
-                monkey->maxDepth = static_cast<int>(number);
-            }
-            continue;
-        } else if (arg == "--simulate") {
-            uint32_t scenario = 0;
-            if (!ParseNumber(value("a scenario"), &scenario) || scenario > 3) {
-                std::fprintf(stderr, "velmora: --simulate takes a scenario 0..3\n");
-                return 2;
-            }
-            options.simulateScenario = static_cast<int>(scenario);
-        } else if (arg == "--years") {
-            if (!ParseNumber(value("a number"), &options.simulateYears) ||
-                options.simulateYears == 0 || options.simulateYears > 10000) {
-                std::fprintf(stderr, "velmora: --years takes a number from 1 to 10000\n");
-                return 2;
-            }
-        } else if (arg == "--report") {
-            options.reportPath = path("a file");
-        } else if (arg == "--battle") {
-            battleRun.emplace();
-        } else if (arg == "--battle-screen") {
-            options.battleScreen = true;
-        } else if (arg == "--map") {
-            battleMap = value("a war map");
-            if (battleMap.empty() || battleMap.find('/') != std::string::npos ||
-                battleMap.find('\\') != std::string::npos) {
-                std::fprintf(stderr, "velmora: --map takes the file name of a war map\n");
-                return 2;
-            }
-        } else if (arg == "--scenario") {
-            uint32_t scenario = 0;
-            if (!ParseNumber(value("a scenario"), &scenario) || scenario > 3) {
-                std::fprintf(stderr, "velmora: --scenario takes 0..3\n");
-                return 2;
-            }
-            battleScenario = static_cast<int>(scenario);
-        } else if (arg == "--battle-seconds") {
-            if (!ParseNumber(value("a number"), &battleSeconds) || battleSeconds == 0 ||
-                battleSeconds > 100000) {
-                std::fprintf(stderr, "velmora: --battle-seconds takes a number from 1 to 100000\n");
-                return 2;
-            }
-        } else if (arg == "--ambitious") {
-            options.ambitious = true;
-        } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage().c_str(), stdout);
             return 0;
-        } else {
-            std::fprintf(stderr, "velmora: unknown option %s\n%s", arg.c_str(), kUsage);
+        }
+        const Option* option = FindOption(arg);
+        if (!option) {
+            std::fprintf(stderr, "velmora: unknown option %s\n%s", arg.c_str(), Usage().c_str());
             return 2;
         }
+        const int first = i;  // the option's own word; i moves on past its values
+        const char* values[2] = {nullptr, nullptr};
+        for (int k = 0; k < option->valueCount; ++k) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "velmora: %s needs %s\n%s", arg.c_str(), option->needs[k],
+                             Usage().c_str());
+                return 2;
+            }
+            values[k] = argv[++i];
+            // A file or folder option: an empty name would mean the working directory's parent
+            // or the root of the file system once a file name is added to it.
+            if (option->path && !*values[k]) {
+                std::fprintf(stderr, "velmora: %s needs %s, not an empty name\n", arg.c_str(),
+                             option->needs[k]);
+                return 2;
+            }
+        }
+        if (!option->apply(choices, option->name, values)) return 2;
         // A monkey's log replays with the game's own options, with their values; the run's own
-        // ones are left out (the monkey's options end their turn above with continue).
-        if (arg != "--headless" && arg != "--script" && arg != "--shots" && arg != "--timeout" &&
-            arg != "--config") {
+        // ones and the monkey's are left out.
+        if (option->replay) {
             for (int k = first; k <= i; ++k)
                 replayArgs += (replayArgs.empty() ? "" : " ") + std::string(argv[k]);
         }
     }
+    std::optional<platform::MonkeyOptions>& monkey = choices.monkey;
+    std::optional<battle::BattleRunOptions>& battleRun = choices.battleRun;
+    const std::string& battleMap = choices.battleMap;
+    const int battleScenario = choices.battleScenario;
+    const uint32_t battleSeconds = choices.battleSeconds;
 
     options.battleScenario = battleScenario;
     options.battleMap = battleMap;

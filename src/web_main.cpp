@@ -1,7 +1,9 @@
 // Velmora in a web browser: the program the page starts (see docs/web.md). The data tree is in
-// /data, loaded by the page before the game starts; the player's folder is /player, kept in the
+// /data (what the main menu needs loaded before the game starts, the rest fetched when the game
+// first opens it); the player's folder is /player, kept in the
 // browser's storage. The page's address may add options: ?args=--seed%2042 (also --campaign S K,
-// --battle-screen, --map NAME, --gallery, --pixel-format 565, for tests and benchmarks).
+// --no-intro, --battle-screen, --map NAME, --gallery, --pixel-format 565, for tests and
+// benchmarks).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +33,6 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", "/player/config", 1);
     LaunchOptions options;
     options.dataDir = "/data";
-    // The logo videos are not part of the page's download yet.
-    options.intro = false;
     platform::WebOptions web;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
             options.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--pixel-format" && i + 1 < argc) {
             web.force565 = std::strcmp(argv[++i], "565") == 0;
+        } else if (arg == "--no-intro") {
+            options.intro = false;
         } else if (arg == "--gallery") {
             options.gallery = true;
         } else if (arg == "--campaign" && i + 2 < argc) {
@@ -60,14 +62,21 @@ int main(int argc, char** argv) {
     platform::Install(platform::CreateWebPlatform(web));
     // Without Web Audio the game stays silent.
     if (auto audio = platform::WebAudio::Open()) platform::InstallAudio(std::move(audio));
-    int code;
+    int code = 1;
     {
         GameApp app(options);
-        if (!app.InitInstance()) return 1;
-        code = app.Run();
+        if (app.InitInstance()) code = app.Run();
     }
     platform::SavePlayerFolder();
     platform::UninstallAudio();
     platform::Uninstall();
+    // Emscripten's own end of the program is not reached when main returns after a wait (the
+    // game waits all the time), so the page is told here: it stores the player's folder and
+    // says that the game has ended, or the error it stopped on.
+    EM_ASM(
+        {
+            if (Module['onGameEnd']) Module['onGameEnd']($0);
+        },
+        code);
     return code;
 }

@@ -9,8 +9,82 @@
   var statusLine = document.getElementById('status');
   var message = document.getElementById('message');
   var stage = document.getElementById('stage');
+  var notice = document.getElementById('notice');
   var crisp = document.getElementById('crisp');
   var failed = false;
+
+  // A line under the picture that goes away by itself; links may follow the text.
+  var noticeTimer = null;
+  var lastError = '';
+  function showNotice(text, links) {
+    notice.textContent = text;
+    (links || []).forEach(function (link) {
+      notice.appendChild(document.createTextNode(' '));
+      notice.appendChild(link);
+    });
+    notice.hidden = false;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(function () { notice.hidden = true; }, 15000);
+  }
+
+  // The game's question boxes, drawn in the page: OK; OK and Cancel; Yes and No; Yes, No and
+  // Cancel. The answer is the game's number for the button; Esc answers Cancel (or No, or OK).
+  // While it is open the game takes no click or key (platform/web/web_platform.cpp).
+  var kAnswers = [[['OK', 1]], [['OK', 1], ['Cancel', 2]], [['Yes', 6], ['No', 7]],
+                  [['Yes', 6], ['No', 7], ['Cancel', 2]]];
+  function ask(caption, text, buttons, error) {
+    var box = document.getElementById('box');
+    var row = document.getElementById('box-buttons');
+    document.getElementById('box-caption').textContent = caption;
+    document.getElementById('box-text').textContent = text;
+    box.classList.toggle('error', !!error);
+    row.textContent = '';
+    // An error the game ends on stays written in the page (see gameEnded).
+    if (error) lastError = caption + ': ' + text;
+    var answers = kAnswers[buttons] || kAnswers[0];
+    return new Promise(function (resolve) {
+      function answer(value) {
+        window.removeEventListener('keydown', onKey, true);
+        box.hidden = true;
+        Module['boxOpen'] = false;
+        canvas.focus();
+        resolve(value);
+      }
+      function onKey(e) {
+        var key = e.key.toLowerCase();
+        var pick = null;
+        if (e.key === 'Escape') pick = answers[answers.length - 1][1];
+        answers.forEach(function (a) { if (key === a[0][0].toLowerCase()) pick = a[1]; });
+        if (pick !== null) {
+          e.preventDefault();
+          answer(pick);
+        }
+      }
+      answers.forEach(function (a) {
+        var button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = a[0];
+        button.dataset.answer = a[1];
+        button.addEventListener('click', function () { answer(a[1]); });
+        row.appendChild(button);
+      });
+      window.addEventListener('keydown', onKey, true);
+      box.hidden = false;
+      Module['boxOpen'] = true;
+      row.firstChild.focus();
+    });
+  }
+
+  // A picture the player takes (F9) is kept in the player's folder and offered as a download.
+  function offerPicture(path) {
+    var name = path.substr(path.lastIndexOf('/') + 1);
+    var link = document.createElement('a');
+    link.textContent = 'Download';
+    link.download = name;
+    link.href = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'image/jpeg' }));
+    link.id = 'picture-link';
+    showNotice('Picture ' + name + ' taken.', [link]);
+  }
 
   function showMessage(text) {
     failed = true;
@@ -61,16 +135,28 @@
   }
 
   // The player's folder is copied to IndexedDB a moment after it changes; only one copy runs
-  // at a time.
-  var saving = false, saveAgain = false;
-  function savePlayerFolder() {
-    if (typeof FS === 'undefined') return;
-    if (saving) { saveAgain = true; return; }
+  // at a time. done(error), when given, is called once a copy started after the call has ended:
+  // a save waits for it and fails when the browser refuses to store it (its storage full).
+  var saving = false, waiting = [];
+  function savePlayerFolder(done) {
+    if (typeof FS === 'undefined') {
+      if (done) done(null);
+      return;
+    }
+    if (done) waiting.push(done);
+    if (saving) return;
     saving = true;
+    var callers = waiting;
+    waiting = [];
     FS.syncfs(false, function (err) {
       saving = false;
-      if (err) console.error('Velmora: the player\'s folder could not be stored: ' + err);
-      if (saveAgain) { saveAgain = false; savePlayerFolder(); }
+      if (err) {
+        console.warn('Velmora: the player\'s folder could not be stored: ' + err);
+        showNotice('The browser did not store the game\'s files (' + (err.name || err) +
+                   '): its storage may be full.');
+      }
+      callers.forEach(function (callback) { callback(err); });
+      if (waiting.length) savePlayerFolder();
     });
   }
 
@@ -90,32 +176,96 @@
   function resumeAudio() {
     if (audio && audio.state === 'suspended') audio.resume();
   }
-  function startAudio() {
+  // The mix goes to the output ahead of time, about kAudioLead seconds, in chunks of
+  // kAudioChunk frames: an AudioWorklet plays them on the browser's audio thread. Where there is
+  // none (an old browser, or a page not served securely) a ScriptProcessor asks for them instead.
+  var kAudioLead = 0.12, kAudioChunk = 1024;
+  var worklet = null, pump = null, queuedUntil = 0;
+  function mix(frames) {
+    var at = running ? Module['_velmora_audio_mix'](frames) : 0;
+    return at ? HEAP16.subarray(at >> 1, (at >> 1) + frames * 2) : null;
+  }
+  function feedWorklet() {
+    if (!audio || audio.state !== 'running') return;
+    if (queuedUntil < audio.currentTime) queuedUntil = audio.currentTime;
+    while (queuedUntil - audio.currentTime < kAudioLead) {
+      var samples = mix(kAudioChunk);
+      var chunk = new Float32Array(kAudioChunk * 2);
+      if (samples) {
+        for (var i = 0; i < chunk.length; ++i) chunk[i] = samples[i] / 32768;
+      }
+      worklet.port.postMessage(chunk, [chunk.buffer]);
+      queuedUntil += kAudioChunk / audio.sampleRate;
+    }
+  }
+  function startScriptProcessor() {
     processor = audio.createScriptProcessor(2048, 0, 2);
     processor.onaudioprocess = function (e) {
       var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
-      var at = running ? Module['_velmora_audio_mix'](left.length) : 0;
-      if (!at) {
+      var samples = mix(left.length);
+      if (!samples) {
         left.fill(0);
         right.fill(0);
         return;
       }
-      var samples = HEAP16.subarray(at >> 1, (at >> 1) + left.length * 2);
       for (var i = 0; i < left.length; ++i) {
         left[i] = samples[2 * i] / 32768;
         right[i] = samples[2 * i + 1] / 32768;
       }
     };
     processor.connect(audio.destination);
+    Module['audioOutput'] = 'ScriptProcessor';
+  }
+  function startAudio() {
+    var context = audio;
+    var ready = context.audioWorklet ?
+      context.audioWorklet.addModule('velmora-audio.js') : Promise.reject(new Error('none'));
+    ready.then(function () {
+      if (audio !== context) return;
+      worklet = new AudioWorkletNode(context, 'velmora-output',
+                                     { numberOfInputs: 0, outputChannelCount: [2] });
+      worklet.connect(context.destination);
+      pump = setInterval(feedWorklet, 20);
+      Module['audioOutput'] = 'AudioWorklet';
+    }).catch(function () {
+      if (audio === context) startScriptProcessor();
+    });
     ['mousedown', 'keydown', 'touchstart'].forEach(function (kind) {
       window.addEventListener(kind, resumeAudio, true);
     });
   }
+  // A music track decoded by the browser, at the output's rate (platform/web/mp3_web.cpp).
+  function decodeMusic(bytes) {
+    if (!audio) return Promise.reject(new Error('no Web Audio'));
+    return audio.decodeAudioData(bytes).then(function (buffer) {
+      Module['musicDecoded'] = (Module['musicDecoded'] || 0) + 1;
+      return buffer;
+    });
+  }
   function stopAudio() {
+    if (pump) clearInterval(pump);
+    if (worklet) worklet.disconnect();
     if (processor) processor.disconnect();
     if (audio) audio.close();
     processor = null;
+    worklet = null;
+    pump = null;
     audio = null;
+  }
+
+  // The game has ended (the program's exit, or main's last word): the player's folder is stored
+  // and the page says so, with the error the game stopped on when there was one.
+  var ended = false;
+  function gameEnded(code) {
+    if (ended) return;
+    ended = true;
+    running = false;
+    savePlayerFolder();
+    if (!failed) {
+      showMessage(code === 0 ? 'The game has ended. Reload the page to play again.'
+                             : (lastError ? lastError + '\n\n' : '') +
+                               'The game has stopped (status ' + code + ').');
+    }
   }
 
   var started = performance.now();
@@ -149,6 +299,13 @@
     }],
     onRuntimeInitialized: function () {
       running = true;
+      // The game writes a picture to a temporary name and renames it when it is complete.
+      var rename = FS.rename;
+      FS.rename = function (from, to) {
+        var result = rename.apply(FS, arguments);
+        if (/^\/player\/.*\/KX\d+\.JPG$/i.test(to)) offerPicture(to);
+        return result;
+      };
       statusLine.textContent = 'Starting…';
       setInterval(savePlayerFolder, 2000);
     },
@@ -156,20 +313,18 @@
       loading.hidden = true;
       window.velmoraFirstFrameMs = performance.now() - started;
       canvas.focus();
-    },
-    onExit: function (code) {
-      running = false;
-      savePlayerFolder();
-      if (!failed) {
-        showMessage(code === 0 ? 'The game has ended. Reload the page to play again.'
-                               : 'The game has stopped (status ' + code + ').');
+      // The sound effects and the largest pictures come next, before the game asks for them;
+      // the music and the videos only when first played.
+      if (Module['fetchLaterFiles']) {
+        Module['fetchLaterFiles'](function (path) { return /^\/data\/(Audio|Graphics)\//.test(path); });
       }
     },
+    onExit: gameEnded,
+    onGameEnd: gameEnded,
     onAbort: function (what) {
       running = false;
       showMessage('The game has stopped: ' + what);
     },
-    showError: function (text) { showMessage(text); },
     // The game's state ("current=MainMenu ..."), for the tests that drive the page.
     velmoraState: function () {
       return running ? UTF8ToString(Module['_velmora_state']()) : '';
@@ -178,6 +333,9 @@
     openAudio: openAudio,
     startAudio: startAudio,
     stopAudio: stopAudio,
+    decodeMusic: decodeMusic,
+    audioRate: function () { return audio ? audio.sampleRate : 0; },
+    ask: ask,
     toggleFullScreen: toggleFullScreen,
   };
 
@@ -200,6 +358,7 @@
     };
     document.body.appendChild(script);
   }
+  load('velmora-files.js');
   load('data.js');
   load('velmora.js');
 })();

@@ -176,10 +176,10 @@ void GalleryScreen::Open(MainWindow* window) {
 
     // Effects: eagles over the whole screen, notices falling on the right.
     effects_.Clear();
-    gui::SetEagleArea(-40, -40, 680, 380);
+    effects_.eagleArea = {-40, -40, 680, 380};
     for (int i = 0; i < 3; ++i) gui::SpawnEagle(&effects_);
-    gui::SetNoticeArea(452, 190, 0, 470);
-    gui::StartSnowFlakes();
+    effects_.noticeArea = {452, 190, 0, 470};
+    weather_.StartFlakes();
     answer_ = -2;
     lastGridValue_ = -1;
     lastEvent_ = "none";
@@ -244,7 +244,7 @@ void GalleryScreen::DrawBackground(Canvas& canvas, int, int) {
 
 void GalleryScreen::DrawForeground(Canvas& canvas, int, int) {
     effects_.DrawAll(canvas);
-    if (snow_) gui::DrawSnowFlakes(canvas, 1, 0);
+    if (snow_) weather_.DrawFlakes(canvas, 1, 0);
 }
 
 void GalleryScreen::OnEvent(EventType type, int value, intptr_t data) {
@@ -270,7 +270,7 @@ void GalleryScreen::OnEvent(EventType type, int value, intptr_t data) {
     } else if (type == kEventGridCell) {
         lastGridValue_ = value;
     } else if (type == kEventCheckBox && value == kSnowToggle) {
-        if (snow_) gui::StartSnowFlakes();
+        if (snow_) weather_.StartFlakes();
     }
     (void)data;
 }

@@ -44,6 +44,7 @@ class GalleryScreen : public Screen {
     gui::NumberSpinner* spinner_ = nullptr;
     gui::CheckBox* snowBox_ = nullptr;
     gui::EffectList effects_;
+    gui::Weather weather_;
     int32_t snow_ = 1;
     int32_t soldiers_ = 3;
     int answer_ = -2;

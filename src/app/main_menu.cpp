@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "shell/main_window.h"
+#include "simulation/world_ui.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/strategic_map_screen.h"
 #include "war/battle_screen.h"
@@ -101,7 +102,7 @@ void MainMenuScreen::AskToExit() {
 
 void MainMenuScreen::CompileWorld() {
     World compiler;
-    if (compiler.CompileWorldSource())
+    if (TellFileFailure(compiler.CompileWorldSource(), compiler))
         gui::MessageBoxF(1, "%s", ScreenText("MENU_SAVED", "存盘完成!"));
 }
 
@@ -113,7 +114,7 @@ void MainMenuScreen::StartNewCampaign() {
     const int era = dialogs::ChooseStartEra();
     auto campaign = std::make_shared<Campaign>();
     World& w = campaign->GetWorld();
-    if (era <= 0 || !w.LoadScenario(era - 1)) return;
+    if (era <= 0 || !TellFileFailure(w.LoadScenario(era - 1), w)) return;
     w.SetScenario(era - 1);
     BindWorldImages(w);
     const int king = dialogs::ChooseKing(w, false);
@@ -125,7 +126,8 @@ void MainMenuScreen::StartNewCampaign() {
 bool MainMenuScreen::BeginCampaign(int scenario, int kingId, std::string* error) {
     auto campaign = std::make_shared<Campaign>();
     World& w = campaign->GetWorld();
-    if (scenario < 0 || scenario >= kScenarioCount || !w.LoadScenario(scenario)) return false;
+    if (scenario < 0 || scenario >= kScenarioCount || !TellFileFailure(w.LoadScenario(scenario), w))
+        return false;
     w.SetScenario(scenario);
     if (kingId <= 0 && w.GetKing(0)) kingId = w.GetKing(0)->id;
     if (!w.FindKing(kingId)) {
@@ -142,7 +144,8 @@ bool MainMenuScreen::StartDeveloperBattle(int scenario, const std::string& warMa
                                           std::string* error) {
     auto campaign = std::make_shared<Campaign>();
     World& w = campaign->GetWorld();
-    if (scenario < 0 || scenario >= kScenarioCount || !w.LoadScenario(scenario)) {
+    if (scenario < 0 || scenario >= kScenarioCount ||
+        !TellFileFailure(w.LoadScenario(scenario), w)) {
         *error = "cannot load scenario " + std::to_string(scenario);
         return false;
     }
@@ -194,7 +197,7 @@ void MainMenuScreen::LoadSavedGame() {
     if (slot <= 0) return;
     auto campaign = std::make_shared<Campaign>();
     World& w = campaign->GetWorld();
-    if (!w.LoadGame(slot - 1) || !w.PlayerKing()) return;
+    if (!TellFileFailure(w.LoadGame(slot - 1), w) || !w.PlayerKing()) return;
     // A loaded game waits for the player to look before the days go on (P).
     EnterCampaign(campaign, true);
 }

@@ -1,8 +1,10 @@
 #include "app/markup_images.h"
 
+#include <cstdio>
 #include <string>
 
 #include "graphics/image_library.h"
+#include "platform/platform.h"
 #include "text/rich_text.h"
 
 namespace velmora {
@@ -52,6 +54,15 @@ void InstallMarkupImages() {
     text::SetMarkupImageSource(&source);
     graphics::SetLibraryDestroyedHook(
         [](const ImageLibrary* library) { text::ForgetMarkupLibrary(library); });
+    // A library that fails to load says so in a box.
+    graphics::SetImageMessageHook([](const std::string& fileName, const std::string& message) {
+        if (platform::Installed()) {
+            platform::Get().MessageBox(message, "GLib", platform::BoxButtons::kOk,
+                                       platform::BoxIcon::kWarning);
+        } else {
+            std::fprintf(stderr, "%s: %s\n", fileName.c_str(), message.c_str());
+        }
+    });
 }
 
 }  // namespace velmora

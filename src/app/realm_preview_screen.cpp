@@ -21,6 +21,7 @@
 #include "shell/main_window.h"
 #include "simulation/simulation.h"
 #include "simulation/strategic_map.h"
+#include "simulation/world_ui.h"
 #include "strategy/town_screen.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
@@ -61,7 +62,7 @@ void RealmPreviewScreen::Open(MainWindow* window) {
     BuildFlagColourTables();
     World& w = campaign_->GetWorld();
     view_ = std::make_unique<MapView>();
-    loaded_ = w.LoadScenario(0) && view_->Load(kStrategicMapName);
+    loaded_ = TellFileFailure(w.LoadScenario(0), w) && view_->Load(kStrategicMapName);
     if (!loaded_) return;
     view_->SetWindow(0, 0, 640, kMapBottom);
     view_->drawMesh = false;
@@ -110,7 +111,7 @@ void RealmPreviewScreen::Open(MainWindow* window) {
         panels::DrawMiniMapDots(canvas, campaign_->GetWorld(), scaleX, scaleY, false, frame_ / 8);
     });
     // Reports as the World gives them: each falls as a notice with its sound.
-    gui::SetNoticeArea(400, 40, 0, kMapBottom - 8);
+    campaign_->Views().ReportList().noticeArea = {400, 40, 0, kMapBottom - 8};
     w.PostMessage({kMsgReport, 0, 0, 0, 0, Gbk("曹操军团出征")});
     w.PostMessage({kMsgReport, 0, 0, 0, 0, Gbk("洛阳人口增加")});
     panels::ShowReports(w, campaign_->Views());

@@ -124,15 +124,15 @@ BattleObject* Battle::ObjectAt(int x, int y) const {
     return nullptr;
 }
 
-int Battle::WhatIsAt(int x, int y) const {
+Battle::Spot Battle::WhatIsAt(int x, int y) const {
     bool any = false;
     for (const auto& object : objects_) {
         if (!object->HitTest(x, y)) continue;
-        if (object->Side() == 1) return 1;
+        if (object->Side() == 1) return kSpotOwnUnit;
         any = true;
     }
-    if (selectedCount_ > 0) return any ? 3 : 9;
-    return 0;
+    if (selectedCount_ > 0) return any ? kSpotTarget : kSpotGround;
+    return kSpotNothing;
 }
 
 bool Battle::SelectedCentre(int* x, int* y) const {

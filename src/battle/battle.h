@@ -124,9 +124,15 @@ class Battle {
     BattleObject* Find(int id) const;
     void Broadcast(const BattleOrder& order);
     BattleObject* ObjectAt(int x, int y) const;
-    // 1 own unit there, 3 another object there with a selection, 9 empty ground with a selection,
-    // 0 otherwise.
-    int WhatIsAt(int x, int y) const;
+    // What a click or the cursor at a point of the field means (the numbers are those of the
+    // earlier versions of the battle).
+    enum Spot : int {
+        kSpotNothing = 0,  // nothing of the player's there, and nothing selected
+        kSpotOwnUnit = 1,  // a unit of the player's side
+        kSpotTarget = 3,   // another object, with units selected: an attack
+        kSpotGround = 9,   // empty ground, with units selected: a walk
+    };
+    Spot WhatIsAt(int x, int y) const;
     bool SelectedCentre(int* x, int* y) const;
     // The object of the side other than `side` (1 and 2) nearest to the point, the first one on
     // ties, or null; without a side the player's (side 1) objects are searched.

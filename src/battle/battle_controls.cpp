@@ -32,8 +32,8 @@ void BattleControls::GiveOrders(int mapX, int mapY) {
         SendToSelected(Immediate(kOrderClearQueue));
         SendToSelected(Immediate(kOrderStop));
     }
-    const int what = battle_.WhatIsAt(mapX, mapY);
-    if (what == 3) {
+    const Battle::Spot what = battle_.WhatIsAt(mapX, mapY);
+    if (what == Battle::kSpotTarget) {
         if (BattleObject* target = battle_.ObjectAt(mapX, mapY)) {
             SendToSelected(MakeOrder(kOrderAttack, 0, 0, target->Id()));
             // The mark shows whom the attack goes to, as a walk's shows where.
@@ -43,7 +43,7 @@ void BattleControls::GiveOrders(int mapX, int mapY) {
         }
         return;
     }
-    if (what != 1 && what != 9) return;
+    if (what != Battle::kSpotOwnUnit && what != Battle::kSpotGround) return;
     int selected = 0;
     for (int i = 0; i < battle_.Count(); ++i) {
         const BattleObject* o = battle_.At(i);
@@ -100,7 +100,7 @@ void BattleControls::LeftUp(int mapX, int mapY, int screenX, int screenY, bool s
         SelectInRect(dragX_, dragY_, mapX, mapY, shift_);
         return;
     }
-    if (!singleKey_ || battle_.WhatIsAt(mapX, mapY) == 1) {
+    if (!singleKey_ || battle_.WhatIsAt(mapX, mapY) == Battle::kSpotOwnUnit) {
         SelectAt(mapX, mapY, shift_);
     } else {
         GiveOrders(mapX, mapY);
@@ -128,7 +128,7 @@ void BattleControls::MiniMapPoint(int mapX, int mapY) {
         RightUp(mapX, mapY, shift_);
         return;
     }
-    if (battle_.WhatIsAt(mapX, mapY) == 1) {
+    if (battle_.WhatIsAt(mapX, mapY) == Battle::kSpotOwnUnit) {
         SelectAt(mapX, mapY, shift_);
     } else {
         GiveOrders(mapX, mapY);

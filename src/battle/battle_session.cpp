@@ -27,6 +27,13 @@ int ForwardDirection(const std::string& explanation, const std::string& key, int
     return static_cast<int>(((value % 360) + 360) % 360);
 }
 
+SideBonuses TownDefenceBonuses(const Town* town, bool playerAttacks) {
+    SideBonuses bonus;
+    if (!town) return bonus;
+    (playerAttacks ? bonus.enemy : bonus.player) = town->defence;
+    return bonus;
+}
+
 WarMapPlaces ReadWarMapPlaces(const InterfaceMap& map, bool playerAttacks) {
     WarMapPlaces places;
     // The player's side normally holds the "U" camp; an attacker takes the "C" camp.

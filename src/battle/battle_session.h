@@ -14,6 +14,7 @@ class InterfaceMap;
 class Simulation;
 class World;
 struct General;
+struct Town;
 }  // namespace velmora
 
 namespace velmora::battle {
@@ -37,6 +38,13 @@ struct BattleSettings {
     int computerWaitDelay = 0;  // frames the computer's generals wait at first
     bool computerPlaysBoth = false;
 };
+
+// The side bonuses of a battle at a town (null: in the open, no bonus): the town's defence helps
+// the side that holds it, the enemy's when the player attacks, else the player's.
+struct SideBonuses {
+    int player = 0, enemy = 0;
+};
+SideBonuses TownDefenceBonuses(const Town* town, bool playerAttacks);
 
 // A battle that could not be set up (a war map without its camps or run-away points, a side
 // with nobody to place) is not fought: nobody is written back and nobody wins it.

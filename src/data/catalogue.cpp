@@ -64,6 +64,9 @@ bool TextCatalogue::Load(std::vector<uint8_t> bytes, std::string* error) {
             // The span and the zero after it lie inside the pool.
             if (uint64_t{fields[k]} + fields[k + 1] >= poolSize || pool[fields[k] + fields[k + 1]])
                 return Refuse(error, "an entry points outside the pool or lacks its zero");
+            // Texts are handed out as C strings: a zero inside one would cut it short.
+            if (std::memchr(pool + fields[k], 0, fields[k + 1]))
+                return Refuse(error, "a key or text holds a zero");
         }
         const std::string_view key = View(pool, fields[0], fields[1]);
         if (key.empty()) return Refuse(error, "an empty key");

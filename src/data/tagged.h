@@ -87,18 +87,6 @@ bool ReadTaggedPacked(ByteSource& in, std::string_view key, void* output, size_t
 // it allocates anything.
 int64_t PeekTaggedLength(ByteSource& in, std::string_view key, bool* packed = nullptr);
 
-// The memory side, under the names the file formats use.
-inline bool ReadTaggedIntAt(ByteReader& cursor, std::string_view key, int32_t* value) {
-    return ReadTaggedInt(cursor, key, value);
-}
-inline bool ReadTaggedDataAt(ByteReader& cursor, std::string_view key, void* buffer, size_t size) {
-    return ReadTaggedData(cursor, key, buffer, size);
-}
-inline bool ReadTaggedPackedAt(ByteReader& cursor, std::string_view key, void* output,
-                               size_t expectedSize, size_t* produced = nullptr) {
-    return ReadTaggedPacked(cursor, key, output, expectedSize, produced);
-}
-
 // Unpacks the bytes of a packed field. For JPEG the output receives 5-5-5 pixels.
 bool UnpackField(int method, int parameter, const uint8_t* packed, size_t length, void* output,
                  size_t expectedSize, size_t* produced, std::string* error = nullptr);

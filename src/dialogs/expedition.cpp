@@ -33,10 +33,6 @@ constexpr int kLineX = 24, kLineY = 248;
 constexpr int kPrisonersX = 282, kPrisonersY = 250;
 constexpr int kSummaryX = 24;
 
-bool IsBusy(const General& g) {
-    return g.work != kWorkRest && g.work != kWorkWait;
-}
-
 // A table of generals that marks the busy ones at the corner of their cell.
 class MarkedTable : public gui::ItemList {
   public:
@@ -85,57 +81,6 @@ void Unmark(gui::ItemList* list, int index) {
 
 }  // namespace
 
-const General* PersuaderOf(const World& world, const Town& town, int prisonerId) {
-    for (int i = 0; i < std::min(town.generalCount, kTownGeneralSlots); ++i) {
-        const General* g = world.FindGeneral(town.generals[i]);
-        if (g && g->work == kWorkPersuade && g->workParam == prisonerId) return g;
-    }
-    return nullptr;
-}
-
-std::string ExpeditionReport(const std::string& townName, const std::string& corpsName,
-                             int generals, int money, int food, int prisoners, int foodDays) {
-    char buffer[64];
-    std::string report = Gbk("@LIB(sgbk.glb)@img(IDG_出征)@r");
-    // In English the town stands apart from the corps' leader: "Luoyang: Dong Zhuo leads ...".
-    report += townName + (English() && !townName.empty() ? ": " : "") + corpsName;
-    // English counts one general in the singular.
-    std::snprintf(buffer, sizeof(buffer),
-                  generals == 1 ? ScreenText("EXPEDITION_LEADS_ONE", "带领%d员大将")
-                                : ScreenText("EXPEDITION_LEADS", "带领%d员大将"),
-                  generals);
-    report += buffer;
-    if (money > 0 || food > 0) {
-        report += ScreenText("EXPEDITION_TAKING", "@r携带");
-        if (money > 0) {
-            std::snprintf(buffer, sizeof(buffer), ScreenText("EXPEDITION_GOLD", " %d 金"), money);
-            report += buffer;
-        }
-        // "加" joins the food to the money; food alone follows "携带" at once.
-        if (food > 0) {
-            std::snprintf(buffer, sizeof(buffer),
-                          money > 0 ? ScreenText("EXPEDITION_ADD_FOOD", "加 %d 粮")
-                                    : ScreenText("EXPEDITION_FOOD", " %d 粮"),
-                          food);
-            report += buffer;
-        }
-    }
-    if (prisoners > 0) {
-        std::snprintf(buffer, sizeof(buffer),
-                      ScreenText("EXPEDITION_WITH_PRISONERS", "@r并携带 %d 名俘虏"), prisoners);
-        report += buffer;
-    }
-    report += ScreenText("EXPEDITION_MARCHES", "出征了@r");
-    if (foodDays <= 0) {
-        report += ScreenText("EXPEDITION_NO_FOOD", "未带粮草!!!");
-    } else {
-        std::snprintf(buffer, sizeof(buffer),
-                      ScreenText("EXPEDITION_FOOD_DAYS", "所带粮草够军团%d天所需"), foodDays);
-        report += buffer;
-    }
-    return report;
-}
-
 void ExpeditionDialog::Open(MainWindow* window) {
     Dialog::Open(window);
     int w = 520, h = 460;
@@ -149,7 +94,7 @@ void ExpeditionDialog::Open(MainWindow* window) {
     };
     auto persuaded = [this](int id) {
         const Town* t = campaign_.GetWorld().FindTown(townId_);
-        return t && PersuaderOf(campaign_.GetWorld(), *t, id);
+        return t && PersuaderOf(campaign_.GetWorld(), id, t);
     };
 
     auto* generals = &Add<MarkedTable>();
@@ -241,7 +186,7 @@ void ExpeditionDialog::AfterToggle(gui::ItemList* table, int index) {
             worker = g;
         } else if (table == prisoners_) {
             const Town* town = campaign_.GetWorld().FindTown(townId_);
-            worker = town ? PersuaderOf(campaign_.GetWorld(), *town, g->id) : nullptr;
+            worker = town ? PersuaderOf(campaign_.GetWorld(), g->id, town) : nullptr;
         }
         if (worker && !ConfirmBusy(*worker, *g)) Unmark(table, index);
     }
@@ -262,26 +207,23 @@ void ExpeditionDialog::Confirm() {
                                kChooseCorpsLeader, 0, &campaign_.Sim());
     }
     if (std::find(marked.begin(), marked.end(), leader) == marked.end()) return;
-    const Town* town = campaign_.GetWorld().FindTown(townId_);
-    if (!town) return;
     Recount();
-    Simulation& sim = campaign_.Sim();
-    const int corps = sim.CreateCorps(town->x, town->y, summary_.money, summary_.food, leader);
-    const Corps* c = corps > 0 ? campaign_.GetWorld().FindCorps(corps) : nullptr;
-    if (!c) {
-        Tell(ScreenText("EXPEDITION_FAILED", "建立失败!"));
-        if (forced_) EndModal(0);
-        return;
+    ExpeditionOrder order;
+    order.town = townId_;
+    order.leader = leader;
+    order.generals = marked;
+    order.prisoners = MarkedPrisoners();
+    order.money = summary_.money;
+    order.food = summary_.food;
+    const CommandResult result = campaign_.Sim().FormExpedition(order);
+    // A refusal without a text (the town is gone) leaves the dialog as it is.
+    if (result.text.empty()) return;
+    Tell(result.text);
+    if (result.done) {
+        EndModal(result.id);
+    } else if (forced_) {
+        EndModal(0);
     }
-    for (int id : marked)
-        if (id != leader) sim.AddGeneralToCorps(corps, id);
-    const std::vector<int> prisoners = MarkedPrisoners();
-    for (int id : prisoners) sim.AddPrisonerToCorps(corps, id);
-    const General* head = campaign_.GetWorld().FindGeneral(leader);
-    Tell(ExpeditionReport(rules::Name(*town), head ? rules::Name(*head) : std::string(),
-                          static_cast<int>(marked.size()), c->money, c->food,
-                          static_cast<int>(prisoners.size()), sim.CorpsFoodDays(corps)));
-    EndModal(corps);
 }
 
 void ExpeditionDialog::Cancel() {

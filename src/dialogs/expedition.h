@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/screen.h"
+#include "simulation/simulation.h"
 
 namespace velmora {
 struct General;
@@ -33,14 +34,6 @@ struct ExpeditionSummary {
     int generals = 0, prisoners = 0, money = 0, food = 0;
     int generalsLeft = 0, prisonersLeft = 0, moneyLeft = 0, foodLeft = 0;
 };
-
-// The report of a corps that marched out (GBK): town and leader, generals, what it carries, the
-// prisoners it takes and how long its food lasts.
-std::string ExpeditionReport(const std::string& townName, const std::string& corpsName,
-                             int generals, int money, int food, int prisoners, int foodDays);
-
-// The general of a town who is persuading this prisoner, or null.
-const General* PersuaderOf(const World& world, const Town& town, int prisonerId);
 
 class ExpeditionDialog : public Dialog {
   public:

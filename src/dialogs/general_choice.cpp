@@ -236,12 +236,8 @@ void GeneralChoice::Choose(int id) {
 }
 
 const General* GeneralChoice::PersuaderOf(int id) const {
-    const World& w = world_;
-    for (int i = 0; i < w.GeneralsCount(); ++i)
-        if (const General* o = w.GetGeneral(i); o && o->id != id && o->status == kStatusServing &&
-                                                o->work == kWorkPersuade && o->workParam == id)
-            return o;
-    return nullptr;
+    // Prisoners of any town are listed: the persuader may serve anywhere.
+    return velmora::PersuaderOf(world_, id);
 }
 
 void GeneralChoice::DrawBackground(graphics::Canvas& canvas, int, int) {

@@ -17,6 +17,7 @@
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
+#include "simulation/world_ui.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
 #include "world/world.h"
@@ -229,7 +230,7 @@ void ChooseOtherLanguage() {
 
 bool ConfirmLeaveGame(World* keep) {
     if (Ask(2, ScreenText("OPTIONS_CONFIRM_QUIT", "确定退出游戏么？")) != 1) return false;
-    if (!keep || keep->SaveGame(0)) return true;
+    if (!keep || TellFileFailure(keep->SaveGame(0), *keep)) return true;
     return Ask(2, ScreenText("OPTIONS_QUIT_UNSAVED", "没能保存自动存档，仍然退出吗？")) == 1;
 }
 

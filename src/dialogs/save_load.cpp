@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 #include "dialogs/ask.h"
 #include "dialogs/dialog_frame.h"
 
-#include "data/byte_io.h"
-#include "data/paths.h"
-#include "data/tagged.h"
 #include "graphics/canvas.h"
 #include "graphics/colour_table.h"
 #include "graphics/image_library.h"
@@ -19,6 +15,7 @@
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
+#include "simulation/world_ui.h"
 #include "text/font_library.h"
 #include "text/rich_text.h"
 #include "world/world.h"
@@ -31,32 +28,11 @@ namespace {
 constexpr int kListX = 30, kListY = 100, kRowWidth = 355, kRowHeight = 20, kVisibleRows = 8;
 constexpr int kDefaultWidth = 435, kDefaultHeight = 420;
 
-std::string SlotPath(int slot) {
-    return UserDirectory() + SaveFileName(slot);
-}
-
 std::string Question(const char* verbKey) {
     return InterfaceText("IDS_STR_OK") + InterfaceText(verbKey) + "?";
 }
 
 }  // namespace
-
-SlotState ReadSlot(const std::string& path, std::string* description) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) return SlotState::kMissing;
-    std::vector<uint8_t> bytes;
-    // A FIFO or a device in a save's place is never opened.
-    if (!std::filesystem::is_regular_file(status) || !ReadWholeFile(path, &bytes, size_t{64} << 20))
-        return SlotState::kUnreadable;
-    ByteReader in(bytes.data(), bytes.size());
-    SaveSummary summary;
-    std::string why;
-    if (!ReadSaveSummary(in, &summary, &why))
-        return SaveIsNewer(summary) ? SlotState::kNewer : SlotState::kDamaged;
-    *description = summary.title;
-    return SlotState::kValid;
-}
 
 std::string UnloadableRowText(int slot, SlotState state) {
     std::string text = slot == 0 ? std::string(Gbk("自动∶"))
@@ -75,9 +51,10 @@ SlotListing ListSaveSlots(bool saveMode) {
     SlotListing out;
     SlotRow autoSave;
     bool haveAuto = false;
-    for (int slot = saveMode ? 1 : 0; slot < kSaveSlots; ++slot) {
-        std::string description;
-        const SlotState state = ReadSlot(SlotPath(slot), &description);
+    for (const SaveSlot& save : ListSaves(saveMode ? 1 : 0, kSaveSlots)) {
+        const int slot = save.slot;
+        const SlotState state = save.state;
+        const std::string& description = save.title;
         if (state == SlotState::kMissing && out.firstFree < 0) out.firstFree = slot;
         if (state == SlotState::kMissing || (saveMode && state != SlotState::kValid)) continue;
         SlotRow row{state == SlotState::kValid ? description : UnloadableRowText(slot, state), slot,
@@ -258,7 +235,7 @@ void SaveLoadScreen::Confirm() {
         EndModal(slot + 1);
         return;
     }
-    if (!world_ || !world_->SaveGame(slot)) return;
+    if (!world_ || !TellFileFailure(world_->SaveGame(slot), *world_)) return;
     Ask(1, InterfaceText("IDS_STR_SAVE") + InterfaceText("IDS_STR_FINISH") + "!");
     EndModal(0);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/screen.h"
+#include "world/world_file.h"
 
 namespace velmora {
 class World;
@@ -16,14 +17,8 @@ namespace velmora::dialogs {
 
 inline constexpr int kSaveSlots = 40;
 
-// What a save slot's file holds.
-enum class SlotState {
-    kMissing,     // no file
-    kUnreadable,  // a file is there but cannot be read (not a regular file, no permission)
-    kDamaged,     // cut short, out of range or its checksum does not match
-    kNewer,       // made by a later version of the game
-    kValid,
-};
+// What a save slot's file holds (read by the World's save listing).
+using SlotState = SaveSlotState;
 
 struct SlotRow {
     std::string text;  // GBK
@@ -37,9 +32,6 @@ struct SlotListing {
     int firstFree = -1;  // the first slot whose file does not open, -1 when every one does
 };
 
-// Reads the file: kValid with the description (its title) when the whole save reads cleanly,
-// otherwise why it cannot be loaded.
-SlotState ReadSlot(const std::string& path, std::string* description);
 // The row text of a save that cannot be loaded (GBK): the slot and the reason.
 std::string UnloadableRowText(int slot, SlotState state);
 

@@ -13,7 +13,6 @@
 #include "data/paths.h"
 #include "graphics/canvas.h"
 #include "graphics/colour_table.h"
-#include "platform/platform.h"
 
 namespace velmora::graphics {
 
@@ -33,7 +32,6 @@ std::vector<std::unique_ptr<ImageLibrary>>& ProgramLibraries() {
     return libraries;
 }
 
-bool g_showMessages = true;
 
 std::string BaseName(const std::string& path) {
     size_t cut = path.find_last_of("\\/");
@@ -84,15 +82,26 @@ ImageLibrary::ImageLibrary(const std::string& fileName, std::vector<uint8_t> byt
 }
 
 namespace {
-void (*g_destroyedHook)(const ImageLibrary*) = nullptr;
+// What the program lends the libraries: who hears that one goes, who shows a message, and
+// whether messages are shown at all.
+struct LibraryHooks {
+    void (*destroyed)(const ImageLibrary*) = nullptr;
+    void (*message)(const std::string& fileName, const std::string& message) = nullptr;
+    bool showMessages = true;
+};
+LibraryHooks g_libraryHooks;
+}  // namespace
+
+void SetImageMessageHook(void (*hook)(const std::string& fileName, const std::string& message)) {
+    g_libraryHooks.message = hook;
 }
 
 void SetLibraryDestroyedHook(void (*hook)(const ImageLibrary* library)) {
-    g_destroyedHook = hook;
+    g_libraryHooks.destroyed = hook;
 }
 
 ImageLibrary::~ImageLibrary() {
-    if (g_destroyedHook) g_destroyedHook(this);
+    if (g_libraryHooks.destroyed) g_libraryHooks.destroyed(this);
     UnloadAll();
     if (!tilePool_.empty()) UnregisterPixels(tilePool_.data());
     auto& list = LibraryList();
@@ -106,10 +115,9 @@ bool ImageLibrary::Fail(const std::string& message) {
 
 void ImageLibrary::Message(const std::string& message) {
     error_ = message;
-    if (!g_showMessages) return;
-    if (platform::Installed()) {
-        platform::Get().MessageBox(message, "GLib", platform::BoxButtons::kOk,
-                                   platform::BoxIcon::kWarning);
+    if (!g_libraryHooks.showMessages) return;
+    if (g_libraryHooks.message) {
+        g_libraryHooks.message(fileName_, message);
     } else {
         std::fprintf(stderr, "%s: %s\n", fileName_.c_str(), message.c_str());
     }
@@ -578,7 +586,7 @@ void FreeProgramLibraries() {
 }
 
 void ShowImageMessages(bool show) {
-    g_showMessages = show;
+    g_libraryHooks.showMessages = show;
 }
 
 void LoadSharedColourTables() {

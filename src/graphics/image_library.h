@@ -192,8 +192,6 @@ class ImageLibrary {
     void DrawFrame(Canvas& canvas, int x, int y, int index, int frame, Mode mode, int slot);
     void DrawTiles(Canvas& canvas, int left, int top, int index, Mode mode, int slot);
     const Pixel* Tile(int number) const;
-    void Register();
-    void Unregister();
 
     std::string fileName_;
     GlibHeader header_{};
@@ -225,9 +223,11 @@ void FreeProgramLibraries();
 // The shared interface library and its colour tables ("IDG_COLORTABLIGHT" from slot 50,
 // "IDG_COLORTABDRAK" from 55, "IDG_COLORTABGRAY" from 60), each loaded while its first slot is
 // empty.
-// Messages about pictures that fail to load (a message box, or standard error without a platform)
-// can be turned off by tools and fuzzing, which report Error() themselves.
+// Messages about pictures that fail to load go to the hook the program installs (it shows them in a
+// box), or to standard error without one. They can be turned off by tools and fuzzing, which
+// report Error() themselves.
 void ShowImageMessages(bool show);
+void SetImageMessageHook(void (*hook)(const std::string& fileName, const std::string& message));
 
 inline constexpr char kPublicLibrary[] = "NNel2Public.GLB";
 void LoadSharedColourTables();

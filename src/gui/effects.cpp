@@ -88,7 +88,6 @@ bool EffectList::Contains(const Effect* effect) const {
 // ================================================================ Eagle
 
 namespace {
-int g_eagleMinX = 0, g_eagleMinY = 0, g_eagleMaxX = 640, g_eagleMaxY = 480;
 
 // rand() mod n for the flight range: an empty or reversed range gives 0 (the eagle starts at the
 // minimum) instead of dividing by zero.
@@ -97,23 +96,10 @@ int RandomBelow(int n) {
 }
 }  // namespace
 
-void SetEagleArea(int minX, int minY, int maxX, int maxY) {
-    g_eagleMinX = minX;
-    g_eagleMinY = minY;
-    g_eagleMaxX = maxX;
-    g_eagleMaxY = maxY;
-}
-
-void GetEagleArea(int* minX, int* minY, int* maxX, int* maxY) {
-    *minX = g_eagleMinX;
-    *minY = g_eagleMinY;
-    *maxX = g_eagleMaxX;
-    *maxY = g_eagleMaxY;
-}
-
 Eagle::Eagle(EffectList* owner) : Effect(owner) {
-    x = g_eagleMinX + RandomBelow(g_eagleMaxX - g_eagleMinX);
-    y = g_eagleMinY + RandomBelow(g_eagleMaxY - g_eagleMinY);
+    const EffectList::EagleArea area = owner ? owner->eagleArea : EffectList::EagleArea{};
+    x = area.minX + RandomBelow(area.maxX - area.minX);
+    y = area.minY + RandomBelow(area.maxY - area.minY);
     heading = EffectRandom() % 360;
     wingFrame = 0;
     speed = EffectRandom() % 3 + 1;
@@ -149,10 +135,11 @@ void Eagle::Update() {
     heading = (heading + turnRate + 360) % 360;
     x += std::cos(heading * kDegree) * speed;
     y -= std::sin(heading * kDegree) * speed;
-    if (x < g_eagleMinX) heading = 0;
-    if (x > g_eagleMaxX) heading = 180;
-    if (y < g_eagleMinY) heading = 270;
-    if (y > g_eagleMaxY) heading = 90;
+    const EffectList::EagleArea area = list ? list->eagleArea : EffectList::EagleArea{};
+    if (x < area.minX) heading = 0;
+    if (x > area.maxX) heading = 180;
+    if (y < area.minY) heading = 270;
+    if (y > area.maxY) heading = 90;
 }
 
 void Eagle::Draw(Canvas& canvas) {
@@ -174,29 +161,17 @@ void Eagle::Draw(Canvas& canvas) {
 // ================================================================ Notice
 
 namespace {
-int g_noticeX = 0, g_noticeStartY = 0, g_noticeThird = 0, g_noticeFloorY = 0;
-int g_livingNotices = 0;
 constexpr int kScreenRight = 636;
 int MessageFont() {
     return text::GetDefaultFonts().huge;
 }
 }  // namespace
 
-void SetNoticeArea(int x, int startY, int third, int floorY) {
-    g_noticeX = x;
-    g_noticeStartY = startY;
-    g_noticeThird = third;
-    g_noticeFloorY = floorY;
-}
-
-int LivingNotices() {
-    return g_livingNotices;
-}
-
 Notice::Notice(EffectList* owner, const std::string& message) : Effect(owner) {
     text = CutGbk(English() ? TidySpaces(message) : message, kTextBytes - 1);
-    x = g_noticeX;
-    y = g_noticeStartY;
+    const EffectList::NoticeArea area = owner ? owner->noticeArea : EffectList::NoticeArea{};
+    x = area.x;
+    y = area.startY;
     int tw = 0, th = 0;
     text::MeasureText(MessageFont(), &tw, &th, text.c_str());
     // An English report is longer than the Chinese ones the area was made for: it is broken into
@@ -207,12 +182,12 @@ Notice::Notice(EffectList* owner, const std::string& message) : Effect(owner) {
     }
     width = tw + 20;
     height = th + 10;
-    ++g_livingNotices;
+    if (owner) ++owner->livingNotices;
     PlayInterfaceSound("MsgDown.wav", 87, 320, 240, 3);
 }
 
 Notice::~Notice() {
-    --g_livingNotices;
+    if (list) --list->livingNotices;
 }
 
 Notice* AddNotice(EffectList* list, const std::string& text) {
@@ -227,12 +202,12 @@ bool Notice::Check(Effect* other, int l, int t, int r, int b) {
 }
 
 void Notice::Update() {
-    const int floor = g_noticeFloorY;
+    const int floor = list ? list->noticeArea.floorY : 0;
     if (y == floor) {
         ++counter;
         if (counter >= 61) x = -((counter - 60) * width) / 40;
         if (counter > 100) dead = true;
-        if (g_livingNotices > 6 && counter > 2) dead = true;
+        if (list && list->livingNotices > 6 && counter > 2) dead = true;
         return;
     }
     int next = y + (y < floor ? (floor - y) / 7 + 1 : 0) + 5;
@@ -340,10 +315,6 @@ struct SnowState {
     Flake flakes[kLayers][kFlakesPerLayer];
 };
 
-SnowState g_streaks;
-SnowState g_flakes;
-int g_snowImage = -2;
-
 void InitSnow(SnowState& s) {
     for (auto& layer : s.flakes) {
         for (Flake& f : layer) {
@@ -363,17 +334,23 @@ int WrapX(int x, int wind) {
 
 }  // namespace
 
-void ResetSnowStreaks() {
-    g_streaks.initialised = false;
+struct Weather::Layers : SnowState {};
+
+Weather::Weather() : streaks_(std::make_unique<Layers>()), flakes_(std::make_unique<Layers>()) {}
+Weather::~Weather() = default;
+
+void Weather::ResetStreaks() {
+    streaks_->initialised = false;
 }
 
-void DrawSnowStreaks(Canvas& canvas, int wind) {
-    if (!g_streaks.initialised) InitSnow(g_streaks);
+void Weather::DrawStreaks(Canvas& canvas, int wind) {
+    SnowState& streaks = *streaks_;
+    if (!streaks.initialised) InitSnow(streaks);
     const graphics::Pixel white = canvas.MakeColour(255, 255, 255);
     for (int j = 0; j < kLayers; ++j) {
         const int length = 3 + 2 * j;
         for (int k = 0; k < LayerCount(j); ++k) {
-            Flake& f = g_streaks.flakes[j][k];
+            Flake& f = streaks.flakes[j][k];
             for (int l = 0; l < length; ++l) canvas.BlendPixel(f.x, f.y + l, white, j / 2 + 3 + l);
             f.x = WrapX(f.x + wind, wind);
             f.y += EffectRandom() % 5 + 3 * j;
@@ -382,40 +359,41 @@ void DrawSnowStreaks(Canvas& canvas, int wind) {
     }
 }
 
-void StartSnowFlakes() {
-    InitSnow(g_flakes);
-    g_flakes.respawn = true;
-    g_flakes.active = true;
+void Weather::StartFlakes() {
+    InitSnow(*flakes_);
+    flakes_->respawn = true;
+    flakes_->active = true;
 }
 
-void StopSnowFlakes() {
-    g_flakes.respawn = false;
+void Weather::StopFlakes() {
+    flakes_->respawn = false;
 }
 
-void ClearSnowFlakes() {
-    g_flakes.respawn = false;
-    g_flakes.active = false;
+void Weather::ClearFlakes() {
+    flakes_->respawn = false;
+    flakes_->active = false;
 }
 
-bool SnowFlakesActive() {
-    return g_flakes.active;
+bool Weather::FlakesActive() const {
+    return flakes_->active;
 }
 
-void DrawSnowFlakes(Canvas& canvas, int wind, int extraFall) {
-    if (!g_flakes.active) return;
+void Weather::DrawFlakes(Canvas& canvas, int wind, int extraFall) {
+    SnowState& snow = *flakes_;
+    if (!snow.active) return;
     ImageLibrary* library = SharedLibrary(kPublicLibraryName);
-    if (g_snowImage == -2) g_snowImage = library->IndexOf("IDG_SNOW");
-    const graphics::ImageRecord* record = library->Record(g_snowImage);
+    if (snowImage_ == -2) snowImage_ = library->IndexOf("IDG_SNOW");
+    const graphics::ImageRecord* record = library->Record(snowImage_);
     const bool haveImage = record && record->Frames() >= 64;
     const graphics::Pixel white = canvas.MakeColour(255, 255, 255);
     static constexpr int kArmLevels[] = {10, 9, 8, 7, 6, 5, 4};
-    g_flakes.active = false;
+    snow.active = false;
     for (int i = 0; i < kLayers; ++i) {
         for (int k = 0; k < LayerCount(i); ++k) {
-            Flake& f = g_flakes.flakes[i][k];
-            if (f.y < 480) g_flakes.active = true;
+            Flake& f = snow.flakes[i][k];
+            if (f.y < 480) snow.active = true;
             if (f.y < 480 && haveImage) {
-                library->DrawAdditive(canvas, f.x, f.y, g_snowImage, EffectRandom() % 8 + 8 * i);
+                library->DrawAdditive(canvas, f.x, f.y, snowImage_, EffectRandom() % 8 + 8 * i);
             } else {
                 canvas.BlendPixel(f.x, f.y, white, 14);
                 canvas.BlendPixel(f.x + 1, f.y, white, 13);
@@ -428,7 +406,7 @@ void DrawSnowFlakes(Canvas& canvas, int wind, int extraFall) {
             const int g = 2 * (i / 2) + 1;
             f.x = WrapX(f.x + EffectRandom() % g + wind - g / 2, wind);
             f.y += EffectRandom() % 5 + 3 * i / 2 + extraFall;
-            if (g_flakes.respawn && f.y > 480) f.y = -(EffectRandom() % 10);
+            if (snow.respawn && f.y > 480) f.y = -(EffectRandom() % 10);
         }
     }
 }

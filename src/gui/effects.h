@@ -2,6 +2,7 @@
 // falling notices, animations and moving pictures), two kinds of snow and the loading bar.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,16 @@ class EffectList {
     virtual void RemoveAt(int index);
     virtual bool CheckAll(Effect* effect, int left, int top, int right, int bottom);
     virtual void GetViewPos(int* x, int* y) const;
+    // Where this list's eagles fly and its notices fall (in the list's own coordinates), and
+    // how many of its notices are falling or resting.
+    struct EagleArea {
+        int minX = 0, minY = 0, maxX = 640, maxY = 480;
+    } eagleArea;
+    struct NoticeArea {
+        int x = 0, startY = 0, third = 0, floorY = 0;
+    } noticeArea;
+    int livingNotices = 0;
+
     void SetViewPos(int x, int y) {
         viewX_ = x;
         viewY_ = y;
@@ -77,9 +88,7 @@ T* MakeEffect(EffectList* list, Args&&... args) {
     return effect;
 }
 
-// --- eagles
-void SetEagleArea(int minX, int minY, int maxX, int maxY);
-void GetEagleArea(int* minX, int* minY, int* maxX, int* maxY);
+// --- eagles, flying over their list's eagleArea
 
 class Eagle : public Effect {
   public:
@@ -112,9 +121,7 @@ class EagleFlock : public MapOverlay {
     EffectList list;
 };
 
-// --- falling notices
-void SetNoticeArea(int x, int startY, int third, int floorY);
-int LivingNotices();
+// --- falling notices, in their list's noticeArea
 
 class Notice : public Effect {
   public:
@@ -166,15 +173,32 @@ class MovingEffect : public Effect {
     bool hidden = false;
 };
 
-// --- snow
-void DrawSnowStreaks(Canvas& canvas, int wind);
-void ResetSnowStreaks();
-void StartSnowFlakes();
-void DrawSnowFlakes(Canvas& canvas, int wind, int extraFall);
-void StopSnowFlakes();
-// No more flakes at once, not even those still falling (a new campaign starts in clear weather).
-void ClearSnowFlakes();
-bool SnowFlakesActive();
+// --- rain and snow over a screen; each screen that shows weather has its own
+class Weather {
+  public:
+    Weather();
+    ~Weather();
+    Weather(const Weather&) = delete;
+    Weather& operator=(const Weather&) = delete;
+
+    // Rain: streaks falling with the wind.
+    void DrawStreaks(Canvas& canvas, int wind);
+    void ResetStreaks();
+    // Snow: flakes that start, fall until they are stopped, and end when the last has fallen.
+    void StartFlakes();
+    void DrawFlakes(Canvas& canvas, int wind, int extraFall);
+    void StopFlakes();
+    // No more flakes at once, not even those still falling (a new campaign starts in clear
+    // weather).
+    void ClearFlakes();
+    bool FlakesActive() const;
+
+  private:
+    struct Layers;
+    std::unique_ptr<Layers> streaks_;
+    std::unique_ptr<Layers> flakes_;
+    int snowImage_ = -2;  // the flake picture's index, looked up on first use
+};
 
 // --- loading bar
 void SetLoadingBar(int left, int top, int right, const char* caption);

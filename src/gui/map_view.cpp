@@ -333,7 +333,7 @@ void MapView::OnLoaded() {
         flock = owned.get();
         SetEagles(std::move(owned));
     }
-    gui::SetEagleArea(-80, -80, width + 80, height + 80);
+    flock->list.eagleArea = {-80, -80, width + 80, height + 80};
     // A full flock takes no more: a huge number in the text ends there.
     for (int i = 0; i < count; ++i) {
         if (!gui::SpawnEagle(&flock->list)) break;

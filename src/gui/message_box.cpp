@@ -19,8 +19,11 @@ using graphics::ImageLibrary;
 
 namespace {
 
-MessageBox* g_current = nullptr;
-int g_lastResult = -2;
+// The box shown and the last box's answer, for the state description of scripted runs.
+struct {
+    MessageBox* current = nullptr;
+    int lastResult = -2;
+} g_boxes;
 
 int MessageFont() {
     return text::GetDefaultFonts().huge;
@@ -29,10 +32,10 @@ int MessageFont() {
 }  // namespace
 
 MessageBox* CurrentMessageBox() {
-    return g_current;
+    return g_boxes.current;
 }
 int LastMessageBoxResult() {
-    return g_lastResult;
+    return g_boxes.lastResult;
 }
 
 MessageBox::MessageBox(int buttons, const std::string& text)
@@ -174,7 +177,7 @@ void MessageBox::Close(int result) {
         if (window) window->RenderFrame();
         unroll_ -= (kOpenSteps - unroll_) / 2 + 1;
     } while (unroll_ > 0);
-    g_lastResult = result;
+    g_boxes.lastResult = result;
     EndModal(result);
 }
 
@@ -187,11 +190,11 @@ int MessageBoxF(int buttons, const char* format, ...) {
     text::FormatBounded(buffer, sizeof(buffer), format, args);
     va_end(args);
     MessageBox box(buttons, buffer);
-    MessageBox* outer = g_current;
-    g_current = &box;
+    MessageBox* outer = g_boxes.current;
+    g_boxes.current = &box;
     int result = box.DoModal(window->FocusScreen(), false);
-    g_current = outer;
-    g_lastResult = result;
+    g_boxes.current = outer;
+    g_boxes.lastResult = result;
     return result;
 }
 

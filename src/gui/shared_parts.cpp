@@ -98,17 +98,21 @@ void DrawTiledFrame(Canvas& canvas, int left, int top, int right, int bottom, Im
 }
 
 void DrawDialogBackground(Canvas& canvas, int left, int top, int right, int bottom, int style) {
-    static int lastStyle = -1, lastIndex = -1;
-    static ImageLibrary* lastLibrary = nullptr;
+    // The frame picture of the last style drawn, looked up again when the style or the library
+    // changes.
+    static struct {
+        int style = -1, index = -1;
+        ImageLibrary* library = nullptr;
+    } last;
     ImageLibrary* library = SharedLibrary(kPublicLibraryName);
-    if (style != lastStyle || library != lastLibrary) {
-        lastLibrary = library;
+    if (style != last.style || library != last.library) {
+        last.library = library;
         char name[40];
         std::snprintf(name, sizeof(name), "IDG_DEFAULTDLGBK%d", style);
-        lastIndex = library->IndexOf(name);
-        lastStyle = style;
+        last.index = library->IndexOf(name);
+        last.style = style;
     }
-    DrawTiledFrame(canvas, left, top, right, bottom, library, lastIndex);
+    DrawTiledFrame(canvas, left, top, right, bottom, library, last.index);
 }
 
 void DrawMessageBackground(Canvas& canvas, int left, int top, int right, int bottom, int style,

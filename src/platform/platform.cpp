@@ -11,23 +11,27 @@ namespace velmora::platform {
 
 namespace {
 std::unique_ptr<Platform> g_platform;
-std::function<std::string()> g_dumper;
-std::vector<std::string> g_watches;
+// What a scripted run may ask of the game: its state description and the records it watches.
+struct {
+    std::function<std::string()> dumper;
+    std::vector<std::string> watches;
+} g_script;
 }  // namespace
 
 void SetStateDumper(std::function<std::string()> dumper) {
-    g_dumper = std::move(dumper);
+    g_script.dumper = std::move(dumper);
 }
 std::string DumpState() {
-    return g_dumper ? g_dumper() : std::string();
+    return g_script.dumper ? g_script.dumper() : std::string();
 }
 void AddStateWatch(const std::string& what) {
-    if (std::find(g_watches.begin(), g_watches.end(), what) == g_watches.end()) {
-        g_watches.push_back(what);
+    if (std::find(g_script.watches.begin(), g_script.watches.end(), what) ==
+        g_script.watches.end()) {
+        g_script.watches.push_back(what);
     }
 }
 const std::vector<std::string>& StateWatches() {
-    return g_watches;
+    return g_script.watches;
 }
 
 namespace {

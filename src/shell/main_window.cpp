@@ -15,9 +15,6 @@ namespace {
 MainWindow* g_mainWindow = nullptr;
 bool g_appActive = false;
 bool g_inputEnabled = false;
-uint32_t g_lastPacedFrame = 0;
-MainWindow::MusicPoll g_musicPoll = nullptr;
-int g_screenCursor = 0;
 GameOptions g_options;
 
 void Dispatch(const platform::Message& m) {
@@ -26,10 +23,10 @@ void Dispatch(const platform::Message& m) {
 }  // namespace
 
 int ScreenCursor() {
-    return g_screenCursor;
+    return g_mainWindow ? g_mainWindow->screenCursor : 0;
 }
 void SetScreenCursor(int id) {
-    g_screenCursor = id;
+    if (g_mainWindow) g_mainWindow->screenCursor = id;
 }
 
 GameOptions& Options() {
@@ -52,7 +49,7 @@ void MainWindow::SetInputEnabled(bool enabled) {
     g_inputEnabled = enabled;
 }
 void MainWindow::SetMusicPoll(MusicPoll poll) {
-    g_musicPoll = poll;
+    if (g_mainWindow) g_mainWindow->musicPoll_ = poll;
 }
 
 MainWindow::MainWindow(int width, int height) {
@@ -63,7 +60,6 @@ MainWindow::MainWindow(int width, int height) {
     originX_ = originY_ = 0;
     g_mainWindow = this;
     g_inputEnabled = false;
-    g_lastPacedFrame = 0;
     // The music timer drives the music player every 100 ms.
     p.SetTimer(kMusicTimerId, 100);
 }
@@ -213,8 +209,8 @@ bool MainWindow::OnHotKey(int) {
 void MainWindow::RunFrame() {
     if (frameInterval_ > 1) {
         uint32_t now = platform::Get().Milliseconds();
-        if (now - g_lastPacedFrame < static_cast<uint32_t>(frameInterval_)) return;
-        g_lastPacedFrame = now;
+        if (now - lastPacedFrame_ < static_cast<uint32_t>(frameInterval_)) return;
+        lastPacedFrame_ = now;
     }
     if (!g_appActive) return;
     if (focusScreen_) focusScreen_->Update();
@@ -282,7 +278,7 @@ void MainWindow::HandleMessage(const platform::Message& m) {
         case kMsgTimer:
             if (!g_inputEnabled || !g_appActive) break;
             if (m.param == kMusicTimerId) {
-                if (g_musicPoll) g_musicPoll();
+                if (musicPoll_) musicPoll_();
             } else if (target) {
                 target->OnTimer(m.param);
             }

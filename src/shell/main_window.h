@@ -92,9 +92,15 @@ class MainWindow {
     bool FullScreen() const { return fullScreen_; }
     void SetFullScreen(bool on) { fullScreen_ = on; }
 
-    // The music player's poll, called on every music timer tick while the game is active.
+    // The music player's poll, called on every music timer tick while the game is active (set on
+    // the window that exists; nothing without one).
     using MusicPoll = void (*)();
     static void SetMusicPoll(MusicPoll poll);
+
+    // The cursor screens install when they open, and the one installed last (so it is not set
+    // again); ScreenCursor() and SetScreenCursor() reach the first.
+    int screenCursor = 0;
+    int installedCursor = 0;
 
     // Process-wide flags of the shell.
     static bool AppActive();
@@ -113,6 +119,8 @@ class MainWindow {
     bool routeToFocus_ = false;
     int displayKind_ = 0;  // 1 = the 5-5-5 device, 0 = the 5-6-5 device
     bool closed_ = false;
+    uint32_t lastPacedFrame_ = 0;  // the frame pacing's last frame time
+    MusicPoll musicPoll_ = nullptr;
 
   private:
     // Moves every owned screen that is neither current nor an ancestor of it to left_.

@@ -15,7 +15,6 @@ using graphics::Canvas;
 
 namespace {
 Widget* g_captured = nullptr;
-int g_lastCursor = 0;
 }  // namespace
 
 Widget* Screen::CapturedWidget() {
@@ -209,10 +208,11 @@ void Screen::Open(MainWindow*) {
     DeleteWidgets();
     fadeOutOnSwitch_ = true;
     g_captured = nullptr;
-    int cursor = ScreenCursor();
-    if (cursor != 0 && cursor != g_lastCursor && platform::Installed()) {
+    MainWindow* window = MainWindow::Get();
+    const int cursor = window ? window->screenCursor : 0;
+    if (cursor != 0 && cursor != window->installedCursor && platform::Installed()) {
         platform::Get().SetCursor(cursor);
-        g_lastCursor = cursor;
+        window->installedCursor = cursor;
     }
     keyWords_.clear();
     typedKeys_.clear();

@@ -5,6 +5,7 @@
 #include "platform/random.h"
 #include "simulation/rules_util.h"
 #include "simulation/simulation.h"
+#include "simulation/world_ui.h"
 #include "world/tuning.h"
 
 namespace velmora {
@@ -13,7 +14,7 @@ using namespace rules;
 
 Simulation::Simulation(World& world, WorldUi& ui, SimulationOptions options)
     : w_(world), ui_(ui), options_(std::move(options)) {
-    if (!options_.autoSave) options_.autoSave = [](World& w) { w.SaveGame(0); };
+    if (!options_.autoSave) options_.autoSave = [](World& w) { TellFileFailure(w.SaveGame(0), w); };
     SetClimate(w_.climate);
 }
 

@@ -14,6 +14,7 @@
 #include "simulation/rules_util.h"
 #include "simulation/simulation.h"
 #include "simulation/strategic_map.h"
+#include "simulation/world_ui.h"
 #include "world/tuning.h"
 
 namespace velmora {
@@ -87,7 +88,7 @@ bool PrepareCampaignWorld(World& w, int scenario, const std::string& dataDir, st
     } else if (!dataDir.empty()) {
         AddDataRoots(dataDir);
     }
-    if (!w.LoadScenario(scenario)) {
+    if (!TellFileFailure(w.LoadScenario(scenario), w)) {
         *error = "cannot load the scenario: " + w.LastError();
         return false;
     }

@@ -883,120 +883,154 @@ void Simulation::CorpsStep() {
         Corps* c = w_.GetCorps(slot);
         if (!c) continue;
         if (dayEnd) CorpsUpkeep(*c);
-        const int cid = c->id;
-        const int tid = w_.TownAt(c->x, c->y);
-        Town* t = w_.FindTown(tid);
-        const int f = t ? t->id : 0;
-        const bool computer = !IsPlayerKing(c->kingId);
-        const bool foreignTown = t && t->kingId != 0 && t->kingId != c->kingId;
-        if (computer && foreignTown && options_.allowRetreat && c->command != kCommandRetreat) {
-            int64_t ours = 0;
-            for (int i = 0; i < kMaxCorps; ++i)
-                if (const Corps* o = w_.GetCorps(i);
-                    o && o->kingId == c->kingId && w_.TownAt(o->goalX, o->goalY) == t->id)
-                    ours += w_.CorpsStrength(*o);
-            if (ours < PlannedStrength(*t) && RetreatCorps(cid, SelectRetreatTown(cid, f), 10))
-                continue;
+        if (StepCorps(*c) == StepFlow::kStop) break;
+    }
+}
+
+// One corps' step: a computer corps outnumbered at a foreign town falls back; at a foreign town
+// the player decides or the town sallies; a foreign corps within 8 pixels is met; then the corps
+// holds, enters a town or marches on.
+Simulation::StepFlow Simulation::StepCorps(Corps& corps) {
+    Corps* c = &corps;
+    const int cid = c->id;
+    Town* t = w_.FindTown(w_.TownAt(c->x, c->y));
+    const int f = t ? t->id : 0;
+    const bool computer = !IsPlayerKing(c->kingId);
+    const bool foreignTown = t && t->kingId != 0 && t->kingId != c->kingId;
+    if (computer && foreignTown && options_.allowRetreat && c->command != kCommandRetreat &&
+        FallsBackFrom(*c, *t))
+        return StepFlow::kNextCorps;
+    const bool leaving = LeavingTown(*c, t);
+    int sallied = 0;
+    if (foreignTown && !leaving) {
+        if ((IsPlayerKing(t->kingId) || !computer) && options_.fightBattles) {
+            DecisionFor(*c, 0, t->id);
+            return StepFlow::kStop;
         }
-        const bool leaving = LeavingTown(*c, t);
-        int sallied = 0;
-        if (foreignTown && !leaving) {
-            if ((IsPlayerKing(t->kingId) || !computer) && options_.fightBattles) {
-                DecisionFor(*c, 0, t->id);
-                break;
-            }
-            sallied = std::max(TownSallies(t->id, cid), 0);
-            c = w_.FindCorps(cid);
-            if (!c) continue;
-        }
-        Corps* R = nullptr;
-        for (int i = 0; i < kMaxCorps; ++i) {
-            Corps* o = w_.GetCorps(i);
-            if (o && o != c && o->kingId != c->kingId && std::abs(o->x - c->x) < 8 &&
-                std::abs(o->y - c->y) < 8) {
-                R = o;
-                break;
-            }
-        }
-        if (!R && sallied) R = w_.FindCorps(sallied);
-        if (R && R->kingId != c->kingId) {
-            const int rid = R->id;
-            if (options_.allowRetreat) {
-                const int cs = w_.CorpsStrength(*c), rs = w_.CorpsStrength(*R);
-                const bool neitherRetreating =
-                    c->command != kCommandRetreat && R->command != kCommandRetreat;
-                const int cslot = CorpsSlotOf(w_, c), rslot = CorpsSlotOf(w_, R);
-                if (computer && cs < rs && !w_.jointAttack[static_cast<size_t>(cslot)] &&
-                    neitherRetreating &&
-                    RetreatCorps(cid, SelectRetreatTown(cid, R->homeTownId), 10))
-                    continue;
-                if (!IsPlayerKing(R->kingId) && rs < cs && neitherRetreating &&
-                    !w_.jointAttack[static_cast<size_t>(rslot)] &&
-                    RetreatCorps(rid, SelectRetreatTown(rid, c->homeTownId), 10))
-                    continue;
-            }
-            const Town* rt = w_.FindTown(w_.TownAt(R->x, R->y));
-            if (!LeavingTown(*c, t) && !LeavingTown(*R, rt)) {
-                if ((IsPlayerKing(R->kingId) || !computer) && options_.fightBattles) {
-                    DecisionFor(*c, rid, 0);
-                    break;
-                }
-                AutoBattle(rid, cid, f);
-                continue;
-            }
-        }
+        sallied = std::max(TownSallies(t->id, cid), 0);
         c = w_.FindCorps(cid);
-        if (!c) continue;
-        switch (c->command) {
-            case kCommandStop:
-                if (computer) {
-                    if (t && (t->kingId == 0 || t->kingId == c->kingId)) {
-                        if (!EnterTown(cid, t->id)) {
-                            // A full town: the corps stays where it is.
-                        }
-                    } else if (!t) {
-                        c->command = kCommandOccupy;
-                    }
+        if (!c) return StepFlow::kNextCorps;
+    }
+    Corps* met = CorpsMet(*c);
+    if (!met && sallied) met = w_.FindCorps(sallied);
+    if (met && met->kingId != c->kingId) {
+        const StepFlow flow = Meet(*c, *met, t, f, computer);
+        if (flow != StepFlow::kGoOn) return flow;
+    }
+    c = w_.FindCorps(cid);
+    if (!c) return StepFlow::kNextCorps;
+    MoveCorps(*c, t, computer);
+    return StepFlow::kGoOn;
+}
+
+// A computer corps at a foreign town retreats when every corps of its King heading there is
+// weaker than the town; true when it went.
+bool Simulation::FallsBackFrom(const Corps& c, const Town& t) {
+    int64_t ours = 0;
+    for (int i = 0; i < kMaxCorps; ++i)
+        if (const Corps* o = w_.GetCorps(i);
+            o && o->kingId == c.kingId && w_.TownAt(o->goalX, o->goalY) == t.id)
+            ours += w_.CorpsStrength(*o);
+    return ours < PlannedStrength(t) && RetreatCorps(c.id, SelectRetreatTown(c.id, t.id), 10);
+}
+
+// The first corps of another King within 8 pixels, or null.
+Corps* Simulation::CorpsMet(const Corps& c) {
+    for (int i = 0; i < kMaxCorps; ++i) {
+        Corps* o = w_.GetCorps(i);
+        if (o && o != &c && o->kingId != c.kingId && std::abs(o->x - c.x) < 8 &&
+            std::abs(o->y - c.y) < 8)
+            return o;
+    }
+    return nullptr;
+}
+
+// Two corps meet: the weaker one of the computer's may retreat first; then, unless one is just
+// leaving its town, the player decides or the strength rule does (battleTown: where they stand).
+Simulation::StepFlow Simulation::Meet(Corps& c, Corps& other, const Town* t, int battleTown,
+                                      bool computer) {
+    const int cid = c.id, rid = other.id;
+    if (options_.allowRetreat) {
+        const int cs = w_.CorpsStrength(c), rs = w_.CorpsStrength(other);
+        const bool neitherRetreating =
+            c.command != kCommandRetreat && other.command != kCommandRetreat;
+        const int cslot = CorpsSlotOf(w_, &c), rslot = CorpsSlotOf(w_, &other);
+        if (computer && cs < rs && !w_.jointAttack[static_cast<size_t>(cslot)] &&
+            neitherRetreating && RetreatCorps(cid, SelectRetreatTown(cid, other.homeTownId), 10))
+            return StepFlow::kNextCorps;
+        if (!IsPlayerKing(other.kingId) && rs < cs && neitherRetreating &&
+            !w_.jointAttack[static_cast<size_t>(rslot)] &&
+            RetreatCorps(rid, SelectRetreatTown(rid, c.homeTownId), 10))
+            return StepFlow::kNextCorps;
+    }
+    const Town* rt = w_.FindTown(w_.TownAt(other.x, other.y));
+    if (LeavingTown(c, t) || LeavingTown(other, rt)) return StepFlow::kGoOn;
+    if ((IsPlayerKing(other.kingId) || !computer) && options_.fightBattles) {
+        DecisionFor(c, rid, 0);
+        return StepFlow::kStop;
+    }
+    AutoBattle(rid, cid, battleTown);
+    return StepFlow::kNextCorps;
+}
+
+// By its command: a stopped computer corps enters the town it stands on (or sets out when it
+// stands on none); a marching one moves along its way and, arrived, enters a town of its own or
+// a free one.
+void Simulation::MoveCorps(Corps& c, Town* t, bool computer) {
+    switch (c.command) {
+        case kCommandStop:
+            if (computer) {
+                if (t && (t->kingId == 0 || t->kingId == c.kingId)) {
+                    // A full town: the corps stays where it is.
+                    EnterTown(c.id, t->id);
+                } else if (!t) {
+                    c.command = kCommandOccupy;
                 }
-                break;
-            case kCommandFight:
-                break;
-            default: {
-                Howgo* h = w_.PathFinder();
-                bool arrived = true;
-                if (h) {
-                    c->travelled += std::max(c->speed, 1);
-                    int x = c->x, y = c->y, dir = 0;
-                    int seg = h->PointAlongPath(cid, c->startX, c->startY, c->goalX, c->goalY,
-                                                c->travelled, &x, &y, &dir);
-                    if (seg > 0) {
-                        arrived = false;
-                        c->x = x;
-                        c->y = y;
-                        c->direction = ((dir + 15) / 30) % 12;
-                    } else if (const auto* path = h->CachedPath(cid); path && !path->empty()) {
-                        c->x = path->back().x;
-                        c->y = path->back().y;
-                    }
-                }
-                if (arrived) {
-                    c->habitus = kHabitusStopped;
-                    const int at = w_.TownAt(c->x, c->y);
-                    Town* dest = w_.FindTown(at);
-                    if (dest && (dest->kingId == 0 || dest->kingId == c->kingId)) {
-                        if (!EnterTown(cid, dest->id)) c->command = kCommandStop;
-                    } else if (!dest && computer) {
-                        // Arrived nowhere: head for a town of its own or a free one.
-                        int home = SelectRetreatTown(cid, 0);
-                        if (const Town* ht = w_.FindTown(home))
-                            OrderCorps(cid, kCommandOccupy, ht->x, ht->y);
-                        else
-                            c->command = kCommandStop;
-                    }
-                }
-                break;
             }
-        }
+            break;
+        case kCommandFight:
+            break;
+        default:
+            if (MarchOn(c)) Arrive(c, computer);
+            break;
+    }
+}
+
+// Moves the corps along its path by its speed; true when it has arrived (or has no path finder).
+bool Simulation::MarchOn(Corps& c) {
+    Howgo* h = w_.PathFinder();
+    if (!h) return true;
+    c.travelled += std::max(c.speed, 1);
+    int x = c.x, y = c.y, dir = 0;
+    int seg =
+        h->PointAlongPath(c.id, c.startX, c.startY, c.goalX, c.goalY, c.travelled, &x, &y, &dir);
+    if (seg > 0) {
+        c.x = x;
+        c.y = y;
+        c.direction = ((dir + 15) / 30) % 12;
+        return false;
+    }
+    if (const auto* path = h->CachedPath(c.id); path && !path->empty()) {
+        c.x = path->back().x;
+        c.y = path->back().y;
+    }
+    return true;
+}
+
+void Simulation::Arrive(Corps& c, bool computer) {
+    const int cid = c.id;
+    c.habitus = kHabitusStopped;
+    const int at = w_.TownAt(c.x, c.y);
+    Town* dest = w_.FindTown(at);
+    if (dest && (dest->kingId == 0 || dest->kingId == c.kingId)) {
+        if (!EnterTown(cid, dest->id)) c.command = kCommandStop;
+    } else if (!dest && computer) {
+        // Arrived nowhere: head for a town of its own or a free one.
+        int home = SelectRetreatTown(cid, 0);
+        if (const Town* ht = w_.FindTown(home))
+            OrderCorps(cid, kCommandOccupy, ht->x, ht->y);
+        else
+            c.command = kCommandStop;
     }
 }
 

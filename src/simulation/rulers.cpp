@@ -47,35 +47,50 @@ void Simulation::TownTurn(Town& t) {
     }
     const int odds = std::max(options_.aiAttackOdds, 1);
     if (IsPlayerKing(t.kingId)) {
-        const int mine = w_.TownStrength(t, true);
-        for (int i = 0; i < std::min(t.neighbourCount, kMaxNeighbours); ++i) {
-            const Town* n = w_.FindTown(t.neighbours[i]);
-            if (!n || n->kingId == 0 || IsPlayerKing(n->kingId)) continue;
-            if (w_.TownStrength(*n, true) >= 4 * int64_t{mine} && Roll(odds) == 0) {
-                LaunchAttack(n->id, t.id, 0);
-                return;
-            }
-        }
+        NeighbourMayAttack(t, odds);
         return;
     }
-    // 1. Soldier purchase.
     ComputerBuysSoldiers(t);
+    const TownSurvey survey = SurveyTown(t);
+    if (survey.foreign == 0) {
+        SendGeneralsForward(t, survey, odds);
+        return;
+    }
+    // A corps standing on the town ends the turn.
+    for (int i = 0; i < kMaxCorps; ++i)
+        if (const Corps* c = w_.GetCorps(i); c && c->x == t.x && c->y == t.y) return;
+    DecideTownAttack(t, survey, odds);
+}
 
-    // 2. Survey of the neighbours.
+// A town of the player's: a computer neighbour four times as strong may attack it.
+void Simulation::NeighbourMayAttack(const Town& t, int odds) {
+    const int mine = w_.TownStrength(t, true);
+    for (int i = 0; i < std::min(t.neighbourCount, kMaxNeighbours); ++i) {
+        const Town* n = w_.FindTown(t.neighbours[i]);
+        if (!n || n->kingId == 0 || IsPlayerKing(n->kingId)) continue;
+        if (w_.TownStrength(*n, true) >= 4 * int64_t{mine} && Roll(odds) == 0) {
+            LaunchAttack(n->id, t.id, 0);
+            return;
+        }
+    }
+}
+
+int Simulation::OwnNeighbours(const Town& n, int king) const {
+    int c = 0;
+    for (int j = 0; j < std::min(n.neighbourCount, kMaxNeighbours); ++j)
+        if (const Town* m = w_.FindTown(n.neighbours[j]); m && m->kingId == king) ++c;
+    return c;
+}
+
+Simulation::TownSurvey Simulation::SurveyTown(const Town& t) const {
+    TownSurvey s;
     const int king = t.kingId;
-    int frontierFewest = 0, fewest = INT32_MAX, interior = 0;
     const ForeignNeighbours around = SurveyForeignNeighbours(w_, t);
-    const int foreign = around.count;
-    const int64_t total = around.total, weakest = around.weakest;
-    const int weakestTown = around.weakestTown;
-    int best = 0;
-    double bestValue = 0;
-    auto ownNeighbours = [&](const Town& n) {
-        int c = 0;
-        for (int j = 0; j < std::min(n.neighbourCount, kMaxNeighbours); ++j)
-            if (const Town* m = w_.FindTown(n.neighbours[j]); m && m->kingId == king) ++c;
-        return c;
-    };
+    s.foreign = around.count;
+    s.total = around.total;
+    s.weakest = around.weakest;
+    s.weakestTown = around.weakestTown;
+    int fewest = INT32_MAX;
     for (int i = 0; i < std::min(t.neighbourCount, kMaxNeighbours); ++i) {
         const Town* n = w_.FindTown(t.neighbours[i]);
         if (!n) continue;
@@ -87,74 +102,77 @@ void Simulation::TownTurn(Town& t) {
             if (frontier) {
                 if (n->generalCount < fewest) {
                     fewest = n->generalCount;
-                    frontierFewest = n->id;
+                    s.frontierFewest = n->id;
                 }
             } else {
-                interior = n->id;
+                s.interior = n->id;
             }
             continue;
         }
         // The best target: the least strength for each of this King's towns around it.
-        const int ours = ownNeighbours(*n);
+        const int ours = OwnNeighbours(*n, king);
         if (ours > 0) {
             const double v = static_cast<double>(PlannedStrength(*n)) / ours;
-            if (!best || v < bestValue) {
-                best = n->id;
-                bestValue = v;
+            if (!s.best || v < s.bestValue) {
+                s.best = n->id;
+                s.bestValue = v;
             }
         }
     }
+    return s;
+}
 
-    // 3. No foreign neighbour: send generals forward.
-    if (foreign == 0) {
-        if (t.generalCount >= 2 && t.reserveTotal >= 3) {
-            int target = frontierFewest ? frontierFewest : interior;
-            const Town* tt = w_.FindTown(target);
-            if (tt && Roll(odds) == 0) {
-                int id = CreateCorps(t.x, t.y, 0, t.food, t.generals[0]);
-                if (id > 0) OrderCorps(id, kCommandOccupy, tt->x, tt->y);
-            }
-        }
-        return;
+// No foreign neighbour: a town with generals and reserves to spare sends a corps to the frontier
+// town with the fewest generals, or else to an interior one.
+void Simulation::SendGeneralsForward(Town& t, const TownSurvey& s, int odds) {
+    if (t.generalCount < 2 || t.reserveTotal < 3) return;
+    const int target = s.frontierFewest ? s.frontierFewest : s.interior;
+    const Town* tt = w_.FindTown(target);
+    if (tt && Roll(odds) == 0) {
+        int id = CreateCorps(t.x, t.y, 0, t.food, t.generals[0]);
+        if (id > 0) OrderCorps(id, kCommandOccupy, tt->x, tt->y);
     }
-    // 4. A corps standing on the town ends the turn.
-    for (int i = 0; i < kMaxCorps; ++i)
-        if (const Corps* c = w_.GetCorps(i); c && c->x == t.x && c->y == t.y) return;
+}
 
-    // 5. Attack decisions.
+// The attack decisions by the number of foreign neighbours: alone against the weakest when the
+// town outweighs them, jointly with the King's other towns against the best target, or against an
+// unowned town with four generals or more.
+void Simulation::DecideTownAttack(Town& t, const TownSurvey& s, int odds) {
+    const int king = t.kingId;
     const int64_t S = w_.TownStrength(t, true);
     const int g = t.generalCount;
-    const double adjusted = best ? bestValue : 1e18;
+    const double adjusted = s.best ? s.bestValue : 1e18;
     bool joint = false;
-    if (foreign == 1 || foreign == 2) {
-        if (total + weakest < S && g > 1) {
-            if (Roll(odds) == 0) LaunchAttack(t.id, weakestTown, 0);
+    if (s.foreign == 1 || s.foreign == 2) {
+        if (s.total + s.weakest < S && g > 1) {
+            if (Roll(odds) == 0) LaunchAttack(t.id, s.weakestTown, 0);
             return;
         }
-        if (foreign == 1)
+        if (s.foreign == 1)
             joint = adjusted * 1.5 < static_cast<double>(S);
         else
-            joint =
-                adjusted + static_cast<double>(total - weakest) < static_cast<double>(S) && g >= 2;
+            joint = adjusted + static_cast<double>(s.total - s.weakest) < static_cast<double>(S) &&
+                    g >= 2;
         if (!joint) return;
-    } else if (foreign == 3) {
-        if (total < S && g >= 2) {
-            if (Roll(odds) == 0) LaunchAttack(t.id, weakestTown, 0);
+    } else if (s.foreign == 3) {
+        if (s.total < S && g >= 2) {
+            if (Roll(odds) == 0) LaunchAttack(t.id, s.weakestTown, 0);
             return;
         }
-        if (best && adjusted + static_cast<double>(total) / 3 < static_cast<double>(S) && g >= 2 &&
-            Roll(odds) == 0) {
-            if (const Town* G = w_.FindTown(best); G && ownNeighbours(*G) >= 2)
-                JointAttack(king, best);
+        if (s.best && adjusted + static_cast<double>(s.total) / 3 < static_cast<double>(S) &&
+            g >= 2 && Roll(odds) == 0) {
+            if (const Town* G = w_.FindTown(s.best); G && OwnNeighbours(*G, king) >= 2)
+                JointAttack(king, s.best);
         }
         return;
     } else {
-        const Town* W = w_.FindTown(weakestTown);
-        if (g >= 4 && W && W->kingId == 0 && Roll(odds) == 0) LaunchAttack(t.id, weakestTown, 0);
+        const Town* W = w_.FindTown(s.weakestTown);
+        if (g >= 4 && W && W->kingId == 0 && Roll(odds) == 0) LaunchAttack(t.id, s.weakestTown, 0);
         return;
     }
-    if (joint && best && Roll(odds) == 0) {
-        if (const Town* G = w_.FindTown(best); G && ownNeighbours(*G) > 1) JointAttack(king, best);
+    if (joint && s.best && Roll(odds) == 0) {
+        if (const Town* G = w_.FindTown(s.best); G && OwnNeighbours(*G, king) > 1)
+            JointAttack(king, s.best);
     }
 }
 

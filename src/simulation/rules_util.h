@@ -49,9 +49,6 @@ inline int Clamp(int v, int lo, int hi) {
 inline int AddCapped(int v, int add, int cap) {
     return std::min(v + add, cap);
 }
-inline int SubFloor(int v, int sub, int floor = 0) {
-    return std::max(v - sub, floor);
-}
 // The label key of a work code.
 inline const char* WorkLabel(int work) {
     static const char* const kLabels[kWorkCodeCount] = {

@@ -133,6 +133,7 @@ std::string RewardUselessText(const General& general);
 struct CommandResult {
     bool done = false;
     std::string text;
+    int id = 0;  // what a done command made (the corps of an expedition), else 0
 };
 inline CommandResult CommandDone(std::string text) {
     return {true, std::move(text)};
@@ -140,6 +141,28 @@ inline CommandResult CommandDone(std::string text) {
 inline CommandResult CommandRefused(std::string text) {
     return {false, std::move(text)};
 }
+
+// A general busy with a work (anything but resting or waiting): a click on him asks first
+// whether to cancel it.
+bool IsBusy(const General& g);
+// The general persuading this prisoner, or null. With a town, only its generals are searched (the
+// expedition that takes the town's prisoners along); without, every serving general but the
+// prisoner himself (the general choice, which lists prisoners of anywhere).
+const General* PersuaderOf(const World& world, int prisonerId, const Town* town = nullptr);
+
+// What the player marked in the expedition dialog: the leader among the generals, the prisoners,
+// the money and food the corps takes from the town.
+struct ExpeditionOrder {
+    int town = 0;
+    int leader = 0;
+    std::vector<int> generals;
+    std::vector<int> prisoners;
+    int money = 0, food = 0;
+};
+// The report of a corps that marched out (GBK): town and leader, generals, what it carries, the
+// prisoners it takes and how long its food lasts.
+std::string ExpeditionReport(const std::string& townName, const std::string& corpsName,
+                             int generals, int money, int food, int prisoners, int foodDays);
 
 class Simulation {
   public:
@@ -187,6 +210,11 @@ class Simulation {
     int TreasureLoyalty(const Treasure& t);
 
     // --- corps (corps.cpp)
+    // The player's expedition (expedition.cpp): refused with the reason when nothing is marked,
+    // the leader is not among the marked, the town is gone, a marked general is still busy with
+    // a work or the corps cannot be formed (text "建立失败!"); else the corps marches out of the
+    // town with the generals, prisoners, money and food (id), and the text is its report.
+    CommandResult FormExpedition(const ExpeditionOrder& order);
     int CreateCorps(int x, int y, int money, int food, int leaderId);
     bool AddGeneralToCorps(int corps, int general);
     // The winner of a battle at the gates of the town it set out from (its garrison) goes back
@@ -419,7 +447,45 @@ class Simulation {
 
     OrderResult MoveSoldiers(int town, int general, int kind, bool toGeneral, bool all);
     CommandResult StartTimedWork(int general, int work);
+    // A finished work, step by step (works.cpp): each reports and returns the experience earned.
     void CompleteWork(General& g);
+    int FinishImprovement(General& g, Town& t, int attribute);
+    int FinishFindTalent(General& g, Town& t, int attribute);
+    int FinishFindTreasure(General& g, Town& t, int attribute);
+    bool ConscriptOne(General& g, Town& t, int* experience);
+    int FinishPersuasion(General& g, Town& t, int attribute);
+
+    // A computer town's turn, step by step (rulers.cpp).
+    struct TownSurvey {
+        int foreign = 0;    // foreign neighbours
+        int64_t total = 0;  // their summed strength
+        int64_t weakest = INT64_MAX;
+        int weakestTown = 0;
+        int frontierFewest = 0;  // the King's neighbour on a frontier with the fewest generals
+        int interior = 0;        // a King's neighbour with no foreign neighbour
+        int best = 0;            // the foreign neighbour weakest for the King's towns around
+        double bestValue = 0;    // its strength for each of them
+    };
+    void NeighbourMayAttack(const Town& t, int odds);
+    int OwnNeighbours(const Town& n, int king) const;
+    TownSurvey SurveyTown(const Town& t) const;
+    void SendGeneralsForward(Town& t, const TownSurvey& s, int odds);
+    void DecideTownAttack(Town& t, const TownSurvey& s, int odds);
+
+    // One corps' step of CorpsStep, in its stages (corps.cpp).
+    enum class StepFlow {
+        kGoOn,       // on to the next stage, or to the next corps after the last
+        kNextCorps,  // this corps is done for the step
+        kStop,       // the step ends: the player decides
+    };
+    StepFlow StepCorps(Corps& c);
+    bool FallsBackFrom(const Corps& c, const Town& t);
+    Corps* CorpsMet(const Corps& c);
+    StepFlow Meet(Corps& c, Corps& other, const Town* t, int battleTown, bool computer);
+    void MoveCorps(Corps& c, Town* t, bool computer);
+    bool MarchOn(Corps& c);
+    void Arrive(Corps& c, bool computer);
+
     bool ApplyTreasureEffect(General& g, const Treasure& t, std::string* refusal);
     bool LeavingTown(const Corps& c, const Town* t) const;
     bool DecisionFor(Corps& mover, int targetCorps, int town);

@@ -121,10 +121,26 @@ void Simulation::AdvanceWork(General& g) {
     if (g.daysLeft == 0) CompleteWork(g);
 }
 
+namespace {
+
+// A free man found or a prisoner persuaded enters the service of the recruiter's King, resting,
+// untrained, with the loyalty and morale of the way he came.
+void EnterService(General& m, const General& recruiter, int loyalty, int morale) {
+    m.status = kStatusServing;
+    m.work = kWorkRest;
+    m.daysLeft = -1;
+    m.kingId = recruiter.kingId;
+    m.flagColour = recruiter.flagColour;
+    m.loyalty = loyalty;
+    m.morale = morale;
+    m.training = 0;
+}
+
+}  // namespace
+
 void Simulation::CompleteWork(General& g) {
     Town* t = w_.FindTown(g.townId);
     if (!t) return;
-    const Tuning& tu = w_.Tune();
     const int a = WorkAttribute(g, g.work);
     int experience = 0;
     bool done = true;
@@ -132,110 +148,21 @@ void Simulation::CompleteWork(General& g) {
         case kWorkDevelop:
         case kWorkWater:
         case kWorkWalls:
-        case kWorkTraining: {
-            int gain = a / tu.workGainDivisor;
-            int32_t* v = g.work == kWorkDevelop ? &t->development
-                         : g.work == kWorkWater ? &t->water
-                         : g.work == kWorkWalls ? &t->defence
-                                                : &g.training;
-            *v = std::min(*v + gain, 100);
-            std::string label = Text(WorkLabel(g.work));
-            Report(Where(*t) + Name(g) + label + Text("IDS_STR_FINISH") + "," + label +
-                   Text("IDS_STR_DEGREE") + Text("IDS_STR_UP") + Num(gain));
-            experience = kFinishedExperience;
+        case kWorkTraining:
+            experience = FinishImprovement(g, *t, a);
             break;
-        }
-        case kWorkFindMan: {
-            int r = Roll(a);
-            bool found = false;
-            if (t->freeCount > 0 && r >= 20 && t->generalCount <= 75) {
-                General* m = w_.FindGeneral(t->freeMen[Roll(t->freeCount)]);
-                if (m && m->status == kStatusFree) {
-                    m->status = kStatusServing;
-                    m->work = kWorkRest;
-                    m->daysLeft = -1;
-                    m->kingId = g.kingId;
-                    m->flagColour = g.flagColour;
-                    m->loyalty = 50;
-                    m->morale = 50;
-                    m->training = 0;
-                    w_.RecomputeTown(t->id);
-                    w_.RecomputeKing(g.kingId);
-                    Report(Where(*t) + Name(g) + Text("IDS_STR_FIND") + Name(*m));
-                    found = true;
-                }
-            }
-            if (!found) Report(Where(*t) + Name(g) + Text("IDS_STR_FINDNOTHING"));
-            experience = found ? kFinishedExperience : kFailedExperience;
+        case kWorkFindMan:
+            experience = FinishFindTalent(g, *t, a);
             break;
-        }
-        case kWorkFindTreasure: {
-            int r = Roll(a);
-            bool found = false;
-            if (t->hiddenCount > 0 && r >= 20 && t->treasureCount <= 15) {
-                int i = Roll(t->hiddenCount);
-                int id = t->hiddenTreasures[i];
-                t->hiddenCount = RemoveAt(t->hiddenTreasures, t->hiddenCount, i);
-                if (t->treasureCount < kTownTreasureSlots) t->treasures[t->treasureCount++] = id;
-                const Treasure* tr = w_.FindTreasure(id);
-                Report(Where(*t) + Name(g) + Text("IDS_STR_FIND") + (tr ? Name(*tr) : ""));
-                found = true;
-            }
-            if (!found) Report(Where(*t) + Name(g) + Text("IDS_STR_FINDNOTHING"));
-            experience = found ? kFinishedExperience : kFailedExperience;
+        case kWorkFindTreasure:
+            experience = FinishFindTreasure(g, *t, a);
             break;
-        }
-        case kWorkConscript: {
-            int kind = g.workParam;
-            if (kind >= 1 && kind <= 8 && g.workParam2 > 0) {
-                ++t->reserve[kind - 1];
-                ++t->reserveTotal;
-                t->pending[kind - 1] = std::max(t->pending[kind - 1] - 1, 0);
-                --g.workParam2;
-                experience = kConscriptExperience[kind - 1];
-                if (g.workParam2 <= 0) {
-                    Report(Where(*t) + Name(g) + Text("IDS_STR_CONSCRIPT") +
-                           Text("IDS_STR_FINISH"));
-                } else {
-                    g.daysLeft = std::max(kConscriptDays[kind - 1], 1);
-                    done = false;
-                }
-            }
+        case kWorkConscript:
+            done = ConscriptOne(g, *t, &experience);
             break;
-        }
-        case kWorkPersuade: {
-            General* p = w_.FindGeneral(g.workParam);
-            King* k = w_.FindKing(g.kingId);
-            if (!p || t->prisonerCount == 0 || p->status != kStatusPrisoner || p->townId != t->id ||
-                !k) {
-                experience = kFailedExperience;
-                break;
-            }
-            p->loyalty = std::max(p->loyalty - a * k->repute / 500, 0);
-            bool gives = p->loyalty == 0 || (p->loyalty < 40 && Roll(p->loyalty) < 10);
-            if (gives && t->generalCount <= 75) {
-                int oldKing = p->kingId;
-                p->status = kStatusServing;
-                p->work = kWorkRest;
-                p->daysLeft = -1;
-                p->kingId = g.kingId;
-                p->flagColour = g.flagColour;
-                p->loyalty = 70;
-                p->morale = 0;
-                p->training = 0;
-                w_.RecomputeTown(t->id);
-                if (oldKing != g.kingId) w_.RecomputeKing(oldKing);
-                w_.RecomputeKing(g.kingId);
-                Report(Where(*t) + Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) +
-                       Text("IDS_STR_YESADMISSION"));
-                experience = kFinishedExperience;
-            } else {
-                Report(Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) +
-                       Text("IDS_STR_NOADMISSION"));
-                experience = kFailedExperience;
-            }
+        case kWorkPersuade:
+            experience = FinishPersuasion(g, *t, a);
             break;
-        }
         default:
             break;
     }
@@ -248,6 +175,96 @@ void Simulation::CompleteWork(General& g) {
         g.experience += experience;
         CatchUpLevel(g);
     }
+}
+
+// Development, water control, walls or training rise by the attribute's share, up to 100.
+int Simulation::FinishImprovement(General& g, Town& t, int attribute) {
+    const int gain = attribute / w_.Tune().workGainDivisor;
+    int32_t* v = g.work == kWorkDevelop ? &t.development
+                 : g.work == kWorkWater ? &t.water
+                 : g.work == kWorkWalls ? &t.defence
+                                        : &g.training;
+    *v = std::min(*v + gain, 100);
+    std::string label = Text(WorkLabel(g.work));
+    Report(Where(t) + Name(g) + label + Text("IDS_STR_FINISH") + "," + label +
+           Text("IDS_STR_DEGREE") + Text("IDS_STR_UP") + Num(gain));
+    return kFinishedExperience;
+}
+
+// A free man of the town may join the general's King.
+int Simulation::FinishFindTalent(General& g, Town& t, int attribute) {
+    int r = Roll(attribute);
+    bool found = false;
+    if (t.freeCount > 0 && r >= 20 && t.generalCount <= 75) {
+        General* m = w_.FindGeneral(t.freeMen[Roll(t.freeCount)]);
+        if (m && m->status == kStatusFree) {
+            EnterService(*m, g, 50, 50);
+            w_.RecomputeTown(t.id);
+            w_.RecomputeKing(g.kingId);
+            Report(Where(t) + Name(g) + Text("IDS_STR_FIND") + Name(*m));
+            found = true;
+        }
+    }
+    if (!found) Report(Where(t) + Name(g) + Text("IDS_STR_FINDNOTHING"));
+    return found ? kFinishedExperience : kFailedExperience;
+}
+
+// A treasure hidden in the town may come to light and join the town's treasures.
+int Simulation::FinishFindTreasure(General& g, Town& t, int attribute) {
+    int r = Roll(attribute);
+    bool found = false;
+    if (t.hiddenCount > 0 && r >= 20 && t.treasureCount <= 15) {
+        int i = Roll(t.hiddenCount);
+        int id = t.hiddenTreasures[i];
+        t.hiddenCount = RemoveAt(t.hiddenTreasures, t.hiddenCount, i);
+        if (t.treasureCount < kTownTreasureSlots) t.treasures[t.treasureCount++] = id;
+        const Treasure* tr = w_.FindTreasure(id);
+        Report(Where(t) + Name(g) + Text("IDS_STR_FIND") + (tr ? Name(*tr) : ""));
+        found = true;
+    }
+    if (!found) Report(Where(t) + Name(g) + Text("IDS_STR_FINDNOTHING"));
+    return found ? kFinishedExperience : kFailedExperience;
+}
+
+// One soldier of the conscription reaches the town's reserve; the work goes on while more are
+// asked for (false). *experience gets the soldier's worth.
+bool Simulation::ConscriptOne(General& g, Town& t, int* experience) {
+    const int kind = g.workParam;
+    if (kind < 1 || kind > 8 || g.workParam2 <= 0) return true;
+    ++t.reserve[kind - 1];
+    ++t.reserveTotal;
+    t.pending[kind - 1] = std::max(t.pending[kind - 1] - 1, 0);
+    --g.workParam2;
+    *experience = kConscriptExperience[kind - 1];
+    if (g.workParam2 <= 0) {
+        Report(Where(t) + Name(g) + Text("IDS_STR_CONSCRIPT") + Text("IDS_STR_FINISH"));
+        return true;
+    }
+    g.daysLeft = std::max(kConscriptDays[kind - 1], 1);
+    return false;
+}
+
+// The prisoner's loyalty falls by the attribute and the King's repute; at none, or by a roll
+// below 40, he joins the general's King.
+int Simulation::FinishPersuasion(General& g, Town& t, int attribute) {
+    General* p = w_.FindGeneral(g.workParam);
+    King* k = w_.FindKing(g.kingId);
+    if (!p || t.prisonerCount == 0 || p->status != kStatusPrisoner || p->townId != t.id || !k)
+        return kFailedExperience;
+    p->loyalty = std::max(p->loyalty - attribute * k->repute / 500, 0);
+    bool gives = p->loyalty == 0 || (p->loyalty < 40 && Roll(p->loyalty) < 10);
+    if (gives && t.generalCount <= 75) {
+        int oldKing = p->kingId;
+        EnterService(*p, g, 70, 0);
+        w_.RecomputeTown(t.id);
+        if (oldKing != g.kingId) w_.RecomputeKing(oldKing);
+        w_.RecomputeKing(g.kingId);
+        Report(Where(t) + Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) +
+               Text("IDS_STR_YESADMISSION"));
+        return kFinishedExperience;
+    }
+    Report(Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) + Text("IDS_STR_NOADMISSION"));
+    return kFailedExperience;
 }
 
 std::string BanquetUselessText(const General& general) {

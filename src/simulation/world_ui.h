@@ -11,6 +11,11 @@
 
 namespace velmora {
 
+// After a file operation of the World (load, save, compile): when it failed, shows the World's
+// FailureText() in the platform's error box, as every caller that the player started does.
+// Returns ok.
+bool TellFileFailure(bool ok, const World& world);
+
 // How the player answers a meeting with an enemy (a decision message).
 enum class DecisionAnswer {
     kAutoBattle,  // declined: the meeting is decided by the strength rule

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "battle/battle_session.h"
 #include "data/game_settings.h"
 #include "data/language_texts.h"
 #include "dialogs/choice_dialogs.h"
@@ -36,6 +37,7 @@
 #include "simulation/invariants.h"
 #include "simulation/rules_util.h"
 #include "simulation/strategic_map.h"
+#include "simulation/world_ui.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/town_screen.h"
 #include "text/font_library.h"
@@ -57,9 +59,6 @@ constexpr int kEdgeScroll = 20;
 constexpr int kClickSlack = 3;
 constexpr int kCorpsBox = 10;  // half the corps' hit box, which sits 10 pixels above its foot
 constexpr int kKeyP = 'P';
-// How list items draw their pictures: as they are, and reduced to a third (portraits).
-
-int g_tickDivider = 0;
 
 // The corps of the player's King? (a corps of another King otherwise)
 bool IsPlayers(const World& w, const Corps& c) {
@@ -107,10 +106,10 @@ void CampaignViewPoint(const World& w, int* x, int* y) {
     }
 }
 
-bool TickDue(int gameSpeed) {
+bool TickDue(int gameSpeed, int* count) {
     if (gameSpeed < 2) return true;
-    const bool due = g_tickDivider == 0;
-    g_tickDivider = (g_tickDivider + 1) % gameSpeed;
+    const bool due = *count == 0;
+    *count = (*count + 1) % gameSpeed;
     return due;
 }
 
@@ -148,7 +147,7 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
         StrategicMap strategic;
         if (StrategicMapFromInterfaceMap(*mapView_, &strategic)) w.AttachMap(strategic);
     }
-    gui::SetNoticeArea(400, 40, 0, viewHeight_ - 8);
+    campaign_->Views().ReportList().noticeArea = {400, 40, 0, viewHeight_ - 8};
 
     gui::SharedLibrary(gui::kMessageLibraryName);  // the lists' cell pictures
     // The box pictures that the World's messages name; the mark-up only finds open libraries.
@@ -234,7 +233,7 @@ void StrategicMapScreen::OnClose() {
 void StrategicMapScreen::ResetCampaignState() {
     paused_ = 0;
     raining_ = snowing_ = 0;
-    gui::ClearSnowFlakes();
+    weather_.ClearFlakes();
     PlayLoop("rain.wav", false);
     PlayLoop("snow.wav", false);
     warPending_ = 0;
@@ -268,7 +267,7 @@ void StrategicMapScreen::OnTimer(int id) {
     if (gameEnded_ || warPending_) return;
     WeatherSounds();
     if (!campaign_->GetWorld().PlayerKing() || paused_) return;
-    if (TickDue(Options().gameSpeed)) AdvanceGameTime();
+    if (TickDue(Options().gameSpeed, &tickCount_)) AdvanceGameTime();
 }
 
 void StrategicMapScreen::AdvanceGameTime() {
@@ -329,9 +328,9 @@ void StrategicMapScreen::HandleWorldMessages() {
             case kMsgSnow:
                 snowing_ = m.first;
                 if (snowing_) {
-                    gui::StartSnowFlakes();
+                    weather_.StartFlakes();
                 } else {
-                    gui::StopSnowFlakes();
+                    weather_.StopFlakes();
                 }
                 raining_ = 0;
                 break;
@@ -396,15 +395,12 @@ bool StrategicMapScreen::HandleDecision(const WorldMessage& m) {
 void StrategicMapScreen::EnterWarWith(int ownCorps, int otherCorps, int townId,
                                       bool playerAttacks) {
     const Town* town = campaign_->GetWorld().FindTown(townId);
-    const int defence = town ? town->defence : 0;
     warOwnCorps_ = ownCorps;
     warOtherCorps_ = otherCorps;
     warPending_ = 1;
-    // The town's defence helps the side that holds the town.
-    const int ownBonus = town && !playerAttacks ? defence : 0;
-    const int otherBonus = town && playerAttacks ? defence : 0;
+    const battle::SideBonuses bonus = battle::TownDefenceBonuses(town, playerAttacks);
     const std::string warMap = town ? rules::Field(town->warMapName) : std::string();
-    RunWar(ownCorps, otherCorps, warMap, playerAttacks, ownBonus, otherBonus);
+    RunWar(ownCorps, otherCorps, warMap, playerAttacks, bonus.player, bonus.enemy);
 }
 
 void StrategicMapScreen::RunWar(int ownCorps, int otherCorps, const std::string& warMap,
@@ -533,7 +529,7 @@ void StrategicMapScreen::LoadSavedGame(int slot) {
     Deactivate();
     auto loaded = std::make_shared<Campaign>();
     World& w = loaded->GetWorld();
-    if (w.LoadGame(slot)) {
+    if (TellFileFailure(w.LoadGame(slot), w)) {
         campaign_ = loaded;
         if (onCampaignLoaded) onCampaignLoaded(campaign_);
         campaign_->RestartRules();
@@ -871,8 +867,8 @@ void StrategicMapScreen::DrawBackground(Canvas& canvas, int mouseX, int mouseY) 
                                   orderMarkAge_);
         campaign_->Views().DrawMapSpriteLabels(canvas, text::GetDefaultFonts().tooltip);
     }
-    if (raining_) gui::DrawSnowStreaks(canvas, scrollDeltaX_);
-    gui::DrawSnowFlakes(canvas, scrollDeltaX_, std::max(scrollDeltaY_, 0));
+    if (raining_) weather_.DrawStreaks(canvas, scrollDeltaX_);
+    weather_.DrawFlakes(canvas, scrollDeltaX_, std::max(scrollDeltaY_, 0));
     graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
     if (craf && barImage_ >= 0) {
         craf->Draw(canvas, 0, viewHeight_, barImage_, 0);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/effects.h"
 #include "shell/screen.h"
 #include "simulation/world_ui.h"
 
@@ -117,6 +118,8 @@ class StrategicMapScreen : public Screen, public WorldUi {
     void SetPaused(bool on) { paused_ = on ? 1 : 0; }
     bool Raining() const { return raining_ != 0; }
     bool Snowing() const { return snowing_ != 0; }
+    // Whether snow flakes are falling on the map (they go on a while after the snow stops).
+    bool FlakesFalling() const { return weather_.FlakesActive(); }
     bool WarPending() const { return warPending_ != 0; }
     bool MapLoaded() const { return mapLoaded_; }
     gui::ItemList* TownList() const { return townList_; }
@@ -158,6 +161,7 @@ class StrategicMapScreen : public Screen, public WorldUi {
 
     std::shared_ptr<Campaign> campaign_;
     std::unique_ptr<MapView> mapView_;
+    gui::Weather weather_;
     MiniMap* miniMap_ = nullptr;
     gui::ItemList* townList_ = nullptr;
     gui::ItemList* corpsList_ = nullptr;
@@ -173,6 +177,7 @@ class StrategicMapScreen : public Screen, public WorldUi {
     int dragging_ = 0;
     int rightDown_ = 0;
     int warResult_ = 0;
+    int tickCount_ = 0;  // timer events counted for the game speed
     int warPending_ = 0;
     int warOwnCorps_ = 0, warOtherCorps_ = 0;
     int paused_ = 0;
@@ -199,8 +204,8 @@ SheetPlace PlaceSheet(int font, const InfoText& info, int mouseX, int mouseY);
 // without one his first corps, else (0, 0).
 void CampaignViewPoint(const World& world, int* x, int* y);
 
-// Counts timer events for the game speed (one count for the process): true when this event is
-// due a tick (speeds below 2 tick on every event, speed n on every n-th).
-bool TickDue(int gameSpeed);
+// Counts timer events for the game speed in *count (the map's own): true when this event is due
+// a tick (speeds below 2 tick on every event, speed n on every n-th).
+bool TickDue(int gameSpeed, int* count);
 
 }  // namespace velmora::strategy

@@ -46,10 +46,6 @@ constexpr int kMenuX = 605, kMenuY = 5;
 constexpr int kExitX = 591, kExitY = 449;
 constexpr int kStatusX = 317, kStatusY = 459;
 
-bool IsBusy(const General& g) {
-    return g.work != kWorkRest && g.work != kWorkWait;
-}
-
 std::vector<int> ServingGenerals(const World& world, const Town& town) {
     std::vector<int> ids;
     for (int i = 0; i < std::clamp(town.generalCount, 0, kTownGeneralSlots); ++i)
@@ -133,15 +129,17 @@ struct TimedWorkCommand {
     CommandResult (Simulation::*start)(int general);
 };
 constexpr TimedWorkCommand kTimedWorks[] = {
-    {1006, "搜寻宝物", 20, "搜寻宝物?(需1000金)", "TOWN_ASK_TREASURE",
+    {kTownFindTreasure, "搜寻宝物", 20, "搜寻宝物?(需1000金)", "TOWN_ASK_TREASURE",
      &Simulation::StartFindTreasure},
-    {1015, "搜寻宝物", 30, "搜寻宝物?(需1000金)", "TOWN_ASK_TREASURE",
+    {kTownFindTreasureToo, "搜寻宝物", 30, "搜寻宝物?(需1000金)", "TOWN_ASK_TREASURE",
      &Simulation::StartFindTreasure},
-    {1010, "搜寻人才", 20, "搜寻人才?(需1000金)", "TOWN_ASK_TALENT", &Simulation::StartFindTalent},
-    {1011, "筑城", 40, "筑城么?(需1000金)", "TOWN_ASK_WALLS", &Simulation::StartWalls},
-    {1012, "治水", 40, "治水么?(需1000金)", "TOWN_ASK_FLOODS", &Simulation::StartWater},
-    {1013, "开发", 40, "开发么?(需1000金)", "TOWN_ASK_FARMING", &Simulation::StartDevelop},
-    {1014, "训练", 40, "训练么?(需1000金)", "TOWN_ASK_TRAINING", &Simulation::StartTraining},
+    {kTownFindTalent, "搜寻人才", 20, "搜寻人才?(需1000金)", "TOWN_ASK_TALENT",
+     &Simulation::StartFindTalent},
+    {kTownWalls, "筑城", 40, "筑城么?(需1000金)", "TOWN_ASK_WALLS", &Simulation::StartWalls},
+    {kTownWater, "治水", 40, "治水么?(需1000金)", "TOWN_ASK_FLOODS", &Simulation::StartWater},
+    {kTownDevelop, "开发", 40, "开发么?(需1000金)", "TOWN_ASK_FARMING", &Simulation::StartDevelop},
+    {kTownTraining, "训练", 40, "训练么?(需1000金)", "TOWN_ASK_TRAINING",
+     &Simulation::StartTraining},
 };
 
 // "@LIB(sgbk.glb)@img(IDG_picture)@r@dx(indent)" in GBK.
@@ -238,7 +236,7 @@ void TownScreen::Open(MainWindow* window) {
                                         rules::Field(town_->townMapName));
     if (scene_->GetMap()) scene_->GetMap()->ScrollTo(0, kScrollY);
     platform::Get().SetTimer(kReportTimer, 50);
-    gui::SetNoticeArea(400, 0, 0, 480 - barHeight_);
+    campaign_->Views().ReportList().noticeArea = {400, 0, 0, 480 - barHeight_};
 
     if (craf && craf->IndexOf("IDG_BTNMENU") > 0)
         dialogs::CommandButton(this, kMenuX, kMenuY, kTownMenuId, World::kCrafLibrary,
@@ -484,7 +482,7 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
         if (chosen > 0 && (!general_ || chosen != general_->id)) Select(chosen);
         return;
     }
-    if (value == kTownButtonId || value == 1100) {
+    if (value == kTownButtonId || value == kTownListPlate) {
         if (type != kEventDoubleClick || !king_) return;
         const int town = dialogs::ChooseTown(campaign_->GetWorld(), king_->towns,
                                              std::clamp(king_->townCount, 0, 80), false);
@@ -496,22 +494,22 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
         Exit();
     } else if (value == kTownMenuId) {
         Options();
-    } else if (value >= 1000 && value <= 1004) {
+    } else if (value >= kTownConscriptFirst && value <= kTownConscriptLast) {
         if (general_ && FreeForWork(*general_)) {
-            dialogs::OpenConscription(*campaign_, general_->id, value - 999);
+            dialogs::OpenConscription(*campaign_, general_->id, value - kTownConscriptFirst + 1);
             RefreshSoldierLists();
         }
-    } else if (value == 1005) {
+    } else if (value == kTownExpedition) {
         if (dialogs::OpenExpedition(*campaign_, town_->id, false) > 0) {
             campaign_->Sim().Report("", kMsgReportRefresh);
             Exit();
         }
-    } else if (value == 1007) {
+    } else if (value == kTownGovernorOffice) {
         if (general_) OpenGovernorOffice(campaign_, town_->id, general_->id);
         FillLists();
-    } else if (value == 1008) {
+    } else if (value == kTownTrade) {
         dialogs::OpenTrade(*campaign_, town_->id);
-    } else if (value == 1009) {
+    } else if (value == kTownPersuade) {
         if (town_->prisonerCount <= 0) {
             Tell(ScreenText("TOWN_NO_PRISONERS", "没有俘虏"));
             return;
@@ -523,9 +521,10 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
         if (prisoner <= 0 || !general_ || !FreeForWork(*general_)) return;
         Tell(std::string(Gbk("@LIB(sgbk.glb)@img(IDG_招降)@r@dx(50)")) +
              campaign_->Sim().StartPersuasion(general_->id, prisoner).text);
-    } else if (value == 1006 || (value >= 1010 && value <= 1015)) {
+    } else if (value == kTownFindTreasure ||
+               (value >= kTownFindTalent && value <= kTownFindTreasureToo)) {
         TimedWork(value);
-    } else if (value == 1016) {
+    } else if (value == kTownBanquet) {
         if (general_) dialogs::OpenBanquet(*campaign_, general_->id);
     }
 }

@@ -37,6 +37,24 @@ inline constexpr int kTownGeneralListId = 802;
 inline constexpr int kTownButtonId = 803;
 inline constexpr int kTownMenuId = 900;
 inline constexpr int kReportTimer = 3;
+// What the plates of the town scene post (content/maps/town.txt names them too).
+enum TownCommand : int {
+    kTownConscriptFirst = 1000,  // 1000..1004: conscription of soldier kind 1..5
+    kTownConscriptLast = 1004,
+    kTownExpedition = 1005,
+    kTownFindTreasure = 1006,
+    kTownGovernorOffice = 1007,
+    kTownTrade = 1008,
+    kTownPersuade = 1009,
+    kTownFindTalent = 1010,
+    kTownWalls = 1011,
+    kTownWater = 1012,
+    kTownDevelop = 1013,
+    kTownTraining = 1014,
+    kTownFindTreasureToo = 1015,  // a second treasure plate, with its question indented further
+    kTownBanquet = 1016,
+    kTownListPlate = 1100,  // the list of the King's towns, as the town's name button
+};
 inline constexpr int kCheatRichesValue = 8888;
 inline constexpr int kCheatPrisonersValue = 7777;
 inline constexpr int kTownSoldierKinds = 5;

@@ -19,6 +19,9 @@ constexpr int64_t kPenLimit = int64_t{1} << 30;
 struct MarkupState {
     MarkupImageSource* source = nullptr;
     MarkupLibrary current = nullptr;
+    // The watch on cut texts and how many pauses of it are open.
+    std::function<void(const CutText&)> cutWatch;
+    int cutWatchPauses = 0;
 };
 
 MarkupState& Markup() {
@@ -468,12 +471,6 @@ void ForgetMarkupLibrary(MarkupLibrary library) {
 }
 
 namespace {
-std::function<void(const CutText&)>& CutWatch() {
-    static std::function<void(const CutText&)> watch;
-    return watch;
-}
-int g_cutWatchPauses = 0;
-
 void CheckCut(const Canvas& canvas, int start, int x, int y, const char* text) {
     Walk measure(nullptr, start, 0, 0, 0);
     measure.Run(text);
@@ -489,20 +486,20 @@ void CheckCut(const Canvas& canvas, int start, int x, int y, const char* text) {
     if (!startsInside || cut.width <= 0) return;
     cut.cut = cut.x + cut.width > cut.clipRight || cut.y + cut.height > cut.clipBottom;
     cut.text = text;
-    CutWatch()(cut);
+    Markup().cutWatch(cut);
 }
 }  // namespace
 
 void SetCutTextWatch(std::function<void(const CutText&)> watch) {
-    CutWatch() = std::move(watch);
+    Markup().cutWatch = std::move(watch);
 }
 
 CutTextWatchPause::CutTextWatchPause() {
-    ++g_cutWatchPauses;
+    ++Markup().cutWatchPauses;
 }
 
 CutTextWatchPause::~CutTextWatchPause() {
-    --g_cutWatchPauses;
+    --Markup().cutWatchPauses;
 }
 
 void DrawText(Canvas& canvas, int font, int x, int y, const char* text, Pixel colour) {
@@ -512,7 +509,7 @@ void DrawText(Canvas& canvas, int font, int x, int y, const char* text, Pixel co
         return;
     }
     if (!text) return;
-    if (CutWatch() && g_cutWatchPauses == 0) CheckCut(canvas, start, x, y, text);
+    if (Markup().cutWatch && Markup().cutWatchPauses == 0) CheckCut(canvas, start, x, y, text);
     Walk walk(&canvas, start, x, y, colour);
     walk.Run(text);
 }

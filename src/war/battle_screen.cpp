@@ -439,15 +439,16 @@ int BattleScreen::CursorFor(int x, int y) {
     }
     if (!InMapView(x, y)) return kCursorPanel;
     switch (battle_.WhatIsAt(mapX, mapY)) {
-        case 1:
+        case Battle::kSpotOwnUnit:
             return kCursorOwn;
-        case 3:
+        case Battle::kSpotTarget:
             return kCursorAttack;
-        case 9:
+        case Battle::kSpotGround:
             return kCursorWalk;
-        default:
-            return kCursorNothing;
+        case Battle::kSpotNothing:
+            break;
     }
+    return kCursorNothing;
 }
 
 int BattleScreen::PageShown() const {

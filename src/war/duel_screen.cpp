@@ -61,16 +61,12 @@ int SlotOf(int state) {
 }
 
 GdaFile* TauntTable() {
-    static std::unique_ptr<GdaFile> table;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        // A missing table leaves the taunts empty; the duel itself goes on.
-        if (!FindDataFile(kUserKind, kDuelTauntFile).empty()) {
-            table = std::make_unique<GdaFile>();
-            if (!table->Open(kDuelTauntFile)) table.reset();
-        }
-    }
+    // Read on first use. A missing table leaves the taunts empty; the duel itself goes on.
+    static const std::unique_ptr<GdaFile> table = []() -> std::unique_ptr<GdaFile> {
+        if (FindDataFile(kUserKind, kDuelTauntFile).empty()) return nullptr;
+        auto read = std::make_unique<GdaFile>();
+        return read->Open(kDuelTauntFile) ? std::move(read) : nullptr;
+    }();
     return table.get();
 }
 

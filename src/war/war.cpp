@@ -6,6 +6,7 @@
 #include "platform/gbk.h"
 #include "platform/random.h"
 #include "shell/main_window.h"
+#include "simulation/world_ui.h"
 #include "war/war_council_screen.h"
 #include "world/world.h"
 
@@ -52,7 +53,7 @@ void EnterWar(Screen* parent, std::shared_ptr<Campaign> campaign, int playerCorp
 bool StartTestWar(Screen* parent, std::string* why) {
     auto campaign = std::make_shared<Campaign>();
     World& w = campaign->GetWorld();
-    if (!w.LoadScenario(1)) {
+    if (!TellFileFailure(w.LoadScenario(1), w)) {
         *why = Utf8ToGbk("无法读取剧本");
         return false;
     }

@@ -143,15 +143,18 @@ std::string InterfaceText(const char* key) {
     if (TextLookup()) return TextLookup()(key);
     // English takes the table's texts from its catalogue, where they carry the table's name.
     if (English()) return LanguageText(std::string("djset:") + key);
-    static GdaFile table;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
+    // The table, read on first use.
+    static struct {
+        GdaFile table;
+        bool tried = false;
+    } cache;
+    if (!cache.tried) {
+        cache.tried = true;
         std::string path = FindDataFile(kDataUser, "djset.gda");
-        if (!path.empty()) table.LoadFile(path);
+        if (!path.empty()) cache.table.LoadFile(path);
     }
-    int row = table.IndexOf(key);
-    const char* cell = row >= 0 ? table.GetCell(row, 1) : nullptr;
+    int row = cache.table.IndexOf(key);
+    const char* cell = row >= 0 ? cache.table.GetCell(row, 1) : nullptr;
     return cell ? cell : "???";
 }
 

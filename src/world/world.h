@@ -257,13 +257,15 @@ class World {
     void AddLogEntry(const std::string& text);
     std::vector<std::string>& EventLog() { return s_.eventLog; }
 
-    // --- files (world_file.cpp). Texts of failures go to a message box and to LastError().
+    // --- files (world_file.cpp). Nothing here shows a box: a failure leaves the text the player
+    // is shown in FailureText() (GBK) and the same with its reason for logs in LastError().
     bool LoadScenario(int s);
     bool LoadGame(int slot);
     bool SaveGame(int slot);
     // Builds "gamedata.dat" from "gamedata.txt", both in the user folder.
     bool CompileWorldSource();
     const std::string& LastError() const { return lastError_; }
+    const std::string& FailureText() const { return failureText_; }
     // The save title of the current state (GBK).
     std::string SaveTitle() const;
     // Save bytes of the current state.
@@ -309,6 +311,7 @@ class World {
     std::unique_ptr<Howgo> howgo_;
     std::vector<MapPlace> places_;
     std::string lastError_;
+    std::string failureText_;
     std::vector<WorldListener*> listeners_;
     Tuning tuning_;
     EscapeLuckTable escapeLuck_;

@@ -298,12 +298,6 @@ std::string UserFile(const std::string& name) {
     return found.empty() ? direct : found;
 }
 
-void ShowBox(const std::string& text) {
-    if (platform::Installed())
-        platform::Get().MessageBox(text, "Velmora", platform::BoxButtons::kOk,
-                                   platform::BoxIcon::kError);
-}
-
 }  // namespace
 
 // --- the world data file
@@ -338,6 +332,10 @@ std::string SaveFileName(int slot) {
 
 int ClampSaveSlot(int slot) {
     return std::clamp(slot, 0, kMaxSaveSlot);
+}
+
+std::string SavePath(int slot) {
+    return UserDirectory() + SaveFileName(slot);
 }
 
 std::vector<uint8_t> WriteSaveBytes(const WorldState& s, const std::string& title) {
@@ -525,6 +523,34 @@ bool ReadSaveSummary(ByteSource& in, SaveSummary* out, std::string* error) {
     return true;
 }
 
+SaveSlotState ReadSaveSlot(const std::string& path, std::string* title) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return SaveSlotState::kMissing;
+    std::vector<uint8_t> bytes;
+    // A FIFO or a device in a save's place is never opened.
+    if (!std::filesystem::is_regular_file(status) || !ReadWholeFile(path, &bytes, size_t{64} << 20))
+        return SaveSlotState::kUnreadable;
+    ByteReader in(bytes.data(), bytes.size());
+    SaveSummary summary;
+    std::string why;
+    if (!ReadSaveSummary(in, &summary, &why))
+        return SaveIsNewer(summary) ? SaveSlotState::kNewer : SaveSlotState::kDamaged;
+    *title = summary.title;
+    return SaveSlotState::kValid;
+}
+
+std::vector<SaveSlot> ListSaves(int first, int end) {
+    std::vector<SaveSlot> out;
+    for (int slot = first; slot < end; ++slot) {
+        SaveSlot s;
+        s.slot = slot;
+        s.state = ReadSaveSlot(SavePath(slot), &s.title);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
 // --- a description of what a save holds
 
 namespace {
@@ -710,7 +736,7 @@ bool World::LoadGameBytes(const std::vector<uint8_t>& save, const std::vector<ui
     return true;
 }
 
-// Reads a file the load needs; on failure the player is told with the given message.
+// Reads a file the load needs; on failure the player's text is the given message.
 bool World::ReadForLoad(const std::string& path, const char* message, std::vector<uint8_t>* bytes) {
     if (ReadWholeFile(path, bytes, size_t{64} << 20)) return true;
     lastError_ = message;
@@ -730,18 +756,19 @@ bool World::ReadForLoad(const std::string& path, const char* message, std::vecto
         text += "\r\n" + Utf8ToGbk(what);
         lastError_ += " (" + what + ")";
     }
-    ShowBox(text);
+    failureText_ = text;
     return false;
 }
 
-// Ends a load: a damaged file is reported to the player, the reason kept for tools and tests.
+// Ends a load: a damaged file gets the player's short text, the reason kept for tools and tests.
 bool World::FinishLoad(bool loaded, const std::string& why) {
     if (loaded) {
         lastError_.clear();
+        failureText_.clear();
         return true;
     }
     lastError_ = "Load data err!";
-    ShowBox(lastError_);
+    failureText_ = lastError_;
     lastError_ += " (" + why + ")";
     return false;
 }
@@ -756,7 +783,7 @@ bool World::LoadScenario(int s) {
 
 bool World::LoadGame(int slot) {
     std::vector<uint8_t> save, worldFile;
-    if (!ReadForLoad(UserDirectory() + SaveFileName(slot), "Open data file failed!", &save) ||
+    if (!ReadForLoad(SavePath(slot), "Open data file failed!", &save) ||
         !ReadForLoad(UserFile("gamedata.dat"), "Open file failed!", &worldFile)) {
         return false;
     }
@@ -772,18 +799,19 @@ bool World::SaveGame(int slot) {
     std::string why;
     if (!MakeUserDirectory(&why)) {
         lastError_ = "Open file failed!";
-        ShowBox(lastError_ + "\r\n" + Utf8ToGbk(why));
+        failureText_ = lastError_ + "\r\n" + Utf8ToGbk(why);
         lastError_ += " (" + why + ")";
         return false;
     }
-    std::string path = UserDirectory() + SaveFileName(slot);
+    std::string path = SavePath(slot);
     if (!platform::WriteFileAtomically(path, bytes.data(), bytes.size(), &why)) {
         lastError_ = "Open file failed!";
-        ShowBox(lastError_ + "\r\n" + Utf8ToGbk(why));
+        failureText_ = lastError_ + "\r\n" + Utf8ToGbk(why);
         lastError_ += " (" + why + ")";
         return false;
     }
     lastError_.clear();
+    failureText_.clear();
     return true;
 }
 
@@ -795,22 +823,23 @@ bool World::CompileWorldSource() {
     std::error_code ec;
     if (!std::filesystem::exists(source, ec)) {
         lastError_ = "Open file failed!";
-        ShowBox(lastError_);
+        failureText_ = lastError_;
         return false;
     }
     // The compiled file goes to the player's folder, which lookups search before the data tree.
     if (!MakeUserDirectory(&why)) {
         lastError_ = why;
-        ShowBox(Utf8ToGbk(why));
+        failureText_ = Utf8ToGbk(why);
         return false;
     }
     std::string out = UserDirectory() + "gamedata.dat";
     if (!CompileWorldSourceFile(source, out, havePositions ? &positions : nullptr, &why)) {
         lastError_ = why;
-        ShowBox(why);
+        failureText_ = why;
         return false;
     }
     lastError_.clear();
+    failureText_.clear();
     return true;
 }
 

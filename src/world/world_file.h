@@ -76,6 +76,28 @@ std::string DescribeSaveState(const WorldState& state);
 // The save file name of a slot ("gamedate.N", slot clamped to 0..100).
 std::string SaveFileName(int slot);
 int ClampSaveSlot(int slot);
+// Where a slot's save is: the player's folder and SaveFileName. The one place a slot's path is
+// made, for saving, loading and the listing alike.
+std::string SavePath(int slot);
+
+// What a save slot's file holds.
+enum class SaveSlotState {
+    kMissing,     // no file
+    kUnreadable,  // a file is there but cannot be read (not a regular file, no permission)
+    kDamaged,     // cut short, out of range, not a save or its checksum does not match
+    kNewer,       // made by a later version of the game
+    kValid,
+};
+// Reads the file at path whole: kValid with its title (GBK) when the save reads cleanly, otherwise
+// why it cannot be loaded. Never opens a FIFO or a device.
+SaveSlotState ReadSaveSlot(const std::string& path, std::string* title);
+struct SaveSlot {
+    int slot = 0;
+    SaveSlotState state = SaveSlotState::kMissing;
+    std::string title;  // GBK, for a valid save
+};
+// The slots first..end-1 of the player's folder, in slot order, missing ones included.
+std::vector<SaveSlot> ListSaves(int first, int end);
 
 // --- the text source
 

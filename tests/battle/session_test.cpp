@@ -139,6 +139,30 @@ TEST(WarMapPlaces, AMapWithoutACampOrARunAwayPointNamesWhatItLacks) {
     }
 }
 
+// The town's defence is the bonus of the side that holds the town; in the open nobody has one.
+TEST(TownDefenceBonuses, GoToTheSideHoldingTheTown) {
+    Town town{};
+    town.defence = 40;
+    struct Case {
+        const Town* town;
+        bool playerAttacks;
+        int player, enemy;
+    };
+    const Case cases[] = {
+        {&town, false, 40, 0},
+        {&town, true, 0, 40},
+        {nullptr, false, 0, 0},
+        {nullptr, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.town ? "at a town" : "in the open") +
+                     (c.playerAttacks ? ", the player attacking" : ", the player defending"));
+        const battle::SideBonuses bonus = battle::TownDefenceBonuses(c.town, c.playerAttacks);
+        EXPECT_EQ(bonus.player, c.player);
+        EXPECT_EQ(bonus.enemy, c.enemy);
+    }
+}
+
 TEST(ForwardDirection, ReadsDegreesUpToTheCommaOrTheEnd) {
     struct Case {
         const char* text;

@@ -86,6 +86,7 @@ TEST(TextCatalogue, DamagedFilesAreRefusedWithAReason) {
         {"a text running past the pool", [](auto* b) { PutU32(b, 28, 0xFFFFFFF0u); }},
         {"a length that wraps round", [](auto* b) { PutU32(b, 20, 0xFFFFFFFFu); }},
         {"a text without its zero", [](auto* b) { (*b)[48 + 3] = 'x'; }},
+        {"a text holding a zero", [](auto* b) { (*b)[48 + 6] = 0; }},
         {"an empty key",
          [](auto* b) {
              PutU32(b, 16, 1);  // the zero after "A"

@@ -340,12 +340,11 @@ TEST_F(ScriptMapTest, EveryLoadReplacesTheEaglesOfTheExplanation) {
     };
     load("AddEagle=3");
     EXPECT_EQ(eagles(), 3);
-    int minX, minY, maxX, maxY;
-    GetEagleArea(&minX, &minY, &maxX, &maxY);
-    EXPECT_EQ(minX, -80);
-    EXPECT_EQ(minY, -80);
-    EXPECT_EQ(maxX, 380);
-    EXPECT_EQ(maxY, 280);
+    const EffectList::EagleArea area = dynamic_cast<EagleFlock*>(map_->Eagles())->list.eagleArea;
+    EXPECT_EQ(area.minX, -80);
+    EXPECT_EQ(area.minY, -80);
+    EXPECT_EQ(area.maxX, 380);
+    EXPECT_EQ(area.maxY, 280);
     load("Title|AddEagle=2");
     EXPECT_EQ(eagles(), 2);
     load("no birds");

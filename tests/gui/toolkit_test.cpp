@@ -380,12 +380,12 @@ TEST(EffectsTest, LoadingBarLengthIsClamped) {
 
 TEST(EffectsTest, EagleInAnEmptyAreaStartsAtTheMinimumAndTurnsBack) {
     EffectList list;
-    SetEagleArea(100, 50, 100, 50);
+    list.eagleArea = {100, 50, 100, 50};
     Eagle* eagle = SpawnEagle(&list);
     ASSERT_NE(eagle, nullptr);
     EXPECT_EQ(eagle->x, 100);
     EXPECT_EQ(eagle->y, 50);
-    SetEagleArea(0, 0, 100, 100);
+    list.eagleArea = {0, 0, 100, 100};
     eagle->x = 101;
     eagle->y = 50;
     eagle->turnRate = 0;
@@ -400,7 +400,6 @@ TEST(EffectsTest, DecorationNeverMovesTheGamesRandomDraws) {
     auto draws = [](bool eagles) {
         SeedRandom(77);
         EffectList list;
-        SetEagleArea(0, 0, 640, 480);
         std::vector<int> out;
         for (int i = 0; i < 5; ++i) {
             if (eagles) {
@@ -438,13 +437,12 @@ TEST(EffectsTest, AnAnimationShowsItsLastFrameForItsDelayBeforeItEnds) {
 
 TEST(EffectsTest, AFullListDeletesTheNewEffect) {
     EffectList list;
-    SetEagleArea(0, 0, 10, 10);
+    list.eagleArea = {0, 0, 10, 10};
     for (int i = 0; i < EffectList::kMaxEffects; ++i) ASSERT_NE(SpawnEagle(&list), nullptr);
     EXPECT_EQ(SpawnEagle(&list), nullptr);
     EXPECT_EQ(list.Count(), EffectList::kMaxEffects);
-    const int living = LivingNotices();
     EXPECT_EQ(AddNotice(&list, "x"), nullptr);
-    EXPECT_EQ(LivingNotices(), living);
+    EXPECT_EQ(list.livingNotices, 0);
 }
 
 // --- the colour tables of the built library, against a direct computation

@@ -209,7 +209,6 @@ TEST_F(StrategicMapTest, PStopsTheTicksButMessagesAndAnimationGoOn) {
     map_->OnTimer(StrategicMapScreen::kGameTimer);
     EXPECT_EQ(map_->ticks, 1);
     EXPECT_NE(W().Clock().tick, tickBefore);
-    gui::StopSnowFlakes();
 }
 
 TEST_F(StrategicMapTest, EachMessageKindIsHandledAsItsTableSays) {
@@ -253,7 +252,6 @@ TEST_F(StrategicMapTest, EachMessageKindIsHandledAsItsTableSays) {
     w.PostMessage({kMsgRain, 1, 0, 0, 0, "rain"});
     map_->HandleWorldMessages();
     EXPECT_FALSE(map_->Snowing());
-    gui::StopSnowFlakes();
 }
 
 TEST_F(StrategicMapTest, TownWarsGiveTheDefenceToTheSideHoldingTheTown) {
@@ -415,7 +413,7 @@ TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
     map_->OnKeyPress('P', 0, 0);
     w.PostMessage({kMsgSnow, 1, 0, 0, 0, "snow"});
     map_->HandleWorldMessages();
-    ASSERT_TRUE(map_->Paused() && map_->Snowing() && gui::SnowFlakesActive());
+    ASSERT_TRUE(map_->Paused() && map_->Snowing() && map_->FlakesFalling());
     // The loaded game is a new campaign: the old one, which only the map held, is gone, and the
     // map shows the new one.
     std::weak_ptr<Campaign> old = campaign_;
@@ -426,7 +424,7 @@ TEST_F(StrategicMapTest, TheGameMenuSavesLoadsAndLeaves) {
     EXPECT_TRUE(old.expired());
     EXPECT_EQ(W().Year(), year);
     EXPECT_TRUE(map_->Active());
-    EXPECT_FALSE(map_->Snowing() || map_->Raining() || gui::SnowFlakesActive());
+    EXPECT_FALSE(map_->Snowing() || map_->Raining() || map_->FlakesFalling());
     EXPECT_TRUE(map_->Paused());
     EXPECT_EQ(map_->TownList()->Count(), 1);
     EXPECT_EQ(map_->ScrollX(), 1000 - 320);

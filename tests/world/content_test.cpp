@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "world/content_source.h"
+#include "content_compiler/content_source.h"
 #include "world_test_util.h"
 
 namespace velmora {

@@ -305,11 +305,42 @@ TEST_F(Saves, ADamagedFileOnDiskReportsLoadDataErr) {
     dir.Write("User/gamedate.4", bytes);
     std::vector<uint8_t> before = W().SaveBytes();
     EXPECT_FALSE(W().LoadGame(4));
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().text, "Load data err!");
+    EXPECT_TRUE(boxes.empty());  // the World shows nothing: the caller shows FailureText()
+    EXPECT_EQ(W().FailureText(), "Load data err!");
     EXPECT_FALSE(W().LoadGame(5));
-    EXPECT_EQ(boxes.back().text, "Open data file failed!");
+    EXPECT_EQ(W().FailureText(), "Open data file failed!");
     EXPECT_EQ(W().SaveBytes(), before);
+}
+
+// The listing reads every slot's file whole: a good save gives its title; a save cut short, a file
+// of another program and a folder in a slot's place are told apart; empty slots are missing.
+TEST_F(Saves, TheListingNamesEachSlotsStateAndTheGoodSavesTitle) {
+    StartCampaign(false);
+    ASSERT_TRUE(W().SaveGame(1));
+    std::vector<uint8_t> cut = W().SaveBytes();
+    cut.resize(cut.size() / 2);
+    dir.Write("User/gamedate.2", cut);
+    dir.Write("User/gamedate.3", "\x89PNG\r\n\x1a\n not a save at all");
+    std::filesystem::create_directories(dir / "User/gamedate.5");
+    EXPECT_EQ(SavePath(3), dir / "User/gamedate.3");
+    EXPECT_EQ(SavePath(250), dir / "User/gamedate.100");
+
+    const std::vector<SaveSlot> slots = ListSaves(0, 7);
+    ASSERT_EQ(slots.size(), 7u);
+    const SaveSlotState want[] = {SaveSlotState::kMissing, SaveSlotState::kValid,
+                                  SaveSlotState::kDamaged, SaveSlotState::kDamaged,
+                                  SaveSlotState::kMissing, SaveSlotState::kUnreadable,
+                                  SaveSlotState::kMissing};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(slots[i].slot, i);
+        EXPECT_EQ(slots[i].state, want[i]);
+        if (want[i] != SaveSlotState::kValid) {
+            EXPECT_EQ(slots[i].title, "");
+        }
+    }
+    EXPECT_EQ(slots[1].title, W().SaveTitle());
+    EXPECT_FALSE(slots[1].title.empty());
 }
 
 TEST_F(Saves, SlotsClampToZeroAndOneHundred) {
@@ -342,7 +373,7 @@ TEST_F(Saves, ASaveThatCannotBeWrittenLeavesTheOldFile) {
     std::filesystem::create_directories(temp);
     W().AddLogEntry("later");
     EXPECT_FALSE(W().SaveGame(6));
-    EXPECT_EQ(boxes.back().text.rfind("Open file failed!", 0), 0u);
+    EXPECT_EQ(W().FailureText().rfind("Open file failed!", 0), 0u);
     std::vector<uint8_t> now;
     ASSERT_TRUE(ReadWholeFile(dir / "User/gamedate.6", &now));
     EXPECT_EQ(now, old);
@@ -366,11 +397,11 @@ TEST_F(Saves, ASlotThroughALinkIsWrittenToItsTargetAndAFifoIsRefused) {
     const std::string fifo = dir / "User/gamedate.8";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(W().LoadGame(8));
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().text, "Open data file failed!\r\n" + fifo + " is not a regular file");
+    EXPECT_TRUE(boxes.empty());  // the World shows nothing: the caller shows FailureText()
+    EXPECT_EQ(W().FailureText(), "Open data file failed!\r\n" + fifo + " is not a regular file");
     EXPECT_EQ(W().SaveBytes(), saved);
     EXPECT_FALSE(W().SaveGame(8));
-    EXPECT_EQ(boxes.back().text, "Open file failed!\r\n" + fifo + " is not a regular file");
+    EXPECT_EQ(W().FailureText(), "Open file failed!\r\n" + fifo + " is not a regular file");
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
@@ -380,10 +411,10 @@ TEST_F(Saves, AFolderThatCannotBeMadeIsNamedAndTheGameGoesOn) {
     dir.Write("blocked", "x");
     WriteRegString("", "UserPath", dir / "blocked/saves");
     EXPECT_FALSE(W().SaveGame(2));
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().text.rfind("Open file failed!", 0), 0u);
-    EXPECT_NE(boxes.back().text.find(dir / "blocked/saves/ cannot be created"), std::string::npos)
-        << boxes.back().text;
+    EXPECT_TRUE(boxes.empty());  // the World shows nothing: the caller shows FailureText()
+    EXPECT_EQ(W().FailureText().rfind("Open file failed!", 0), 0u);
+    EXPECT_NE(W().FailureText().find(dir / "blocked/saves/ cannot be created"), std::string::npos)
+        << W().FailureText();
     // With a folder that can be made, the next save works and makes it.
     WriteRegString("", "UserPath", dir / "new/saves");
     EXPECT_TRUE(W().SaveGame(2)) << W().LastError();
@@ -432,12 +463,12 @@ TEST_F(Saves, ShortRecordsLoadWithAZeroTailAndLongOnesAreCut) {
 TEST_F(Saves, AMissingWorldFileReportsOpenFileFailed) {
     std::filesystem::remove(dir / "User/gamedata.dat");
     EXPECT_FALSE(W().LoadScenario(0));
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().text.rfind("Open file failed!\r\ngamedata.dat was found neither in ", 0),
+    EXPECT_TRUE(boxes.empty());  // the World shows nothing: the caller shows FailureText()
+    EXPECT_EQ(W().FailureText().rfind("Open file failed!\r\ngamedata.dat was found neither in ", 0),
               0u)
-        << boxes.back().text;
+        << W().FailureText();
     // The message names the folders searched.
-    EXPECT_NE(boxes.back().text.find(dir.Path() + " (the working directory)"), std::string::npos);
+    EXPECT_NE(W().FailureText().find(dir.Path() + " (the working directory)"), std::string::npos);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../data/test_util.h"
+#include "content_compiler/content_source.h"
 #include "platform/gbk.h"
-#include "world/content_source.h"
 #include "world/world.h"
 #include "world/world_file.h"
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "content_compiler/content_source.h"
 #include "data/byte_io.h"
 #include "graphics/image_library.h"
 #include "graphics/interface_map.h"
@@ -15,7 +16,6 @@
 #include "platform/settings_store.h"
 #include "simulation/strategic_map.h"
 #include "vtool.h"
-#include "world/content_source.h"
 #include "world/tuning.h"
 #include "world/world_file.h"
 

@@ -8,12 +8,12 @@ namespace {
 
 WebAudio* g_audio = nullptr;
 
-// The most frames one callback of the page asks for (its buffers hold 2048).
+// The most frames the page asks for at once (it asks for 1024, or 2048 from a ScriptProcessor).
 constexpr int kMostFrames = 16384;
 
 }  // namespace
 
-// Called by the page's audio callback: the address of the frames mixed, or null without sound.
+// Called by the page for its sound output: the address of the frames mixed, or null without sound.
 extern "C" EMSCRIPTEN_KEEPALIVE const int16_t* velmora_audio_mix(int frames) {
     if (!g_audio || frames <= 0 || frames > kMostFrames) return nullptr;
     return g_audio->Mix(static_cast<size_t>(frames));

@@ -1,6 +1,7 @@
-// Sound output in the browser: the page's Web Audio context asks the mixer for 16-bit stereo
-// frames from its audio callback, as SDL's device callback does on the desktop. Browsers start
-// the sound only after the player's first click or key; until then the mixer is not asked.
+// Sound output in the browser: the page asks the mixer for 16-bit stereo frames a little ahead of
+// time and hands them to its AudioWorklet (or, without one, from its ScriptProcessor's callback),
+// as SDL's device callback asks on the desktop. Browsers start the sound only after the player's
+// first click or key; until then the mixer is not asked.
 #pragma once
 
 #include <cstdint>

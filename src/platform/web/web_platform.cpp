@@ -12,6 +12,12 @@
 #include "platform/cursors.h"
 #include "platform/gbk.h"
 
+// The page's question box (velmora-page.js): the game's answer number for the button taken.
+EM_ASYNC_JS(int, velmora_ask, (const char* caption, const char* text, int buttons, int error), {
+    if (!Module['ask']) return 1;
+    return await Module['ask'](UTF8ToString(caption), UTF8ToString(text), buttons, error);
+});
+
 namespace velmora::platform {
 
 namespace {
@@ -57,6 +63,11 @@ int VirtualKey(int keyCode) {
         default:
             return 0;
     }
+}
+
+// Whether the page's question box is open: it takes the clicks and keys then.
+bool PageBoxOpen() {
+    return EM_ASM_INT({ return Module['boxOpen'] ? 1 : 0; }) != 0;
 }
 
 class WebPlatform final : public Platform {
@@ -222,40 +233,15 @@ class WebPlatform final : public Platform {
         const std::string caption = GbkToUtf8(captionGbk);
         std::fprintf(icon == BoxIcon::kError ? stderr : stdout, "%s: %s\n", caption.c_str(),
                      text.c_str());
-        // An error is also written into the page, where it stays after the box has gone.
-        if (icon == BoxIcon::kError) {
-            EM_ASM(
-                {
-                    if (Module['showError']) Module['showError'](UTF8ToString($0));
-                },
-                text.c_str());
-        }
-        // The browser's own boxes: OK alone, or OK and Cancel standing for the first two answers.
+        // The page draws the box and waits for the answer; the game's input waits meanwhile
+        // (PageBoxOpen).
         const double opened = emscripten_get_now();
-        const int asked = EM_ASM_INT(
-            {
-                var text = UTF8ToString($0) + '\n\n' + UTF8ToString($1);
-                if ($2 == 0) {
-                    window.alert(text);
-                    return 1;
-                }
-                return window.confirm(text) ? 1 : 0;
-            },
-            caption.c_str(), text.c_str(), buttons == BoxButtons::kOk ? 0 : 1);
+        const int answer = velmora_ask(caption.c_str(), text.c_str(), static_cast<int>(buttons),
+                                       icon == BoxIcon::kError ? 1 : 0);
         // The box waited for the player: not the game's work.
         lastYield_ = emscripten_get_now();
         yieldedMs_ += lastYield_ - opened;
-        switch (buttons) {
-            case BoxButtons::kOk:
-                return kAnswerOk;
-            case BoxButtons::kOkCancel:
-                return asked ? kAnswerOk : kAnswerCancel;
-            case BoxButtons::kYesNo:
-                return asked ? kAnswerYes : kAnswerNo;
-            case BoxButtons::kYesNoCancel:
-                return asked ? kAnswerYes : kAnswerCancel;
-        }
-        return kAnswerOk;
+        return answer > 0 ? answer : kAnswerOk;
     }
 
   protected:
@@ -331,6 +317,7 @@ class WebPlatform final : public Platform {
 
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
         auto* self = static_cast<WebPlatform*>(data);
+        if (PageBoxOpen()) return false;  // the page's box takes the clicks
         self->TrackPointer(*e);
         if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
         if (type == EMSCRIPTEN_EVENT_MOUSEUP && !self->buttonsDown_) return false;
@@ -368,6 +355,7 @@ class WebPlatform final : public Platform {
 
     static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
         auto* self = static_cast<WebPlatform*>(data);
+        if (PageBoxOpen()) return false;  // the page's box takes the keys
         const int code = static_cast<int>(e->keyCode);
         // Alt+Enter switches the page's full screen; the game never sees it.
         if (type == EMSCRIPTEN_EVENT_KEYDOWN && code == kKeyReturn && e->altKey) {

@@ -1,4 +1,4 @@
-#include "world/content_source.h"
+#include "content_compiler/content_source.h"
 
 #include <algorithm>
 #include <fstream>
