@@ -7,7 +7,7 @@
 #   make soak      random play on the sanitizer build for SOAK_SECONDS (default 600)
 #   make fuzz      every fuzz target for FUZZ_SECONDS (default 30), each keeping its corpus
 #   make fuzz-long every fuzz target for 10 minutes (FUZZ_SECONDS), two at a time (FUZZ_JOBS)
-#   make screens   pictures of every screen and dialog into docs/screens/ with an index page
+#   make screens   pictures of every screen and dialog into docs/screens/ (docs/screens/en/ in English)
 #   make web       the game for a web browser, built with Emscripten into build-web/ (docs/web.md)
 #   make web-run   serves build-web/ on 127.0.0.1 and prints the address
 #   make web-test  plays the page in headless Chromium: menu, campaign, saves, music, a battle
@@ -114,9 +114,11 @@ fuzz-long: deps
 	FUZZ_JOBS=$(or $(FUZZ_JOBS),2) bash fuzz/run.sh $(or $(FUZZ_SECONDS),600)
 
 # The screen catalogue: the scripts of tools/screens/ drive the game headless through every screen
-# and dialog (player's folders in a temporary folder) and write docs/screens/ with its index page.
+# and dialog (player's folders in a temporary folder) and write docs/screens/ with its index page,
+# then the same in English into docs/screens/en/.
 screens: data
-	sh tools/screens/run.sh $(BUILD) docs/screens
+	sh tools/screens/run.sh $(BUILD) docs/screens zh
+	sh tools/screens/run.sh $(BUILD) docs/screens/en en
 
 # The browser build. Its objects go to $(WEB_OBJ), the page and its files to $(WEB_BUILD), which any
 # web server can serve as it is. It takes the desktop build's data tree and generated sources, so

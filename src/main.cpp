@@ -4,14 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/game_app.h"
 #include "battle/battle_runner.h"
 #include "data/language.h"
 #include "platform/audio.h"
+#include "platform/gbk.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
@@ -19,10 +22,39 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "simulation/campaign.h"
+#include "text/rich_text.h"
 
 namespace {
 
 using velmora::LaunchOptions;
+
+// The texts drawn so far: whether each was ever drawn whole, and where it was last cut.
+std::map<std::string, std::pair<bool, velmora::text::CutText>>& DrawnTexts() {
+    static std::map<std::string, std::pair<bool, velmora::text::CutText>> drawn;
+    return drawn;
+}
+
+// At the end, tells of each text that was never drawn whole, in UTF-8, with where it was drawn.
+void TellCutTexts() {
+    for (const auto& [text, seen] : DrawnTexts()) {
+        if (seen.first) continue;
+        const velmora::text::CutText& cut = seen.second;
+        std::fprintf(stderr, "velmora: text cut: \"%s\" at %d,%d size %dx%d, box ends at %d,%d\n",
+                     velmora::GbkToUtf8(text).c_str(), cut.x, cut.y, cut.width, cut.height,
+                     cut.clipRight, cut.clipBottom);
+    }
+}
+
+void WatchCutTexts() {
+    velmora::text::SetCutTextWatch([](const velmora::text::CutText& drawn) {
+        auto [entry, fresh] = DrawnTexts().try_emplace(drawn.text, !drawn.cut, drawn);
+        if (!fresh && !drawn.cut) entry->second.first = true;
+        if (drawn.cut) entry->second.second = drawn;
+    });
+    // The table is made before the handler is registered, so it outlives the handler's run.
+    DrawnTexts();
+    std::atexit(TellCutTexts);
+}
 
 bool ParseNumber(const char* text, uint32_t* out) {
     char* end = nullptr;
@@ -177,6 +209,16 @@ const Option kOptions[] = {
          if (!c.options.language) return Fails("--lang takes zh or en");
          return true;
      }},
+    {"--check-text",
+     0,
+     {},
+     false,
+     false,
+     "--check-text",
+     "report on standard error every text drawn cut by its box's\n"
+     "right or bottom edge (for checking a translation)",
+     true,
+     [](Choices&, const char*, const char* const*) { return WatchCutTexts(), true; }},
     {"--gallery",
      0,
      {},

@@ -6,6 +6,7 @@
 #include "app/video_viewer_screen.h"
 #include "battle/battle_runner.h"
 #include "data/game_settings.h"
+#include "data/language_texts.h"
 #include "dialogs/choice_dialogs.h"
 #include "dialogs/king_choice.h"
 #include "dialogs/save_load.h"
@@ -102,7 +103,7 @@ void MainMenuScreen::AskToExit() {
 void MainMenuScreen::CompileWorld() {
     World compiler;
     if (TellFileFailure(compiler.CompileWorldSource(), compiler))
-        gui::MessageBoxF(1, "%s", Gbk("存盘完成!"));
+        gui::MessageBoxF(1, "%s", ScreenText("MENU_SAVED", "存盘完成!"));
 }
 
 // Start-era dialog, ruler choice, then the strategic map.

@@ -5,6 +5,7 @@
 
 #include "battle/lineup.h"
 #include "battle/unit.h"
+#include "data/language_texts.h"
 #include "platform/gbk.h"
 
 namespace velmora::battle {
@@ -179,11 +180,19 @@ std::string BattleControls::SkillRefusal(const GeneralUnit& general, int skillId
     if (!skill) return {};
     int gx = 0, gy = 0;
     general.GetPosition(&gx, &gy);
-    if (general.mp < skill->mpCost)
-        return general.name + Utf8ToGbk("的法力不足，施展不了") + skill->name;
+    const std::string name = DisplayName(general.name);
+    const std::string skillName = DisplayName(skill->name);
+    char line[256];
+    if (general.mp < skill->mpCost) {
+        std::snprintf(line, sizeof(line), ScreenText("WAR_NO_SPIRIT", "%s的法力不足，施展不了%s"),
+                      name.c_str(), skillName.c_str());
+        return line;
+    }
     if (static_cast<int>(Distance(gx, gy, mapX, mapY)) > skill->range) {
-        return skill->name + Utf8ToGbk("够不着那里：请指向离") + general.name +
-               Utf8ToGbk("更近的地方");
+        std::snprintf(line, sizeof(line),
+                      ScreenText("WAR_TOO_FAR", "%s够不着那里：请指向离%s更近的地方"),
+                      skillName.c_str(), name.c_str());
+        return line;
     }
     return {};
 }

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "data/gda.h"
+#include "data/language.h"
+#include "data/language_texts.h"
 
 namespace velmora::battle {
 
@@ -16,6 +18,8 @@ std::unique_ptr<GdaFile>& Table() {
 }  // namespace
 
 std::string WarText(const char* key) {
+    // English takes the table's texts from its catalogue, where they carry the table's name.
+    if (English()) return LanguageText(std::string("wardlg:") + key);
     std::unique_ptr<GdaFile>& table = Table();
     if (!table) {
         table = std::make_unique<GdaFile>();

@@ -62,4 +62,34 @@ std::string FormatDate(int year, int month, int day) {
     return FormatMonth(year, month) + ", Day " + std::to_string(day);
 }
 
+std::string ShortName(std::string_view name) {
+    const size_t space = name.find(' ');
+    if (space == std::string_view::npos || space + 1 >= name.size()) return std::string(name);
+    return std::string(name.substr(0, space + 2)) + ".";
+}
+
+std::string TidySpaces(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    const auto lineBreakAt = [&](size_t i) {
+        return text[i] == '\r' || text[i] == '\n' || text.substr(i, 2) == "@r";
+    };
+    const auto lineStart = [&] {
+        return out.empty() || out.back() == '\r' || out.back() == '\n' || out.ends_with("@r");
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ') {
+            pendingSpace = true;
+            continue;
+        }
+        const bool closing = c == ',' || c == '.' || c == '!' || c == '?' || c == ';' || c == ')';
+        if (pendingSpace && !lineStart() && !closing && !lineBreakAt(i)) out += ' ';
+        pendingSpace = false;
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace velmora

@@ -26,6 +26,15 @@ std::string CountOf(int64_t n, std::string_view singular);
 std::string CountOf(int64_t n, std::string_view singular, std::string_view plural);
 // "Year 190, Month 1, Day 3"; "Year 190, Month 1"; "Year 190".
 std::string FormatDate(int year, int month, int day);
+
+// A name shortened for a narrow box: the given name becomes its initial ("Dong Zhuo" gives
+// "Dong Z.", "Zhuge Liang" gives "Zhuge L."); a name of one word stays as it is.
+std::string ShortName(std::string_view name);
+
+// An English report joined from pieces, tidied: runs of spaces become one, and no space is left
+// at the start or end of a line (lines end at "@r", "\r" and "\n") or before , . ! ? ; or the
+// closing ")". Other text and mark-up are kept as they are.
+std::string TidySpaces(std::string_view text);
 std::string FormatMonth(int year, int month);
 std::string FormatYear(int year);
 

@@ -6,6 +6,7 @@
 
 #include "data/language.h"
 #include "data/paths.h"
+#include "platform/gbk.h"
 
 namespace velmora {
 
@@ -77,6 +78,10 @@ const char* LanguageText(std::string_view key) {
         found = t.missing.insert(shown).first;
     }
     return found->c_str();
+}
+
+const char* ScreenText(std::string_view key, const char* chineseUtf8) {
+    return English() ? LanguageText(key) : Gbk(chineseUtf8);
 }
 
 std::string PinyinName(std::string_view gbkName) {

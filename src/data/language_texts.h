@@ -28,6 +28,11 @@ void UnloadLanguageTexts();
 // box; it is also reported on standard error once.
 const char* LanguageText(std::string_view key);
 
+// A text the screens show: in Chinese the screen's own text, written in UTF-8 where it is used
+// and handed out in GBK (Gbk in platform/gbk.h), so Chinese never depends on a catalogue; in
+// English the catalogue's text of the key (LanguageText).
+const char* ScreenText(std::string_view key, const char* chineseUtf8);
+
 // A name (GBK, as the records keep it) as the player sees it: unchanged in Chinese; in English
 // the names table's form, else the pinyin of a generated name (PinyinName), else the name as it
 // is.

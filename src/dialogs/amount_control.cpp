@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/language_texts.h"
 #include "dialogs/dialog_frame.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
@@ -100,11 +101,13 @@ void AmountControl::Draw(graphics::Canvas& canvas, int, int) {
     if (flags_ & kShowValue) number(kValueX, kValueY, value_);
     if (flags_ & kShowMaximum) number(kMaximumX, kMaximumY, maximum_);
     if (flags_ & kShowPrice) {
-        text::DrawText(canvas, font, left + kPriceX, top + kPriceLabelY, Gbk("单价"), ink);
+        text::DrawText(canvas, font, left + kPriceX, top + kPriceLabelY,
+                       ScreenText("TRADE_UNIT_PRICE", "单价"), ink);
         number(kPriceX, kPriceY, unitPrice_);
     }
     if (flags_ & kShowTotal) {
-        text::DrawText(canvas, font, left + kTotalX, top + kTotalLabelY, Gbk("总计"), ink);
+        text::DrawText(canvas, font, left + kTotalX, top + kTotalLabelY,
+                       ScreenText("TRADE_TOTAL", "总计"), ink);
         number(kTotalX, kTotalY, static_cast<long long>(unitPrice_) * value_);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "data/english_format.h"
+#include "data/language.h"
 #include "gui/message_box.h"
 
 namespace velmora::dialogs {
@@ -15,8 +17,10 @@ AskFunction& Replacement() {
 }  // namespace
 
 int Ask(int buttons, const std::string& textGbk) {
-    if (Replacement()) return Replacement()(buttons, textGbk);
-    return gui::MessageBoxF(buttons, "%s", textGbk.c_str()) == 1 ? 1 : 0;
+    // English texts joined from pieces lose their doubled and stray spaces.
+    const std::string shown = English() ? TidySpaces(textGbk) : textGbk;
+    if (Replacement()) return Replacement()(buttons, shown);
+    return gui::MessageBoxF(buttons, "%s", shown.c_str()) == 1 ? 1 : 0;
 }
 
 void SetAskFunction(AskFunction function) {

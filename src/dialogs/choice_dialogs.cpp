@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "data/language_texts.h"
 #include "dialogs/dialog_frame.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
@@ -113,7 +114,7 @@ void TownChoiceDialog::Confirm() {
     if (chosen_ > 0) {
         EndModal(chosen_);
     } else {
-        gui::MessageBoxF(1, "%s", Gbk("没选择城?"));
+        gui::MessageBoxF(1, "%s", ScreenText("CHOOSE_NO_TOWN", "没选择城?"));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "dialogs/amount_control.h"
 #include "dialogs/ask.h"
 #include "dialogs/dialog_frame.h"
@@ -13,6 +15,7 @@
 #include "gui/item_list.h"
 #include "gui/shared_parts.h"
 #include "panels/campaign.h"
+#include "panels/info_texts.h"
 #include "panels/world_panels.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
@@ -159,8 +162,8 @@ std::vector<int> ExpeditionDialog::MarkedPrisoners() const {
 // Tells what the worker is busy with (under the name of the one marked) and asks whether to
 // cancel it; a yes cancels it with its refund.
 bool ExpeditionDialog::ConfirmBusy(const General& worker, const General& shown) {
-    Tell(rules::Name(shown) + InterfaceText(rules::WorkLabel(worker.work)) + Gbk("中"));
-    if (!Ask(2, Gbk("取消当前工作么?"))) return false;
+    Tell(BusyText(shown, worker.work));
+    if (!Ask(2, ScreenText("TOWN_CANCEL_WORK", "取消当前工作么?"))) return false;
     campaign_.Sim().CancelWork(worker.id);
     return true;
 }
@@ -193,7 +196,7 @@ void ExpeditionDialog::AfterToggle(gui::ItemList* table, int index) {
 void ExpeditionDialog::Confirm() {
     const std::vector<int> marked = MarkedGenerals();
     if (marked.empty()) {
-        Tell(Gbk("没选择将"));
+        Tell(ScreenText("EXPEDITION_NO_GENERAL", "没选择将"));
         return;
     }
     int leader = 0;
@@ -269,7 +272,10 @@ void ExpeditionDialog::DrawBackground(graphics::Canvas& canvas, int, int) {
         DrawLabelledGeneralLine(canvas, kLineX, kLineY, *g);
     if (!prisoners_ || prisoners_->Count() == 0)
         text::DrawText(canvas, font, kPrisonersX + 8, kPrisonersY + 20,
-                       (std::string(Gbk("俘虏：")) + Gbk("无")).c_str(), ink);
+                       (std::string(ScreenText("EXPEDITION_PRISONERS", "俘虏：")) +
+                        ScreenText("EXPEDITION_NONE", "无"))
+                           .c_str(),
+                       ink);
     graphics::ImageLibrary* icons = graphics::FindLibrary(World::kIconLibrary);
     auto icon = [&](int x, int y, const char* nameUtf8) {
         const int image = icons ? icons->IndexOf(std::string("IDG_") + Gbk(nameUtf8)) : -1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "data/language_texts.h"
 #include "dialogs/dialog_frame.h"
 
 #include "graphics/canvas.h"
@@ -190,7 +191,8 @@ void GeneralChoice::Open(MainWindow* window) {
         cancelWork_ = picture;
     } else {
         cancelWork_ = &Add<gui::Button>();
-        cancelWork_->CreateText(this, w - 200, h - 40, 0, 0, kCancelWorkId, Gbk("取消工作"), "");
+        cancelWork_->CreateText(this, w - 200, h - 40, 0, 0, kCancelWorkId,
+                                ScreenText("CHOOSE_CANCEL_WORK", "取消工作"), "");
     }
     cancelWork_->disabled = true;
 
@@ -291,7 +293,7 @@ void GeneralChoice::ConfirmChoice() {
     if (chosen_ > 0 && world_.FindGeneral(chosen_)) {
         EndModal(chosen_);
     } else {
-        gui::MessageBoxF(1, "%s", Gbk("没选择将?"));
+        gui::MessageBoxF(1, "%s", ScreenText("CHOOSE_NO_GENERAL", "没选择将?"));
     }
 }
 
@@ -301,15 +303,18 @@ void GeneralChoice::CancelWork() {
     General* g = world_.FindGeneral(chosen_);
     if (!g || !sim_) return;
     if (Works(*g)) {
-        if (gui::MessageBoxF(2, "%s", Gbk("取消当前工作么?")) != 1) return;
+        if (gui::MessageBoxF(2, "%s", ScreenText("TOWN_CANCEL_WORK", "取消当前工作么?")) != 1)
+            return;
         sim_->CancelWork(g->id);
     } else {
         const General* persuader = PersuaderOf(g->id);
         if (!persuader) {
-            gui::MessageBoxF(1, "%s", Gbk("没有工作"));
+            gui::MessageBoxF(1, "%s", ScreenText("CHOOSE_NO_WORK", "没有工作"));
             return;
         }
-        if (gui::MessageBoxF(2, "%s", Gbk("取消别人招降么?")) != 1) return;
+        if (gui::MessageBoxF(2, "%s", ScreenText("CHOOSE_CANCEL_PERSUASION", "取消别人招降么?")) !=
+            1)
+            return;
         sim_->CancelWork(persuader->id);
     }
     if (cancelWork_) cancelWork_->disabled = true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "data/paths.h"
 #include "dialogs/ask.h"
 #include "graphics/canvas.h"
@@ -99,32 +101,42 @@ void OptionsPanel::Open(MainWindow* window) {
     closing_ = false;
     closeResult_ = 0;
     auto* save = &Add<gui::Button>();
-    save->CreateText(this, kControlX, 50, 0, 0, kSaveButton, Gbk("存储进度"), "");
+    save->CreateText(this, kControlX, 50, 0, 0, kSaveButton, ScreenText("OPTIONS_SAVE", "存储进度"),
+                     "");
     auto* load = &Add<gui::Button>();
-    load->CreateText(this, kControlX, 76, 0, 0, kLoadButton, Gbk("调入进度"), "");
+    load->CreateText(this, kControlX, 76, 0, 0, kLoadButton, ScreenText("OPTIONS_LOAD", "调入进度"),
+                     "");
     save->disabled = load->disabled = !allowSaving_;
     media::SoundManager& sounds = media::SoundManager::Get();
     auto* singleKey = &Add<gui::CheckBox>();
-    singleKey->Create(this, kControlX, 102, 0, 0, kSingleKey, Gbk("单键风格"));
+    singleKey->Create(this, kControlX, 102, 0, 0, kSingleKey,
+                      ScreenText("OPTIONS_ONE_BUTTON", "单键风格"));
     singleKey->bound = &Options().useLBtn;
     auto* sound = &Add<gui::CheckBox>();
-    sound->Create(this, kControlX, 128, 0, 0, kSound, Gbk("音效"));
+    sound->Create(this, kControlX, 128, 0, 0, kSound, ScreenText("OPTIONS_SOUND", "音效"));
     sound->bound = &sounds.soundOn;
     volume_ = &Add<LevelBar>();
     volume_->Create(this, 30, 154, 10, kVolume, (sounds.volume - 10) / 100);
     auto* music = &Add<gui::CheckBox>();
-    music->Create(this, kControlX, 180, 0, 0, kMusic, Gbk("CD音乐"));
+    music->Create(this, kControlX, 180, 0, 0, kMusic, ScreenText("OPTIONS_MUSIC", "CD音乐"));
     music->bound = &media::MusicPlayer::Get().musicOn;
     (new LevelBar())->Create(this, 30, 206, 10, kSpare, 5);
     speed_ = &Add<LevelBar>();
     speed_->Create(this, 92, 232, 5, kSpeed, 5 - Options().gameSpeed);
     auto* leave = &Add<gui::Button>();
-    leave->CreateText(this, kControlX, 258, 0, 0, kLeave, Gbk("退出游戏"), "");
+    leave->CreateText(this, kControlX, 258, 0, 0, kLeave, ScreenText("OPTIONS_QUIT", "退出游戏"),
+                      "");
     // Our own addition below the panel's controls: computer rulers who plan campaigns, gather
     // their generals and play to hold the whole realm, so it does not settle into a standstill.
     auto* ambitious = &Add<gui::CheckBox>();
-    ambitious->Create(this, kControlX, 284, 0, 0, kAmbitious, Gbk("群雄进取"));
+    ambitious->Create(this, kControlX, 284, 0, 0, kAmbitious,
+                      ScreenText("OPTIONS_AMBITIOUS", "群雄进取"));
     ambitious->bound = &Options().ambitiousRulers;
+    // The language: the button names the other one in its own writing, so that a player who
+    // cannot read the current one still finds it.
+    auto* language = &Add<gui::Button>();
+    language->CreateText(this, kLanguageX, kLanguageY, 0, 0, kOptionsLanguageButton,
+                         English() ? Gbk("中文") : "English", "");
     gui::SharedLibrary(gui::kPublicLibraryName);
     gui::CreateStandardButton(this, 140, 252, 9);
     // The panel's picture; without it a plain frame is drawn.
@@ -141,7 +153,8 @@ void OptionsPanel::DrawBackground(graphics::Canvas& canvas, int, int) {
         gui::DrawDialogBackground(canvas, 0, 0, kWidth, kHeight, 0);
     }
     // The panel is parchment: the speed bar's label is written in dark ink like the captions.
-    text::DrawText(canvas, text::kFontSlotM, 44, 230, Gbk("速度"), canvas.MakeColour(40, 30, 20));
+    text::DrawText(canvas, text::kFontSlotM, 44, 230, ScreenText("OPTIONS_SPEED", "速度"),
+                   canvas.MakeColour(40, 30, 20));
 }
 
 void OptionsPanel::OnUpdate() {
@@ -175,6 +188,9 @@ void OptionsPanel::OnEvent(EventType type, int value, intptr_t data) {
             case kLoadButton:
                 Close(kOptionsLoad);
                 break;
+            case kOptionsLanguageButton:
+                ChooseOtherLanguage();
+                break;
             case kLeave:
                 if (ConfirmLeaveGame(nullptr)) EndModal(kOptionsLeaveGame);
                 break;
@@ -191,10 +207,31 @@ void OptionsPanel::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) Close(kOptionsClosed);
 }
 
+Language LanguageAfterChoice(Language current, std::optional<Language> setting) {
+    const Language other = current == Language::kEnglish ? Language::kChinese : Language::kEnglish;
+    // A choice already made and not yet in effect is taken back.
+    return setting.value_or(current) == current ? other : current;
+}
+
+void ChooseOtherLanguage() {
+    const Language current = CurrentLanguage();
+    const Language next = LanguageAfterChoice(current, ReadLanguageSetting());
+    if (!WriteLanguageSetting(next)) {
+        Tell(ScreenText("OPTIONS_LANGUAGE_NOT_WRITTEN", "没能保存设置，语言没有改变。"));
+    } else if (next != current) {
+        Tell(
+            next == Language::kEnglish
+                ? ScreenText("OPTIONS_LANGUAGE_ENGLISH_NEXT", "下次启动游戏时改用英文（English）。")
+                : ScreenText("OPTIONS_LANGUAGE_CHINESE_NEXT", "下次启动游戏时改用中文。"));
+    } else {
+        Tell(ScreenText("OPTIONS_LANGUAGE_KEPT", "游戏仍然使用中文。"));
+    }
+}
+
 bool ConfirmLeaveGame(World* keep) {
-    if (Ask(2, Gbk("确定退出游戏么？")) != 1) return false;
+    if (Ask(2, ScreenText("OPTIONS_CONFIRM_QUIT", "确定退出游戏么？")) != 1) return false;
     if (!keep || TellFileFailure(keep->SaveGame(0), *keep)) return true;
-    return Ask(2, Gbk("没能保存自动存档，仍然退出吗？")) == 1;
+    return Ask(2, ScreenText("OPTIONS_QUIT_UNSAVED", "没能保存自动存档，仍然退出吗？")) == 1;
 }
 
 int OpenOptions(bool allowSaving) {

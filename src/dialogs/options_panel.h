@@ -2,6 +2,9 @@
 // load, mouse style, sound, music, volume, game speed and leaving the game.
 #pragma once
 
+#include <optional>
+
+#include "data/language.h"
 #include "shell/screen.h"
 #include "shell/widget.h"
 
@@ -17,6 +20,8 @@ enum OptionsResult {
     kOptionsSave = 2,
     kOptionsLoad = 3
 };
+// The id of the options panel's language button.
+inline constexpr int kOptionsLanguageButton = 1111;
 
 // A row of segments with one position lit up to; a click or a drag moves the position.
 class LevelBar : public Widget {
@@ -44,6 +49,8 @@ class OptionsPanel : public Dialog {
   public:
     static constexpr int kWidth = 216, kHeight = 316, kLeft = 424;
     static constexpr int kStartY = -300, kRestY = 10, kStep = 30;
+    // The language button, at the top right beside the panel's title.
+    static constexpr int kLanguageX = 150, kLanguageY = 18;
 
     const char* Name() const override { return "OptionsPanel"; }
     void Open(MainWindow* window) override;
@@ -68,6 +75,13 @@ class OptionsPanel : public Dialog {
     bool allowSaving_ = true;
     int closeResult_ = 0;
 };
+
+// The language the settings give after the options panel's language button is pressed: the
+// other language than the one spoken now, or, when that choice is already made (it takes effect
+// at the next start), the current one again.
+Language LanguageAfterChoice(Language current, std::optional<Language> setting);
+// Writes it to the settings and tells the player when it takes effect.
+void ChooseOtherLanguage();
 
 // The question before the game is left ("确定退出游戏么？"): true on yes. With a campaign to keep
 // (its World) it is first written to the automatic save (slot 0, which the load screen lists

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "data/language_texts.h"
 #include "dialogs/amount_control.h"
 #include "dialogs/ask.h"
 #include "dialogs/dialog_frame.h"
@@ -139,7 +140,7 @@ void AmountDialog::Confirm() {
     const int amount = std::clamp(amount_ ? amount_->Value() : 0, 0, std::max(0, maximum_));
     if (type_ == kAmountReward) {
         if (amount < kLeastReward) {
-            Tell(Gbk("最少需50金"));
+            Tell(ScreenText("TOWN_NEED_50_GOLD", "最少需50金"));
             return;
         }
         EndModal(amount);
@@ -221,9 +222,10 @@ void TradeDialog::Open(MainWindow* window) {
     Dialog::Open(window);
     SetRect(160, 130, 320, 220);
     gui::CreateStandardButton(this, 250, 175, 3);
-    CommandButton(this, 80, 100, kTradeBuyId, World::kCrafLibrary, "IDG_BTNFOODBUY", Gbk("买粮"));
+    CommandButton(this, 80, 100, kTradeBuyId, World::kCrafLibrary, "IDG_BTNFOODBUY",
+                  ScreenText("TRADE_BUY", "买粮"));
     CommandButton(this, 180, 100, kTradeSellId, World::kCrafLibrary, "IDG_BTNFOODSELL",
-                  Gbk("卖粮"));
+                  ScreenText("TRADE_SELL", "卖粮"));
 }
 
 void TradeDialog::DrawBackground(graphics::Canvas& canvas, int, int) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "data/english_format.h"
+#include "data/language.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/interface_sound.h"
@@ -159,18 +161,25 @@ void Eagle::Draw(Canvas& canvas) {
 // ================================================================ Notice
 
 namespace {
+constexpr int kScreenRight = 636;
 int MessageFont() {
     return text::GetDefaultFonts().huge;
 }
 }  // namespace
 
 Notice::Notice(EffectList* owner, const std::string& message) : Effect(owner) {
-    text = CutGbk(message, kTextBytes - 1);
+    text = CutGbk(English() ? TidySpaces(message) : message, kTextBytes - 1);
     const EffectList::NoticeArea area = owner ? owner->noticeArea : EffectList::NoticeArea{};
     x = area.x;
     y = area.startY;
     int tw = 0, th = 0;
     text::MeasureText(MessageFont(), &tw, &th, text.c_str());
+    // An English report is longer than the Chinese ones the area was made for: it is broken into
+    // lines that end before the screen's edge.
+    if (English() && x + tw + 20 > kScreenRight) {
+        text = text::WrapText(MessageFont(), kScreenRight - x - 20, text.c_str()).text;
+        text::MeasureText(MessageFont(), &tw, &th, text.c_str());
+    }
     width = tw + 20;
     height = th + 10;
     if (owner) ++owner->livingNotices;

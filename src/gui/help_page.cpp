@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "gui/interface_sound.h"
 #include "gui/shared_parts.h"
@@ -155,13 +156,13 @@ HelpPage* g_current = nullptr;
 std::string HelpTitle(HelpTopic topic) {
     switch (topic) {
         case HelpTopic::kStrategicMap:
-            return Gbk("帮助：战略地图");
+            return ScreenText("HELP_MAP", "帮助：战略地图");
         case HelpTopic::kTownScreen:
-            return Gbk("帮助：城池");
+            return ScreenText("HELP_TOWN", "帮助：城池");
         case HelpTopic::kWarCouncil:
-            return Gbk("帮助：军议");
+            return ScreenText("HELP_COUNCIL", "帮助：军议");
         case HelpTopic::kBattle:
-            return Gbk("帮助：战场");
+            return ScreenText("HELP_BATTLE", "帮助：战场");
     }
     return std::string();
 }
@@ -218,10 +219,12 @@ void HelpPage::DrawBackground(graphics::Canvas& canvas, int, int) {
     }
     char footer[96];
     if (SheetCount() > 1) {
-        std::snprintf(footer, sizeof(footer), Gbk("第 %d/%d 页   ←→ 翻页   Esc、回车或 F1 关闭"),
+        std::snprintf(footer, sizeof(footer),
+                      ScreenText("HELP_PAGES", "第 %d/%d 页   ←→ 翻页   Esc、回车或 F1 关闭"),
                       sheet_ + 1, SheetCount());
     } else {
-        std::snprintf(footer, sizeof(footer), "%s", Gbk("Esc、回车或 F1 关闭"));
+        std::snprintf(footer, sizeof(footer), "%s",
+                      ScreenText("HELP_CLOSE", "Esc、回车或 F1 关闭"));
     }
     canvas.HLine(30, Width() - 31, Height() - 40, faint);
     text::DrawText(canvas, font, 34, Height() - 32, footer, faint);

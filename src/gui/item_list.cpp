@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/english_format.h"
+#include "data/language.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/interface_sound.h"
@@ -239,16 +241,28 @@ void ItemList::DrawItem(Canvas& canvas, int l, int t, int r, int b, Item* item) 
     }
     if ((item->flags & 0xF) == Item::kHasCaption) {
         int tw = 0, th = 0;
-        text::MeasureText(font, &tw, &th, item->text.c_str());
+        int captionFont = font;
+        std::string caption = item->text;
+        text::MeasureText(captionFont, &tw, &th, caption.c_str());
+        // English names are longer than the Chinese ones the cells were made for: one wider
+        // than its cell takes the small letters, and then keeps the initial of a given name.
+        if (English() && tw > r - l - 2) {
+            captionFont = text::kFontSlotS;
+            text::MeasureText(captionFont, &tw, &th, caption.c_str());
+            if (tw > r - l - 2) {
+                caption = ShortName(caption);
+                text::MeasureText(captionFont, &tw, &th, caption.c_str());
+            }
+        }
         const int x = l + (r - l - tw - 2) / 2;
         const int y = b - captionBand + (captionBand - th - 1) / 2;
         if (item->selected) {
             DrawCellBackground(canvas, l, t, r, b, 1);
-            text::DrawText(canvas, font, x + 1, y + 1, item->text.c_str(), 0);
+            text::DrawText(canvas, captionFont, x + 1, y + 1, caption.c_str(), 0);
         } else {
             DrawCellBackground(canvas, l, t, r, b, 0);
         }
-        text::DrawText(canvas, font, x, y, item->text.c_str(), 0xFFFF);
+        text::DrawText(canvas, captionFont, x, y, caption.c_str(), 0xFFFF);
     }
     DrawPicture(canvas, item->library, item->imageIndex, l + 2, t + 2, item->flags & 0xF00);
 }

@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "data/english_format.h"
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "platform/gbk.h"
 #include "simulation/rules_util.h"
 #include "text/rich_text.h"
@@ -33,7 +36,7 @@ std::string Line(const char* key, const std::string& value) {
 }
 // "label  a／b"
 std::string Pair(const std::string& label, int a, int b) {
-    return Format(Gbk("%s  %d／%d"), label.c_str(), a, b);
+    return Format(ScreenText("INFO_PAIR", "%s  %d／%d"), label.c_str(), a, b);
 }
 // "label  value＋bonus"
 std::string WithBonus(const char* key, int value, int bonus) {
@@ -87,12 +90,12 @@ std::string TreasureEffectText(const World& world, int type, int v) {
         case kTreasureTopSkill: {
             const TopSkillInfo* s = world.FindTopSkill(v);
             return Format("%s%s%s", Text("IDS_STR_LEARN").c_str(), Text("IDS_STR_TOPSKILL").c_str(),
-                          s ? Field(s->name).c_str() : std::to_string(v).c_str());
+                          s ? DisplayName(Field(s->name)).c_str() : std::to_string(v).c_str());
         }
         case kTreasureLineup: {
             const LineupInfo* l = world.FindLineup(v);
             return Format("%s%s%s", Text("IDS_STR_LEARN").c_str(), Text("IDS_STR_LINEUP").c_str(),
-                          l ? Field(l->name).c_str() : std::to_string(v).c_str());
+                          l ? DisplayName(Field(l->name)).c_str() : std::to_string(v).c_str());
         }
         case kTreasureLifespan:
             return Add(Text("IDS_STR_LIFE"), v);
@@ -132,6 +135,13 @@ std::string TreasureEffectText(const World& world, int type, int v) {
     return "type error";
 }
 
+std::string BusyText(const General& general, int work) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof(buffer), ScreenText("GENERAL_BUSY", "%s%s中"),
+                  rules::Name(general).c_str(), rules::Text(rules::WorkLabel(work)).c_str());
+    return buffer;
+}
+
 std::string TreasureText(const World& world, const Treasure& t) {
     return TreasureEffectText(world, t.type, t.value);
 }
@@ -168,7 +178,8 @@ InfoText TownText(const World& world, const Town& t) {
     info.lines.push_back(Line("IDS_STR_TRAINING", t.training));
     for (int k = 0; k < kMaxSoldierKinds; ++k) {
         const SoldierKind* kind = world.GetSoldierKind(k);
-        if (kind) info.lines.push_back(Pair(Field(kind->name), t.reserve[k], t.pending[k]));
+        if (kind)
+            info.lines.push_back(Pair(DisplayName(Field(kind->name)), t.reserve[k], t.pending[k]));
     }
     info.lines.push_back(Pair(Text("IDS_STR_RESERVE"), t.reserveTotal, t.reserveCapacity));
     info.lines.push_back(Line("IDS_STR_SOLDIER", t.soldierTotal));
@@ -234,7 +245,8 @@ InfoText GeneralText(const World& world, const General& g) {
     for (int k = 0; k < kMaxSoldierKinds; ++k) {
         const SoldierKind* kind = world.GetSoldierKind(k);
         if (kind)
-            info.lines.push_back(Pair(Field(kind->name), g.soldiers[k].count, g.soldiers[k].limit));
+            info.lines.push_back(
+                Pair(DisplayName(Field(kind->name)), g.soldiers[k].count, g.soldiers[k].limit));
     }
     info.lines.push_back(Line("IDS_STR_SOLDIER", g.soldierTotal));
     info.lines.push_back(Line("IDS_STR_FIGHTPOWER", world.GeneralStrength(g)));
@@ -282,10 +294,13 @@ void DrawInfoWindow(graphics::Canvas& canvas, int font, int x, int y, int width,
     text::DrawText(canvas, font, titleX, titleY, info.title.c_str(),
                    canvas.MakeColour(info.titleColour.r, info.titleColour.g, info.titleColour.b));
     const graphics::Pixel white = canvas.MakeColour(255, 255, 255);
-    for (size_t i = 0; i < info.lines.size(); ++i)
+    for (size_t i = 0; i < info.lines.size(); ++i) {
+        // English lines joined from the interface texts' pieces lose their doubled spaces.
+        const std::string line = English() ? TidySpaces(info.lines[i]) : info.lines[i];
         text::DrawText(canvas, font, x + 10,
-                       y + kInfoFirstLine + kInfoLineStep * static_cast<int>(i),
-                       info.lines[i].c_str(), white);
+                       y + kInfoFirstLine + kInfoLineStep * static_cast<int>(i), line.c_str(),
+                       white);
+    }
 }
 
 }  // namespace velmora

@@ -22,6 +22,8 @@ struct InfoText {
 // knows.
 std::string TreasureEffectText(const World& world, int type, int value);
 std::string TreasureText(const World& world, const Treasure& treasure);
+// That a general is busy with a work, told before he is asked to leave it ("G1搜寻宝物中").
+std::string BusyText(const General& general, int work);
 InfoText TownText(const World& world, const Town& town);
 // The corps lines when the general is in a corps, his own lines otherwise.
 InfoText GeneralText(const World& world, const General& general);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "graphics/colour_table.h"
 #include "graphics/image_library.h"
@@ -106,7 +107,7 @@ CorpsSprite::CorpsSprite(World& world, int id) : corpsId(id) {
     if (const Corps* c = world.FindCorps(id)) {
         flagColour = c->flagColour;
         if (const General* leader = world.FindGeneral(c->id))
-            leaderName = Field(leader->name, sizeof(leader->name));
+            leaderName = DisplayName(Field(leader->name, sizeof(leader->name)));
     }
 }
 
@@ -132,6 +133,8 @@ void CorpsSprite::Draw(World& world, MapView& view, const MapSpriteList& list) {
 }
 
 void CorpsSprite::DrawLabels(World& world, MapView& view, Canvas& canvas, int font) {
+    // The labels scroll with the map: one at the view's edge is not cut by a box.
+    text::CutTextWatchPause scrolling;
     const Corps* c = world.FindCorps(corpsId);
     if (!c || finished) return;
     int rx = 0, ry = 0;
@@ -151,7 +154,7 @@ TownSprite::TownSprite(World& world, int id) : townId(id) {
     if (const Town* t = world.FindTown(id))
         if (const King* k = world.FindKing(t->kingId)) {
             flagColour = k->flagColour;
-            kingName = Field(k->name, sizeof(k->name));
+            kingName = DisplayName(Field(k->name, sizeof(k->name)));
         }
 }
 
@@ -165,7 +168,7 @@ void TownSprite::Update(World& world, InterfaceMap* map) {
     if (!t) return;
     const King* k = t->kingId > 0 ? world.FindKing(t->kingId) : nullptr;
     flagColour = k ? k->flagColour : 0;
-    kingName = k ? Field(k->name, sizeof(k->name)) : std::string();
+    kingName = k ? DisplayName(Field(k->name, sizeof(k->name))) : std::string();
     const int owner = k ? k->id : 0;
     if (owner == lastOwner) return;
     lastOwner = owner;
@@ -188,6 +191,8 @@ void TownSprite::Draw(World& world, MapView& view, const MapSpriteList& list) {
 }
 
 void TownSprite::DrawLabels(World& world, MapView& view, Canvas& canvas, int font) {
+    // The labels scroll with the map: one at the view's edge is not cut by a box.
+    text::CutTextWatchPause scrolling;
     const Town* t = world.FindTown(townId);
     if (!t || finished) return;
     int rx = 0, ry = 0;
@@ -195,7 +200,7 @@ void TownSprite::DrawLabels(World& world, MapView& view, Canvas& canvas, int fon
     if (!Visible(rx, ry)) return;
     int x = 0, y = 0;
     ToCanvas(view, t->x, t->y, &x, &y);
-    const std::string name = Field(t->name, sizeof(t->name));
+    const std::string name = DisplayName(Field(t->name, sizeof(t->name)));
     const int nameY = y + 2 * t->scale + 16;
     int w = 0, h = 0;
     text::MeasureText(font, &w, &h, name.c_str());

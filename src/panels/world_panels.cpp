@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "data/english_format.h"
+#include "data/language.h"
 #include "graphics/image_library.h"
 #include "gui/effects.h"
 #include "panels/map_sprites.h"
@@ -166,13 +168,18 @@ std::array<int, 12> TownSheetValues(const World&, const Town& t) {
 
 void DrawTownSheet(Canvas& canvas, int font, int x, int y, const World& world, const Town& t) {
     const Pixel ink = Ink(canvas);
-    text::DrawText(canvas, font, x + kSheetColumnX[0], y + kSheetNameY, Field(t.name).c_str(), ink);
+    text::DrawText(canvas, font, x + kSheetColumnX[0], y + kSheetNameY, Name(t).c_str(), ink);
     const std::array<int, 12> values = TownSheetValues(world, t);
     for (size_t i = 0; i < values.size(); ++i) {
         const int cx = x + kSheetColumnX[i / 4] + 24, cy = y + kSheetRowY[i % 4];
         if (i == 0) {
             const General* governor = world.FindGeneral(t.governorId);
-            text::DrawText(canvas, font, cx, cy, governor ? Name(*governor).c_str() : "--", ink);
+            std::string name = governor ? Name(*governor) : "--";
+            // An English name wider than its column keeps the initial of the given name.
+            int w = 0, h = 0;
+            text::MeasureText(font, &w, &h, name.c_str());
+            if (English() && w > kSheetColumnX[1] - kSheetColumnX[0] - 26) name = ShortName(name);
+            text::DrawText(canvas, font, cx, cy, name.c_str(), ink);
         } else {
             Number(canvas, font, cx, cy, values[i], ink);
         }

@@ -35,38 +35,48 @@ std::string ExpeditionReport(const std::string& townName, const std::string& cor
                              int generals, int money, int food, int prisoners, int foodDays) {
     char buffer[64];
     std::string report = Gbk("@LIB(sgbk.glb)@img(IDG_出征)@r");
-    report += townName + corpsName;
-    std::snprintf(buffer, sizeof(buffer), Gbk("带领%d员大将"), generals);
+    // In English the town stands apart from the corps' leader: "Luoyang: Dong Zhuo leads ...".
+    report += townName + (English() && !townName.empty() ? ": " : "") + corpsName;
+    // English counts one general in the singular.
+    std::snprintf(buffer, sizeof(buffer),
+                  generals == 1 ? ScreenText("EXPEDITION_LEADS_ONE", "带领%d员大将")
+                                : ScreenText("EXPEDITION_LEADS", "带领%d员大将"),
+                  generals);
     report += buffer;
     if (money > 0 || food > 0) {
-        report += Gbk("@r携带");
+        report += ScreenText("EXPEDITION_TAKING", "@r携带");
         if (money > 0) {
-            std::snprintf(buffer, sizeof(buffer), Gbk(" %d 金"), money);
+            std::snprintf(buffer, sizeof(buffer), ScreenText("EXPEDITION_GOLD", " %d 金"), money);
             report += buffer;
         }
         // "加" joins the food to the money; food alone follows "携带" at once.
         if (food > 0) {
-            std::snprintf(buffer, sizeof(buffer), money > 0 ? Gbk("加 %d 粮") : Gbk(" %d 粮"),
+            std::snprintf(buffer, sizeof(buffer),
+                          money > 0 ? ScreenText("EXPEDITION_ADD_FOOD", "加 %d 粮")
+                                    : ScreenText("EXPEDITION_FOOD", " %d 粮"),
                           food);
             report += buffer;
         }
     }
     if (prisoners > 0) {
-        std::snprintf(buffer, sizeof(buffer), Gbk("@r并携带 %d 名俘虏"), prisoners);
+        std::snprintf(buffer, sizeof(buffer),
+                      ScreenText("EXPEDITION_WITH_PRISONERS", "@r并携带 %d 名俘虏"), prisoners);
         report += buffer;
     }
-    report += Gbk("出征了@r");
+    report += ScreenText("EXPEDITION_MARCHES", "出征了@r");
     if (foodDays <= 0) {
-        report += Gbk("未带粮草!!!");
+        report += ScreenText("EXPEDITION_NO_FOOD", "未带粮草!!!");
     } else {
-        std::snprintf(buffer, sizeof(buffer), Gbk("所带粮草够军团%d天所需"), foodDays);
+        std::snprintf(buffer, sizeof(buffer),
+                      ScreenText("EXPEDITION_FOOD_DAYS", "所带粮草够军团%d天所需"), foodDays);
         report += buffer;
     }
     return report;
 }
 
 CommandResult Simulation::FormExpedition(const ExpeditionOrder& order) {
-    if (order.generals.empty()) return CommandRefused(Gbk("没选择将"));
+    if (order.generals.empty())
+        return CommandRefused(ScreenText("EXPEDITION_NO_GENERAL", "没选择将"));
     // The leader is chosen among the marked generals; anything else is no choice at all.
     if (std::find(order.generals.begin(), order.generals.end(), order.leader) ==
         order.generals.end())
@@ -77,11 +87,15 @@ CommandResult Simulation::FormExpedition(const ExpeditionOrder& order) {
     // let go. One who has marched off meanwhile (another dialog formed his corps) is refused by
     // the forming itself.
     for (int id : order.generals)
-        if (const General* g = w_.FindGeneral(id); g && g->work != kWorkInCorps && IsBusy(*g))
-            return CommandRefused(Name(*g) + Text(WorkLabel(g->work)) + Gbk("中"));
+        if (const General* g = w_.FindGeneral(id); g && g->work != kWorkInCorps && IsBusy(*g)) {
+            char line[160];
+            std::snprintf(line, sizeof(line), ScreenText("GENERAL_BUSY", "%s%s中"),
+                          Name(*g).c_str(), Text(WorkLabel(g->work)).c_str());
+            return CommandRefused(line);
+        }
     const int corps = CreateCorps(town->x, town->y, order.money, order.food, order.leader);
     const Corps* c = corps > 0 ? w_.FindCorps(corps) : nullptr;
-    if (!c) return CommandRefused(Gbk("建立失败!"));
+    if (!c) return CommandRefused(ScreenText("EXPEDITION_FAILED", "建立失败!"));
     for (int id : order.generals)
         if (id != order.leader) AddGeneralToCorps(corps, id);
     for (int id : order.prisoners) AddPrisonerToCorps(corps, id);

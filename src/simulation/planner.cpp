@@ -425,7 +425,10 @@ void Simulation::ReportWar(int attacker, int defender, const Town& target) {
         if (today - it->second < kWarReportDays) return;
         it->second = today;
     }
-    Report(Name(*a) + Gbk("伐") + Name(*d) + Gbk("，兵指") + Name(target));
+    char line[256];
+    std::snprintf(line, sizeof(line), ScreenText("RULER_ATTACKS", "%s伐%s，兵指%s"),
+                  Name(*a).c_str(), Name(*d).c_str(), Name(target).c_str());
+    Report(line);
 }
 
 void Simulation::RaiseBanners() {
@@ -473,7 +476,10 @@ void Simulation::RaiseBanners() {
         w_.RecomputeTown(t->id);
         w_.RecomputeGeneral(best->id);
         w_.RecomputeKing(best->id);
-        Report(Name(*best) + Gbk("于") + Name(*t) + Gbk("举兵自立"));
+        char line[256];
+        std::snprintf(line, sizeof(line), ScreenText("RULER_RISES", "%s于%s举兵自立"),
+                      Name(*best).c_str(), Name(*t).c_str());
+        Report(line);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "world/records.h"
 #include "world/world.h"
 
@@ -14,17 +16,32 @@ template <size_t N>
 inline std::string Field(const char (&text)[N]) {
     return std::string(text, strnlen(text, N));
 }
+// The names as the reports show them: the records' own in Chinese, their English form in English.
 inline std::string Name(const General& g) {
-    return Field(g.name);
+    return DisplayName(Field(g.name));
 }
 inline std::string Name(const Town& t) {
-    return Field(t.name);
+    return DisplayName(Field(t.name));
 }
 inline std::string Name(const King& k) {
-    return Field(k.name);
+    return DisplayName(Field(k.name));
 }
+inline std::string Name(const Treasure& t) {
+    return DisplayName(Field(t.name));
+}
+// An interface text as the reports join it to names and numbers. The reports are built from
+// pieces in the Chinese order, which needs no spaces; in English each piece is set off by spaces
+// so the words do not run together, and the boxes, notices and info windows tidy the doubled
+// spaces (TidySpaces).
 inline std::string Text(const char* key) {
-    return InterfaceText(key);
+    std::string text = InterfaceText(key);
+    if (English() && !text.empty()) text = " " + text + " ";
+    return text;
+}
+// The town a report comes from, before the general it is about: "洛阳" + "吕布" in Chinese,
+// "Luoyang: Lü Bu" in English.
+inline std::string Where(const Town& t) {
+    return English() ? Name(t) + ": " : Name(t);
 }
 inline int Clamp(int v, int lo, int hi) {
     return std::max(lo, std::min(v, hi));

@@ -186,7 +186,7 @@ int Simulation::FinishImprovement(General& g, Town& t, int attribute) {
                                         : &g.training;
     *v = std::min(*v + gain, 100);
     std::string label = Text(WorkLabel(g.work));
-    Report(Name(t) + Name(g) + label + Text("IDS_STR_FINISH") + "," + label +
+    Report(Where(t) + Name(g) + label + Text("IDS_STR_FINISH") + "," + label +
            Text("IDS_STR_DEGREE") + Text("IDS_STR_UP") + Num(gain));
     return kFinishedExperience;
 }
@@ -201,11 +201,11 @@ int Simulation::FinishFindTalent(General& g, Town& t, int attribute) {
             EnterService(*m, g, 50, 50);
             w_.RecomputeTown(t.id);
             w_.RecomputeKing(g.kingId);
-            Report(Name(t) + Name(g) + Text("IDS_STR_FIND") + Name(*m));
+            Report(Where(t) + Name(g) + Text("IDS_STR_FIND") + Name(*m));
             found = true;
         }
     }
-    if (!found) Report(Name(t) + Name(g) + Text("IDS_STR_FINDNOTHING"));
+    if (!found) Report(Where(t) + Name(g) + Text("IDS_STR_FINDNOTHING"));
     return found ? kFinishedExperience : kFailedExperience;
 }
 
@@ -219,10 +219,10 @@ int Simulation::FinishFindTreasure(General& g, Town& t, int attribute) {
         t.hiddenCount = RemoveAt(t.hiddenTreasures, t.hiddenCount, i);
         if (t.treasureCount < kTownTreasureSlots) t.treasures[t.treasureCount++] = id;
         const Treasure* tr = w_.FindTreasure(id);
-        Report(Name(t) + Name(g) + Text("IDS_STR_FIND") + (tr ? Field(tr->name) : ""));
+        Report(Where(t) + Name(g) + Text("IDS_STR_FIND") + (tr ? Name(*tr) : ""));
         found = true;
     }
-    if (!found) Report(Name(t) + Name(g) + Text("IDS_STR_FINDNOTHING"));
+    if (!found) Report(Where(t) + Name(g) + Text("IDS_STR_FINDNOTHING"));
     return found ? kFinishedExperience : kFailedExperience;
 }
 
@@ -237,7 +237,7 @@ bool Simulation::ConscriptOne(General& g, Town& t, int* experience) {
     --g.workParam2;
     *experience = kConscriptExperience[kind - 1];
     if (g.workParam2 <= 0) {
-        Report(Name(t) + Name(g) + Text("IDS_STR_CONSCRIPT") + Text("IDS_STR_FINISH"));
+        Report(Where(t) + Name(g) + Text("IDS_STR_CONSCRIPT") + Text("IDS_STR_FINISH"));
         return true;
     }
     g.daysLeft = std::max(kConscriptDays[kind - 1], 1);
@@ -259,7 +259,7 @@ int Simulation::FinishPersuasion(General& g, Town& t, int attribute) {
         w_.RecomputeTown(t.id);
         if (oldKing != g.kingId) w_.RecomputeKing(oldKing);
         w_.RecomputeKing(g.kingId);
-        Report(Name(t) + Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) +
+        Report(Where(t) + Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) +
                Text("IDS_STR_YESADMISSION"));
         return kFinishedExperience;
     }
@@ -268,11 +268,11 @@ int Simulation::FinishPersuasion(General& g, Town& t, int attribute) {
 }
 
 std::string BanquetUselessText(const General& general) {
-    return Name(general) + Gbk("体力已满，无须宴请");
+    return Name(general) + ScreenText("BANQUET_NOT_NEEDED", "体力已满，无须宴请");
 }
 
 std::string RewardUselessText(const General& general) {
-    return Name(general) + Gbk("忠诚度已满，无须赏赐");
+    return Name(general) + ScreenText("REWARD_NOT_NEEDED", "忠诚度已满，无须赏赐");
 }
 
 CommandResult Simulation::Banquet(int id, int level) {

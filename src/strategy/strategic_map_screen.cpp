@@ -7,6 +7,7 @@
 
 #include "battle/battle_session.h"
 #include "data/game_settings.h"
+#include "data/language_texts.h"
 #include "dialogs/choice_dialogs.h"
 #include "dialogs/expedition.h"
 #include "dialogs/general_choice.h"
@@ -134,7 +135,7 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
 
     // The map, with the loading bar while it loads.
     mapView_ = std::make_unique<MapView>();
-    gui::SetLoadingBar(100, 260, 540, Gbk("正在载入数据..."));
+    gui::SetLoadingBar(100, 260, 540, ScreenText("MAP_LOADING", "正在载入数据..."));
     mapLoaded_ = mapView_->Load(kStrategicMapName, [](int64_t done, int64_t total) {
         gui::LoadingProgress(static_cast<int>(std::min<int64_t>(done, INT32_MAX)),
                              static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
@@ -161,7 +162,7 @@ void StrategicMapScreen::Open(MainWindow* mainWindow) {
     if (craf && craf->IndexOf("IDG_BTNMENU") > 0) {
         auto* menu = &Add<gui::Button>();
         menu->CreatePicture(this, 605, 5, kMenuEvent, craf, "IDG_BTNMENU",
-                            Gbk("游戏菜单：存档、读档、选项、离开（Esc）"));
+                            ScreenText("MAP_MENU_TIP", "游戏菜单：存档、读档、选项、离开（Esc）"));
         menu->kind = kEventButton;
     }
     auto scrollButton = [&](int x, int y, int id, const char* image) {
@@ -945,13 +946,14 @@ void StrategicMapScreen::DrawDateBar(Canvas& canvas) {
     gui::DrawMessageBackground(canvas, 400, 5, 600, 30, 0, 21);
     const int font = text::GetDefaultFonts().tooltip;
     // The bar is parchment: the date and the pause mark are written in dark ink.
-    text::DrawText(canvas, font, 410, 10, campaign_->GetWorld().DateTextNow().c_str(),
+    text::DrawText(canvas, font, 410, 10, ShownDateText(campaign_->GetWorld()).c_str(),
                    canvas.MakeColour(40, 30, 20));
     if (!paused_) return;
     text::DrawText(canvas, font, 560, 10, "||", canvas.MakeColour(160, 36, 26));
     // Below the bar, what the mark means and how to go on.
     gui::DrawMessageBackground(canvas, 430, 32, 600, 54, 0, 21);
-    text::DrawText(canvas, font, 440, 37, Gbk("已暂停：按P键继续"), canvas.MakeColour(160, 36, 26));
+    text::DrawText(canvas, font, 440, 37, ScreenText("MAP_PAUSED", "已暂停：按P键继续"),
+                   canvas.MakeColour(160, 36, 26));
 }
 
 std::string StrategicMapScreen::Describe() const {

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "dialogs/ask.h"
 #include "dialogs/choice_dialogs.h"
 #include "dialogs/dialog_frame.h"
@@ -123,16 +125,21 @@ struct TimedWorkCommand {
     const char* picture;
     int indent;
     const char* question;
+    const char* questionKey;  // the question in the catalogue of texts
     CommandResult (Simulation::*start)(int general);
 };
 constexpr TimedWorkCommand kTimedWorks[] = {
-    {kTownFindTreasure, "搜寻宝物", 20, "搜寻宝物?(需1000金)", &Simulation::StartFindTreasure},
-    {kTownFindTreasureToo, "搜寻宝物", 30, "搜寻宝物?(需1000金)", &Simulation::StartFindTreasure},
-    {kTownFindTalent, "搜寻人才", 20, "搜寻人才?(需1000金)", &Simulation::StartFindTalent},
-    {kTownWalls, "筑城", 40, "筑城么?(需1000金)", &Simulation::StartWalls},
-    {kTownWater, "治水", 40, "治水么?(需1000金)", &Simulation::StartWater},
-    {kTownDevelop, "开发", 40, "开发么?(需1000金)", &Simulation::StartDevelop},
-    {kTownTraining, "训练", 40, "训练么?(需1000金)", &Simulation::StartTraining},
+    {kTownFindTreasure, "搜寻宝物", 20, "搜寻宝物?(需1000金)", "TOWN_ASK_TREASURE",
+     &Simulation::StartFindTreasure},
+    {kTownFindTreasureToo, "搜寻宝物", 30, "搜寻宝物?(需1000金)", "TOWN_ASK_TREASURE",
+     &Simulation::StartFindTreasure},
+    {kTownFindTalent, "搜寻人才", 20, "搜寻人才?(需1000金)", "TOWN_ASK_TALENT",
+     &Simulation::StartFindTalent},
+    {kTownWalls, "筑城", 40, "筑城么?(需1000金)", "TOWN_ASK_WALLS", &Simulation::StartWalls},
+    {kTownWater, "治水", 40, "治水么?(需1000金)", "TOWN_ASK_FLOODS", &Simulation::StartWater},
+    {kTownDevelop, "开发", 40, "开发么?(需1000金)", "TOWN_ASK_FARMING", &Simulation::StartDevelop},
+    {kTownTraining, "训练", 40, "训练么?(需1000金)", "TOWN_ASK_TRAINING",
+     &Simulation::StartTraining},
 };
 
 // "@LIB(sgbk.glb)@img(IDG_picture)@r@dx(indent)" in GBK.
@@ -160,7 +167,8 @@ std::string SoldierCellText(const General& general, int kind) {
     const SoldierSlot& slot = general.soldiers[kind - 1];
     if (slot.limit == 0) return Gbk("×");
     char buffer[32];
-    std::snprintf(buffer, sizeof(buffer), Gbk("%d／%d"), slot.count, slot.limit);
+    std::snprintf(buffer, sizeof(buffer), ScreenText("SOLDIER_CELL", "%d／%d"), slot.count,
+                  slot.limit);
     return buffer;
 }
 
@@ -169,10 +177,9 @@ std::string RewardGeneral(Campaign& campaign, int townId, int generalId, int amo
     const General* g = campaign.GetWorld().FindGeneral(generalId);
     if (!paid.done || !g) return std::string();
     char buffer[160];
-    std::snprintf(buffer, sizeof(buffer),
-                  Gbk("@LIB(sgbk.glb)@img(IDG_赏赐)@r%s忠诚度提高了%d点，耗%d金"),
+    std::snprintf(buffer, sizeof(buffer), ScreenText("REWARD_DONE", "%s忠诚度提高了%d点，耗%d金"),
                   rules::Name(*g).c_str(), paid.amount / kRewardPerLoyalty, paid.amount);
-    return buffer;
+    return std::string(Gbk("@LIB(sgbk.glb)@img(IDG_赏赐)@r")) + buffer;
 }
 
 // ---------------------------------------------------------------- the town screen
@@ -233,8 +240,10 @@ void TownScreen::Open(MainWindow* window) {
 
     if (craf && craf->IndexOf("IDG_BTNMENU") > 0)
         dialogs::CommandButton(this, kMenuX, kMenuY, kTownMenuId, World::kCrafLibrary,
-                               "IDG_BTNMENU", Gbk("游戏菜单：存档、读档、选项、离开"));
-    CrafOrStandardButton(this, kExitX, kExitY, kTownExitId, "IDG_BTNEXIT", 4, Gbk("回到战略地图"));
+                               "IDG_BTNMENU",
+                               ScreenText("TOWN_MENU_TIP", "游戏菜单：存档、读档、选项、离开"));
+    CrafOrStandardButton(this, kExitX, kExitY, kTownExitId, "IDG_BTNEXIT", 4,
+                         ScreenText("TOWN_BACK_TO_MAP", "回到战略地图"));
 
     reserveList_ = &Add<SoldierCells>();
     reserveList_->Create(this, 314, 340, 5, 1, 48, 35, false, 0);
@@ -330,14 +339,14 @@ void TownScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
     if (!general_) return;
     panels::DrawGeneralLine(canvas, font, panels::kTownBarLineX, 340 + panels::kTownBarLineY,
                             *general_);
-    std::string status =
-        std::string(Gbk("当前状态：")) + InterfaceText(rules::WorkLabel(general_->work));
+    std::string status = std::string(ScreenText("TOWN_STATE", "当前状态：")) +
+                         InterfaceText(rules::WorkLabel(general_->work));
     const int days = campaign_->Sim().RemainingDays(general_->id);
     if (IsBusy(*general_) && days > 0) {
         char buffer[96];
-        std::snprintf(buffer, sizeof(buffer), Gbk("%s中，还剩余 %d 天"),
+        std::snprintf(buffer, sizeof(buffer), ScreenText("TOWN_WORK_LEFT", "%s中，还剩余 %d 天"),
                       InterfaceText(rules::WorkLabel(general_->work)).c_str(), days);
-        status = std::string(Gbk("当前状态：")) + buffer;
+        status = std::string(ScreenText("TOWN_STATE", "当前状态：")) + buffer;
     }
     // The bar is parchment: the general's state is written in dark ink.
     text::DrawText(canvas, text::kFontSlotM, kStatusX, kStatusY, status.c_str(),
@@ -346,7 +355,7 @@ void TownScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
 
 void TownScreen::DrawForeground(graphics::Canvas& canvas, int, int) {
     text::DrawText(canvas, text::GetDefaultFonts().tooltip, 400, 8,
-                   campaign_->GetWorld().DateTextNow().c_str(), canvas.MakeColour(255, 255, 255));
+                   ShownDateText(campaign_->GetWorld()).c_str(), canvas.MakeColour(255, 255, 255));
     campaign_->Views().ReportList().DrawAll(canvas);
 }
 
@@ -365,7 +374,8 @@ int TownScreen::MoveToGeneral(int kind, bool all) {
     const CommandResult moved =
         campaign_->Sim().SoldiersToGeneral(town_->id, general_->id, kind, all);
     if (all && moved.refusal == OrderRefusal::kGeneralFull)
-        gui::AddNotice(&campaign_->Views().ReportList(), Gbk("将领已经不能携带更多士兵!"));
+        gui::AddNotice(&campaign_->Views().ReportList(),
+                       ScreenText("GENERAL_FULL_SOLDIERS", "将领已经不能携带更多士兵!"));
     if (!moved.done) return 0;
     RefreshSoldierLists();
     return moved.amount;
@@ -376,7 +386,8 @@ int TownScreen::MoveToReserve(int kind, bool all) {
     const CommandResult moved =
         campaign_->Sim().SoldiersToReserve(town_->id, general_->id, kind, all);
     if (all && moved.refusal == OrderRefusal::kReserveFull)
-        gui::AddNotice(&campaign_->Views().ReportList(), Gbk("城内已经不能容纳更多士兵!"));
+        gui::AddNotice(&campaign_->Views().ReportList(),
+                       ScreenText("TOWN_FULL_SOLDIERS", "城内已经不能容纳更多士兵!"));
     if (!moved.done) return 0;
     RefreshSoldierLists();
     return moved.amount;
@@ -384,8 +395,8 @@ int TownScreen::MoveToReserve(int kind, bool all) {
 
 bool TownScreen::FreeForWork(General& g) {
     if (!IsBusy(g)) return true;
-    Tell(rules::Name(g) + InterfaceText(rules::WorkLabel(g.work)) + Gbk("中"));
-    if (!Ask(2, Gbk("取消当前工作么?"))) return false;
+    Tell(BusyText(g, g.work));
+    if (!Ask(2, ScreenText("TOWN_CANCEL_WORK", "取消当前工作么?"))) return false;
     campaign_->Sim().CancelWork(g.id);
     return true;
 }
@@ -401,7 +412,8 @@ void TownScreen::TimedWork(int id) {
     if (!general_) return;
     for (const TimedWorkCommand& work : kTimedWorks) {
         if (work.id != id) continue;
-        if (!Ask(2, PictureHeader(work.picture, work.indent) + Gbk(work.question)) ||
+        if (!Ask(2, PictureHeader(work.picture, work.indent) +
+                        ScreenText(work.questionKey, work.question)) ||
             !FreeForWork(*general_))
             return;
         Tell(PictureHeader(work.picture, 50) + (campaign_->Sim().*work.start)(general_->id).text);
@@ -499,7 +511,7 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
         dialogs::OpenTrade(*campaign_, town_->id);
     } else if (value == kTownPersuade) {
         if (town_->prisonerCount <= 0) {
-            Tell(Gbk("没有俘虏"));
+            Tell(ScreenText("TOWN_NO_PRISONERS", "没有俘虏"));
             return;
         }
         const int prisoner =
@@ -536,9 +548,9 @@ void GovernorOffice::Open(MainWindow* window) {
     dialogs::Centre(this, window, w, h);
     gui::CreateStandardButton(this, w - 70, h - 48, 9);
     dialogs::CommandButton(this, w - 160, 100, kRewardId, World::kCrafLibrary, "IDG_BTNMONEY",
-                           Gbk("赏赐"));
+                           ScreenText("TOWN_REWARD", "赏赐"));
     dialogs::CommandButton(this, w - 90, 100, kGovernorId, World::kCrafLibrary, "IDG_BTNMASTER",
-                           Gbk("更换太守"));
+                           ScreenText("TOWN_CHANGE_GOVERNOR", "更换太守"));
     townTreasures_ = &Add<gui::ItemList>();
     townTreasures_->Create(this, 90, 185, 6, 1, 48, 48, false, 0);
     townTreasures_->id = kTownTreasuresId;
@@ -563,7 +575,7 @@ void GovernorOffice::FillTreasures() {
             if (!tr) continue;
             const int index = list->AddItem(
                 icons && tr->image >= 0 ? icons : nullptr, tr->image, tr->id,
-                gui::Item::kPictureOpaque | gui::Item::kHasCaption, rules::Field(tr->name).c_str());
+                gui::Item::kPictureOpaque | gui::Item::kHasCaption, rules::Name(*tr).c_str());
             if (gui::Item* item = list->GetItem(index)) item->reserved = i;
         }
     };
@@ -582,11 +594,16 @@ void GovernorOffice::DrawBackground(graphics::Canvas& canvas, int mouseX, int mo
     const General* governor = campaign_->GetWorld().FindGeneral(t->governorId);
     char line[96];
     if (governor) {
-        std::snprintf(line, sizeof(line), Gbk("当前太守：%s"), rules::Name(*governor).c_str());
+        std::snprintf(line, sizeof(line), ScreenText("TOWN_GOVERNOR", "当前太守：%s"),
+                      rules::Name(*governor).c_str());
     } else {
-        std::snprintf(line, sizeof(line), "%s", Gbk("没有太守"));
+        std::snprintf(line, sizeof(line), "%s", ScreenText("TOWN_NO_GOVERNOR", "没有太守"));
     }
-    text::DrawText(canvas, text::GetDefaultFonts().large, Width() - 160, 80, line, ink);
+    // A line longer than the Chinese one ends inside the office, short of its frame.
+    int lineWidth = 0, lineHeight = 0;
+    text::MeasureText(text::GetDefaultFonts().large, &lineWidth, &lineHeight, line);
+    const int lineX = English() ? std::min(Width() - 160, Width() - 36 - lineWidth) : Width() - 160;
+    text::DrawText(canvas, text::GetDefaultFonts().large, lineX, 80, line, ink);
     graphics::ImageLibrary* craf = graphics::FindLibrary(World::kCrafLibrary);
     gui::DrawControlBox(canvas, gui::kBoxRaised, 29, 202, 74, 247, 1);
     if (craf && craf->IndexOf("IDG_BTNTOWN") >= 0)
@@ -601,8 +618,8 @@ void GovernorOffice::DrawBackground(graphics::Canvas& canvas, int mouseX, int mo
         const gui::Item* item = index >= 0 ? list->GetItem(index) : nullptr;
         const Treasure* tr = item ? campaign_->GetWorld().FindTreasure(item->data) : nullptr;
         if (!tr) continue;
-        const std::string text =
-            rules::Field(tr->name) + Gbk("：") + TreasureText(campaign_->GetWorld(), *tr);
+        const std::string text = rules::Name(*tr) + ScreenText("NAME_COLON", "：") +
+                                 TreasureText(campaign_->GetWorld(), *tr);
         text::DrawText(canvas, text::GetDefaultFonts().tooltip, 30, Height() - 40, text.c_str(),
                        ink);
     }
@@ -617,7 +634,7 @@ void GovernorOffice::Reward() {
         return;
     }
     if (campaign_->Sim().RewardCeiling(townId_) < kLeastReward) {
-        Tell(Gbk("最少需50金"));
+        Tell(ScreenText("TOWN_NEED_50_GOLD", "最少需50金"));
         return;
     }
     // The dialog offers no more than brings his loyalty to the top.
@@ -639,7 +656,8 @@ void GovernorOffice::ChangeGovernor() {
     const General* g = campaign_->GetWorld().FindGeneral(chosen);
     if (!g || chosen == t->governorId) return;
     t->governorId = chosen;
-    Tell(std::string(Gbk("@LIB(sgbk.glb)@img(IDG_太守)@r@dx(50)太守更换为")) + rules::Name(*g));
+    Tell(std::string(Gbk("@LIB(sgbk.glb)@img(IDG_太守)@r@dx(50)")) +
+         ScreenText("GOVERNOR_CHANGED", "太守更换为") + rules::Name(*g));
 }
 
 void GovernorOffice::GiveFromTown(int slot) {
@@ -647,7 +665,7 @@ void GovernorOffice::GiveFromTown(int slot) {
     const General* g = campaign_->GetWorld().FindGeneral(generalId_);
     if (!t || !g || slot < 0 || slot >= std::min(t->treasureCount, kTownTreasureSlots)) return;
     if (g->treasureCount >= 8) {
-        Tell(Gbk("将领已经不能携带更多宝物!"));
+        Tell(ScreenText("GENERAL_FULL_TREASURES", "将领已经不能携带更多宝物!"));
         return;
     }
     Tell(campaign_->Sim().GiveTreasure(generalId_, t->treasures[slot], slot).text);
@@ -659,7 +677,7 @@ void GovernorOffice::TakeFromGeneral(int slot) {
     const General* g = campaign_->GetWorld().FindGeneral(generalId_);
     if (!t || !g || slot < 0 || slot >= std::min(g->treasureCount, 8)) return;
     if (t->treasureCount >= kTownTreasureSlots) {
-        Tell(Gbk("城内已经不能容纳更多宝物!"));
+        Tell(ScreenText("TOWN_FULL_TREASURES", "城内已经不能容纳更多宝物!"));
         return;
     }
     Tell(campaign_->Sim().TakeTreasure(generalId_, g->treasures[slot], slot).text);

@@ -19,6 +19,9 @@ constexpr int64_t kPenLimit = int64_t{1} << 30;
 struct MarkupState {
     MarkupImageSource* source = nullptr;
     MarkupLibrary current = nullptr;
+    // The watch on cut texts and how many pauses of it are open.
+    std::function<void(const CutText&)> cutWatch;
+    int cutWatchPauses = 0;
 };
 
 MarkupState& Markup() {
@@ -467,6 +470,38 @@ void ForgetMarkupLibrary(MarkupLibrary library) {
     if (library && Markup().current == library) Markup().current = nullptr;
 }
 
+namespace {
+void CheckCut(const Canvas& canvas, int start, int x, int y, const char* text) {
+    Walk measure(nullptr, start, 0, 0, 0);
+    measure.Run(text);
+    CutText cut;
+    cut.x = canvas.OriginX() + x;
+    cut.y = canvas.OriginY() + y;
+    cut.width = measure.Width();
+    cut.height = measure.Height();
+    cut.clipRight = canvas.ClipRight();
+    cut.clipBottom = canvas.ClipBottom();
+    const bool startsInside = cut.x >= canvas.ClipLeft() && cut.x < cut.clipRight &&
+                              cut.y >= canvas.ClipTop() && cut.y < cut.clipBottom;
+    if (!startsInside || cut.width <= 0) return;
+    cut.cut = cut.x + cut.width > cut.clipRight || cut.y + cut.height > cut.clipBottom;
+    cut.text = text;
+    Markup().cutWatch(cut);
+}
+}  // namespace
+
+void SetCutTextWatch(std::function<void(const CutText&)> watch) {
+    Markup().cutWatch = std::move(watch);
+}
+
+CutTextWatchPause::CutTextWatchPause() {
+    ++Markup().cutWatchPauses;
+}
+
+CutTextWatchPause::~CutTextWatchPause() {
+    --Markup().cutWatchPauses;
+}
+
 void DrawText(Canvas& canvas, int font, int x, int y, const char* text, Pixel colour) {
     const int start = StartFont(font);
     if (start < 0) {
@@ -474,6 +509,7 @@ void DrawText(Canvas& canvas, int font, int x, int y, const char* text, Pixel co
         return;
     }
     if (!text) return;
+    if (Markup().cutWatch && Markup().cutWatchPauses == 0) CheckCut(canvas, start, x, y, text);
     Walk walk(&canvas, start, x, y, colour);
     walk.Run(text);
 }

@@ -20,6 +20,8 @@
 // the library an earlier one selected.
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 
@@ -73,6 +75,28 @@ void DrawTextF(Canvas& canvas, int font, int x, int y, const char* format, ...)
 // The size of the box DrawText would cover. Width and height 0 when neither the slot nor slot 0
 // holds a font.
 void MeasureText(int font, int* width, int* height, const char* text);
+
+// The watch on cut texts, for checking a translation: while a watch is set, every text DrawText
+// draws from inside the clip rectangle is handed to it, with where it was drawn and whether it
+// runs past the clip's right or bottom edge (so the player sees only part of it). A box that
+// unrolls cuts its texts for a moment, so a text is cut only when it is never drawn whole. Texts
+// that begin outside the clip (notices sliding away) are not handed over; neither are those
+// drawn while a CutTextWatchPause lives (labels that scroll with the map).
+struct CutText {
+    std::string text;           // as drawn (GBK mark-up)
+    int x = 0, y = 0;           // its top-left corner on the canvas
+    int width = 0, height = 0;  // its size
+    int clipRight = 0, clipBottom = 0;
+    bool cut = false;  // it runs past the clip's right or bottom edge
+};
+void SetCutTextWatch(std::function<void(const CutText&)> watch);
+class CutTextWatchPause {
+  public:
+    CutTextWatchPause();
+    ~CutTextWatchPause();
+    CutTextWatchPause(const CutTextWatchPause&) = delete;
+    CutTextWatchPause& operator=(const CutTextWatchPause&) = delete;
+};
 
 }  // namespace velmora::text
 

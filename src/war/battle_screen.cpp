@@ -10,6 +10,8 @@
 #include "battle/unit.h"
 #include "battle/war_texts.h"
 #include "data/game_settings.h"
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/controls.h"
@@ -37,6 +39,9 @@
 namespace velmora::battle {
 
 namespace {
+
+// The right edge of the hint line: the command panel begins a little further right.
+constexpr int kHintRight = 466;
 
 constexpr char kFrameLibrary[] = "sgWarFrame.glb";
 constexpr char kMarkLibrary[] = "ActPublic.GLB";
@@ -177,7 +182,7 @@ void BattleScreen::LoadBattle() {
     if (act_ && act_->Ok()) UseUnitPictures(battle_, *act_);
     view_.SetPictures(act_, marks_);
     mapView_ = std::make_unique<MapView>();
-    gui::SetLoadingBar(100, 260, 540, Gbk("正在载入战场..."));
+    gui::SetLoadingBar(100, 260, 540, ScreenText("WAR_LOADING", "正在载入战场..."));
     const bool mapOk = mapView_->Load(request_.warMap, [](int64_t done, int64_t total) {
         gui::LoadingProgress(static_cast<int>(std::min<int64_t>(done, INT32_MAX)),
                              static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
@@ -269,18 +274,18 @@ void BattleScreen::BuildPanel() {
         const GeneralUnit* g = session_.UnitOf(placed);
         const int i = index++;
         if (!g) continue;
-        const std::string name = g->name;
+        const std::string name = DisplayName(g->name);
         portrait(kPageNormal, i % 4, i / 4, *g, kActSelect, i,
                  WarTextF("SELAGS", {std::to_string(i + 1), name}));
         const int main = kPageGeneral + i, skills = kPageSkills + i, lineups = kPageLineups + i,
                   facing = kPageFacing + i;
-        p.AddPage(main, Utf8ToGbk("将首页"), i);
+        p.AddPage(main, ScreenText("WAR_FIRST_PAGE", "将首页"), i);
         icon(main, 0, 0, "IDG_ICON大招", kActPage, skills, i, WarText("SWICTHTOPSKILL"));
         icon(main, 1, 0, "IDG_ICON阵法", kActPage, lineups, i, WarText("SWICTHLINEUP"));
         icon(main, 2, 0, "IDG_ICON方向", kActPage, facing, i, WarText("SWITCHLINEUPFWD"));
         portrait(main, 3, 2, *g, kActCentre, i, WarTextF("MOVSCRTOGS", {name}));
 
-        p.AddPage(skills, Utf8ToGbk("将大招"), i);
+        p.AddPage(skills, ScreenText("WAR_SKILLS", "将大招"), i);
         for (size_t j = 0; j < g->topSkills.size() && j < 9; ++j) {
             const TopSkill* skill = battle_.FindTopSkill(g->topSkills[j]);
             if (!skill) continue;
@@ -293,7 +298,7 @@ void BattleScreen::BuildPanel() {
         icon(skills, 3, 1, "IDG_ICON阵法", kActPage, lineups, i, WarText("SWICTHLINEUP"));
         icon(skills, 3, 2, "IDG_CANCEL", kActPage, main, i, WarText("RETMAINPAGE"));
 
-        p.AddPage(lineups, Utf8ToGbk("将阵法"), i);
+        p.AddPage(lineups, ScreenText("WAR_FORMATION", "将阵法"), i);
         World& w = campaign_->GetWorld();
         for (size_t j = 0; j < g->lineups.size() && j < 9; ++j) {
             const LineupInfo* info = w.FindLineup(g->lineups[j]);
@@ -307,7 +312,7 @@ void BattleScreen::BuildPanel() {
         icon(lineups, 3, 1, "IDG_ICON方向", kActPage, facing, i, WarText("SWITCHLINEUPFWD"));
         icon(lineups, 3, 2, "IDG_CANCEL", kActPage, main, i, WarText("RETMAINPAGE"));
 
-        p.AddPage(facing, Utf8ToGbk("阵法方向"), i);
+        p.AddPage(facing, ScreenText("WAR_FACING", "阵法方向"), i);
         static const struct {
             int column, row, degrees;
             const char* image;
@@ -324,7 +329,7 @@ void BattleScreen::BuildPanel() {
         icon(facing, 3, 1, "IDG_ICON阵法", kActPage, lineups, i, WarText("SWICTHLINEUP"));
         icon(facing, 3, 2, "IDG_CANCEL", kActPage, main, i, WarText("RETMAINPAGE"));
     }
-    p.AddPage(kPageSoldiers, Utf8ToGbk("士兵"), -1);
+    p.AddPage(kPageSoldiers, ScreenText("WAR_SOLDIERS", "士兵"), -1);
     icon(kPageSoldiers, 0, 0, "IDG_MOVE", kActRetreat, 0, -1, WarText("MOVE"));
     icon(kPageSoldiers, 1, 0, "IDG_ATTACK", kActNone, 0, -1, WarText("ATTACK"));
     icon(kPageSoldiers, 2, 0, "IDG_STOP", kActStop, 0, -1, WarText("STOP"));
@@ -646,7 +651,10 @@ void BattleScreen::DrawBackground(graphics::Canvas& canvas, int mouseX, int mous
         const int font = text::GetDefaultFonts().tooltip;
         int w = 0, h = 0;
         text::MeasureText(font, &w, &h, hint_.c_str());
-        const int x = (kViewWidth - w) / 2, y = kViewHeight - h - 14;
+        int x = (kViewWidth - w) / 2;
+        const int y = kViewHeight - h - 14;
+        // A longer English line keeps clear of the command panel at the bottom right.
+        if (English() && x + w > kHintRight) x = std::max(6, kHintRight - w);
         canvas.FillRect(x - 6, y - 3, x + w + 5, y + h + 2, canvas.MakeColour(30, 20, 12));
         text::DrawText(canvas, font, x, y, hint_.c_str(), canvas.MakeColour(250, 236, 190));
     }

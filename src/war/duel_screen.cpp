@@ -8,6 +8,8 @@
 
 #include "data/game_settings.h"
 #include "data/gda.h"
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "data/paths.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
@@ -77,7 +79,16 @@ void PlayDuelSound(const std::string& file, int loudness, int x, int y) {
 std::string DuelTaunt(const char* key) {
     GdaFile* table = TauntTable();
     if (!table || table->IndexOf(key) < 0) return {};
-    const char* text = table->GetRandom(key, 1);
+    int row = 0;
+    const char* text = table->GetRandom(key, 1, &row);
+    if (English()) {
+        // The same variant in English: the catalogue numbers the table's rows of a key "#2",
+        // "#3" ... after the first, and the draw is the one the Chinese game makes.
+        const int variant = row - table->IndexOf(key) + 1;
+        std::string english = std::string("gssay:") + key;
+        if (variant > 1) english += "#" + std::to_string(variant);
+        return LanguageText(english);
+    }
     return text ? text : "";
 }
 
@@ -168,7 +179,7 @@ void DuelScreen::LoadArena() {
     // Looked for first: a missing arena is no reason to end the game, the duel has a plain field.
     if (FindDataFile(kGraphicsKind, kDuelArenaMap).empty()) return;
     auto arena = std::make_unique<MapView>();
-    gui::SetLoadingBar(100, 260, 540, Gbk("正在载入数据..."));
+    gui::SetLoadingBar(100, 260, 540, ScreenText("DUEL_LOADING", "正在载入数据..."));
     const bool ok = arena->Load(kDuelArenaMap, [](int64_t done, int64_t total) {
         gui::LoadingProgress(static_cast<int>(std::min<int64_t>(done, INT32_MAX)),
                              static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
@@ -269,7 +280,8 @@ void DuelScreen::ShowSpeeches() {
             duel_.Fighter(0).generalId == s.speaker ? duel_.Fighter(0) : duel_.Fighter(1);
         const DuelFighter& b = duel_.Fighter(a.opponent);
         ScrollTo(a.x - kScreenWidth / 2, a.y - kScreenHeight / 2, true);
-        SpeechBox box(DuelSpeechText(a.portraitKey, DuelTaunt(s.key.c_str()), a.name, b.name));
+        SpeechBox box(DuelSpeechText(a.portraitKey, DuelTaunt(s.key.c_str()), DisplayName(a.name),
+                                     DisplayName(b.name)));
         box.DoModal(this, false);
     }
     // Back to where both fighters are seen.

@@ -1,12 +1,14 @@
 #include "war/war_council_screen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "battle/war_texts.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
+#include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "graphics/interface_map.h"
@@ -37,7 +39,7 @@ constexpr const char* kWarLibraries[] = {"sgWarSel.glb", "sgWarFrame.glb", "sgWa
 
 std::string NameOf(const World& world, int generalId) {
     const General* g = world.FindGeneral(generalId);
-    return g ? std::string(g->name, strnlen(g->name, sizeof g->name)) : std::string();
+    return g ? DisplayName(std::string(g->name, strnlen(g->name, sizeof g->name))) : std::string();
 }
 
 // How many generals of the player's side a war map has start points for (5 when it cannot be
@@ -123,20 +125,24 @@ void WarCouncilScreen::Open(MainWindow* mainWindow) {
         const char* image;
         const char* caption;
         const char* tip;  // what the button does
-    } kButtons[] = {
-        {140, kDuelButton, "IDG_单挑按钮", "单挑", "单挑：选中的我方将领向选中的敌将挑战"},
-        {230, kDeclineButton, "IDG_放弃单挑按钮", "拒绝单挑", "拒绝单挑：本场战事不再应敌方的单挑"},
-        {320, kChargeButton, "IDG_全军冲锋按钮", "全军冲锋",
-         "全军冲锋：选出至多五位将领，进入战场"},
-        {410, kFleeButton, "IDG_逃跑按钮", "撤退", "撤退：放弃这场战事，算作战败（Esc）"}};
+        const char* key;  // the caption's key in the catalogue; the tip's is KEY_TIP
+    } kButtons[] = {{140, kDuelButton, "IDG_单挑按钮", "单挑",
+                     "单挑：选中的我方将领向选中的敌将挑战", "COUNCIL_DUEL"},
+                    {230, kDeclineButton, "IDG_放弃单挑按钮", "拒绝单挑",
+                     "拒绝单挑：本场战事不再应敌方的单挑", "COUNCIL_DECLINE"},
+                    {320, kChargeButton, "IDG_全军冲锋按钮", "全军冲锋",
+                     "全军冲锋：选出至多五位将领，进入战场", "COUNCIL_CHARGE"},
+                    {410, kFleeButton, "IDG_逃跑按钮", "撤退",
+                     "撤退：放弃这场战事，算作战败（Esc）", "COUNCIL_RETREAT"}};
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         auto* b = &Add<gui::Button>();
         const std::string image = Utf8ToGbk(kButtons[i].image);
+        const std::string tipKey = std::string(kButtons[i].key) + "_TIP";
+        const char* tip = ScreenText(tipKey, kButtons[i].tip);
         if (!pictures || pictures->IndexOf(image) < 0 ||
-            !b->CreatePicture(this, kButtons[i].x, 440, kButtons[i].id, pictures, image,
-                              Utf8ToGbk(kButtons[i].tip))) {
+            !b->CreatePicture(this, kButtons[i].x, 440, kButtons[i].id, pictures, image, tip)) {
             b->CreateText(this, kButtons[i].x, 440, 84, 30, kButtons[i].id,
-                          Utf8ToGbk(kButtons[i].caption), Utf8ToGbk(kButtons[i].tip));
+                          ScreenText(kButtons[i].key, kButtons[i].caption), tip);
         }
         b->kind = kEventButton;
         buttons_[i] = b;
@@ -399,14 +405,14 @@ void WarCouncilScreen::DrawSheet(graphics::Canvas& canvas, int left, int top, in
     canvas.SetClip(left, top, right, top + 70);
     text::DrawText(canvas, text::GetDefaultFonts().large, 10, 6,
                    NameOf(campaign_->GetWorld(), generalId).c_str(), ink);
-    const std::string line1 = Utf8ToGbk("攻击 ") + std::to_string(g->attack) + "+" +
-                              std::to_string(g->attackBonus) + Utf8ToGbk("  防御 ") +
-                              std::to_string(g->defence) + "+" + std::to_string(g->defenceBonus);
-    const std::string line2 = Utf8ToGbk("体力 ") + std::to_string(g->stamina) + "/" +
-                              std::to_string(g->staminaMax) + Utf8ToGbk("  士气 ") +
-                              std::to_string(g->morale);
-    text::DrawText(canvas, font, 10, 32, line1.c_str(), ink);
-    text::DrawText(canvas, font, 10, 50, line2.c_str(), ink);
+    char line1[128], line2[128];
+    std::snprintf(line1, sizeof(line1),
+                  ScreenText("COUNCIL_ATTACK_DEFENCE", "攻击 %d+%d  防御 %d+%d"), g->attack,
+                  g->attackBonus, g->defence, g->defenceBonus);
+    std::snprintf(line2, sizeof(line2), ScreenText("COUNCIL_STAMINA_MORALE", "体力 %d/%d  士气 %d"),
+                  g->stamina, g->staminaMax, g->morale);
+    text::DrawText(canvas, font, 10, 32, line1, ink);
+    text::DrawText(canvas, font, 10, 50, line2, ink);
     canvas.PopClip();
 }
 

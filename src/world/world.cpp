@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/english_format.h"
 #include "data/gda.h"
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "data/paths.h"
 #include "data/text.h"
 #include "platform/gbk.h"
@@ -116,6 +119,11 @@ std::string ShortDateText(int year, int month, int day) {
            ChineseNumber(day) + Utf8ToGbk("日");
 }
 
+std::string ShownDateText(const World& world) {
+    if (!English()) return world.DateTextNow();
+    return FormatDate(world.Year(), world.Month(), world.Day());
+}
+
 namespace {
 InterfaceTextLookup& TextLookup() {
     static InterfaceTextLookup lookup;
@@ -133,6 +141,8 @@ std::string KeyAsText(const char* key) {
 
 std::string InterfaceText(const char* key) {
     if (TextLookup()) return TextLookup()(key);
+    // English takes the table's texts from its catalogue, where they carry the table's name.
+    if (English()) return LanguageText(std::string("djset:") + key);
     // The table, read on first use.
     static struct {
         GdaFile table;

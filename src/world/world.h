@@ -124,6 +124,10 @@ std::string InterfaceText(const char* key);
 
 class World;
 
+// The date as the screens show it: DateText in Chinese, "Year 190, Month 1, Day 3" in English.
+// The log and the saves keep DateText.
+std::string ShownDateText(const World& world);
+
 // Told by every World of the changes that whoever shows a World keeps pictures of. The World holds
 // no view: the strategic screens' views and the picture binding listen instead.
 class WorldListener {

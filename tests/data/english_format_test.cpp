@@ -62,5 +62,33 @@ TEST(EnglishFormat, DatesNameYearMonthAndDayOfTheGamesCalendar) {
     EXPECT_EQ(FormatYear(280), "Year 280");
 }
 
+TEST(EnglishFormat, ShortNamesKeepTheSurnameAndTheInitial) {
+    EXPECT_EQ(ShortName("Dong Zhuo"), "Dong Z.");
+    EXPECT_EQ(ShortName("Zhuge Liang"), "Zhuge L.");
+    EXPECT_EQ(ShortName("Luoyang"), "Luoyang");
+    EXPECT_EQ(ShortName("Cao "), "Cao ");
+    EXPECT_EQ(ShortName(""), "");
+}
+
+TEST(EnglishFormat, ReportsJoinedFromPiecesAreTidied) {
+    struct Case {
+        const char* joined;
+        const char* tidy;
+    };
+    const Case cases[] = {
+        {"Xiapi is struck by  a revolt ", "Xiapi is struck by a revolt"},
+        {" Cao Cao died at  Xuchang", "Cao Cao died at Xuchang"},
+        {"Report:  @r Guan Yu agrees to serve !", "Report:@rGuan Yu agrees to serve!"},
+        {"Zhang Liao  is busy  , again ?\r\n  Cancel (1,000 gold ) ",
+         "Zhang Liao is busy, again?\r\nCancel (1,000 gold)"},
+        // Mark-up keeps its commands: "@RGB(" is not a line break, and its space stays.
+        {"@RGB(250,100,100) Cheat: @RGB(50,160,250)Luoyang",
+         "@RGB(250,100,100) Cheat: @RGB(50,160,250)Luoyang"},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TidySpaces(c.joined), c.tidy) << c.joined;
+}
+
 }  // namespace
 }  // namespace velmora

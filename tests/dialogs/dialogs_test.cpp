@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/byte_io.h"
+#include "data/language.h"
 #include "data/paths.h"
 #include "data/tagged.h"
 #include "dialog_fixture.h"
@@ -247,6 +248,40 @@ TEST_F(DialogTest, InABattleTheOptionsPanelGreysOutSaveAndLoad) {
         EXPECT_EQ(panel.WidgetAt(1)->disabled, !allowSaving);
         panel.EndModal(0);
     }
+}
+
+// The language button offers the language not spoken now; pressed again before the next start
+// it takes the choice back. Either way the player is told what happens.
+TEST_F(DialogTest, TheLanguageButtonChoosesTheOtherLanguageForTheNextStartOrTakesItBack) {
+    struct Case {
+        Language current;
+        std::optional<Language> setting;
+        Language after;
+    } cases[] = {
+        {Language::kChinese, std::nullopt, Language::kEnglish},
+        {Language::kChinese, Language::kChinese, Language::kEnglish},
+        {Language::kChinese, Language::kEnglish, Language::kChinese},
+        {Language::kEnglish, Language::kEnglish, Language::kChinese},
+        {Language::kEnglish, Language::kChinese, Language::kEnglish},
+        {Language::kEnglish, std::nullopt, Language::kChinese},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LanguageAfterChoice(c.current, c.setting), c.after)
+            << static_cast<int>(c.current) << " " << c.setting.has_value();
+
+    // Through the panel's button, in Chinese: English at the next start, then back to Chinese.
+    OptionsPanel panel;
+    panel.DoModal(screen_, true);
+    for (int i = 0; i < 12; ++i) panel.OnUpdate();
+    panel.OnEvent(kEventButton, kOptionsLanguageButton, 0);
+    EXPECT_EQ(ReadLanguageSetting(), Language::kEnglish);
+    panel.OnEvent(kEventButton, kOptionsLanguageButton, 0);
+    EXPECT_EQ(ReadLanguageSetting(), Language::kChinese);
+    EXPECT_EQ(told_, (std::vector<std::string>{Gbk("下次启动游戏时改用英文（English）。"),
+                                               Gbk("游戏仍然使用中文。")}));
+    EXPECT_EQ(CurrentLanguage(), Language::kChinese);  // nothing changes before the next start
+    EXPECT_FALSE(panel.Closing());
+    panel.EndModal(0);
 }
 
 TEST_F(DialogTest, LeavingByTheWindowAsksAndKeepsTheCampaignAsTheAutomaticSave) {

@@ -2,18 +2,24 @@
 // 1 with its governor G1 and G2; town 3 has no owner.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../dialogs/dialog_fixture.h"
 #include "../simulation/key_texts.h"
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "gui/controls.h"
 #include "gui/item_list.h"
 #include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
+#include "simulation/rules_util.h"
 #include "strategy/town_screen.h"
+#include "world/interface_text.h"
 #include "world/tuning.h"
 
 namespace velmora::strategy {
@@ -332,6 +338,85 @@ TEST_F(TownScreenTest, CellTextsShowSoldiersBeingRaised) {
     G(1).soldiers[1] = {4, 10};
     EXPECT_EQ(SoldierCellText(G(1), 2), Gbk("4／10"));
     EXPECT_EQ(SoldierCellText(G(1), 9), "");
+}
+
+// The same screen in English, with the built catalogues of the data tree: its questions, reports
+// and names read in English, and nothing Chinese is left in them but the pictures' mark-up.
+class EnglishTownScreenTest : public TownScreenTest {
+  protected:
+    void SetUp() override {
+        const std::string built = VELMORA_BINARY_DIR "/data/User/";
+        if (!std::filesystem::exists(built + "lang_en.lng")) GTEST_SKIP() << "no built data";
+        TownScreenTest::SetUp();
+        for (const char* file : {"lang_zh.lng", "lang_en.lng", "names_en.lng"})
+            std::filesystem::copy_file(built + file, dir_.Path() + "/User/" + file);
+        // The interface texts come from the English catalogue, not from a test's own lookup.
+        SetInterfaceTextLookup(nullptr);
+        SetLanguage(Language::kEnglish);
+        ASSERT_TRUE(LoadLanguageTexts());
+        // G1 carries a name of the names table, G2 one spelt from its syllables.
+        std::snprintf(G(1).name, sizeof(G(1).name), "%s", Gbk("曹操"));
+        std::snprintf(G(2).name, sizeof(G(2).name), "%s", Gbk("赵壹"));
+    }
+    void TearDown() override {
+        UnloadLanguageTexts();
+        SetLanguage(Language::kChinese);
+        if (town_) TownScreenTest::TearDown();
+    }
+    // The text after the picture's mark-up, which stays as the libraries name it.
+    static std::string AfterPicture(const std::string& text) {
+        const size_t at = text.rfind(")@r");
+        std::string rest = at == std::string::npos ? text : text.substr(at + 3);
+        if (rest.rfind("@dx(", 0) == 0) rest = rest.substr(rest.find(')') + 1);
+        return rest;
+    }
+};
+
+TEST_F(EnglishTownScreenTest, QuestionsReportsAndNamesReadInEnglish) {
+    // A timed work: the question, then the start reported with the general's English name.
+    answers_ = {1};
+    town().OnEvent(kEventButton, 1013, 0);
+    ASSERT_EQ(told_.size(), 2u);
+    EXPECT_EQ(AfterPicture(told_[0]), "Develop the farmland? (1,000 gold)");
+    EXPECT_EQ(G(1).work, kWorkDevelop);
+    EXPECT_NE(told_[1].find("Cao Cao"), std::string::npos) << told_[1];
+    // Busy: what he is doing, then whether to cancel it.
+    told_.clear();
+    answers_ = {1, 0};
+    town().OnEvent(kEventButton, 1014, 0);
+    ASSERT_EQ(told_.size(), 3u);
+    EXPECT_EQ(told_[1], "Cao Cao is at work: Farming");
+    EXPECT_EQ(told_[2], "Cancel the current work?");
+    // Persuasion without prisoners.
+    told_.clear();
+    town().OnEvent(kEventButton, 1009, 0);
+    EXPECT_EQ(told_, std::vector<std::string>{"No prisoners"});
+    // A reward names the general in pinyin and counts in English.
+    G(2).loyalty = 90;
+    T(1).money = 1000;
+    EXPECT_EQ(AfterPicture(RewardGeneral(*campaign_, 1, 2, 750)),
+              "Zhao Yi's loyalty rose by 10 for 500 gold");
+    // Whatever was told is English: no byte of a Chinese character outside the pictures.
+    for (const std::string& text : told_)
+        for (char c : AfterPicture(text)) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << text;
+    EXPECT_EQ(SoldierCellText(G(1), 1), "0/10");
+}
+
+// A game saved in English keeps the records' Chinese names; loaded in either language it shows
+// each name in that language (the town sheet's and the reports' names come through rules::Name).
+TEST_F(EnglishTownScreenTest, ASaveKeepsTheChineseNamesAndLoadsInEitherLanguage) {
+    ASSERT_TRUE(W().SaveGame(1));
+    const std::string chinese = Gbk("曹操");
+    for (Language language : {Language::kChinese, Language::kEnglish}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        SetLanguage(language);
+        ASSERT_TRUE(LoadLanguageTexts());
+        std::snprintf(G(1).name, sizeof(G(1).name), "%s", "X");
+        ASSERT_TRUE(W().LoadGame(1)) << W().LastError();
+        EXPECT_EQ(rules::Field(G(1).name), chinese);
+        EXPECT_EQ(rules::Name(G(1)), language == Language::kEnglish ? "Cao Cao" : chinese);
+        EXPECT_EQ(rules::Name(G(2)), language == Language::kEnglish ? "Zhao Yi" : Gbk("赵壹"));
+    }
 }
 
 }  // namespace

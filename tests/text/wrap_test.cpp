@@ -2,6 +2,8 @@
 // punctuation rules, mixed texts, mark-up inside a line, and telling when a text does not fit.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gbk.h"
 #include "text/rich_text.h"
 #include "text_test_util.h"
@@ -112,6 +114,32 @@ TEST_F(Wrap, WithoutAnyFontTheTextIsLeftAsItIs) {
     const TextLayout layout = WrapText(kFontSlotS, 4, "a b c");
     EXPECT_EQ(layout.text, "a b c");
     EXPECT_EQ(WrapText(kFontSlotS, 4, nullptr).text, "");
+}
+
+// The watch on cut texts: a text that runs past the clip's right or bottom edge is cut, one
+// drawn whole is not, one that begins outside the clip or is drawn during a pause is not told.
+TEST_F(Wrap, TheCutTextWatchTellsWhichTextsTheirBoxCuts) {
+    std::vector<CutText> seen;
+    SetCutTextWatch([&](const CutText& c) { seen.push_back(c); });
+    canvas_->SetClip(10, 10, 50, 30);                       // origin at (10, 10), 40 x 20
+    DrawText(*canvas_, kFontSlotS, 0, 0, "abcdefghij", 0);  // 40 wide: fits exactly
+    DrawText(*canvas_, kFontSlotS, 4, 0, "abcdefghij", 0);  // past the right edge
+    DrawText(*canvas_, kFontSlotS, 0, 18, "ab", 0);         // past the bottom edge
+    DrawText(*canvas_, kFontSlotS, -8, 0, "abcd", 0);       // begins outside: not told
+    {
+        CutTextWatchPause scrolling;
+        DrawText(*canvas_, kFontSlotS, 30, 0, "abcdefghij", 0);
+    }
+    SetCutTextWatch(nullptr);
+    DrawText(*canvas_, kFontSlotS, 30, 0, "abcdefghij", 0);  // no watch
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_FALSE(seen[0].cut);
+    EXPECT_TRUE(seen[1].cut);
+    EXPECT_EQ(seen[1].x, 14);
+    EXPECT_EQ(seen[1].width, 40);
+    EXPECT_EQ(seen[1].clipRight, 50);
+    EXPECT_TRUE(seen[2].cut);
+    EXPECT_EQ(seen[2].text, "ab");
 }
 
 }  // namespace
