@@ -32,7 +32,6 @@ std::vector<std::unique_ptr<ImageLibrary>>& ProgramLibraries() {
     return libraries;
 }
 
-
 std::string BaseName(const std::string& path) {
     size_t cut = path.find_last_of("\\/");
     return cut == std::string::npos ? path : path.substr(cut + 1);
