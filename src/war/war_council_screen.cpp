@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 #include "battle/war_texts.h"
 #include "data/fatal.h"
@@ -44,10 +43,10 @@ std::string NameOf(const World& world, int generalId) {
 
 // How many generals of the player's side a war map has start points for (5 when it cannot be
 // read: the battle itself then finds out).
-int PlayerStarts(const std::string& warMap, bool playerAttacks) {
-    static std::map<std::string, std::pair<int, int>> known;  // map -> starts of U, C
-    auto it = known.find(warMap);
-    if (it == known.end()) {
+// The war map is read once for the council that asks (*known keeps the starts of U and C).
+int PlayerStarts(const std::string& warMap, bool playerAttacks,
+                 std::optional<std::pair<int, int>>* known) {
+    if (!*known) {
         InterfaceMap map;
         std::pair<int, int> starts{kMaxBattleGenerals, kMaxBattleGenerals};
         if (map.Load(warMap)) {
@@ -63,9 +62,9 @@ int PlayerStarts(const std::string& warMap, bool playerAttacks) {
                 starts = {0, 0};
             }
         }
-        it = known.emplace(warMap, starts).first;
+        *known = starts;
     }
-    return playerAttacks ? it->second.second : it->second.first;
+    return playerAttacks ? (*known)->second : (*known)->first;
 }
 
 // A column of the council: each cell of 64 x 64 pixels the general's portrait at half size with
@@ -237,8 +236,8 @@ void WarCouncilScreen::OnUpdate() {
 void WarCouncilScreen::StartBattle() {
     const WarDialogs& dialogs = GetWarDialogs();
     World& w = campaign_->GetWorld();
-    const int maximum =
-        std::min(kMaxBattleGenerals, PlayerStarts(council_.warMap, council_.playerAttacks));
+    const int maximum = std::min(kMaxBattleGenerals,
+                                 PlayerStarts(council_.warMap, council_.playerAttacks, &starts_));
     std::vector<int> chosen;
     // Cancelled, or nobody who can fight: no battle; the turn's bookkeeping stands.
     if (maximum <= 0 || !dialogs.chooseGenerals ||

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "battle/war_council.h"
 #include "shell/screen.h"
@@ -61,6 +63,7 @@ class WarCouncilScreen : public Screen {
 
     std::shared_ptr<Campaign> campaign_;
     WarCouncil council_;
+    std::optional<std::pair<int, int>> starts_;  // the war map's start points, read once
     gui::ItemList* playerList_ = nullptr;
     gui::ItemList* enemyList_ = nullptr;
     Widget* buttons_[4] = {};

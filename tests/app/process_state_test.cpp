@@ -101,7 +101,7 @@ std::string ReadPage() {
 
 // The mutable ones may only become fewer: the count the page lists today. The goal is 20; lower
 // this as variables move into the objects that own them.
-constexpr size_t kMostMutable = 46;
+constexpr size_t kMostMutable = 45;
 
 TEST(ProcessState, EveryProcessWideObjectIsListedWithItsReason) {
 #ifdef VELMORA_SANITIZED
