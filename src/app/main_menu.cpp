@@ -32,13 +32,11 @@ namespace velmora {
 void ShowMainMenu() {
     MainWindow* window = MainWindow::Get();
     if (!window) return;
-    for (Screen* s = window->CurrentScreen(); s; s = s->Parent()) {
-        if (auto* menu = dynamic_cast<MainMenuScreen*>(s)) {
-            window->SetCurrentScreen(menu);
-            return;
-        }
+    if (auto* menu = window->FindOnWayBack<MainMenuScreen>()) {
+        window->SetCurrentScreen(menu);
+    } else {
+        window->Enter<MainMenuScreen>(nullptr);
     }
-    window->Enter<MainMenuScreen>(nullptr);
 }
 
 void MainMenuScreen::Open(MainWindow* window) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "shell/screen.h"
 
 namespace velmora::graphics {
 class Canvas;
@@ -63,6 +64,15 @@ class MainWindow {
         S& made = *screen;
         owned_.push_back(std::move(screen));
         return made;
+    }
+    // The nearest screen of type S on the current screen's way back (itself, its Parent(), ...),
+    // or null.
+    template <class S>
+    S* FindOnWayBack() const {
+        for (Screen* s = currentScreen_; s; s = s->Parent()) {
+            if (auto* found = dynamic_cast<S*>(s)) return found;
+        }
+        return nullptr;
     }
     // Destroys the screens that have been left; the outer frame loop calls it between messages.
     void DestroyLeftScreens();

@@ -84,10 +84,7 @@ bool ConfirmLeavingWar() {
 
 WarCouncilScreen* CurrentWarCouncil() {
     MainWindow* window = MainWindow::Get();
-    for (Screen* s = window ? window->CurrentScreen() : nullptr; s; s = s->Parent()) {
-        if (auto* council = dynamic_cast<WarCouncilScreen*>(s)) return council;
-    }
-    return nullptr;
+    return window ? window->FindOnWayBack<WarCouncilScreen>() : nullptr;
 }
 
 void AbandonWar() {
