@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/game_app.h"
 #include "battle/battle_runner.h"
@@ -23,6 +24,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "simulation/campaign.h"
 #include "text/rich_text.h"
+#include "text/text_overlap.h"
 
 namespace {
 
@@ -45,15 +47,76 @@ void TellCutTexts() {
     }
 }
 
+// The texts and widgets of the frame being drawn; at the start of the next one the frame's texts
+// are checked for overlaps. A text in one place that overlaps a neighbour on every frame it is
+// drawn there is told at the end (a box that unrolls or slides meets others for a moment).
+class OverlapWatch : public velmora::text::LayoutWatch {
+  public:
+    void Text(const velmora::text::CutText& drawn) { frameTexts_.push_back(drawn); }
+    void Widget(const velmora::text::WidgetBoxSeen& widget) override {
+        frameWidgets_.push_back(widget);
+    }
+    void FrameStarts() override {
+        std::vector<std::string> overlapping(frameTexts_.size());
+        for (const auto& o : velmora::text::FindTextOverlaps(frameTexts_, frameWidgets_)) {
+            overlapping[o.text] = o.what;
+        }
+        for (size_t i = 0; i < frameTexts_.size(); ++i) {
+            const velmora::text::CutText& t = frameTexts_[i];
+            const std::string key = t.text + "@" + std::to_string(t.x) + "," + std::to_string(t.y);
+            auto [entry, fresh] = seen_.try_emplace(key, overlapping[i].empty(), t, overlapping[i]);
+            if (overlapping[i].empty()) entry->second.clean = true;
+        }
+        frameTexts_.clear();
+        frameWidgets_.clear();
+    }
+    void Tell() {
+        FrameStarts();
+        for (const auto& [key, seen] : seen_) {
+            if (seen.clean) continue;
+            const velmora::text::CutText& t = seen.text;
+            std::fprintf(stderr,
+                         "velmora: text overlaps: \"%s\" at %d,%d size %dx%d, runs into %s\n",
+                         velmora::GbkToUtf8(t.text).c_str(), t.x, t.y, t.width, t.height,
+                         velmora::GbkToUtf8(seen.what).c_str());
+        }
+    }
+
+  private:
+    struct Seen {
+        Seen(bool c, const velmora::text::CutText& t, std::string w)
+            : clean(c), text(t), what(std::move(w)) {}
+        bool clean;
+        velmora::text::CutText text;
+        std::string what;
+    };
+    std::vector<velmora::text::CutText> frameTexts_;
+    std::vector<velmora::text::WidgetBoxSeen> frameWidgets_;
+    std::map<std::string, Seen> seen_;
+};
+
+OverlapWatch& Overlaps() {
+    static OverlapWatch watch;
+    return watch;
+}
+
+void TellTextFaults() {
+    TellCutTexts();
+    Overlaps().Tell();
+    velmora::text::SetLayoutWatch(nullptr);
+}
+
 void WatchCutTexts() {
     velmora::text::SetCutTextWatch([](const velmora::text::CutText& drawn) {
         auto [entry, fresh] = DrawnTexts().try_emplace(drawn.text, !drawn.cut, drawn);
         if (!fresh && !drawn.cut) entry->second.first = true;
         if (drawn.cut) entry->second.second = drawn;
+        Overlaps().Text(drawn);
     });
-    // The table is made before the handler is registered, so it outlives the handler's run.
+    // The tables are made before the handler is registered, so they outlive the handler's run.
     DrawnTexts();
-    std::atexit(TellCutTexts);
+    velmora::text::SetLayoutWatch(&Overlaps());
+    std::atexit(TellTextFaults);
 }
 
 bool ParseNumber(const char* text, uint32_t* out) {
@@ -216,7 +279,8 @@ const Option kOptions[] = {
      false,
      "--check-text",
      "report on standard error every text drawn cut by its box's\n"
-     "right or bottom edge (for checking a translation)",
+     "right or bottom edge, and every text that runs into a widget\n"
+     "or text beside it (for checking a translation)",
      true,
      [](Choices&, const char*, const char* const*) { return WatchCutTexts(), true; }},
     {"--gallery",

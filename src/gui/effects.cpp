@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "data/english_format.h"
 #include "data/language.h"
@@ -47,6 +48,8 @@ void EffectList::UpdateAll() {
 }
 
 void EffectList::DrawAll(Canvas& canvas) {
+    // Notices and moving pictures lie over the screen and its widgets: a layer of their own.
+    text::TextLayerScope layer(this);
     for (Effect* effect : effects_) effect->Draw(canvas);
 }
 
@@ -221,6 +224,11 @@ void Notice::Update() {
 
 void Notice::Draw(Canvas& canvas) {
     DrawMessageBackground(canvas, x, y - height, x + width, y, 0, 21);
+    // Notices that come together wait at the start, one on another, for their turn to fall: that
+    // queue is no text laid over a neighbour.
+    const bool waiting = list && y == list->noticeArea.startY;
+    std::optional<text::CutTextWatchPause> queued;
+    if (waiting) queued.emplace();
     text::DrawText(canvas, MessageFont(), x + 10, y - height + 5, text.c_str(), 0);
 }
 

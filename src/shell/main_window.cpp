@@ -8,6 +8,7 @@
 #include "graphics/display_device.h"
 #include "platform/gbk.h"
 #include "shell/screen.h"
+#include "text/rich_text.h"
 
 namespace velmora {
 
@@ -219,6 +220,7 @@ void MainWindow::RenderFrame() {
     int cx = 0, cy = 0;
     GetCursorPos(&cx, &cy);
     if (!canvas_) return;
+    text::TextFrameStarts();
     canvas_->ResetClip();
     if (currentScreen_) currentScreen_->Draw(*canvas_, cx, cy);
     canvas_->SetViewport(0, 0, 1800, 1600);

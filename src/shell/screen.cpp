@@ -8,6 +8,7 @@
 #include "platform/random.h"
 #include "shell/main_window.h"
 #include "shell/widget.h"
+#include "text/rich_text.h"
 
 namespace velmora {
 
@@ -317,7 +318,10 @@ void Screen::Draw(Canvas& canvas, int mouseX, int mouseY) {
     canvas.SetViewport(x_, y_, x_ + width_, y_ + height_);
     int mx = Focused() ? mouseX - x_ : 9999;
     int my = Focused() ? mouseY - y_ : 9999;
-    DrawContents(canvas, mx, my);
+    {
+        text::TextLayerScope layer(this);
+        DrawContents(canvas, mx, my);
+    }
     if (fadeLevel_ < 16) {
         canvas.SetClip(0, 0, width_, height_);
         canvas.DarkenRect(0, 0, width_ + 1, height_ + 1, fadeLevel_);
@@ -334,6 +338,7 @@ void Screen::DrawWidgets(Canvas& canvas, int mouseX, int mouseY) {
         if (w->hidden) continue;
         if (Focused()) w->UpdateHover(mouseX, mouseY);
         canvas.SetClip(0, 0, width_, height_);
+        text::TextWidgetScope drawing(canvas, w->left, w->top, w->right, w->bottom);
         w->Draw(canvas, mouseX, mouseY);
     }
     if (!Focused() || !tooltipWidget_ || tooltipWidget_->hoverCount < 1) return;
@@ -358,7 +363,11 @@ void Screen::DrawWidgets(Canvas& canvas, int mouseX, int mouseY) {
     canvas.pen = 0;
     canvas.FrameRect(left, top, right, top + shown);
     canvas.SetClip(left, top, right, top + shown);
-    tooltipWidget_->DrawTooltip(canvas, tooltipIndex_, 0, textOffset);
+    {
+        // The tip lies over the screen: a layer of its own.
+        text::TextLayerScope tip(&tooltipX_);
+        tooltipWidget_->DrawTooltip(canvas, tooltipIndex_, 0, textOffset);
+    }
     canvas.SetViewport(vl, vt, vr, vb);
     canvas.SetClip(0, 0, width_, height_);
 }
@@ -539,12 +548,15 @@ void Dialog::Draw(Canvas& canvas, int mouseX, int mouseY) {
     off.SetViewport(0, 0, width_, height_);
     int mx = Focused() ? mouseX - x_ : 9999;
     int my = Focused() ? mouseY - y_ : 9999;
-    off.SetClip(0, 0, width_, height_);
-    DrawBackground(off, mx, my);
-    off.SetClip(0, 0, width_, height_);
-    DrawWidgets(off, mx, my);
-    off.SetClip(0, 0, width_, height_);
-    DrawForeground(off, mx, my);
+    {
+        text::TextLayerScope layer(this);
+        off.SetClip(0, 0, width_, height_);
+        DrawBackground(off, mx, my);
+        off.SetClip(0, 0, width_, height_);
+        DrawWidgets(off, mx, my);
+        off.SetClip(0, 0, width_, height_);
+        DrawForeground(off, mx, my);
+    }
 
     canvas.SetViewport(0, 0, canvas.Width(), canvas.Height());
     canvas.ResetClip();

@@ -922,6 +922,7 @@ void StrategicMapScreen::DrawForeground(Canvas& canvas, int mouseX, int mouseY) 
     // Solid under its darkening, so that neither the map's names nor the bar show through.
     canvas.FillRect(place.x, place.y, place.x + place.width - 1,
                     place.y + InfoWindowHeight(info) - 1, canvas.MakeColour(60, 48, 34));
+    text::TextLayerScope over(&infoTown_);
     DrawInfoWindow(canvas, font, place.x, place.y, place.width, info);
 }
 

@@ -22,6 +22,11 @@ struct MarkupState {
     // The watch on cut texts and how many pauses of it are open.
     std::function<void(const CutText&)> cutWatch;
     int cutWatchPauses = 0;
+    // The rest of the watch and who draws now.
+    LayoutWatch* layoutWatch = nullptr;
+    const void* layer = nullptr;
+    bool byWidget = false;
+    TextBox widget;
 };
 
 MarkupState& Markup() {
@@ -486,9 +491,48 @@ void CheckCut(const Canvas& canvas, int start, int x, int y, const char* text) {
     if (!startsInside || cut.width <= 0) return;
     cut.cut = cut.x + cut.width > cut.clipRight || cut.y + cut.height > cut.clipBottom;
     cut.text = text;
+    cut.layer = Markup().layer;
+    cut.byWidget = Markup().byWidget;
+    cut.widget = Markup().widget;
     Markup().cutWatch(cut);
 }
 }  // namespace
+
+void SetLayoutWatch(LayoutWatch* watch) {
+    Markup().layoutWatch = watch;
+}
+
+void TextFrameStarts() {
+    if (Markup().layoutWatch) Markup().layoutWatch->FrameStarts();
+}
+
+TextLayerScope::TextLayerScope(const void* layer)
+    : layer_(Markup().layer), byWidget_(Markup().byWidget), widget_(Markup().widget) {
+    Markup().layer = layer;
+    Markup().byWidget = false;
+}
+
+TextLayerScope::~TextLayerScope() {
+    Markup().layer = layer_;
+    Markup().byWidget = byWidget_;
+    Markup().widget = widget_;
+}
+
+TextWidgetScope::TextWidgetScope(const Canvas& canvas, int left, int top, int right, int bottom)
+    : byWidget_(Markup().byWidget), widget_(Markup().widget) {
+    const int x = canvas.OriginX(), y = canvas.OriginY();
+    const TextBox box{x + left, y + top, x + right, y + bottom};
+    Markup().byWidget = true;
+    Markup().widget = box;
+    if (Markup().layoutWatch && Markup().cutWatchPauses == 0) {
+        Markup().layoutWatch->Widget({Markup().layer, box});
+    }
+}
+
+TextWidgetScope::~TextWidgetScope() {
+    Markup().byWidget = byWidget_;
+    Markup().widget = widget_;
+}
 
 void SetCutTextWatch(std::function<void(const CutText&)> watch) {
     Markup().cutWatch = std::move(watch);

@@ -82,12 +82,21 @@ void MeasureText(int font, int* width, int* height, const char* text);
 // unrolls cuts its texts for a moment, so a text is cut only when it is never drawn whole. Texts
 // that begin outside the clip (notices sliding away) are not handed over; neither are those
 // drawn while a CutTextWatchPause lives (labels that scroll with the map).
+// A box on the canvas: left and top inside, right and bottom just outside.
+struct TextBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
 struct CutText {
     std::string text;           // as drawn (GBK mark-up)
     int x = 0, y = 0;           // its top-left corner on the canvas
     int width = 0, height = 0;  // its size
     int clipRight = 0, clipBottom = 0;
     bool cut = false;  // it runs past the clip's right or bottom edge
+    // Who drew it, for telling texts that overlap (see TextLayerScope): the layer, and the box of
+    // the widget that drew it (byWidget) or none when the screen itself drew it.
+    const void* layer = nullptr;
+    bool byWidget = false;
+    TextBox widget;
 };
 void SetCutTextWatch(std::function<void(const CutText&)> watch);
 class CutTextWatchPause {
@@ -96,6 +105,51 @@ class CutTextWatchPause {
     ~CutTextWatchPause();
     CutTextWatchPause(const CutTextWatchPause&) = delete;
     CutTextWatchPause& operator=(const CutTextWatchPause&) = delete;
+};
+
+// The rest of the watch, for texts that overlap a neighbour: the screens say which layer they
+// draw (a screen, or its tooltip, lies over whatever was drawn before, so only texts and widgets
+// of one layer are compared), which widget draws, and when a new frame starts.
+struct WidgetBoxSeen {
+    const void* layer = nullptr;
+    TextBox box;
+};
+class LayoutWatch {
+  public:
+    virtual ~LayoutWatch() = default;
+    virtual void FrameStarts() = 0;
+    virtual void Widget(const WidgetBoxSeen& widget) = 0;
+};
+// nullptr: no watch. The texts themselves go to the cut-text watch.
+void SetLayoutWatch(LayoutWatch* watch);
+// Called where a frame starts to be drawn.
+void TextFrameStarts();
+// While one lives, the texts drawn belong to that layer (and to no widget); the one before
+// comes back when it ends.
+class TextLayerScope {
+  public:
+    explicit TextLayerScope(const void* layer);
+    ~TextLayerScope();
+    TextLayerScope(const TextLayerScope&) = delete;
+    TextLayerScope& operator=(const TextLayerScope&) = delete;
+
+  private:
+    const void* layer_;
+    bool byWidget_;
+    TextBox widget_;
+};
+// While one lives, a widget draws: its box (in the canvas's viewport coordinates) is told to the
+// watch, and the texts drawn belong to it.
+class TextWidgetScope {
+  public:
+    TextWidgetScope(const Canvas& canvas, int left, int top, int right, int bottom);
+    ~TextWidgetScope();
+    TextWidgetScope(const TextWidgetScope&) = delete;
+    TextWidgetScope& operator=(const TextWidgetScope&) = delete;
+
+  private:
+    bool byWidget_;
+    TextBox widget_;
 };
 
 }  // namespace velmora::text

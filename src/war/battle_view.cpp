@@ -190,6 +190,8 @@ void BattleView::DrawOverlays(graphics::Canvas& canvas) {
                 const auto& g = static_cast<const GeneralUnit&>(unit);
                 int w = 0, h = 0;
                 text::MeasureText(font, &w, &h, g.name.c_str());
+                // The name moves with its general and the field's scrolling, under the panels.
+                text::CutTextWatchPause moving;
                 // A dark shadow keeps the name legible on any ground.
                 text::DrawText(canvas, font, sx - w / 2 + 1, sy + 5, g.name.c_str(), 0);
                 text::DrawText(canvas, font, sx - w / 2, sy + 4, g.name.c_str(), white);

@@ -365,6 +365,8 @@ void LineupEditorScreen::DrawPreview(Canvas& canvas) {
             DrawFigure(canvas, k < 5 ? k + 1 : -1, LineupFigureOfKind(k), x, y);
             // The slot number over the figure, dark-edged so it reads on any colour.
             const std::string number = std::to_string(i);
+            // Numbers of figures set close together meet; they mark figures, not boxes of text.
+            text::CutTextWatchPause marks;
             int w = 0, h = 0;
             text::MeasureText(font, &w, &h, number.c_str());
             text::DrawText(canvas, font, x - w / 2 + 1, y - h / 2 + 1, number.c_str(), 0);

@@ -142,5 +142,49 @@ TEST_F(Wrap, TheCutTextWatchTellsWhichTextsTheirBoxCuts) {
     EXPECT_EQ(seen[2].text, "ab");
 }
 
+// Who drew a text: the layer and widget scopes mark the texts drawn inside them, tell the
+// widget's box on the canvas (the viewport's origin added) and come back to what was before.
+TEST_F(Wrap, TheWatchKnowsTheLayerAndWidgetOfEveryText) {
+    struct Watch : LayoutWatch {
+        void FrameStarts() override { ++frames; }
+        void Widget(const WidgetBoxSeen& w) override { widgets.push_back(w); }
+        int frames = 0;
+        std::vector<WidgetBoxSeen> widgets;
+    } watch;
+    std::vector<CutText> seen;
+    SetCutTextWatch([&](const CutText& c) { seen.push_back(c); });
+    SetLayoutWatch(&watch);
+    TextFrameStarts();
+    const int screen = 0, dialog = 0;
+    canvas_->SetClip(10, 10, 60, 60);
+    {
+        TextLayerScope layer(&screen);
+        DrawText(*canvas_, kFontSlotS, 0, 0, "a", 0);
+        {
+            TextWidgetScope button(*canvas_, 2, 4, 30, 12);
+            DrawText(*canvas_, kFontSlotS, 3, 5, "b", 0);
+            TextLayerScope over(&dialog);
+            DrawText(*canvas_, kFontSlotS, 0, 20, "c", 0);
+        }
+        DrawText(*canvas_, kFontSlotS, 0, 30, "d", 0);
+    }
+    SetLayoutWatch(nullptr);
+    SetCutTextWatch(nullptr);
+    EXPECT_EQ(watch.frames, 1);
+    ASSERT_EQ(watch.widgets.size(), 1u);
+    EXPECT_EQ(watch.widgets[0].layer, &screen);
+    EXPECT_EQ(watch.widgets[0].box.left, 12);
+    EXPECT_EQ(watch.widgets[0].box.bottom, 22);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].layer, &screen);
+    EXPECT_FALSE(seen[0].byWidget);
+    EXPECT_TRUE(seen[1].byWidget);
+    EXPECT_EQ(seen[1].widget.right, 40);
+    EXPECT_EQ(seen[2].layer, &dialog);
+    EXPECT_FALSE(seen[2].byWidget);
+    EXPECT_EQ(seen[3].layer, &screen);
+    EXPECT_FALSE(seen[3].byWidget);
+}
+
 }  // namespace
 }  // namespace velmora::text

@@ -53,7 +53,7 @@ for script in "$here"/*.vscript; do
         exit 1
     fi
     cat "$home/$name.err" >&2
-    sed -n "s/^velmora: text cut: /$name: /p" "$home/$name.err" >> "$home/cut-texts.txt"
+    sed -n -e "s/^velmora: text cut: /$name: cut: /p" -e "s/^velmora: text overlaps: /$name: overlaps: /p" "$home/$name.err" >> "$home/cut-texts.txt"
     title=$(sed -n 's/^## //p' "$script" | head -n 1)
     [ -n "$title" ] && printf '## %s\n\n' "$title" >> "$index"
     sed -n 's/^#> //p' "$script" | while IFS= read -r line; do
