@@ -48,15 +48,28 @@ void TellCutTexts() {
 }
 
 // The texts and widgets of the frame being drawn; at the start of the next one the frame's texts
-// are checked for overlaps. A text in one place that overlaps a neighbour on every frame it is
-// drawn there is told at the end (a box that unrolls or slides meets others for a moment).
+// are checked for overlaps (with --check-text). A text in one place that overlaps a neighbour on
+// every frame it is drawn there is told at the end (a box that unrolls or slides meets others for
+// a moment). Scripted runs read the texts shown on the last frame drawn.
 class OverlapWatch : public velmora::text::LayoutWatch {
   public:
     void Text(const velmora::text::CutText& drawn) { frameTexts_.push_back(drawn); }
     void Widget(const velmora::text::WidgetBoxSeen& widget) override {
         frameWidgets_.push_back(widget);
     }
+    void Shown(const char* text) override {
+        if (shownStarts_) shown_.clear();
+        shownStarts_ = false;
+        shown_.emplace_back(text);
+    }
+    std::vector<std::string> LastShown() const {
+        std::vector<std::string> utf8;
+        for (const std::string& t : shown_) utf8.push_back(velmora::GbkToUtf8(t));
+        return utf8;
+    }
     void FrameStarts() override {
+        // The last frame's texts stay until the next frame draws one.
+        shownStarts_ = true;
         std::vector<std::string> overlapping(frameTexts_.size());
         for (const auto& o : velmora::text::FindTextOverlaps(frameTexts_, frameWidgets_)) {
             overlapping[o.text] = o.what;
@@ -93,6 +106,8 @@ class OverlapWatch : public velmora::text::LayoutWatch {
     std::vector<velmora::text::CutText> frameTexts_;
     std::vector<velmora::text::WidgetBoxSeen> frameWidgets_;
     std::map<std::string, Seen> seen_;
+    std::vector<std::string> shown_;
+    bool shownStarts_ = true;
 };
 
 OverlapWatch& Overlaps() {
@@ -710,6 +725,9 @@ int main(int argc, char** argv) {
             headless.monkeyReplayArgs = replayArgs;
         }
         platform::Install(std::make_unique<platform::HeadlessPlatform>(std::move(headless)));
+        // What the last frame showed, for the scripts' expect-text.
+        velmora::text::SetLayoutWatch(&Overlaps());
+        platform::SetShownTexts([] { return Overlaps().LastShown(); });
         // Sound plays on the virtual clock, so scripted runs hear what a player would.
         platform::InstallAudio(std::make_unique<platform::HeadlessAudio>(
             22050, [] { return platform::Get().Milliseconds(); }));

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/english_format.h"
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "dialogs/ask.h"
 #include "dialogs/dialog_frame.h"
 
@@ -32,6 +35,20 @@ std::string Question(const char* verbKey) {
     return InterfaceText("IDS_STR_OK") + InterfaceText(verbKey) + "?";
 }
 
+// The save's title as the player reads it. The file keeps it in Chinese ("era:date" and the
+// ruler's name); in English it is told again from the save's date and the ruler's name looked up
+// ("Dong Zhuo, Year 190, Month 1, Day 10": the era's English name would not fit the row). A title
+// of another make is shown as it is.
+std::string ShownTitle(const SaveSlot& save) {
+    if (!English()) return save.title;
+    const std::string head = std::string(ScenarioName(save.scenario)) + ":" +
+                             ShortDateText(save.year, save.month, save.day);
+    if (save.title.compare(0, head.size(), head) != 0) return save.title;
+    const std::string ruler = save.title.substr(head.size());
+    const std::string date = FormatDate(save.year, save.month, save.day);
+    return ruler.empty() ? date : DisplayName(ruler) + ", " + date;
+}
+
 }  // namespace
 
 std::string UnloadableRowText(int slot, SlotState state) {
@@ -54,7 +71,7 @@ SlotListing ListSaveSlots(bool saveMode) {
     for (const SaveSlot& save : ListSaves(saveMode ? 1 : 0, kSaveSlots)) {
         const int slot = save.slot;
         const SlotState state = save.state;
-        const std::string& description = save.title;
+        const std::string description = ShownTitle(save);
         if (state == SlotState::kMissing && out.firstFree < 0) out.firstFree = slot;
         if (state == SlotState::kMissing || (saveMode && state != SlotState::kValid)) continue;
         SlotRow row{state == SlotState::kValid ? description : UnloadableRowText(slot, state), slot,

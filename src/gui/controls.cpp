@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/language.h"
 #include "graphics/canvas.h"
 #include "graphics/colour_table.h"
 #include "graphics/image_library.h"
@@ -239,7 +240,16 @@ void PixelButton::DrawDisabled(Canvas& canvas) {
 bool CheckBox::Create(Screen* ownerScreen, int x, int y, int width, int height, int idValue,
                       const std::string& labelText) {
     label = CutGbk(labelText, Button::kCaptionBytes - 1);
-    if (width < 10) width = 8 * static_cast<int>(label.size()) + 19;
+    if (width < 10) {
+        width = 8 * static_cast<int>(label.size()) + 19;
+        // English letters are not all half a Chinese cell: the box takes the label as drawn,
+        // its shadow included, so that a click anywhere on it counts.
+        if (English()) {
+            int tw = 0, th = 0;
+            text::MeasureText(ListFont(), &tw, &th, label.c_str());
+            width = std::max(width, 19 + tw + 1);
+        }
+    }
     if (height < 16) height = 16;
     labelX = x + 19;
     labelY = y;

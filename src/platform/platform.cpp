@@ -15,12 +15,20 @@ std::unique_ptr<Platform> g_platform;
 struct {
     std::function<std::string()> dumper;
     std::vector<std::string> watches;
+    std::function<std::vector<std::string>()> shown;
 } g_script;
 }  // namespace
 
 void SetStateDumper(std::function<std::string()> dumper) {
     g_script.dumper = std::move(dumper);
 }
+void SetShownTexts(std::function<std::vector<std::string>()> shown) {
+    g_script.shown = std::move(shown);
+}
+std::vector<std::string> ShownTexts() {
+    return g_script.shown ? g_script.shown() : std::vector<std::string>();
+}
+
 std::string DumpState() {
     return g_script.dumper ? g_script.dumper() : std::string();
 }

@@ -146,6 +146,10 @@ std::string DumpState();
 // Records a script asked to follow ("general=55", "town=7"): the application's description
 // shows each of them from then on.
 void AddStateWatch(const std::string& what);
+// The texts drawn on the last frame, in UTF-8, for scripts that check what the player reads. The
+// application registers the function that gives them.
+void SetShownTexts(std::function<std::vector<std::string>()> shown);
+std::vector<std::string> ShownTexts();
 const std::vector<std::string>& StateWatches();
 
 // The process-wide platform. Install one before anything else uses it. Without one, Get() hands

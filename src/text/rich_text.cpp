@@ -553,6 +553,7 @@ void DrawText(Canvas& canvas, int font, int x, int y, const char* text, Pixel co
         return;
     }
     if (!text) return;
+    if (Markup().layoutWatch) Markup().layoutWatch->Shown(text);
     if (Markup().cutWatch && Markup().cutWatchPauses == 0) CheckCut(canvas, start, x, y, text);
     Walk walk(&canvas, start, x, y, colour);
     walk.Run(text);

@@ -119,6 +119,9 @@ class LayoutWatch {
     virtual ~LayoutWatch() = default;
     virtual void FrameStarts() = 0;
     virtual void Widget(const WidgetBoxSeen& widget) = 0;
+    // Every text DrawText draws (GBK mark-up), wherever it is and whether the watch is paused:
+    // what the player is shown.
+    virtual void Shown(const char* text) = 0;
 };
 // nullptr: no watch. The texts themselves go to the cut-text watch.
 void SetLayoutWatch(LayoutWatch* watch);

@@ -50,6 +50,13 @@ bool Blank(const std::string& text) {
 // What the text runs into among the widgets of its layer, or "".
 std::string WidgetCrossed(const CutText& t, const std::vector<WidgetBoxSeen>& widgets) {
     const TextBox box = BoxOf(t);
+    // A widget's text wider than the widget spills out at its sides.
+    if (t.byWidget && !Empty(t.widget) &&
+        (box.left < t.widget.left - kOverlapSlack || box.right > t.widget.right + kOverlapSlack)) {
+        return "the sides of its widget " + std::to_string(t.widget.left) + "," +
+               std::to_string(t.widget.top) + "-" + std::to_string(t.widget.right) + "," +
+               std::to_string(t.widget.bottom);
+    }
     for (const WidgetBoxSeen& w : widgets) {
         if (w.layer != t.layer || Empty(w.box) || !Cross(box, w.box)) continue;
         if (t.byWidget) {

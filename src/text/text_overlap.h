@@ -1,7 +1,7 @@
-// Texts that overlap a neighbour on one frame: a text a widget draws that runs into a widget
-// beside it, a text the screen draws that lies partly under (or over) a widget, and two texts
-// that cross each other. Only texts and widgets of the same layer are compared: a dialog or a
-// tooltip lies over what was drawn before it on purpose.
+// Texts that overlap a neighbour on one frame: a text a widget draws wider than the widget (out
+// of its sides) or running into a widget beside it, a text the screen draws that lies partly
+// under (or over) a widget, and two texts that cross each other. Only texts and widgets of the
+// same layer are compared: a dialog or a tooltip lies over what was drawn before it on purpose.
 #pragma once
 
 #include <string>
@@ -16,8 +16,10 @@ namespace velmora::text {
 inline constexpr int kOverlapSlack = 2;
 
 struct TextOverlap {
-    size_t text = 0;   // index of the text in the frame's texts
-    std::string what;  // what it runs into: another text ("\"...\"", GBK) or "widget L,T-R,B"
+    size_t text = 0;  // index of the text in the frame's texts
+    // What it runs into: another text ("\"...\"", GBK), "widget L,T-R,B" or "the sides of its
+    // widget L,T-R,B".
+    std::string what;
 };
 
 // The overlaps of one frame's texts (in the order drawn) with each other and with the frame's

@@ -524,6 +524,13 @@ bool ReadSaveSummary(ByteSource& in, SaveSummary* out, std::string* error) {
 }
 
 SaveSlotState ReadSaveSlot(const std::string& path, std::string* title) {
+    SaveSummary summary;
+    const SaveSlotState state = ReadSaveSlot(path, &summary);
+    if (state == SaveSlotState::kValid) *title = summary.title;
+    return state;
+}
+
+SaveSlotState ReadSaveSlot(const std::string& path, SaveSummary* out) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) return SaveSlotState::kMissing;
@@ -536,7 +543,7 @@ SaveSlotState ReadSaveSlot(const std::string& path, std::string* title) {
     std::string why;
     if (!ReadSaveSummary(in, &summary, &why))
         return SaveIsNewer(summary) ? SaveSlotState::kNewer : SaveSlotState::kDamaged;
-    *title = summary.title;
+    *out = summary;
     return SaveSlotState::kValid;
 }
 
@@ -545,7 +552,13 @@ std::vector<SaveSlot> ListSaves(int first, int end) {
     for (int slot = first; slot < end; ++slot) {
         SaveSlot s;
         s.slot = slot;
-        s.state = ReadSaveSlot(SavePath(slot), &s.title);
+        SaveSummary summary;
+        s.state = ReadSaveSlot(SavePath(slot), &summary);
+        if (s.state == SaveSlotState::kValid) {
+            s.title = summary.title;
+            s.scenario = summary.scenario;
+            s.year = summary.year, s.month = summary.month, s.day = summary.day;
+        }
         out.push_back(std::move(s));
     }
     return out;

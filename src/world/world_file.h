@@ -91,10 +91,15 @@ enum class SaveSlotState {
 // Reads the file at path whole: kValid with its title (GBK) when the save reads cleanly, otherwise
 // why it cannot be loaded. Never opens a FIFO or a device.
 SaveSlotState ReadSaveSlot(const std::string& path, std::string* title);
+// The same, with the whole summary of a save that reads cleanly.
+SaveSlotState ReadSaveSlot(const std::string& path, SaveSummary* summary);
 struct SaveSlot {
     int slot = 0;
     SaveSlotState state = SaveSlotState::kMissing;
     std::string title;  // GBK, for a valid save
+    // For a valid save: its scenario and date, for a title in another language.
+    int scenario = 0;
+    int year = 0, month = 0, day = 0;
 };
 // The slots first..end-1 of the player's folder, in slot order, missing ones included.
 std::vector<SaveSlot> ListSaves(int first, int end);

@@ -7,12 +7,6 @@ velmora=$1
 scratch=$2
 frames=3
 . "$(dirname "$0")/scratch.sh"
-failed=0
-fail() {
-    echo "FAIL: $*"
-    cat "$scratch/err.txt"
-    failed=$((failed + 1))
-}
 run() {
     "$velmora" --headless --no-intro --seed 1 --config "$scratch/settings.ini" \
         --script "$scratch/run.vscript" "$@" > "$scratch/out.txt" 2> "$scratch/err.txt"

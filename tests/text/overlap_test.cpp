@@ -1,6 +1,6 @@
-// Texts that run into a neighbour on one frame: into a widget beside their own, partly under a
-// widget, over another text; and what is no fault (a label inside its widget, a shadow, a dialog
-// over the screen, boxes that only touch).
+// Texts that run into a neighbour on one frame: out of their widget's sides, into a widget beside
+// their own, partly under a widget, over another text; and what is no fault (a label inside its
+// widget, a shadow, a dialog over the screen, boxes that only touch).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -46,10 +46,22 @@ TEST(TextOverlaps, TellsTheTextsThatRunIntoANeighbour) {
          {ByWidget(Text("Accept all", 110, 104, 80, 12), okButton)},
          widgets,
          {0}},
-        {"a caption past its own button but into nothing",
+        {"a caption out of its own button's side, into nothing",
          {ByWidget(Text("Accept", 110, 104, 55, 12), okButton)},
          widgets,
+         {0}},
+        {"a caption out of its own button's side, within the slack",
+         {ByWidget(Text("Accept", 110, 104, 52, 12), okButton)},
+         widgets,
          {}},
+        {"a caption higher than its button",
+         {ByWidget(Text("OK", 110, 96, 30, 30), okButton)},
+         widgets,
+         {}},
+        {"a widget's text running down into the widget below",
+         {ByWidget(Text("Gold", 110, 85, 30, 20), {100, 80, 160, 98})},
+         widgets,
+         {0}},
         {"a row of a list over the widgets inside the list",
          {ByWidget(Text("row", 90, 100, 200, 14), list)},
          {{&kScreen, list}, {&kScreen, okButton}},
@@ -94,12 +106,14 @@ TEST(TextOverlaps, TellsTheTextsThatRunIntoANeighbour) {
 TEST(TextOverlaps, NamesWhatTheTextRunsInto) {
     const auto found =
         FindTextOverlaps({ByWidget(Text("Accept all", 110, 104, 80, 12), {100, 100, 160, 120}),
+                          ByWidget(Text("Gold", 110, 85, 30, 20), {100, 80, 160, 98}),
                           Text("Food", 10, 10, 40, 12), Text("Gold", 30, 12, 40, 12)},
                          {{&kScreen, {100, 100, 160, 120}}, {&kScreen, {170, 100, 230, 120}}});
-    ASSERT_EQ(found.size(), 3u);
-    EXPECT_EQ(found[0].what, "widget 170,100-230,120");
-    EXPECT_EQ(found[1].what, "\"Gold\"");
-    EXPECT_EQ(found[2].what, "\"Food\"");
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0].what, "the sides of its widget 100,100-160,120");
+    EXPECT_EQ(found[1].what, "widget 100,100-160,120");
+    EXPECT_EQ(found[2].what, "\"Gold\"");
+    EXPECT_EQ(found[3].what, "\"Food\"");
 }
 
 }  // namespace

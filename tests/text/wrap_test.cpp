@@ -148,8 +148,10 @@ TEST_F(Wrap, TheWatchKnowsTheLayerAndWidgetOfEveryText) {
     struct Watch : LayoutWatch {
         void FrameStarts() override { ++frames; }
         void Widget(const WidgetBoxSeen& w) override { widgets.push_back(w); }
+        void Shown(const char* text) override { shown += text; }
         int frames = 0;
         std::vector<WidgetBoxSeen> widgets;
+        std::string shown;
     } watch;
     std::vector<CutText> seen;
     SetCutTextWatch([&](const CutText& c) { seen.push_back(c); });
@@ -167,10 +169,13 @@ TEST_F(Wrap, TheWatchKnowsTheLayerAndWidgetOfEveryText) {
             DrawText(*canvas_, kFontSlotS, 0, 20, "c", 0);
         }
         DrawText(*canvas_, kFontSlotS, 0, 30, "d", 0);
+        CutTextWatchPause moving;
+        DrawText(*canvas_, kFontSlotS, 0, 30, "e", 0);
     }
     SetLayoutWatch(nullptr);
     SetCutTextWatch(nullptr);
     EXPECT_EQ(watch.frames, 1);
+    EXPECT_EQ(watch.shown, "abcde");  // shown: the paused one too
     ASSERT_EQ(watch.widgets.size(), 1u);
     EXPECT_EQ(watch.widgets[0].layer, &screen);
     EXPECT_EQ(watch.widgets[0].box.left, 12);

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -320,6 +321,25 @@ bool HeadlessPlatform::RunStep(const ScriptStep& step) {
             }
             boxesChecked_ = boxLog_.size();
             if (!found) Fail(where + "no message box said \"" + step.text + "\"", 1);
+            return true;
+        }
+        case StepKind::kExpectText: {
+            const std::vector<std::string> shown = ShownTexts();
+            const bool found = std::any_of(shown.begin(), shown.end(), [&](const std::string& t) {
+                return t.find(step.text) != std::string::npos;
+            });
+            if (!found) {
+                // Each text once, in the order drawn.
+                std::string all;
+                std::vector<std::string> told;
+                for (const std::string& t : shown) {
+                    if (std::find(told.begin(), told.end(), t) != told.end()) continue;
+                    told.push_back(t);
+                    all += "\n  " + t;
+                }
+                Fail(where + "no text drawn said \"" + step.text + "\"; the last frame drew:" + all,
+                     1);
+            }
             return true;
         }
         case StepKind::kExpectPixel: {

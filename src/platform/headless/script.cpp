@@ -149,8 +149,10 @@ bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std:
                 return fail("file names stay below the pictures folder");
             }
             step.text = args[0];
-        } else if (cmd == "expect" || cmd == "expect-box") {
-            step.kind = cmd == "expect" ? StepKind::kExpect : StepKind::kExpectBox;
+        } else if (cmd == "expect" || cmd == "expect-box" || cmd == "expect-text") {
+            step.kind = cmd == "expect"       ? StepKind::kExpect
+                        : cmd == "expect-box" ? StepKind::kExpectBox
+                                              : StepKind::kExpectText;
             if (rest.empty()) return fail(cmd + " takes a text");
             step.text = rest;
         } else if (cmd == "expect-pixel") {

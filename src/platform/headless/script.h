@@ -14,6 +14,7 @@
 //   dump FILE          write the game's state description to FILE (below --shots)
 //   expect TEXT        the state description contains TEXT
 //   expect-box TEXT    a message box containing TEXT was shown since the last expect-box
+//   expect-text TEXT   a text drawn on the last frame contains TEXT (mark-up included)
 //   expect-pixel X Y RRGGBB   the pixel at (X, Y) of the last picture has this colour
 //   expect-file PATH   a file exists at PATH (relative to the working directory; a leading $NAME
 //                      stands for the value of that environment variable, e.g. $XDG_DATA_HOME)
@@ -51,6 +52,7 @@ enum class StepKind {
     kDump,
     kExpect,
     kExpectBox,
+    kExpectText,
     kExpectPixel,
     kExpectFile,
     kWatch,
