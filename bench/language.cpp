@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <filesystem>
 #include <string>
 
 #include "data/language.h"
@@ -30,8 +31,14 @@ void StartLanguage(Language language) {
     LoadLanguageTexts();
 }
 
+// The game runs in its data folder (make run). Every data file is first looked for in the
+// working directory, without regard to case, so a large working directory (the build folder)
+// makes each lookup dearer in both languages, and English looks up five files more: the bench
+// starts where the game does.
 void SetUpPaths() {
     static bool done = [] {
+        std::error_code ec;
+        std::filesystem::current_path(VELMORA_BENCH_DATA, ec);
         AddDataRoots(VELMORA_BENCH_DATA);
         return true;
     }();

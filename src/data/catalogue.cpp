@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/byte_io.h"
+#include "data/paths.h"
 
 namespace velmora {
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr size_t kHeaderBytes = 16;
 constexpr size_t kEntryBytes = 16;
+constexpr size_t kMaxFileBytes =
+    kHeaderBytes + size_t{kCatalogueMaxEntries} * kEntryBytes + kCatalogueMaxPool;
 
 uint32_t GetU32(const uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -81,9 +84,16 @@ bool TextCatalogue::Load(std::vector<uint8_t> bytes, std::string* error) {
 
 bool TextCatalogue::LoadFile(const std::string& path, std::string* error) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(
-            path, &bytes,
-            kHeaderBytes + size_t{kCatalogueMaxEntries} * kEntryBytes + kCatalogueMaxPool)) {
+    if (!ReadWholeFile(path, &bytes, kMaxFileBytes)) {
+        Clear();
+        return Refuse(error, "cannot be read");
+    }
+    return Load(std::move(bytes), error);
+}
+
+bool TextCatalogue::LoadDataFile(int kind, const std::string& name, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadDataFile(kind, name, &bytes, kMaxFileBytes)) {
         Clear();
         return Refuse(error, "cannot be read");
     }

@@ -37,6 +37,8 @@ class TextCatalogue {
     bool Load(std::vector<uint8_t> bytes, std::string* error);
     // Reads a whole file with Load's checks.
     bool LoadFile(const std::string& path, std::string* error);
+    // The same for a data file of that kind and name, found as OpenDataFile finds it.
+    bool LoadDataFile(int kind, const std::string& name, std::string* error);
     void Clear();
 
     // The text of a key, zero-terminated; nullptr when the key is not there.

@@ -25,9 +25,8 @@ LanguageTexts& Texts() {
 }
 
 bool LoadCatalogue(const std::string& name, TextCatalogue* catalogue) {
-    const std::string path = FindDataFile(kDataUser, name);
-    std::string error = "not found";
-    if (!path.empty() && catalogue->LoadFile(path, &error)) return true;
+    std::string error;
+    if (catalogue->LoadDataFile(kDataUser, name, &error)) return true;
     catalogue->Clear();
     std::fprintf(stderr, "velmora: the texts %s: %s\n", name.c_str(), error.c_str());
     return false;

@@ -247,6 +247,18 @@ std::string FindDataFile(int kind, const std::string& name) {
     return file.Path();
 }
 
+bool ReadDataFile(int kind, const std::string& name, std::vector<uint8_t>* out, size_t maxSize) {
+    out->clear();
+    DataFile file;
+    if (!OpenDataFile(kind, name, &file, OpenMode::kRead)) return false;
+    const int64_t size = file.Size();
+    if (size < 0 || static_cast<uint64_t>(size) > maxSize) return false;
+    out->resize(static_cast<size_t>(size));
+    if (file.Read(out->data(), out->size()) == out->size()) return true;
+    out->clear();
+    return false;
+}
+
 std::string UserDirectory() {
     if (!PathsSetUp()) SetupPathsFromWorkingDirectory();
     std::string userPath;

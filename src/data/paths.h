@@ -46,6 +46,9 @@ const char* DataKindFolder(int kind);
 bool OpenDataFile(int kind, const std::string& name, DataFile* file, OpenMode mode);
 // The same search for a file that can be opened for reading; the full path, or "" if none.
 std::string FindDataFile(int kind, const std::string& name);
+// Reads a data file whole, found as OpenDataFile finds it and opened once; false when it is
+// missing, cannot be read or is larger than maxSize bytes.
+bool ReadDataFile(int kind, const std::string& name, std::vector<uint8_t>* out, size_t maxSize);
 
 // Where save games, automatic saves, screenshots and every other file the game writes go, ending
 // in "/": the "UserPath" setting when it is longer than 5 characters, else the player's data folder

@@ -212,8 +212,7 @@ bool LoadLatinFont(int slot, const std::string& name) {
     if (slot < 0 || slot >= kFontSlots) return false;
     FreeLatinFont(slot);
     std::vector<uint8_t> bytes;
-    const std::string path = FindDataFile(kDataFont, name);
-    if (path.empty() || !ReadWholeFile(path, &bytes, size_t{1} << 20)) {
+    if (!ReadDataFile(kDataFont, name, &bytes, size_t{1} << 20)) {
         std::fprintf(stderr, "velmora: the English font %s cannot be read\n", name.c_str());
         return false;
     }
