@@ -486,10 +486,13 @@ void CheckCut(const Canvas& canvas, int start, int x, int y, const char* text) {
     cut.height = measure.Height();
     cut.clipRight = canvas.ClipRight();
     cut.clipBottom = canvas.ClipBottom();
-    const bool startsInside = cut.x >= canvas.ClipLeft() && cut.x < cut.clipRight &&
+    // A text centred in a box narrower than itself begins left of the clip and is cut on both
+    // sides: it is watched when its top is inside and it reaches into the clip.
+    const bool startsInside = cut.x + cut.width > canvas.ClipLeft() && cut.x < cut.clipRight &&
                               cut.y >= canvas.ClipTop() && cut.y < cut.clipBottom;
     if (!startsInside || cut.width <= 0) return;
-    cut.cut = cut.x + cut.width > cut.clipRight || cut.y + cut.height > cut.clipBottom;
+    cut.cut = cut.x < canvas.ClipLeft() || cut.x + cut.width > cut.clipRight ||
+              cut.y + cut.height > cut.clipBottom;
     cut.text = text;
     cut.layer = Markup().layer;
     cut.byWidget = Markup().byWidget;

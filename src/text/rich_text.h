@@ -77,11 +77,13 @@ void DrawTextF(Canvas& canvas, int font, int x, int y, const char* format, ...)
 void MeasureText(int font, int* width, int* height, const char* text);
 
 // The watch on cut texts, for checking a translation: while a watch is set, every text DrawText
-// draws from inside the clip rectangle is handed to it, with where it was drawn and whether it
-// runs past the clip's right or bottom edge (so the player sees only part of it). A box that
-// unrolls cuts its texts for a moment, so a text is cut only when it is never drawn whole. Texts
-// that begin outside the clip (notices sliding away) are not handed over; neither are those
-// drawn while a CutTextWatchPause lives (labels that scroll with the map).
+// draws with its top inside the clip rectangle and some of it within the clip's sides is handed
+// to it, with where it was drawn and whether it runs past the clip's left, right or bottom edge
+// (so the player sees only part of it). A box that unrolls cuts its texts for a moment, and a
+// notice slides away past the screen's edge, so a text is cut only when it is never drawn whole.
+// Texts drawn while a CutTextWatchPause lives (labels that scroll with the map) are not handed
+// over.
+
 // A box on the canvas: left and top inside, right and bottom just outside.
 struct TextBox {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -91,7 +93,7 @@ struct CutText {
     int x = 0, y = 0;           // its top-left corner on the canvas
     int width = 0, height = 0;  // its size
     int clipRight = 0, clipBottom = 0;
-    bool cut = false;  // it runs past the clip's right or bottom edge
+    bool cut = false;  // it runs past the clip's left, right or bottom edge
     // Who drew it, for telling texts that overlap (see TextLayerScope): the layer, and the box of
     // the widget that drew it (byWidget) or none when the screen itself drew it.
     const void* layer = nullptr;

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "battle/war_texts.h"
+#include "data/english_format.h"
 #include "data/fatal.h"
 #include "data/game_settings.h"
+#include "data/language.h"
 #include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
@@ -80,10 +82,16 @@ class CouncilList : public gui::ItemList {
             item->library->DrawScaled(canvas, 0, 0, item->imageIndex, 0, 2);
         }
         int tw = 0, th = 0;
-        text::MeasureText(font, &tw, &th, item->text.c_str());
+        std::string name = item->text;
+        text::MeasureText(font, &tw, &th, name.c_str());
+        // An English name wider than the portrait keeps the initial of its given name.
+        if (English() && tw > r - l - 2) {
+            name = ShortName(name);
+            text::MeasureText(font, &tw, &th, name.c_str());
+        }
         const int x = (r - l - tw) / 2, y = b - t - th - 2;
         canvas.FillRect(0, y - 1, r - l - 1, b - t - 1, canvas.MakeColour(30, 20, 14));
-        text::DrawText(canvas, font, x, y, item->text.c_str(), canvas.MakeColour(250, 236, 190));
+        text::DrawText(canvas, font, x, y, name.c_str(), canvas.MakeColour(250, 236, 190));
         canvas.PopClip();
         if (item->selected) {
             canvas.pen = canvas.MakeColour(240, 200, 60);
@@ -446,7 +454,10 @@ void WarCouncilScreen::DrawForeground(graphics::Canvas& canvas, int mouseX, int 
             if (!item) continue;
             const General* g = campaign_->GetWorld().FindGeneral(item->data);
             if (!g || FitToDuel(*g)) continue;
-            const std::string why = WarText(g->stamina <= 1 ? "NEEDLIFE" : "NEEDMR");
+            std::string why = WarText(g->stamina <= 1 ? "NEEDLIFE" : "NEEDMR");
+            // The English mark is longer than the portrait is wide: it goes on lines within it.
+            if (English())
+                why = text::WrapText(font, list->right - list->left - 4, why.c_str()).text;
             const int y = list->top + row * (list->cellHeight + list->vGap);
             text::DrawText(canvas, font, list->left + 2 + 1, y + 1 + 1, why.c_str(), 0);
             text::DrawText(canvas, font, list->left + 2, y + 1, why.c_str(), warn);

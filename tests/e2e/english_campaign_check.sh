@@ -17,7 +17,9 @@ run() {
         --shots "$scratch/shots" "$@" > "$scratch/out.txt" 2> "$scratch/err.txt"
 }
 
-run "$scripts/english_campaign.vscript" --lang en || fail "the English campaign"
+# Every text of the campaign's screens drawn whole and clear of its neighbours, too.
+run "$scripts/english_campaign.vscript" --lang en --check-text || fail "the English campaign"
+grep -q '^velmora: text \(cut\|overlaps\):' "$scratch/err.txt" && fail "texts cut or overlapping"
 grep -q '^Language *= *zh' "$scratch/settings.ini" || fail "the language button did not choose Chinese"
 
 # The load screen's row, the map's names and date, and the town taken with its new governor.

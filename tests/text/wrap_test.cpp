@@ -116,8 +116,9 @@ TEST_F(Wrap, WithoutAnyFontTheTextIsLeftAsItIs) {
     EXPECT_EQ(WrapText(kFontSlotS, 4, nullptr).text, "");
 }
 
-// The watch on cut texts: a text that runs past the clip's right or bottom edge is cut, one
-// drawn whole is not, one that begins outside the clip or is drawn during a pause is not told.
+// The watch on cut texts: a text that runs past the clip's right or bottom edge, or begins left of
+// it (a centred text wider than its box), is cut, one drawn whole is not; one that does not reach
+// into the clip, begins below its top, or is drawn during a pause is not told.
 TEST_F(Wrap, TheCutTextWatchTellsWhichTextsTheirBoxCuts) {
     std::vector<CutText> seen;
     SetCutTextWatch([&](const CutText& c) { seen.push_back(c); });
@@ -125,14 +126,16 @@ TEST_F(Wrap, TheCutTextWatchTellsWhichTextsTheirBoxCuts) {
     DrawText(*canvas_, kFontSlotS, 0, 0, "abcdefghij", 0);  // 40 wide: fits exactly
     DrawText(*canvas_, kFontSlotS, 4, 0, "abcdefghij", 0);  // past the right edge
     DrawText(*canvas_, kFontSlotS, 0, 18, "ab", 0);         // past the bottom edge
-    DrawText(*canvas_, kFontSlotS, -8, 0, "abcd", 0);       // begins outside: not told
+    DrawText(*canvas_, kFontSlotS, -8, 0, "abcd", 0);       // begins left of the clip
+    DrawText(*canvas_, kFontSlotS, -20, 0, "abcd", 0);      // wholly left: not told
+    DrawText(*canvas_, kFontSlotS, 0, -2, "abcd", 0);       // begins above: not told
     {
         CutTextWatchPause scrolling;
         DrawText(*canvas_, kFontSlotS, 30, 0, "abcdefghij", 0);
     }
     SetCutTextWatch(nullptr);
     DrawText(*canvas_, kFontSlotS, 30, 0, "abcdefghij", 0);  // no watch
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 4u);
     EXPECT_FALSE(seen[0].cut);
     EXPECT_TRUE(seen[1].cut);
     EXPECT_EQ(seen[1].x, 14);
@@ -140,6 +143,8 @@ TEST_F(Wrap, TheCutTextWatchTellsWhichTextsTheirBoxCuts) {
     EXPECT_EQ(seen[1].clipRight, 50);
     EXPECT_TRUE(seen[2].cut);
     EXPECT_EQ(seen[2].text, "ab");
+    EXPECT_TRUE(seen[3].cut);
+    EXPECT_EQ(seen[3].x, 2);
 }
 
 // Who drew a text: the layer and widget scopes mark the texts drawn inside them, tell the
