@@ -79,6 +79,7 @@ TEST(Script, RejectsMistakesWithTheirLine) {
         {"expect-pixel 1 2 12345\n", "line 1: expect-pixel takes X Y RRGGBB"},
         {"answer maybe\n", "line 1: answer takes yes, no, ok or cancel"},
         {"type a-b\n", "line 1: type takes letters, digits and spaces"},
+        {"expect-text\n", "line 1: expect-text takes a text"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptStep> steps;
@@ -111,6 +112,24 @@ TEST(Script, InputStepsWaitForAFrameAndFailuresSetTheExitStatus) {
     p.PeekMessage(&m);
     EXPECT_TRUE(p.Failed());
     EXPECT_EQ(p.ForcedExitStatus(), 1);
+}
+
+// expect-text looks in the texts the game says the last frame drew; a text none of them holds
+// fails the run.
+TEST(Script, ExpectTextLooksInTheTextsOfTheLastFrame) {
+    SetShownTexts([] { return std::vector<std::string>{"Year 190, Month 1", "Luoyang"}; });
+    for (const auto& [source, fails] :
+         {std::pair{"expect-text Month 1\n", false}, std::pair{"expect-text Luoyang\n", false},
+          std::pair{"expect-text Chenliu\n", true}}) {
+        HeadlessOptions o = Quiet();
+        std::string error;
+        ASSERT_TRUE(ParseScript(source, &o.script, &error));
+        HeadlessPlatform p(o);
+        Message m;
+        p.PeekMessage(&m);
+        EXPECT_EQ(p.Failed(), fails) << source;
+    }
+    SetShownTexts(nullptr);
 }
 
 TEST(Settings, RoundTripThroughTheFileAndAtomicWrites) {
