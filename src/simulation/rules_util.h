@@ -43,6 +43,11 @@ inline std::string Text(const char* key) {
 inline std::string Where(const Town& t) {
     return English() ? Name(t) + ": " : Name(t);
 }
+// "<heir> succeeds as ruler".
+inline std::string SuccessionText(const General& heir) {
+    return English() ? Sentence("REPORT_SUCCESSION", Name(heir))
+                     : Name(heir) + Text("IDS_STR_INHERIT") + Text("IDS_STR_KING");
+}
 inline int Clamp(int v, int lo, int hi) {
     return std::max(lo, std::min(v, hi));
 }
