@@ -181,7 +181,8 @@ Notice::Notice(EffectList* owner, const std::string& message) : Effect(owner) {
         text::MeasureText(MessageFont(), &tw, &th, text.c_str());
     }
     width = tw + 20;
-    height = th + 10;
+    // The English letters hang below their line (g, p, y): the box keeps them off its frame.
+    height = th + (English() ? 14 : 10);
     if (owner) ++owner->livingNotices;
     PlayInterfaceSound("MsgDown.wav", 87, 320, 240, 3);
 }
