@@ -53,7 +53,7 @@ std::string WorkBegun(const General& g, int work) {
 
 std::string FoundNothing(const General& g, const Town& t) {
     return English() ? Sentence("REPORT_FOUND_NOTHING", Name(t), Name(g))
-                     : Where(t) + Name(g) + Text("IDS_STR_FINDNOTHING");
+                     : Name(t) + Name(g) + Text("IDS_STR_FINDNOTHING");
 }
 
 // The refusals that name a general or a town.
@@ -240,7 +240,7 @@ int Simulation::FinishImprovement(General& g, Town& t, int attribute) {
         Report(Sentence(w && w->done ? w->done : "WORK_DONE_TRAINING", Name(t), Name(g), gain));
     } else {
         std::string label = Text(WorkLabel(g.work));
-        Report(Where(t) + Name(g) + label + Text("IDS_STR_FINISH") + "," + label +
+        Report(Name(t) + Name(g) + label + Text("IDS_STR_FINISH") + "," + label +
                Text("IDS_STR_DEGREE") + Text("IDS_STR_UP") + Num(gain));
     }
     return kFinishedExperience;
@@ -257,7 +257,7 @@ int Simulation::FinishFindTalent(General& g, Town& t, int attribute) {
             w_.RecomputeTown(t.id);
             w_.RecomputeKing(g.kingId);
             Report(English() ? Sentence("REPORT_FOUND_TALENT", Name(t), Name(g), Name(*m))
-                             : Where(t) + Name(g) + Text("IDS_STR_FIND") + Name(*m));
+                             : Name(t) + Name(g) + Text("IDS_STR_FIND") + Name(*m));
             found = true;
         }
     }
@@ -277,7 +277,7 @@ int Simulation::FinishFindTreasure(General& g, Town& t, int attribute) {
         const Treasure* tr = w_.FindTreasure(id);
         const std::string what = tr ? Name(*tr) : "";
         Report(English() ? Sentence("REPORT_FOUND_TREASURE", Name(t), Name(g), what)
-                         : Where(t) + Name(g) + Text("IDS_STR_FIND") + what);
+                         : Name(t) + Name(g) + Text("IDS_STR_FIND") + what);
         found = true;
     }
     if (!found) Report(FoundNothing(g, t));
@@ -296,7 +296,7 @@ bool Simulation::ConscriptOne(General& g, Town& t, int* experience) {
     *experience = kConscriptExperience[kind - 1];
     if (g.workParam2 <= 0) {
         Report(English() ? Sentence("REPORT_CONSCRIPTION_DONE", Name(t), Name(g))
-                         : Where(t) + Name(g) + Text("IDS_STR_CONSCRIPT") + Text("IDS_STR_FINISH"));
+                         : Name(t) + Name(g) + Text("IDS_STR_CONSCRIPT") + Text("IDS_STR_FINISH"));
         return true;
     }
     g.daysLeft = std::max(kConscriptDays[kind - 1], 1);
@@ -319,7 +319,7 @@ int Simulation::FinishPersuasion(General& g, Town& t, int attribute) {
         if (oldKing != g.kingId) w_.RecomputeKing(oldKing);
         w_.RecomputeKing(g.kingId);
         Report(English() ? Sentence("REPORT_PERSUADED", Name(t), Name(g), Name(*p))
-                         : Where(t) + Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) +
+                         : Name(t) + Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) +
                                Text("IDS_STR_YESADMISSION"));
         return kFinishedExperience;
     }
