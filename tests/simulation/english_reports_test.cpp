@@ -131,6 +131,36 @@ TEST_F(EnglishReports, OrdersAndReportsReadAsEnglishSentences) {
     for (const std::string& text : texts) ExpectNoChinese(text);
 }
 
+// A ruler captured on the map: the reports, the box of the loser's corps and the chronicle's entry,
+// which is written in English with its date.
+TEST_F(EnglishReports, ACapturedRulerIsReportedAndChronicledInEnglish) {
+    const int a = sim->CreateCorps(100, 100, 0, 0, 1);
+    const int b = sim->CreateCorps(300, 100, 0, 0, 3);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    W().EscapeLuck(3) = 0;  // Dong Zhuo cannot get away
+    W().FindGeneral(3)->stamina = 0;
+    sim->options().allowRetreat = false;
+    W().ClearReports();
+    W().EventLog().clear();
+    sim->ApplyBattleResult(a, b, true);
+    const std::vector<std::string> reports = {"The ruler Dong Zhuo is captured",
+                                              "G4 succeeds as ruler"};
+    EXPECT_EQ(W().Reports(), reports);
+    // Nobody of his got away: the box says the whole corps is lost.
+    EXPECT_EQ(ui.lastBox, "Dong Zhuo's whole corps is lost");
+    const std::vector<std::string> log = {
+        "@RGB(120,255,200)Year 190, Month 1, Day 1",
+        "    Cao Cao's corps defeats Dong Zhuo's; the ruler Dong Zhuo is captured. G4 succeeds "
+        "as ruler"};
+    EXPECT_EQ(W().EventLog(), log);
+    std::vector<std::string> texts = W().Reports();
+    texts.push_back(ui.lastBox);
+    for (const std::string& text : W().EventLog()) texts.push_back(text);
+    while (const WorldMessage* m = W().PopMessage()) texts.push_back(m->text);
+    for (const std::string& text : texts) ExpectNoChinese(text);
+}
+
 TEST_F(EnglishReports, TheEndingLogCountsTheYearsInEnglish) {
     struct Case {
         int yearsTaken;
