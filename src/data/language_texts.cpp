@@ -1,9 +1,11 @@
 #include "data/language_texts.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <set>
 #include <vector>
 
+#include "data/data_tree.h"
 #include "data/language.h"
 #include "data/paths.h"
 #include "platform/gbk.h"
@@ -12,16 +14,10 @@ namespace velmora {
 
 namespace {
 
-struct LanguageTexts {
-    TextCatalogue texts;
-    TextCatalogue names;
-    // The "[KEY]" texts handed out for missing keys; a set keeps their addresses stable.
-    std::set<std::string, std::less<>> missing;
-};
+using LanguageTexts = DataTree::Texts;
 
 LanguageTexts& Texts() {
-    static LanguageTexts texts;
-    return texts;
+    return TheDataTree().texts;
 }
 
 bool LoadCatalogue(const std::string& name, TextCatalogue* catalogue) {
@@ -81,6 +77,23 @@ const char* LanguageText(std::string_view key) {
 
 const char* ScreenText(std::string_view key, const char* chineseUtf8) {
     return English() ? LanguageText(key) : Gbk(chineseUtf8);
+}
+
+std::string FormatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string out;
+    if (length > 0) {
+        out.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(out.data(), out.size(), format, again);
+        out.resize(static_cast<size_t>(length));
+    }
+    va_end(again);
+    return out;
 }
 
 std::string PinyinName(std::string_view gbkName) {

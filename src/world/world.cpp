@@ -125,14 +125,21 @@ std::string ShownDateText(const World& world) {
 }
 
 namespace {
-InterfaceTextLookup& TextLookup() {
-    static InterfaceTextLookup lookup;
-    return lookup;
+// The interface text table, read on first use, and the lookup a test may put in its place.
+struct InterfaceTexts {
+    InterfaceTextLookup lookup;
+    GdaFile table;
+    bool tried = false;
+};
+
+InterfaceTexts& Interface() {
+    static InterfaceTexts texts;
+    return texts;
 }
 }  // namespace
 
 void SetInterfaceTextLookup(InterfaceTextLookup lookup) {
-    TextLookup() = std::move(lookup);
+    Interface().lookup = std::move(lookup);
 }
 
 std::string KeyAsText(const char* key) {
@@ -140,14 +147,10 @@ std::string KeyAsText(const char* key) {
 }
 
 std::string InterfaceText(const char* key) {
-    if (TextLookup()) return TextLookup()(key);
+    InterfaceTexts& cache = Interface();
+    if (cache.lookup) return cache.lookup(key);
     // English takes the table's texts from its catalogue, where they carry the table's name.
     if (English()) return LanguageText(std::string("djset:") + key);
-    // The table, read on first use.
-    static struct {
-        GdaFile table;
-        bool tried = false;
-    } cache;
     if (!cache.tried) {
         cache.tried = true;
         std::string path = FindDataFile(kDataUser, "djset.gda");
@@ -431,8 +434,9 @@ void World::RecomputeTown(int id) {
         if (player) {
             WorldMessage m;
             m.kind = kMsgReport;
-            m.text = std::string(t->name, strnlen(t->name, sizeof(t->name))) +
-                     InterfaceText("IDS_STR_EMPTY");
+            const std::string name(t->name, strnlen(t->name, sizeof(t->name)));
+            m.text = English() ? Sentence("REPORT_TOWN_EMPTY", DisplayName(name))
+                               : name + InterfaceText("IDS_STR_EMPTY");
             PostMessage(m);
         }
     }
@@ -652,8 +656,10 @@ int World::DropMessages(int kind, int first, int second) {
     return static_cast<int>(before - queue_.size());
 }
 
+// An entry keeps the language it was written in, date and text alike: the save keeps the
+// chronicle as text.
 void World::AddLogEntry(const std::string& text) {
-    s_.eventLog.push_back("@RGB(120,255,200)" + dateText_);
+    s_.eventLog.push_back("@RGB(120,255,200)" + (English() ? ShownDateText(*this) : dateText_));
     s_.eventLog.push_back("    " + text);
 }
 
