@@ -189,6 +189,7 @@ Notice::Notice(EffectList* owner, const std::string& message) : Effect(owner) {
     height = th + (English() ? 14 : 10);
     // A notice of several lines starts low enough for its top to stay on the screen.
     if (English()) y = std::max(y, height + 10);
+    startY = y;
     if (owner) {
         ++owner->livingNotices;
         serial = owner->noticesMade++;
@@ -227,7 +228,9 @@ void Notice::Update() {
     }
     int next = y + (y < floor ? (floor - y) / 7 + 1 : 0) + 5;
     if (next > floor) next = floor;
+    held = false;
     if (list && !list->CheckAll(this, x, next - height, x + width, next)) {
+        held = true;
         next = y + 1;
         if (!list->CheckAll(this, x, next - height, x + width, next)) return;
     }
@@ -238,7 +241,7 @@ void Notice::Draw(Canvas& canvas) {
     DrawMessageBackground(canvas, x, y - height, x + width, y, 0, 21);
     // Notices that come together wait at the start, one on another, for their turn to fall: that
     // queue is no text laid over a neighbour.
-    const bool waiting = list && y == list->noticeArea.startY;
+    const bool waiting = held || y == startY;
     std::optional<text::CutTextWatchPause> queued;
     if (waiting) queued.emplace();
     text::DrawText(canvas, MessageFont(), x + 10, y - height + 5, text.c_str(), 0);

@@ -137,7 +137,9 @@ class Notice : public Effect {
     int x = 0, y = 0;  // y is the bottom edge
     int width = 0, height = 0;
     int counter = 0;
-    int serial = 0;  // its place in the order the list's notices came
+    int serial = 0;     // its place in the order the list's notices came
+    int startY = 0;     // where it came: it waits there while another is in the way
+    bool held = false;  // another notice kept it from falling its whole step: it waits its turn
 };
 
 Notice* AddNotice(EffectList* list, const std::string& text);
