@@ -47,6 +47,16 @@ bool OpenDataFile(int kind, const std::string& name, DataFile* file, OpenMode mo
 // The same search for a file that can be opened for reading; the full path, or "" if none.
 std::string FindDataFile(int kind, const std::string& name);
 
+// The folder below Graphics/ that holds the English copies of the picture files whose pictures
+// carry words (buttons, titles, labels): the same pictures under the same names and indices, the
+// words painted in English.
+inline constexpr char kEnglishPictureFolder[] = "en/";
+
+// Opens a picture file (an image library or an interface map) of the Graphics folders: in English
+// its English copy when there is one, else the file itself. *opened is the name that was found,
+// for reading from the same file again later.
+bool OpenPictureFile(const std::string& name, DataFile* file, std::string* opened);
+
 // Where save games, automatic saves, screenshots and every other file the game writes go, ending
 // in "/": the "UserPath" setting when it is longer than 5 characters, else the player's data folder
 // (PlayerDataDirectory). The data roots are only read, never written.

@@ -112,17 +112,17 @@ std::string TreasureEffectText(const World& world, int type, int v) {
         case kTreasureRepute:
             return Add(Text("IDS_STR_KING") + Text("IDS_STR_REPUTE"), v);
         case kTreasureDailyStamina:
-            return Gbk("每天恢复体力");
+            return ScreenText("TREASURE_DAILY_STAMINA", "每天恢复体力");
         case kTreasureDailyMp:
-            return Gbk("每天恢复气值");
+            return ScreenText("TREASURE_DAILY_SPIRIT", "每天恢复气值");
         case kTreasureDailyMoney:
-            return Gbk("每天增加金钱");
+            return ScreenText("TREASURE_DAILY_GOLD", "每天增加金钱");
         case kTreasureDailyFood:
-            return Gbk("每天增加粮草");
+            return ScreenText("TREASURE_DAILY_FOOD", "每天增加粮草");
         case kTreasurePersuasion:
-            return Gbk("增加招降成功率");
+            return ScreenText("TREASURE_PERSUADE", "增加招降成功率");
         case kTreasureEscape:
-            return Gbk("增加逃跑成功率");
+            return ScreenText("TREASURE_ESCAPE", "增加逃跑成功率");
         default:
             break;
     }

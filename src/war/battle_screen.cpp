@@ -291,7 +291,7 @@ void BattleScreen::BuildPanel() {
             if (!skill) continue;
             const int c = static_cast<int>(j % 3), r = static_cast<int>(j / 3);
             icon(skills, c, r, GbkToUtf8(skill->icon).c_str(), kActSkill, skill->id, i,
-                 FillPlaces(skill->name + "@Font(T)(M:%d A:%d)",
+                 FillPlaces(DisplayName(skill->name) + "@Font(T)(M:%d A:%d)",
                             {std::to_string(skill->mpCost), std::to_string(skill->damage)}));
         }
         icon(skills, 3, 0, "IDG_ICON大招", kActPage, skills, i, WarText("SWICTHTOPSKILL"));
@@ -306,7 +306,7 @@ void BattleScreen::BuildPanel() {
             const int c = static_cast<int>(j % 3), r = static_cast<int>(j / 3);
             const std::string iconName(info->text, strnlen(info->text, sizeof info->text));
             icon(lineups, c, r, GbkToUtf8(iconName).c_str(), kActLineup, info->id, i,
-                 std::string(info->name, strnlen(info->name, sizeof info->name)));
+                 DisplayName(std::string(info->name, strnlen(info->name, sizeof info->name))));
         }
         icon(lineups, 3, 0, "IDG_ICON大招", kActPage, skills, i, WarText("SWICTHTOPSKILL"));
         icon(lineups, 3, 1, "IDG_ICON方向", kActPage, facing, i, WarText("SWITCHLINEUPFWD"));
@@ -601,8 +601,9 @@ void BattleScreen::DrawInfoPanel(graphics::Canvas& canvas) {
         headers_->DrawKeyed(canvas, x + 4, y, unit->portrait, 0);
     }
     int w = 0, h = 0;
-    text::MeasureText(font, &w, &h, unit->name.c_str());
-    text::DrawText(canvas, font, x + 36 - w / 2, y + 72, unit->name.c_str(), ink);
+    const std::string name = DisplayName(unit->name);
+    text::MeasureText(font, &w, &h, name.c_str());
+    text::DrawText(canvas, font, x + 36 - w / 2, y + 72, name.c_str(), ink);
     auto line = [&](int lx, int ly, const std::string& s) {
         text::DrawText(canvas, font, x + lx, y + ly, s.c_str(), ink);
     };

@@ -4,6 +4,7 @@
 
 #include "battle/battle.h"
 #include "battle/unit.h"
+#include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/effects.h"
@@ -189,10 +190,11 @@ void BattleView::DrawOverlays(graphics::Canvas& canvas) {
             if (unit.Kind() == kKindGeneral) {
                 const auto& g = static_cast<const GeneralUnit&>(unit);
                 int w = 0, h = 0;
-                text::MeasureText(font, &w, &h, g.name.c_str());
+                const std::string name = DisplayName(g.name);
+                text::MeasureText(font, &w, &h, name.c_str());
                 // A dark shadow keeps the name legible on any ground.
-                text::DrawText(canvas, font, sx - w / 2 + 1, sy + 5, g.name.c_str(), 0);
-                text::DrawText(canvas, font, sx - w / 2, sy + 4, g.name.c_str(), white);
+                text::DrawText(canvas, font, sx - w / 2 + 1, sy + 5, name.c_str(), 0);
+                text::DrawText(canvas, font, sx - w / 2, sy + 4, name.c_str(), white);
                 DrawLifeBar(canvas, sx + g.boxLeft, sx + g.boxRight, sy + g.boxTop - 8, g.life,
                             g.maxLife);
             } else if (unit.IsSelected() && unit.Group() <= 9 && pictures_.marks) {

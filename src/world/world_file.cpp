@@ -523,7 +523,7 @@ bool ReadSaveSummary(ByteSource& in, SaveSummary* out, std::string* error) {
     return true;
 }
 
-SaveSlotState ReadSaveSlot(const std::string& path, std::string* title) {
+SaveSlotState ReadSaveSlot(const std::string& path, SaveSummary* summary) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) return SaveSlotState::kMissing;
@@ -532,11 +532,9 @@ SaveSlotState ReadSaveSlot(const std::string& path, std::string* title) {
     if (!std::filesystem::is_regular_file(status) || !ReadWholeFile(path, &bytes, size_t{64} << 20))
         return SaveSlotState::kUnreadable;
     ByteReader in(bytes.data(), bytes.size());
-    SaveSummary summary;
     std::string why;
-    if (!ReadSaveSummary(in, &summary, &why))
-        return SaveIsNewer(summary) ? SaveSlotState::kNewer : SaveSlotState::kDamaged;
-    *title = summary.title;
+    if (!ReadSaveSummary(in, summary, &why))
+        return SaveIsNewer(*summary) ? SaveSlotState::kNewer : SaveSlotState::kDamaged;
     return SaveSlotState::kValid;
 }
 
@@ -545,7 +543,15 @@ std::vector<SaveSlot> ListSaves(int first, int end) {
     for (int slot = first; slot < end; ++slot) {
         SaveSlot s;
         s.slot = slot;
-        s.state = ReadSaveSlot(SavePath(slot), &s.title);
+        SaveSummary summary;
+        s.state = ReadSaveSlot(SavePath(slot), &summary);
+        if (s.state == SaveSlotState::kValid) {
+            s.title = summary.title;
+            s.scenario = summary.scenario;
+            s.year = summary.year;
+            s.month = summary.month;
+            s.day = summary.day;
+        }
         out.push_back(std::move(s));
     }
     return out;
