@@ -361,6 +361,10 @@ velmora_add_data(OUTPUT Graphics/en/SgActBtnLib.glb
           ${VELMORA_DATA_DIR}/Graphics/en/SgActBtnLib.glb --english ${picture_words}
   DEPENDS vtool ${CMAKE_SOURCE_DIR}/content/world/topskills.csv
           ${CMAKE_SOURCE_DIR}/content/world/lineups.csv ${lineup_sources} ${picture_words})
+velmora_add_data(OUTPUT Graphics/en/sgLogo.glb
+  COMMAND $<TARGET_FILE:vtool> staff-art ${VELMORA_DATA_DIR}/Graphics/en/sgLogo.glb
+          --english ${picture_words}
+  DEPENDS vtool ${picture_words})
 velmora_add_data(OUTPUT Graphics/en/sgWarSel.glb
   COMMAND $<TARGET_FILE:vtool> warart sgWarSel ${VELMORA_DATA_DIR}/Graphics/en/sgWarSel.glb
           --english ${picture_words}
@@ -385,3 +389,19 @@ foreach(n 1 2 3 4 5)
     COMMAND $<TARGET_FILE:vtool> map ${english_maps_dir}/town.txt ${VELMORA_DATA_DIR}/Graphics/en/town${n}.map
     DEPENDS vtool ${english_maps_dir}/town.txt)
 endforeach()
+# A word the table lacks stops the English painting and is named (nothing is written); a damaged
+# table is refused with its line.
+add_test(NAME vtool.english_pictures_need_every_word
+  COMMAND sh -c "rm -rf \"$1/words\" && mkdir -p \"$1/words\" && \
+      printf '# test\\n确定\\tOK\\n' > \"$1/words/short.txt\" && \
+      ! \"$0\" art \"$1/words\" SgOption.GLB --english \"$1/words/short.txt\" 2> \"$1/words/short.err\" && \
+      grep -q 'no English for the picture word \"选项\"' \"$1/words/short.err\" && \
+      test ! -e \"$1/words/SgOption.GLB\" && \
+      printf '选项\\tOptions\\n选项\\tMore\\n' > \"$1/words/twice.txt\" && \
+      ! \"$0\" art \"$1/words\" SgOption.GLB --english \"$1/words/twice.txt\" 2> \"$1/words/twice.err\" && \
+      grep -q 'line 2: \"选项\" is given twice' \"$1/words/twice.err\" && \
+      printf '选项\\tOptions\\n' > \"$1/words/full.txt\" && \
+      \"$0\" art \"$1/words\" SgOption.GLB --english \"$1/words/full.txt\" && \
+      ! cmp -s \"$1/words/SgOption.GLB\" \"$2/Graphics/SgOption.GLB\""
+    $<TARGET_FILE:vtool> ${CMAKE_BINARY_DIR} ${VELMORA_DATA_DIR})
+set_tests_properties(vtool.english_pictures_need_every_word PROPERTIES FIXTURES_REQUIRED data_tree)

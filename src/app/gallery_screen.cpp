@@ -248,7 +248,8 @@ void GalleryScreen::DrawBackground(Canvas& canvas, int, int) {
            << ScreenText("GALLERY_SCROLL", "滚动") << " " << hbar_->Position()
            << (English() ? "@r" : "  ")  // the longer English words on a second line
            << ScreenText("GALLERY_ANSWER", "答复") << " " << answer_;
-    text::DrawText(canvas, font, 452, 300, status.str().c_str(), canvas.MakeColour(60, 30, 20));
+    text::DrawText(canvas, font, 452, English() ? 286 : 300, status.str().c_str(),
+                   canvas.MakeColour(60, 30, 20));
 }
 
 void GalleryScreen::DrawForeground(Canvas& canvas, int, int) {

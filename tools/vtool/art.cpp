@@ -659,7 +659,8 @@ std::vector<GlbImage> OptionLibrary(Fonts& fonts) {
         }
     }
     int mw = 0, mh = 0;
-    std::vector<uint8_t> mask = fonts.Render("选项", 24, &mw, &mh);
+    // The language button sits at the top right: an English word keeps clear of it.
+    std::vector<uint8_t> mask = fonts.Render("选项", 24, &mw, &mh, 72);
     DrawLabel(c, mask, mw, mh, (w - mw) / 2, 14, kGoldLight, kGold, kLacquerDark, true);
     const struct { int x, y, width; } grooves[] = {{28, 152, 164}, {28, 204, 164}, {90, 230, 84}};
     for (const auto& g : grooves) {

@@ -96,6 +96,16 @@ inline void Text(cairo_t* cr, const char* utf8, double size, double centreX, dou
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, word.c_str(), &e);
+    // An English word longer than the room the picture has on both sides of its centre is made
+    // smaller to fit.
+    if (CurrentPictureWords().English()) {
+        const double width = cairo_image_surface_get_width(cairo_get_target(cr));
+        const double room = 2 * std::min(centreX, width - centreX) - 8;
+        if (room > 0 && e.x_advance > room) {
+            cairo_set_font_size(cr, size * room / e.x_advance);
+            cairo_text_extents(cr, word.c_str(), &e);
+        }
+    }
     cairo_move_to(cr, centreX - e.x_advance / 2, baseline);
     Ink(cr, r, g, b);
     cairo_show_text(cr, word.c_str());

@@ -350,7 +350,7 @@ int PaintMenu(const Args& given) {
         return Fail("usage: vtool paint-menu SOURCE.txt OUT_DIR [--english WORDS.txt]");
     std::vector<uint8_t> source;
     if (!ReadFile(args[0], &source)) return Fail("cannot read " + args[0]);
-    source = PictureWordsInTips(source);
+    if (std::string why; !PictureWordsInTips(&source, &why)) return Fail(args[0] + ": " + why);
     const std::string& out = args[1];
     bool ok = WritePngFile(out + "/menu_background.png", Background()) &&
               WritePngFile(out + "/menu_new.png", Button(0, "新的征程", kRisingFrames)) &&

@@ -728,7 +728,7 @@ int PaintTown(const Args& given) {
         ok = ok && WritePngFile(out + "/town_" + p.name + ".png",
                                 PlateFrames(CurrentPictureWords()(p.label)));
     }
-    source = PictureWordsInTips(source);
+    if (std::string why; !PictureWordsInTips(&source, &why)) return Fail(args[0] + ": " + why);
     if (!CheckPictureWords()) return 1;
     ok = ok && WriteFile(out + "/town.txt", source);
     return ok ? 0 : Fail("cannot write the town pictures in " + out);

@@ -54,6 +54,10 @@ std::string PictureWords::operator()(const std::string& chineseUtf8) const {
     if (!english_ || chineseUtf8.empty()) return chineseUtf8;
     const auto it = words_.find(chineseUtf8);
     if (it != words_.end()) return it->second;
+    // Words already in plain letters ("Velmora") are painted as they are.
+    if (std::all_of(chineseUtf8.begin(), chineseUtf8.end(),
+                    [](char c) { return c >= 0x20 && c < 0x7F; }))
+        return chineseUtf8;
     if (std::find(missing_.begin(), missing_.end(), chineseUtf8) == missing_.end())
         missing_.push_back(chineseUtf8);
     return chineseUtf8;
@@ -82,19 +86,24 @@ const char* PictureFont() {
     return CurrentPictureWords().English() ? "DejaVu Sans" : "WenQuanYi Zen Hei";
 }
 
-std::vector<uint8_t> PictureWordsInTips(const std::vector<uint8_t>& source) {
-    if (!CurrentPictureWords().English()) return source;
-    std::string text(source.begin(), source.end());
+bool PictureWordsInTips(std::vector<uint8_t>* source, std::string* error) {
+    if (!CurrentPictureWords().English()) return true;
+    std::string text(source->begin(), source->end());
     const std::string tips = "Tips=";
     for (size_t at = text.find(tips); at != std::string::npos; at = text.find(tips, at)) {
         const size_t start = at + tips.size();
         const size_t end = std::min(text.find_first_of(",\r\n", start), text.size());
         const std::string word = text.substr(start, end - start);
         const std::string english = CurrentPictureWords()(word);
+        if (english.find(',') != std::string::npos) {
+            *error = "the tip \"" + english + "\" has a comma, which ends a tip";
+            return false;
+        }
         text.replace(start, word.size(), english);
         at = start + english.size();
     }
-    return std::vector<uint8_t>(text.begin(), text.end());
+    source->assign(text.begin(), text.end());
+    return true;
 }
 
 bool CheckPictureWords() {

@@ -23,7 +23,8 @@ class PictureWords {
     bool Read(const std::vector<uint8_t>& bytes, std::string* error);
     bool English() const { return english_; }
     // The word as the picture shows it: the English form when painting English, else the word
-    // itself. A word the table lacks is kept to be reported by Missing() and given back unchanged.
+    // itself. A word in plain ASCII letters that the table lacks stays as it is; any other word
+    // the table lacks is kept to be reported by Missing() and given back unchanged.
     std::string operator()(const std::string& chineseUtf8) const;
     // The words asked for that the table lacks, in the order first asked.
     const std::vector<std::string>& Missing() const { return missing_; }
@@ -46,8 +47,9 @@ bool TakeEnglishOption(Args* args);
 const char* PictureFont();
 
 // An interface map's source with the texts of its buttons' tips ("Tips=TEXT," or to the end of
-// the line) as the pictures' words give them: unchanged in Chinese.
-std::vector<uint8_t> PictureWordsInTips(const std::vector<uint8_t>& source);
+// the line) as the pictures' words give them: unchanged in Chinese. False with the tip named for
+// an English tip with a comma, which would end it early.
+bool PictureWordsInTips(std::vector<uint8_t>* source, std::string* error);
 
 // After painting: false with the missing words named (the English pictures would carry Chinese).
 bool CheckPictureWords();
