@@ -365,6 +365,12 @@ velmora_add_data(OUTPUT Graphics/en/sgLogo.glb
   COMMAND $<TARGET_FILE:vtool> staff-art ${VELMORA_DATA_DIR}/Graphics/en/sgLogo.glb
           --english ${picture_words}
   DEPENDS vtool ${picture_words})
+foreach(video welcome win over)
+  velmora_add_data(OUTPUT Movies/en/${video}.avi
+    COMMAND $<TARGET_FILE:vtool> video ${video} ${VELMORA_DATA_DIR}/Movies/en/${video}.avi
+            --english ${picture_words}
+    DEPENDS vtool ${picture_words})
+endforeach()
 velmora_add_data(OUTPUT Graphics/en/sgWarSel.glb
   COMMAND $<TARGET_FILE:vtool> warart sgWarSel ${VELMORA_DATA_DIR}/Graphics/en/sgWarSel.glb
           --english ${picture_words}

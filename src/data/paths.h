@@ -47,9 +47,9 @@ bool OpenDataFile(int kind, const std::string& name, DataFile* file, OpenMode mo
 // The same search for a file that can be opened for reading; the full path, or "" if none.
 std::string FindDataFile(int kind, const std::string& name);
 
-// The folder below Graphics/ that holds the English copies of the picture files whose pictures
-// carry words (buttons, titles, labels): the same pictures under the same names and indices, the
-// words painted in English.
+// The folder below Graphics/ and Movies/ that holds the English copies of the picture files and
+// videos whose pictures carry words (buttons, titles, labels): the same pictures under the same
+// names and indices, the words painted in English.
 inline constexpr char kEnglishPictureFolder[] = "en/";
 
 // Opens a picture file (an image library or an interface map) of the Graphics folders: in English

@@ -127,5 +127,22 @@ TEST(EnglishPictures, TheScenesKeepTheirButtonsWithEnglishWordsAndTips) {
     }
 }
 
+// The videos with words: the same frames of the same size (an uncompressed file of the same
+// length), the words drawn anew.
+TEST(EnglishPictures, TheVideosWithWordsHaveEnglishCopiesOfTheSameShape) {
+    const std::string movies = VELMORA_BINARY_DIR "/data/Movies/";
+    if (!std::filesystem::exists(movies + "en")) GTEST_SKIP() << "no built data";
+    for (const char* video : {"welcome.avi", "win.avi", "over.avi"}) {
+        SCOPED_TRACE(video);
+        const std::vector<uint8_t> zh = ReadBytes(movies + video);
+        const std::vector<uint8_t> en = ReadBytes(movies + "en/" + video);
+        ASSERT_FALSE(zh.empty());
+        EXPECT_EQ(en.size(), zh.size());
+        EXPECT_NE(en, zh);
+    }
+    // The logo has no words: no English copy.
+    EXPECT_FALSE(std::filesystem::exists(movies + "en/kxLogo.avi"));
+}
+
 }  // namespace
 }  // namespace velmora::graphics
