@@ -40,7 +40,7 @@ std::string Pair(const std::string& label, int a, int b) {
 }
 // "label  value＋bonus"
 std::string WithBonus(const char* key, int value, int bonus) {
-    return Format(Gbk("%s  %d＋%d"), Text(key).c_str(), value, bonus);
+    return Format(ScreenText("INFO_BONUS", "%s  %d＋%d"), Text(key).c_str(), value, bonus);
 }
 
 std::string Add(const std::string& what, int value) {
@@ -239,8 +239,8 @@ InfoText GeneralText(const World& world, const General& g) {
     info.lines.push_back(WithBonus("IDS_STR_SPEED", g.speed, g.speedBonus));
     info.lines.push_back(Line("IDS_STR_TRAINING", g.training));
     info.lines.push_back(Line("IDS_STR_MORALE", g.morale));
-    info.lines.push_back(Format(Gbk("%s  %d（%d）"), Text("IDS_STR_LEVEL").c_str(), g.level,
-                                world.EscapeLuck(g.id)));
+    info.lines.push_back(Format(ScreenText("INFO_LEVEL_LUCK", "%s  %d（%d）"),
+                                Text("IDS_STR_LEVEL").c_str(), g.level, world.EscapeLuck(g.id)));
     info.lines.push_back(Line("IDS_STR_EXPERIENCE", g.experience));
     for (int k = 0; k < kMaxSoldierKinds; ++k) {
         const SoldierKind* kind = world.GetSoldierKind(k);
