@@ -74,9 +74,10 @@ void Colour(cairo_t* cr, int r, int g, int b, double a = 1) {
 // Text centred on x with its baseline at y, in the given size, bold; in English the word's English
 // form, made smaller until it is at most maxWidth wide when that is given.
 void Centred(cairo_t* cr, const char* utf8, double size, double x, double baseline,
-             double maxWidth = 0) {
+             double maxWidth = 0, const char* family = nullptr) {
     const std::string word = CurrentPictureWords()(utf8);
-    cairo_select_font_face(cr, PictureFont(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_select_font_face(cr, family ? family : PictureFont(), CAIRO_FONT_SLANT_NORMAL,
+                           CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, word.c_str(), &e);
@@ -275,9 +276,10 @@ RgbaPicture Button(int emblem, const char* caption, const std::vector<ButtonFram
                 break;
         }
         Overlay(&p, f * 180, 0, 180, 44, [&](cairo_t* cr) {
-            // English words are longer: a little smaller, in the room right of the emblem.
+            // English words are longer: a little smaller and narrower, in the room right of the
+            // emblem, all four alike.
             if (CurrentPictureWords().English())
-                Centred(cr, caption, 16, 115, 29 + look.pressed, 108);
+                Centred(cr, caption, 15, 115, 28 + look.pressed, 112, "DejaVu Sans Condensed");
             else
                 Centred(cr, caption, 19, 108, 30 + look.pressed);
             Colour(cr, 60, 20, 12);
