@@ -41,7 +41,6 @@
 #include "platform/settings_store.h"
 #include "shell/screen.h"
 #include "shell/widget.h"
-#include "simulation/strategic_map.h"
 #include "strategy/strategic_map_screen.h"
 #include "strategy/town_screen.h"
 #include "text/font_library.h"
@@ -301,8 +300,7 @@ bool GameMainWindow::OnHotKey(int key) {
     // and the game goes on.
     std::string error;
     if (MakeUserDirectory(&error)) {
-        SetScreenshotDirectory(UserDirectory());
-        TakeScreenshot(*canvas, &error);
+        TakeScreenshot(*canvas, UserDirectory(), &error);
     }
     if (!error.empty()) {
         platform::Get().MessageBox(Utf8ToGbk("No screenshot was saved: " + error), "Velmora",
@@ -380,8 +378,6 @@ bool GameApp::InitInstance() {
     SetupPathsFromWorkingDirectory();
     if (!addDataFirst && !options_.dataDir.empty()) AddDataRoots(options_.dataDir);
     InstallMarkupImages();
-    // The world compiler takes the towns' places from the strategic map.
-    UseStrategicMapTownPositions();
     mainWindow_ = std::make_unique<GameMainWindow>();
     mainWindow_->intro = options_.intro;
     mainWindow_->firstScreen = options_.gallery        ? GameMainWindow::FirstScreen::kGallery

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "shell/main_window.h"
+#include "simulation/strategic_map.h"
 #include "simulation/world_ui.h"
 #include "strategy/campaign_end_screen.h"
 #include "strategy/strategic_map_screen.h"
@@ -100,7 +101,10 @@ void MainMenuScreen::AskToExit() {
 
 void MainMenuScreen::CompileWorld() {
     World compiler;
-    if (TellFileFailure(compiler.CompileWorldSource(), compiler))
+    // The towns take their places from the strategic map.
+    TownPositions positions;
+    const bool placed = StrategicMapTownPositions(&positions);
+    if (TellFileFailure(compiler.CompileWorldSource(placed ? &positions : nullptr), compiler))
         gui::MessageBoxF(1, "%s", ScreenText("MENU_SAVED", "存盘完成!"));
 }
 

@@ -1,6 +1,7 @@
 #include "app/markup_images.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "graphics/image_library.h"
@@ -50,8 +51,7 @@ class LibraryImages final : public text::MarkupImageSource {
 }  // namespace
 
 void InstallMarkupImages() {
-    static LibraryImages source;
-    text::SetMarkupImageSource(&source);
+    text::SetMarkupImageSource(std::make_shared<LibraryImages>());
     graphics::SetLibraryDestroyedHook(
         [](const ImageLibrary* library) { text::ForgetMarkupLibrary(library); });
     // A library that fails to load says so in a box.

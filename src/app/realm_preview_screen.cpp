@@ -221,8 +221,8 @@ void RealmPreviewScreen::OnKeyPress(int key, int, uint32_t) {
     if (key >= '0' && key <= '6' && player && player->townCount > 0) {
         if (const Town* town = campaign_->GetWorld().FindTown(player->towns[0])) {
             const int count = std::clamp(town->generalCount, 0, kTownGeneralSlots);
-            dialogs::ChooseGeneral(campaign_->GetWorld(), town->generals, count, key - '0',
-                                   town->governorId, nullptr);
+            dialogs::ChooseGeneral(*campaign_, town->generals, count, key - '0', town->governorId,
+                                   false);
         }
         return;
     }

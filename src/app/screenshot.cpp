@@ -9,14 +9,6 @@
 
 namespace velmora {
 
-namespace {
-std::string g_directory = "User";
-}  // namespace
-
-void SetScreenshotDirectory(const std::string& dir) {
-    g_directory = dir;
-}
-
 bool WriteJpeg(const std::string& path, const graphics::Canvas& canvas, int quality, bool flip) {
     const graphics::Pixel* pixels = canvas.Pixels();
     const int width = canvas.Width(), height = canvas.Height();
@@ -49,17 +41,18 @@ bool WriteJpeg(const std::string& path, const graphics::Canvas& canvas, int qual
     return ok;
 }
 
-std::string TakeScreenshot(const graphics::Canvas& canvas, std::string* error) {
+std::string TakeScreenshot(const graphics::Canvas& canvas, const std::string& directory,
+                           std::string* error) {
     std::error_code ec;
-    std::filesystem::create_directories(g_directory, ec);
-    if (!std::filesystem::is_directory(g_directory, ec)) {
-        if (error) *error = "The folder " + g_directory + " cannot be created.";
+    std::filesystem::create_directories(directory, ec);
+    if (!std::filesystem::is_directory(directory, ec)) {
+        if (error) *error = "The folder " + directory + " cannot be created.";
         return {};
     }
     for (int n = 1; n <= 899; ++n) {
         char name[16];
         std::snprintf(name, sizeof(name), "KX%04d.JPG", n);
-        std::string path = g_directory + (g_directory.ends_with('/') ? "" : "/") + name;
+        std::string path = directory + (directory.ends_with('/') ? "" : "/") + name;
         if (FILE* existing = std::fopen(path.c_str(), "rb")) {
             std::fclose(existing);
             continue;

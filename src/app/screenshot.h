@@ -15,12 +15,10 @@ namespace velmora {
 // leaves no file behind.
 bool WriteJpeg(const std::string& path, const graphics::Canvas& canvas, int quality, bool flip);
 
-// Saves the canvas under the first free name; the path written, or empty when nothing was. When
-// the folder cannot be made or the picture cannot be written, error (if given) says so; it stays
-// empty when every number is taken.
-std::string TakeScreenshot(const graphics::Canvas& canvas, std::string* error = nullptr);
-
-// Where screenshots go; set from the user directory at start.
-void SetScreenshotDirectory(const std::string& dir);
+// Saves the canvas under the first free name in directory (made when missing); the path written,
+// or empty when nothing was. When the folder cannot be made or the picture cannot be written,
+// error (if given) says so; it stays empty when every number is taken.
+std::string TakeScreenshot(const graphics::Canvas& canvas, const std::string& directory,
+                           std::string* error = nullptr);
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "battle/battle.h"
+#include "battle/battle_tables.h"
 #include "battle/unit.h"
 #include "data/byte_io.h"
 #include "data/paths.h"
@@ -190,8 +191,7 @@ bool SlotPosition(const Lineup& lineup, int kind, int index, int* dx, int* dy) {
 
 namespace {
 std::unique_ptr<LineupTable>& TableInstance() {
-    static std::unique_ptr<LineupTable> table;
-    return table;
+    return TheBattleTables().lineups;
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "battle/battle_tables.h"
 #include "data/gda.h"
 #include "data/language.h"
 #include "data/language_texts.h"
@@ -11,8 +12,7 @@ namespace velmora::battle {
 namespace {
 
 std::unique_ptr<GdaFile>& Table() {
-    static std::unique_ptr<GdaFile> table;
-    return table;
+    return TheBattleTables().warTexts;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "data/data_tree.h"
 #include "data/paths.h"
 #include "data/text.h"
 #include "platform/gbk.h"
@@ -11,16 +12,14 @@
 namespace velmora {
 
 namespace {
-// The one fatal data error a run may record.
-struct FatalRecord {
-    bool aborted = false;
-    bool reported = false;  // the report was handed out to be shown
-    std::string message;
-} g_fatal;
+DataTree::Fatal& Fatal() {
+    return TheDataTree().fatal;
+}
 }  // namespace
 
 void FatalError(const char* format, ...) {
-    if (g_fatal.aborted) return;
+    DataTree::Fatal& fatal = Fatal();
+    if (fatal.aborted) return;
     char buffer[2048];
     va_list args;
     va_start(args, format);
@@ -29,35 +28,34 @@ void FatalError(const char* format, ...) {
     std::string message = n < 0 ? std::string(format) : std::string(buffer);
     // vsnprintf may have cut a two-byte character in half at the end of the buffer.
     if (n >= static_cast<int>(sizeof(buffer))) message = GbkCut(message, sizeof(buffer) - 1);
-    g_fatal.aborted = true;
-    g_fatal.message = message;
-    g_fatal.reported = false;
+    fatal.aborted = true;
+    fatal.message = message;
+    fatal.reported = false;
     if (!platform::Installed()) {
         std::fprintf(stderr, "%s\n", GbkToUtf8(TakeFatalErrorReport()).c_str());
     }
 }
 
 std::string TakeFatalErrorReport() {
-    if (!g_fatal.aborted || g_fatal.reported) return {};
-    g_fatal.reported = true;
+    DataTree::Fatal& fatal = Fatal();
+    if (!fatal.aborted || fatal.reported) return {};
+    fatal.reported = true;
     std::string text =
-        g_fatal.message + "\r\r\nGame will abrot,Please check the file or working path.";
+        fatal.message + "\r\r\nGame will abrot,Please check the file or working path.";
     // Where the data was looked for, so that a missing or misplaced data tree can be found.
     if (PathsSetUp()) text += "\r\nData folders searched: " + Utf8ToGbk(DescribeDataSearch());
     return text;
 }
 
 bool FatalAborted() {
-    return g_fatal.aborted;
+    return Fatal().aborted;
 }
 const std::string& FatalErrorMessage() {
-    return g_fatal.message;
+    return Fatal().message;
 }
 
 void ResetFatalError() {
-    g_fatal.aborted = false;
-    g_fatal.reported = false;
-    g_fatal.message.clear();
+    Fatal() = DataTree::Fatal();
 }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "data/data_tree.h"
 #include "data/fatal.h"
 #include "data/gda.h"
 #include "data/text.h"
@@ -11,8 +12,7 @@ namespace velmora {
 namespace {
 
 GameSettings& Settings() {
-    static GameSettings settings;
-    return settings;
+    return TheDataTree().settings;
 }
 
 }  // namespace

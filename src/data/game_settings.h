@@ -24,6 +24,15 @@ struct GameSettings {
     int warGsWarMax = 0;       // "WAR_GSWARMAX": duel challenges of the computer before a battle
 };
 
+// The player's game options, kept across runs in the "GameAgv" section of the settings store
+// (read at start, written when the main window closes).
+struct GameOptions {
+    int gameSpeed = 3;  // 1 to 5
+    int useLBtn = 1;
+    // "Ambitious rulers": computer rulers plan against a town's strength without its walls.
+    int ambitiousRulers = 0;
+};
+
 // Clears the settings and reads "gameset.gda". A missing or damaged file, or a table of 4 rows or
 // fewer, is reported through FatalError and gives false. A missing key gives the text "???" (a
 // number then reads 0); an empty cell gives an empty text; texts are cut to their field sizes.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "data/data_tree.h"
 #include "data/registry.h"
 
 namespace velmora {
@@ -11,8 +12,6 @@ namespace {
 
 constexpr const char* kSection = "GameAgv";
 constexpr const char* kValue = "Language";
-
-Language g_language = Language::kChinese;
 
 bool Given(const char* value) {
     return value && *value;
@@ -60,11 +59,11 @@ bool WriteLanguageSetting(Language language) {
 }
 
 Language CurrentLanguage() {
-    return g_language;
+    return TheDataTree().language;
 }
 
 void SetLanguage(Language language) {
-    g_language = language;
+    TheDataTree().language = language;
 }
 
 }  // namespace velmora

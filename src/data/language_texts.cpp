@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "data/data_tree.h"
 #include "data/language.h"
 #include "data/paths.h"
 #include "platform/gbk.h"
@@ -12,16 +13,10 @@ namespace velmora {
 
 namespace {
 
-struct LanguageTexts {
-    TextCatalogue texts;
-    TextCatalogue names;
-    // The "[KEY]" texts handed out for missing keys; a set keeps their addresses stable.
-    std::set<std::string, std::less<>> missing;
-};
+using LanguageTexts = DataTree::Texts;
 
 LanguageTexts& Texts() {
-    static LanguageTexts texts;
-    return texts;
+    return TheDataTree().texts;
 }
 
 bool LoadCatalogue(const std::string& name, TextCatalogue* catalogue) {

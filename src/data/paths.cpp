@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/data_tree.h"
 #include "data/language.h"
 #include "data/registry.h"
 
@@ -19,14 +20,10 @@ namespace velmora {
 
 namespace {
 
-struct PathState {
-    bool setUp = false;
-    std::vector<std::string> roots;
-};
+using PathState = DataTree::Paths;
 
 PathState& State() {
-    static PathState state;
-    return state;
+    return TheDataTree().paths;
 }
 
 bool Exists(const std::string& path) {

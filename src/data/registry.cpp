@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
+#include "data/data_tree.h"
 #include "platform/settings_store.h"
 
 namespace velmora {
 
 namespace {
 std::string& AppName() {
-    static std::string name = "UnKnow";
-    return name;
+    return TheDataTree().appName;
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/data_tree.h"
 #include "data/gda.h"
 #include "data/jpeg.h"
 #include "data/lzw.h"
@@ -10,18 +11,10 @@ namespace velmora {
 
 namespace {
 
-struct Progress {
-    int64_t readTotal = 0;
-    int64_t readDone = 0;
-    ProgressCallback readCallback;
-    int64_t writeTotal = 0;
-    int64_t writeDone = 0;
-    ProgressCallback writeCallback;
-};
+using Progress = DataTree::Progress;
 
 Progress& Prog() {
-    static Progress progress;
-    return progress;
+    return TheDataTree().progress;
 }
 
 void ReadDone(size_t fieldSize) {

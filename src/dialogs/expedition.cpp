@@ -203,8 +203,8 @@ void ExpeditionDialog::Confirm() {
     if (chooseLeader) {
         leader = chooseLeader(marked);
     } else {
-        leader = ChooseGeneral(campaign_.GetWorld(), marked.data(), static_cast<int>(marked.size()),
-                               kChooseCorpsLeader, 0, &campaign_.Sim());
+        leader = ChooseGeneral(campaign_, marked.data(), static_cast<int>(marked.size()),
+                               kChooseCorpsLeader, 0);
     }
     if (std::find(marked.begin(), marked.end(), leader) == marked.end()) return;
     Recount();

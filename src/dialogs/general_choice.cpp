@@ -15,6 +15,8 @@
 #include "gui/item_list.h"
 #include "gui/message_box.h"
 #include "gui/shared_parts.h"
+#include "panels/campaign.h"
+#include "panels/world_views.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
@@ -93,7 +95,9 @@ class SortLabel : public gui::Button {
                           ScreenText(label.key, label.chinese));
         return tw;
     }
-    void Make(Screen* owner, int x, int y, int id, const LabelText& label) {
+    void Make(Screen* owner, int x, int y, int id, const LabelText& label,
+              const SortOrder& order) {
+        order_ = &order;
         text_ = ScreenText(label.key, label.chinese);
         icons_ = graphics::FindLibrary(World::kIconLibrary);
         icon_ = icons_ ? icons_->IndexOf(std::string("IDG_") + Gbk(label.chinese)) : -1;
@@ -117,12 +121,13 @@ class SortLabel : public gui::Button {
         const int x = left + kIconSize + kGap + shift, y = top + (kIconSize - th) / 2 + shift;
         // Dark ink under light ink, so the text reads on the lacquer and on any picture.
         text::DrawText(canvas, font, x + 1, y + 1, text_.c_str(), canvas.MakeColour(20, 10, 6));
-        const bool sorted = id == kFirstLabelId + CurrentSortOrder().key;
+        const bool sorted = id == kFirstLabelId + order_->key;
         const graphics::Pixel ink =
             look == 1 || sorted ? canvas.MakeColour(254, 254, 0) : canvas.MakeColour(240, 226, 196);
         text::DrawText(canvas, font, x, y, text_.c_str(), ink);
     }
     std::string text_;
+    const SortOrder* order_ = nullptr;
     graphics::ImageLibrary* icons_ = nullptr;
     int icon_ = -1;
 };
@@ -181,14 +186,14 @@ void SortGenerals(std::vector<const General*>* generals, int key, int direction)
               });
 }
 
-SortOrder& CurrentSortOrder() {
-    static SortOrder order;
-    return order;
-}
-
 GeneralChoice::GeneralChoice(World& world, std::vector<int> ids, int mode, int preselect,
-                             Simulation* sim)
-    : world_(world), ids_(std::move(ids)), mode_(mode), chosen_(preselect), sim_(sim) {}
+                             Simulation* sim, SortOrder& order)
+    : world_(world),
+      ids_(std::move(ids)),
+      mode_(mode),
+      chosen_(preselect),
+      sim_(sim),
+      order_(order) {}
 
 void GeneralChoice::Open(MainWindow* window) {
     Dialog::Open(window);
@@ -237,14 +242,15 @@ void GeneralChoice::Open(MainWindow* window) {
     SortAndShow();
 
     for (int k = 0; k < kSortKeys; ++k)
-        Add<SortLabel>().Make(this, kLabelX, kValueRowsY[k] - 1, kFirstLabelId + k, kSortLabels[k]);
+        Add<SortLabel>().Make(this, kLabelX, kValueRowsY[k] - 1, kFirstLabelId + k, kSortLabels[k],
+                              order_);
     for (int k = 0; k < 5; ++k)
         Add<SortLabel>().Make(this, kLabelX, kKindRowsY[k] - 1, kFirstLabelId + kSortKeys + k,
-                              kKindLabels[k]);
+                              kKindLabels[k], order_);
 }
 
 void GeneralChoice::SortAndShow() {
-    const SortOrder& order = CurrentSortOrder();
+    const SortOrder& order = order_;
     SortGenerals(&generals_, order.key, order.direction);
     if (!grid_) return;
     grid_->ClearItems();
@@ -365,7 +371,7 @@ void GeneralChoice::OnEvent(EventType type, int value, intptr_t data) {
         } else if (value == kCancelWorkId) {
             CancelWork();
         } else if (value >= kFirstLabelId && value < kFirstLabelId + kSortKeys) {
-            SortOrder& order = CurrentSortOrder();
+            SortOrder& order = order_;
             const int key = value - kFirstLabelId;
             if (order.key == key) {
                 order.direction = -order.direction;
@@ -382,8 +388,9 @@ void GeneralChoice::OnKeyPress(int key, int, uint32_t) {
     if (key == platform::kKeyEscape) EndModal(0);
 }
 
-int ChooseGeneral(World& world, const int* ids, int count, int mode, int preselect,
-                  Simulation* sim) {
+int ChooseGeneral(Campaign& campaign, const int* ids, int count, int mode, int preselect,
+                  bool canCancelWork) {
+    World& world = campaign.GetWorld();
     if (!ids || count <= 0) return 0;
     std::vector<int> known;
     for (int i = 0; i < count; ++i)
@@ -391,7 +398,9 @@ int ChooseGeneral(World& world, const int* ids, int count, int mode, int presele
     if (known.empty()) return 0;
     MainWindow* window = MainWindow::Get();
     if (!window || !window->FocusScreen()) return 0;
-    GeneralChoice dialog(world, std::move(known), mode, preselect, sim);
+    GeneralChoice dialog(world, std::move(known), mode, preselect,
+                         canCancelWork ? &campaign.Sim() : nullptr,
+                         campaign.Views().GeneralSortOrder());
     return dialog.DoModal(window->FocusScreen(), false);
 }
 

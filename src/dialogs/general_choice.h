@@ -5,9 +5,11 @@
 
 #include <vector>
 
+#include "panels/sort_order.h"
 #include "shell/screen.h"
 
 namespace velmora {
+class Campaign;
 class Simulation;
 class World;
 struct General;
@@ -42,17 +44,12 @@ int SortValue(const General& g, int key);
 // other way round.
 void SortGenerals(std::vector<const General*>* generals, int key, int direction);
 
-// The sort order kept between uses of the dialog.
-struct SortOrder {
-    int key = 0;
-    int direction = -1;
-};
-SortOrder& CurrentSortOrder();
-
 class GeneralChoice : public Dialog {
   public:
-    // sim may be null: then works cannot be cancelled from here.
-    GeneralChoice(World& world, std::vector<int> ids, int mode, int preselect, Simulation* sim);
+    // sim may be null: then works cannot be cancelled from here. The list is sorted by order,
+    // and a click on a label changes it for the lists that follow.
+    GeneralChoice(World& world, std::vector<int> ids, int mode, int preselect, Simulation* sim,
+                  SortOrder& order);
     const char* Name() const override { return "GeneralChoice"; }
     void Open(MainWindow* window) override;
     void DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) override;
@@ -79,14 +76,16 @@ class GeneralChoice : public Dialog {
     int mode_ = 0;
     int chosen_ = 0;
     Simulation* sim_ = nullptr;
+    SortOrder& order_;
     bool picture_ = false;
     gui::ItemList* grid_ = nullptr;
     gui::Button* cancelWork_ = nullptr;
 };
 
-// Runs the dialog over the main window's focus screen; the chosen general's id, or 0 when
-// cancelled or when no id names a general.
-int ChooseGeneral(World& world, const int* ids, int count, int mode, int preselect,
-                  Simulation* sim = nullptr);
+// Runs the dialog over the main window's focus screen, in the campaign's sort order; the chosen
+// general's id, or 0 when cancelled or when no id names a general. Works can be cancelled from
+// the list only when canCancelWork.
+int ChooseGeneral(Campaign& campaign, const int* ids, int count, int mode, int preselect,
+                  bool canCancelWork = true);
 
 }  // namespace velmora::dialogs

@@ -1,14 +1,11 @@
 #include "graphics/display_device.h"
 
+#include "graphics/graphics_state.h"
 #include "platform/platform.h"
 
 namespace velmora::graphics {
 
 namespace {
-// At most one device of each variant lives at a time.
-bool g_open555 = false;
-bool g_open565 = false;
-
 template <class Allocate>
 bool OpenDevice(Allocate allocate, int format, bool& variantOpen, bool& deviceOpen) {
     if (variantOpen || !platform::Installed()) return false;
@@ -26,12 +23,13 @@ bool OpenDevice(Allocate allocate, int format, bool& variantOpen, bool& deviceOp
 DisplayDevice555::~DisplayDevice555() {
     if (open_) {
         if (platform::Installed()) platform::Get().CloseDisplay();
-        g_open555 = false;
+        GraphicsState::Get().open555 = false;
     }
 }
 
 bool DisplayDevice555::Create(int width, int height) {
-    return OpenDevice([&] { return AllocatePixels(width, height); }, kFormat555, g_open555, open_);
+    return OpenDevice([&] { return AllocatePixels(width, height); }, kFormat555,
+                      GraphicsState::Get().open555, open_);
 }
 
 void DisplayDevice555::Present() {
@@ -41,12 +39,13 @@ void DisplayDevice555::Present() {
 DisplayDevice565::~DisplayDevice565() {
     if (open_) {
         if (platform::Installed()) platform::Get().CloseDisplay();
-        g_open565 = false;
+        GraphicsState::Get().open565 = false;
     }
 }
 
 bool DisplayDevice565::Create(int width, int height) {
-    return OpenDevice([&] { return AllocatePixels(width, height); }, kFormat565, g_open565, open_);
+    return OpenDevice([&] { return AllocatePixels(width, height); }, kFormat565,
+                      GraphicsState::Get().open565, open_);
 }
 
 void DisplayDevice565::Present() {

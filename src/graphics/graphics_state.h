@@ -35,6 +35,9 @@ class GraphicsState {
     // library installs them to load the system fonts and to free every font.
     void (*firstCanvasHook)() = nullptr;
     void (*lastCanvasHook)() = nullptr;
+    // At most one display device of each variant lives at a time.
+    bool open555 = false;
+    bool open565 = false;
 };
 
 // Returns the graphics state to its start: format 3, no registered buffers, every colour table slot

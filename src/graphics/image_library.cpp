@@ -20,16 +20,39 @@ namespace {
 
 constexpr int64_t kMaxInt32 = std::numeric_limits<int32_t>::max();
 
+// What the program lends the libraries: who hears that one goes, who shows a message, and
+// whether messages are shown at all.
+struct LibraryHooks {
+    void (*destroyed)(const ImageLibrary*) = nullptr;
+    void (*message)(const std::string& fileName, const std::string& message) = nullptr;
+    bool showMessages = true;
+};
+
+// The open image libraries, the ones the program keeps open, and the hooks the program lends
+// them. Never destroyed: a library that lives until the process ends (one a test left open)
+// still takes itself off the list while the statics are torn down; the program's own are freed
+// by FreeProgramLibraries before it ends.
+struct LibraryRegistry {
+    std::vector<ImageLibrary*> open;
+    std::vector<std::unique_ptr<ImageLibrary>> program;
+    LibraryHooks hooks;
+};
+
+LibraryRegistry& Registry() {
+    static auto* registry = new LibraryRegistry();
+    return *registry;
+}
+
 std::vector<ImageLibrary*>& LibraryList() {
-    // Never destroyed: libraries that live until the process ends (the program's own, or one a
-    // test left open) still take themselves off the list while the statics are torn down.
-    static auto* list = new std::vector<ImageLibrary*>();
-    return *list;
+    return Registry().open;
 }
 
 std::vector<std::unique_ptr<ImageLibrary>>& ProgramLibraries() {
-    static std::vector<std::unique_ptr<ImageLibrary>> libraries;
-    return libraries;
+    return Registry().program;
+}
+
+LibraryHooks& Hooks() {
+    return Registry().hooks;
 }
 
 std::string BaseName(const std::string& path) {
@@ -80,27 +103,16 @@ ImageLibrary::ImageLibrary(const std::string& fileName, std::vector<uint8_t> byt
     ok_ = ReadDirectory(in);
 }
 
-namespace {
-// What the program lends the libraries: who hears that one goes, who shows a message, and
-// whether messages are shown at all.
-struct LibraryHooks {
-    void (*destroyed)(const ImageLibrary*) = nullptr;
-    void (*message)(const std::string& fileName, const std::string& message) = nullptr;
-    bool showMessages = true;
-};
-LibraryHooks g_libraryHooks;
-}  // namespace
-
 void SetImageMessageHook(void (*hook)(const std::string& fileName, const std::string& message)) {
-    g_libraryHooks.message = hook;
+    Hooks().message = hook;
 }
 
 void SetLibraryDestroyedHook(void (*hook)(const ImageLibrary* library)) {
-    g_libraryHooks.destroyed = hook;
+    Hooks().destroyed = hook;
 }
 
 ImageLibrary::~ImageLibrary() {
-    if (g_libraryHooks.destroyed) g_libraryHooks.destroyed(this);
+    if (Hooks().destroyed) Hooks().destroyed(this);
     UnloadAll();
     if (!tilePool_.empty()) UnregisterPixels(tilePool_.data());
     auto& list = LibraryList();
@@ -114,9 +126,9 @@ bool ImageLibrary::Fail(const std::string& message) {
 
 void ImageLibrary::Message(const std::string& message) {
     error_ = message;
-    if (!g_libraryHooks.showMessages) return;
-    if (g_libraryHooks.message) {
-        g_libraryHooks.message(fileName_, message);
+    if (!Hooks().showMessages) return;
+    if (Hooks().message) {
+        Hooks().message(fileName_, message);
     } else {
         std::fprintf(stderr, "%s: %s\n", fileName_.c_str(), message.c_str());
     }
@@ -585,7 +597,7 @@ void FreeProgramLibraries() {
 }
 
 void ShowImageMessages(bool show) {
-    g_libraryHooks.showMessages = show;
+    Hooks().showMessages = show;
 }
 
 void LoadSharedColourTables() {

@@ -270,8 +270,6 @@ void CheckBox::OnLButtonUp(uint32_t, int x, int y) {
 
 // ---------------------------------------------------------------- NumberSpinner
 
-int NumberSpinner::repeatCounter = 0;
-
 bool NumberSpinner::Create(Screen* ownerScreen, int x, int y, int minimum, int maximum,
                            int idValue) {
     minimum_ = minimum;
@@ -295,7 +293,7 @@ bool NumberSpinner::OnArrows(int x, int y) const {
 }
 
 void NumberSpinner::OnLButtonDown(uint32_t, int x, int y) {
-    repeatCounter = 0;
+    repeatCounter_ = 0;
     if (!OnArrows(x, y)) return;
     upReleased_ = y >= top + 8;
     downReleased_ = !upReleased_;
@@ -306,8 +304,8 @@ void NumberSpinner::Draw(Canvas& canvas, int mouseX, int mouseY) {
         if (!upReleased_ || !downReleased_) {
             upReleased_ = mouseY >= top + 8;
             downReleased_ = !upReleased_;
-            ++repeatCounter;
-            if (repeatCounter > 15 && repeatCounter % 3 == 0) {
+            ++repeatCounter_;
+            if (repeatCounter_ > 15 && repeatCounter_ % 3 == 0) {
                 SetValue(value_ + (upReleased_ ? -1 : 1));
             }
         }
@@ -331,8 +329,8 @@ void NumberSpinner::Draw(Canvas& canvas, int mouseX, int mouseY) {
 }
 
 void NumberSpinner::OnLButtonUp(uint32_t, int x, int y) {
-    const int held = repeatCounter;
-    repeatCounter = 0;
+    const int held = repeatCounter_;
+    repeatCounter_ = 0;
     if (OnArrows(x, y) && held < 16) {
         if (!upReleased_) SetValue(value_ + 1);
         if (!downReleased_) SetValue(value_ - 1);

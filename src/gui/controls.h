@@ -104,11 +104,10 @@ class NumberSpinner : public Widget {
     void OnLButtonDown(uint32_t flags, int x, int y) override;
     void OnLButtonUp(uint32_t flags, int x, int y) override;
 
-    // One counter for all spinners: frames the arrow has been held.
-    static int repeatCounter;
-
   private:
     bool OnArrows(int x, int y) const;
+    // Frames an arrow has been held since it was pressed.
+    int repeatCounter_ = 0;
     int value_ = 0, minimum_ = 0, maximum_ = 0;
     int32_t* bound_ = nullptr;
     bool upReleased_ = true, downReleased_ = true;

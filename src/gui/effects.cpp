@@ -10,6 +10,7 @@
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/interface_sound.h"
+#include "gui/overlays.h"
 #include "gui/shared_parts.h"
 #include "platform/random.h"
 #include "shell/main_window.h"
@@ -413,26 +414,16 @@ void Weather::DrawFlakes(Canvas& canvas, int wind, int extraFall) {
 
 // ================================================================ loading bar
 
-namespace {
-struct LoadingBarState {
-    int x = 0, y = 0, width = 0, height = 23;
-    graphics::Pixel colour = 15;
-    std::string caption;
-    bool hasCaption = false;
-    int lastLength = 0;
-    bool started = false;
-} g_bar;
-}  // namespace
-
 void SetLoadingBar(int left, int top, int right, const char* caption) {
-    g_bar.x = left;
-    g_bar.y = top;
-    g_bar.width = std::max(0, right - left);
-    g_bar.height = 23;
-    g_bar.colour = 15;
-    g_bar.hasCaption = caption != nullptr;
-    g_bar.caption = caption ? CutGbk(caption, 255) : std::string();
-    g_bar.started = false;
+    Overlays::LoadingBar& bar = TheOverlays().loadingBar;
+    bar.x = left;
+    bar.y = top;
+    bar.width = std::max(0, right - left);
+    bar.height = 23;
+    bar.colour = 15;
+    bar.hasCaption = caption != nullptr;
+    bar.caption = caption ? CutGbk(caption, 255) : std::string();
+    bar.started = false;
 }
 
 // Progress past the total shows a full bar, not one that runs past its end.
@@ -443,12 +434,13 @@ int LoadingBarLength(int done, int total, int width) {
 }
 
 void LoadingProgress(int done, int total) {
+    Overlays::LoadingBar& bar = TheOverlays().loadingBar;
     MainWindow* window = MainWindow::Get();
     Canvas* canvas = window ? window->GetCanvas() : nullptr;
     if (!canvas) return;
     ImageLibrary* library = SharedLibrary(kPublicLibraryName);
-    const int x = g_bar.x, y = g_bar.y, w = g_bar.width, h = g_bar.height;
-    if (!g_bar.started) {
+    const int x = bar.x, y = bar.y, w = bar.width, h = bar.height;
+    if (!bar.started) {
         canvas->SetViewport(0, 0, canvas->Width(), canvas->Height());
         canvas->ResetClip();
         canvas->Clear(0);
@@ -458,23 +450,23 @@ void LoadingProgress(int done, int total) {
         }
         canvas->FillRect(x, y, x + w - 1, y + h - 1, 0);
         canvas->DrawRaisedFrame(x - 1, y - 1, x + w + 1, y + h + 1, 1);
-        if (g_bar.hasCaption) {
-            text::DrawText(*canvas, text::GetDefaultFonts().huge, x, y - 20, g_bar.caption.c_str(),
+        if (bar.hasCaption) {
+            text::DrawText(*canvas, text::GetDefaultFonts().huge, x, y - 20, bar.caption.c_str(),
                            canvas->MakeColour(245, 230, 0));
         }
-        g_bar.started = true;
-        g_bar.lastLength = 0;
+        bar.started = true;
+        bar.lastLength = 0;
     } else {
         const int length = LoadingBarLength(done, total, w);
-        if (length != g_bar.lastLength) {
-            g_bar.lastLength = length;
+        if (length != bar.lastLength) {
+            bar.lastLength = length;
             canvas->SetViewport(0, 0, canvas->Width(), canvas->Height());
             canvas->SetClip(x, y, x + length, y + h);
             const int tile = library->IndexOf("IDG_LOADBAR");
             if (library->Record(tile)) {
                 library->FillClip(*canvas, tile, 0);
             } else {
-                canvas->FillRect(0, 0, length, h, g_bar.colour);
+                canvas->FillRect(0, 0, length, h, bar.colour);
             }
             canvas->ResetClip();
         }

@@ -8,6 +8,7 @@
 #include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "gui/interface_sound.h"
+#include "gui/overlays.h"
 #include "gui/shared_parts.h"
 #include "platform/gbk.h"
 #include "platform/platform.h"
@@ -150,8 +151,6 @@ std::vector<Sheet> Pages(HelpTopic topic) {
     }
     return {};
 }
-
-HelpPage* g_current = nullptr;
 
 }  // namespace
 
@@ -318,14 +317,14 @@ void ShowHelp(HelpTopic topic) {
     MainWindow* window = MainWindow::Get();
     if (!window || !window->FocusScreen()) return;
     HelpPage page(topic);
-    HelpPage* outer = g_current;
-    g_current = &page;
+    HelpPage* outer = TheOverlays().helpPage;
+    TheOverlays().helpPage = &page;
     page.DoModal(window->FocusScreen(), false);
-    g_current = outer;
+    TheOverlays().helpPage = outer;
 }
 
 HelpPage* CurrentHelpPage() {
-    return g_current;
+    return TheOverlays().helpPage;
 }
 
 }  // namespace velmora::gui

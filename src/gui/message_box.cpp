@@ -5,6 +5,7 @@
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/interface_sound.h"
+#include "gui/overlays.h"
 #include "gui/shared_parts.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
@@ -19,12 +20,6 @@ using graphics::ImageLibrary;
 
 namespace {
 
-// The box shown and the last box's answer, for the state description of scripted runs.
-struct {
-    MessageBox* current = nullptr;
-    int lastResult = -2;
-} g_boxes;
-
 int MessageFont() {
     return text::GetDefaultFonts().huge;
 }
@@ -32,10 +27,10 @@ int MessageFont() {
 }  // namespace
 
 MessageBox* CurrentMessageBox() {
-    return g_boxes.current;
+    return TheOverlays().messageBox;
 }
 int LastMessageBoxResult() {
-    return g_boxes.lastResult;
+    return TheOverlays().lastBoxAnswer;
 }
 
 MessageBox::MessageBox(int buttons, const std::string& text)
@@ -177,7 +172,7 @@ void MessageBox::Close(int result) {
         if (window) window->RenderFrame();
         unroll_ -= (kOpenSteps - unroll_) / 2 + 1;
     } while (unroll_ > 0);
-    g_boxes.lastResult = result;
+    TheOverlays().lastBoxAnswer = result;
     EndModal(result);
 }
 
@@ -190,11 +185,11 @@ int MessageBoxF(int buttons, const char* format, ...) {
     text::FormatBounded(buffer, sizeof(buffer), format, args);
     va_end(args);
     MessageBox box(buttons, buffer);
-    MessageBox* outer = g_boxes.current;
-    g_boxes.current = &box;
+    MessageBox* outer = TheOverlays().messageBox;
+    TheOverlays().messageBox = &box;
     int result = box.DoModal(window->FocusScreen(), false);
-    g_boxes.current = outer;
-    g_boxes.lastResult = result;
+    TheOverlays().messageBox = outer;
+    TheOverlays().lastBoxAnswer = result;
     return result;
 }
 

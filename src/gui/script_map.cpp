@@ -6,6 +6,7 @@
 
 #include "gui/effects.h"
 #include "gui/interface_sound.h"
+#include "gui/overlays.h"
 #include "gui/shared_parts.h"
 #include "shell/main_window.h"
 #include "shell/screen.h"
@@ -13,8 +14,6 @@
 namespace velmora::gui {
 
 namespace {
-
-std::string g_lastShownTip;
 
 bool StartsWithIgnoringCase(const std::string& text, size_t at, const char* word) {
     for (size_t i = 0; word[i]; ++i) {
@@ -95,11 +94,11 @@ ScriptMapWidget::ScriptMapWidget(Screen* ownerScreen, int x, int y, int width, i
 ScriptMapWidget::~ScriptMapWidget() = default;
 
 const std::string& ScriptMapWidget::LastShownTip() {
-    return g_lastShownTip;
+    return TheOverlays().lastShownTip;
 }
 
 void ScriptMapWidget::ResetLastShownTip() {
-    g_lastShownTip.clear();
+    TheOverlays().lastShownTip.clear();
 }
 
 void ScriptMapWidget::SetEdgeScroll(int l, int t, int r, int b, int speed) {
@@ -221,9 +220,9 @@ void ScriptMapWidget::UpdateHover(int mouseX, int mouseY) {
                     SetTip(tip);
                     int w = 0, h = 0;
                     GetTipSize(0, &w, &h);
-                    int index = text == g_lastShownTip ? 1 : 0;
+                    int index = text == TheOverlays().lastShownTip ? 1 : 0;
                     if (owner) owner->SetTooltip(this, index, mouseX, mouseY + 32, w, h);
-                    g_lastShownTip = text;
+                    TheOverlays().lastShownTip = text;
                 }
                 return;
             }

@@ -99,21 +99,10 @@ void DrawTiledFrame(Canvas& canvas, int left, int top, int right, int bottom, Im
 }
 
 void DrawDialogBackground(Canvas& canvas, int left, int top, int right, int bottom, int style) {
-    // The frame picture of the last style drawn, looked up again when the style or the library
-    // changes.
-    static struct {
-        int style = -1, index = -1;
-        ImageLibrary* library = nullptr;
-    } last;
     ImageLibrary* library = SharedLibrary(kPublicLibraryName);
-    if (style != last.style || library != last.library) {
-        last.library = library;
-        char name[40];
-        std::snprintf(name, sizeof(name), "IDG_DEFAULTDLGBK%d", style);
-        last.index = library->IndexOf(name);
-        last.style = style;
-    }
-    DrawTiledFrame(canvas, left, top, right, bottom, library, last.index);
+    char name[40];
+    std::snprintf(name, sizeof(name), "IDG_DEFAULTDLGBK%d", style);
+    DrawTiledFrame(canvas, left, top, right, bottom, library, library->IndexOf(name));
 }
 
 void DrawMessageBackground(Canvas& canvas, int left, int top, int right, int bottom, int style,

@@ -6,6 +6,7 @@
 
 #include "gui/effects.h"
 #include "panels/map_sprites.h"
+#include "panels/sort_order.h"
 #include "world/world.h"
 
 namespace velmora::graphics {
@@ -53,11 +54,15 @@ class WorldViews : public WorldListener {
     void CorpsFormed(World& world, int corpsId) override;
     void CorpsRemoved(World& world, int corpsId) override;
 
+    // The order of the general lists, kept from one list to the next.
+    SortOrder& GeneralSortOrder() { return generalSort_; }
+
   private:
     World& world_;
     MapSpriteList mapSprites_;
     MapView* mapView_ = nullptr;
     gui::EffectList reportList_;
+    SortOrder generalSort_;
 };
 
 // Opens the four libraries of the world (World::kCrafLibrary ...; a missing one is the usual fatal

@@ -29,8 +29,11 @@ class SilentOutput final : public AudioOutput {
     bool SetPosition(VoiceId, size_t) override { return false; }
 };
 
-SilentOutput g_silent;
-std::unique_ptr<AudioOutput> g_audio;
+// The sound output the program installed, and the silent one used when there is none.
+struct {
+    std::unique_ptr<AudioOutput> installed;
+    SilentOutput silent;
+} g_audio;
 
 }  // namespace
 
@@ -40,16 +43,16 @@ bool AudioFormat::Valid() const {
 }
 
 AudioOutput& Audio() {
-    return g_audio ? *g_audio : g_silent;
+    return g_audio.installed ? *g_audio.installed : g_audio.silent;
 }
 bool AudioInstalled() {
-    return g_audio != nullptr;
+    return g_audio.installed != nullptr;
 }
 void InstallAudio(std::unique_ptr<AudioOutput> output) {
-    g_audio = std::move(output);
+    g_audio.installed = std::move(output);
 }
 void UninstallAudio() {
-    g_audio.reset();
+    g_audio.installed.reset();
 }
 
 float DecibelsToGain(int hundredthsDb) {

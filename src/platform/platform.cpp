@@ -10,7 +10,6 @@
 namespace velmora::platform {
 
 namespace {
-std::unique_ptr<Platform> g_platform;
 // What a scripted run may ask of the game: its state description and the records it watches.
 struct {
     std::function<std::string()> dumper;
@@ -67,21 +66,27 @@ class NullPlatform : public Platform {
     }
 };
 
+// The platform the program installed, and the one that does nothing for tools and runners
+// without one.
+struct {
+    std::unique_ptr<Platform> installed;
+    NullPlatform none;
+} g_platform;
+
 }  // namespace
 
 Platform& Get() {
-    if (g_platform) return *g_platform;
-    static NullPlatform none;
-    return none;
+    if (g_platform.installed) return *g_platform.installed;
+    return g_platform.none;
 }
 bool Installed() {
-    return g_platform != nullptr;
+    return g_platform.installed != nullptr;
 }
 void Install(std::unique_ptr<Platform> platform) {
-    g_platform = std::move(platform);
+    g_platform.installed = std::move(platform);
 }
 void Uninstall() {
-    g_platform.reset();
+    g_platform.installed.reset();
 }
 
 void Platform::Enqueue(const Message& message) {

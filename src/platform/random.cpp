@@ -3,8 +3,12 @@
 namespace velmora {
 
 namespace {
-uint32_t g_state = 1;
-uint32_t g_effectState = 1;
+// The game's two random streams, seeded together: the rules draw from one, the decoration
+// (eagles, snow) from the other, so that what is drawn on screen never changes what happens.
+struct {
+    uint32_t rules = 1;
+    uint32_t effects = 1;
+} g_random;
 
 int Next(uint32_t& state) {
     state = state * 214013u + 2531011u;
@@ -13,20 +17,20 @@ int Next(uint32_t& state) {
 }  // namespace
 
 void SeedRandom(uint32_t seed) {
-    g_state = seed;
-    g_effectState = seed;
+    g_random.rules = seed;
+    g_random.effects = seed;
 }
 
 int Random() {
-    return Next(g_state);
+    return Next(g_random.rules);
 }
 
 int EffectRandom() {
-    return Next(g_effectState);
+    return Next(g_random.effects);
 }
 
 uint32_t RandomState() {
-    return g_state;
+    return g_random.rules;
 }
 
 }  // namespace velmora

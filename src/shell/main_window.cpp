@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/data_tree.h"
 #include "data/fatal.h"
 #include "data/registry.h"
 #include "graphics/canvas.h"
@@ -13,7 +14,6 @@ namespace velmora {
 
 namespace {
 MainWindow* g_mainWindow = nullptr;
-GameOptions g_options;
 
 void Dispatch(const platform::Message& m) {
     if (g_mainWindow) g_mainWindow->HandleMessage(m);
@@ -28,7 +28,7 @@ void SetScreenCursor(int id) {
 }
 
 GameOptions& Options() {
-    return g_options;
+    return TheDataTree().options;
 }
 
 MainWindow* MainWindow::Get() {
@@ -72,9 +72,10 @@ MainWindow::~MainWindow() {
     }
     // The options the player chose are kept for the next run.
     WriteRegInt("GameAgv", "FullWindow", fullScreen_ ? 1 : 0);
-    WriteRegInt("GameAgv", "GameSpeed", g_options.gameSpeed);
-    WriteRegInt("GameAgv", "UseLBtn", g_options.useLBtn);
-    WriteRegInt("GameAgv", "AmbitiousRulers", g_options.ambitiousRulers);
+    const GameOptions& options = Options();
+    WriteRegInt("GameAgv", "GameSpeed", options.gameSpeed);
+    WriteRegInt("GameAgv", "UseLBtn", options.useLBtn);
+    WriteRegInt("GameAgv", "AmbitiousRulers", options.ambitiousRulers);
     if (g_mainWindow == this) g_mainWindow = nullptr;
     inputEnabled_ = false;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/game_settings.h"
 #include "platform/platform.h"
 #include "shell/screen.h"
 
@@ -161,13 +162,7 @@ int ModalLoop(int* flag);
 int ScreenCursor();
 void SetScreenCursor(int id);
 
-// Game options kept across runs in the "GameAgv" settings section.
-struct GameOptions {
-    int gameSpeed = 3;  // 1 to 5
-    int useLBtn = 1;
-    // "Ambitious rulers": computer rulers plan against a town's strength without its walls.
-    int ambitiousRulers = 0;
-};
+// The player's game options (data/game_settings.h).
 GameOptions& Options();
 
 }  // namespace velmora

@@ -54,13 +54,11 @@ TownPositions TownPositionsFromMap(const InterfaceMap& map) {
     return positions;
 }
 
-void UseStrategicMapTownPositions() {
-    SetTownPositionProvider([](TownPositions* positions) {
-        InterfaceMap map;
-        if (!map.Load(kStrategicMapName)) return false;
-        *positions = TownPositionsFromMap(map);
-        return !positions->empty();
-    });
+bool StrategicMapTownPositions(TownPositions* positions) {
+    InterfaceMap map;
+    if (!map.Load(kStrategicMapName)) return false;
+    *positions = TownPositionsFromMap(map);
+    return !positions->empty();
 }
 
 }  // namespace velmora

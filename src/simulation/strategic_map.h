@@ -20,7 +20,8 @@ inline constexpr const char* kStrategicMapName = "craf.map";
 bool StrategicMapFromInterfaceMap(const InterfaceMap& map, StrategicMap* out);
 // Town name (GBK) -> placement position of every sub-animation with an argument text.
 TownPositions TownPositionsFromMap(const InterfaceMap& map);
-// Registers the provider of the world compiler: it loads craf.map through the data-file lookup.
-void UseStrategicMapTownPositions();
+// The towns' places on the strategic map (craf.map, through the data-file lookup), for the world
+// compiler. False when the map cannot be read or places no town.
+bool StrategicMapTownPositions(TownPositions* positions);
 
 }  // namespace velmora

@@ -427,9 +427,9 @@ void StrategicMapScreen::ShowBox(const std::string& text) {
 
 int StrategicMapScreen::ChooseSuccessor(const std::vector<int>& generalIds) {
     if (generalIds.empty()) return 0;
-    const int chosen = dialogs::ChooseGeneral(
-        campaign_->GetWorld(), generalIds.data(), static_cast<int>(generalIds.size()),
-        dialogs::kChooseRuler, generalIds.front(), &campaign_->Sim());
+    const int chosen =
+        dialogs::ChooseGeneral(*campaign_, generalIds.data(), static_cast<int>(generalIds.size()),
+                               dialogs::kChooseRuler, generalIds.front());
     return std::find(generalIds.begin(), generalIds.end(), chosen) != generalIds.end()
                ? chosen
                : generalIds.front();

@@ -476,9 +476,9 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
     }
     if (value == kTownGeneralListId && type != kEventDoubleClick) {
         const std::vector<int> ids = ServingGenerals(campaign_->GetWorld(), *town_);
-        const int chosen = dialogs::ChooseGeneral(
-            campaign_->GetWorld(), ids.data(), static_cast<int>(ids.size()),
-            dialogs::kChooseCurrent, general_ ? general_->id : 0, &campaign_->Sim());
+        const int chosen =
+            dialogs::ChooseGeneral(*campaign_, ids.data(), static_cast<int>(ids.size()),
+                                   dialogs::kChooseCurrent, general_ ? general_->id : 0);
         if (chosen > 0 && (!general_ || chosen != general_->id)) Select(chosen);
         return;
     }
@@ -514,10 +514,9 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
             Tell(ScreenText("TOWN_NO_PRISONERS", "没有俘虏"));
             return;
         }
-        const int prisoner =
-            dialogs::ChooseGeneral(campaign_->GetWorld(), town_->prisoners,
-                                   std::clamp(town_->prisonerCount, 0, kTownPrisonerSlots),
-                                   dialogs::kChoosePrisoner, 0, &campaign_->Sim());
+        const int prisoner = dialogs::ChooseGeneral(
+            *campaign_, town_->prisoners, std::clamp(town_->prisonerCount, 0, kTownPrisonerSlots),
+            dialogs::kChoosePrisoner, 0);
         if (prisoner <= 0 || !general_ || !FreeForWork(*general_)) return;
         Tell(std::string(Gbk("@LIB(sgbk.glb)@img(IDG_招降)@r@dx(50)")) +
              campaign_->Sim().StartPersuasion(general_->id, prisoner).text);
@@ -650,9 +649,8 @@ void GovernorOffice::ChangeGovernor() {
     Town* t = campaign_->GetWorld().FindTown(townId_);
     if (!t) return;
     const std::vector<int> ids = ServingGenerals(campaign_->GetWorld(), *t);
-    const int chosen =
-        dialogs::ChooseGeneral(campaign_->GetWorld(), ids.data(), static_cast<int>(ids.size()),
-                               dialogs::kChooseGovernor, t->governorId, &campaign_->Sim());
+    const int chosen = dialogs::ChooseGeneral(*campaign_, ids.data(), static_cast<int>(ids.size()),
+                                              dialogs::kChooseGovernor, t->governorId);
     const General* g = campaign_->GetWorld().FindGeneral(chosen);
     if (!g || chosen == t->governorId) return;
     t->governorId = chosen;

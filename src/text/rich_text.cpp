@@ -17,7 +17,7 @@ namespace {
 constexpr int64_t kPenLimit = int64_t{1} << 30;
 
 struct MarkupState {
-    MarkupImageSource* source = nullptr;
+    std::shared_ptr<MarkupImageSource> source;
     MarkupLibrary current = nullptr;
     // The watch on cut texts and how many pauses of it are open.
     std::function<void(const CutText&)> cutWatch;
@@ -225,7 +225,7 @@ class Walk {
                 Image(argument, 3);
                 break;
             case Command::kLib: {
-                MarkupImageSource* source = Markup().source;
+                MarkupImageSource* source = Markup().source.get();
                 Markup().current = source ? source->FindLibrary(argument) : nullptr;
                 break;
             }
@@ -244,7 +244,7 @@ class Walk {
     }
 
     void Image(const char* argument, int factor) {
-        MarkupImageSource* source = Markup().source;
+        MarkupImageSource* source = Markup().source.get();
         const MarkupLibrary library = Markup().current;
         if (!argument[0] || !source || !library) return;
         // Drawing takes an argument that starts with a digit as an index; measuring looks every
@@ -449,13 +449,13 @@ TextLayout WrapText(int font, int width, const char* text, int height) {
     return layout;
 }
 
-void SetMarkupImageSource(MarkupImageSource* source) {
-    Markup().source = source;
+void SetMarkupImageSource(std::shared_ptr<MarkupImageSource> source) {
+    Markup().source = std::move(source);
     Markup().current = nullptr;
 }
 
 MarkupImageSource* GetMarkupImageSource() {
-    return Markup().source;
+    return Markup().source.get();
 }
 
 MarkupLibrary CurrentMarkupLibrary() {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <string>
 #include <string_view>
@@ -55,8 +56,9 @@ class MarkupImageSource {
                            int factor) = 0;
 };
 
-// Installs the source of the images (nullptr: no images). The current library is cleared.
-void SetMarkupImageSource(MarkupImageSource* source);
+// Installs the source of the images (nullptr: no images), kept until another is installed. The
+// current library is cleared.
+void SetMarkupImageSource(std::shared_ptr<MarkupImageSource> source);
 MarkupImageSource* GetMarkupImageSource();
 
 // The current mark-up image library, set by @Lib while drawing or measuring.

@@ -125,14 +125,21 @@ std::string ShownDateText(const World& world) {
 }
 
 namespace {
-InterfaceTextLookup& TextLookup() {
-    static InterfaceTextLookup lookup;
-    return lookup;
+// The interface text table, read on first use, and the lookup a test may put in its place.
+struct InterfaceTexts {
+    InterfaceTextLookup lookup;
+    GdaFile table;
+    bool tried = false;
+};
+
+InterfaceTexts& Interface() {
+    static InterfaceTexts texts;
+    return texts;
 }
 }  // namespace
 
 void SetInterfaceTextLookup(InterfaceTextLookup lookup) {
-    TextLookup() = std::move(lookup);
+    Interface().lookup = std::move(lookup);
 }
 
 std::string KeyAsText(const char* key) {
@@ -140,14 +147,10 @@ std::string KeyAsText(const char* key) {
 }
 
 std::string InterfaceText(const char* key) {
-    if (TextLookup()) return TextLookup()(key);
+    InterfaceTexts& cache = Interface();
+    if (cache.lookup) return cache.lookup(key);
     // English takes the table's texts from its catalogue, where they carry the table's name.
     if (English()) return LanguageText(std::string("djset:") + key);
-    // The table, read on first use.
-    static struct {
-        GdaFile table;
-        bool tried = false;
-    } cache;
     if (!cache.tried) {
         cache.tried = true;
         std::string path = FindDataFile(kDataUser, "djset.gda");

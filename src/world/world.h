@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@
 #include "world/tuning.h"
 
 namespace velmora {
+
+// Town positions by GBK town name, from the strategic map.
+using TownPositions = std::map<std::string, std::pair<int, int>>;
 
 // Selects tables for clearing and freeing.
 enum SectionMask : uint32_t {
@@ -262,8 +266,9 @@ class World {
     bool LoadScenario(int s);
     bool LoadGame(int slot);
     bool SaveGame(int slot);
-    // Builds "gamedata.dat" from "gamedata.txt", both in the user folder.
-    bool CompileWorldSource();
+    // Builds "gamedata.dat" from "gamedata.txt", both in the user folder; the towns take their
+    // places from positions (by name), or keep 0, 0 when it is null.
+    bool CompileWorldSource(const TownPositions* positions);
     const std::string& LastError() const { return lastError_; }
     const std::string& FailureText() const { return failureText_; }
     // The save title of the current state (GBK).

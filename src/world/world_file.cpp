@@ -17,8 +17,6 @@
 namespace velmora {
 namespace {
 
-std::function<bool(TownPositions*)> g_positionProvider;
-
 template <size_t N>
 void Terminate(char (&field)[N]) {
     field[N - 1] = '\0';
@@ -821,9 +819,7 @@ bool World::SaveGame(int slot) {
     return true;
 }
 
-bool World::CompileWorldSource() {
-    TownPositions positions;
-    bool havePositions = g_positionProvider && g_positionProvider(&positions);
+bool World::CompileWorldSource(const TownPositions* positions) {
     std::string why;
     std::string source = UserFile("gamedata.txt");
     std::error_code ec;
@@ -839,7 +835,7 @@ bool World::CompileWorldSource() {
         return false;
     }
     std::string out = UserDirectory() + "gamedata.dat";
-    if (!CompileWorldSourceFile(source, out, havePositions ? &positions : nullptr, &why)) {
+    if (!CompileWorldSourceFile(source, out, positions, &why)) {
         lastError_ = why;
         failureText_ = why;
         return false;
@@ -847,10 +843,6 @@ bool World::CompileWorldSource() {
     lastError_.clear();
     failureText_.clear();
     return true;
-}
-
-void SetTownPositionProvider(std::function<bool(TownPositions*)> provider) {
-    g_positionProvider = std::move(provider);
 }
 
 bool CompileWorldSourceFile(const std::string& sourcePath, const std::string& outPath,

@@ -104,12 +104,6 @@ std::vector<SaveSlot> ListSaves(int first, int end);
 
 // --- the text source
 
-// Town positions by GBK town name, from the strategic map.
-using TownPositions = std::map<std::string, std::pair<int, int>>;
-// Where the compiler of the game takes town positions from when none are given: the map loader
-// registers the positions of craf.map here.
-void SetTownPositionProvider(std::function<bool(TownPositions*)> provider);
-
 // Compiles the bytes of "gamedata.txt" into the bytes of "gamedata.dat". Errors name the line
 // of the source ("line 12: ..."). positions may be null (towns keep 0, 0).
 bool CompileWorldSourceBytes(const std::vector<uint8_t>& source, const TownPositions* positions,

@@ -99,9 +99,9 @@ std::string ReadPage() {
     return text.str();
 }
 
-// The mutable ones may only become fewer: the count the page lists today. The goal is 20; lower
-// this as variables move into the objects that own them.
-constexpr size_t kMostMutable = 45;
+// The mutable ones may only become fewer: at most the count the page lists today. Lower it when
+// a variable moves into the object that owns it.
+constexpr size_t kMostMutable = 20;
 
 TEST(ProcessState, EveryProcessWideObjectIsListedWithItsReason) {
 #ifdef VELMORA_SANITIZED

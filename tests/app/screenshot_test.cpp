@@ -34,7 +34,6 @@ class ScreenshotTest : public ::testing::Test {
                ("velmora-shots-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        SetScreenshotDirectory(dir_.string());
     }
     void TearDown() override { fs::remove_all(dir_); }
     void Touch(const std::string& name) { std::ofstream(dir_ / name) << "x"; }
@@ -67,8 +66,8 @@ TEST_F(ScreenshotTest, FirstFreeNumberIsUsed) {
     ASSERT_TRUE(canvas.Create(32, 24));
     Touch("KX0001.JPG");
     Touch("KX0003.JPG");
-    EXPECT_EQ(TakeScreenshot(canvas), (dir_ / "KX0002.JPG").string());
-    EXPECT_EQ(TakeScreenshot(canvas), (dir_ / "KX0004.JPG").string());
+    EXPECT_EQ(TakeScreenshot(canvas, dir_.string()), (dir_ / "KX0002.JPG").string());
+    EXPECT_EQ(TakeScreenshot(canvas, dir_.string()), (dir_ / "KX0004.JPG").string());
     EXPECT_EQ(Files(),
               (std::vector<std::string>{"KX0001.JPG", "KX0002.JPG", "KX0003.JPG", "KX0004.JPG"}));
 }
@@ -81,7 +80,7 @@ TEST_F(ScreenshotTest, NothingIsWrittenWhenEveryNumberIsTaken) {
         std::snprintf(name, sizeof(name), "KX%04d.JPG", n);
         Touch(name);
     }
-    EXPECT_EQ(TakeScreenshot(canvas), "");
+    EXPECT_EQ(TakeScreenshot(canvas, dir_.string()), "");
     EXPECT_EQ(Files().size(), 899u);
 }
 
@@ -100,7 +99,7 @@ TEST_F(ScreenshotTest, SavedPictureDecodesToTheScreen) {
         }
         ASSERT_TRUE(canvas->Create(640, 480));
         Paint(*canvas);
-        const std::string path = TakeScreenshot(*canvas);
+        const std::string path = TakeScreenshot(*canvas, dir_.string());
         ASSERT_FALSE(path.empty());
         std::vector<uint8_t> jpeg;
         ASSERT_TRUE(ReadWholeFile(path, &jpeg));
@@ -137,23 +136,22 @@ TEST_F(ScreenshotTest, FailedWriteLeavesNoFile) {
     rlimit small = old;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string written = TakeScreenshot(canvas);
+    const std::string written = TakeScreenshot(canvas, dir_.string());
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(written, "");
     EXPECT_TRUE(Files().empty());
 
     // A folder that cannot be made or written to: nothing either.
-    SetScreenshotDirectory((dir_ / "file-not-folder").string());
+
     Touch("file-not-folder");
     std::string error;
-    EXPECT_EQ(TakeScreenshot(canvas, &error), "");
+    EXPECT_EQ(TakeScreenshot(canvas, (dir_ / "file-not-folder").string(), &error), "");
     EXPECT_NE(error.find("file-not-folder cannot be created"), std::string::npos) << error;
     EXPECT_EQ(Files(), std::vector<std::string>{"file-not-folder"});
 
     // And with room again, the number is used.
-    SetScreenshotDirectory(dir_.string());
-    EXPECT_EQ(TakeScreenshot(canvas), (dir_ / "KX0001.JPG").string());
+    EXPECT_EQ(TakeScreenshot(canvas, dir_.string()), (dir_ / "KX0001.JPG").string());
 }
 
 }  // namespace

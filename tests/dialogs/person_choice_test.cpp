@@ -9,6 +9,7 @@
 #include "dialogs/king_choice.h"
 #include "gui/controls.h"
 #include "gui/item_list.h"
+#include "panels/campaign.h"
 #include "world/world.h"
 
 namespace velmora::dialogs {
@@ -27,7 +28,6 @@ class GeneralChoiceTest : public ShellTest {
         dir_.Write("User/gamedata.dat", test::CompileSmall(6));
         world_ = std::make_unique<World>();
         ASSERT_TRUE(W().LoadScenario(0)) << W().LastError();
-        CurrentSortOrder() = SortOrder{};
         screen_ = &Make<RecordingScreen>();
         Start(screen_);
         screen_->SetRect(0, 0, 640, 480);
@@ -37,6 +37,8 @@ class GeneralChoiceTest : public ShellTest {
         ResetPaths();
     }
     World& W() { return *world_; }
+    // The campaign's order of the lists, kept from one dialog to the next.
+    SortOrder order_;
     General& G(int id) { return *W().FindGeneral(id); }
     std::unique_ptr<World> world_;
     std::vector<int> Order(const GeneralChoice& d) {
@@ -57,7 +59,7 @@ TEST_F(GeneralChoiceTest, LabelsSortBothWaysTiesGoByIdAndTheOrderIsKept) {
     G(2).attack = 45;
     G(2).attackBonus = 10;  // 55 with the bonus
     {
-        GeneralChoice d(W(), {1, 2, 3, 4}, kChooseExpedition, 0, nullptr);
+        GeneralChoice d(W(), {1, 2, 3, 4}, kChooseExpedition, 0, nullptr, order_);
         d.DoModal(screen_, true);
         d.OnEvent(kEventButton, kFirstLabelId + 4, 0);  // attack, greatest first
         EXPECT_EQ(Order(d), (std::vector<int>{2, 4, 3, 1}));
@@ -69,7 +71,7 @@ TEST_F(GeneralChoiceTest, LabelsSortBothWaysTiesGoByIdAndTheOrderIsKept) {
         EXPECT_EQ(Order(d), (std::vector<int>{4, 3, 2, 1}));
         d.EndModal(0);
     }
-    GeneralChoice next(W(), {1, 2, 3, 4}, kChooseExpedition, 0, nullptr);
+    GeneralChoice next(W(), {1, 2, 3, 4}, kChooseExpedition, 0, nullptr, order_);
     next.DoModal(screen_, true);
     EXPECT_EQ(Order(next), (std::vector<int>{4, 3, 2, 1}));  // the stamina order of last time
     next.EndModal(0);
@@ -81,7 +83,7 @@ TEST_F(GeneralChoiceTest, WidthShrinksWithFewCandidatesButNotBelow320) {
         int width;
     } cases[] = {{{1, 2, 3, 4, 5, 6}, 530}, {{1, 2, 3}, 320}, {{1, 2}, 320}, {{1, 99}, 320}};
     for (const Case& c : cases) {
-        GeneralChoice d(W(), c.ids, kChooseExpedition, 0, nullptr);
+        GeneralChoice d(W(), c.ids, kChooseExpedition, 0, nullptr, order_);
         d.DoModal(screen_, true);
         EXPECT_EQ(d.Width(), c.width) << c.ids.size();
         d.EndModal(0);
@@ -91,7 +93,7 @@ TEST_F(GeneralChoiceTest, WidthShrinksWithFewCandidatesButNotBelow320) {
 TEST_F(GeneralChoiceTest, ChoosingEnablesCancelWorkOnlyForAWorkingGeneral) {
     G(1).work = kWorkDevelop;
     G(2).work = kWorkWait;  // waiting is no work
-    GeneralChoice d(W(), {1, 2}, kChooseCurrent, 2, nullptr);
+    GeneralChoice d(W(), {1, 2}, kChooseCurrent, 2, nullptr, order_);
     d.DoModal(screen_, true);
     EXPECT_EQ(d.Chosen(), 2);
     ASSERT_NE(d.CancelWorkButton(), nullptr);
@@ -113,7 +115,7 @@ TEST_F(GeneralChoiceTest, ChoosingEnablesCancelWorkOnlyForAWorkingGeneral) {
 TEST_F(GeneralChoiceTest, APersuaderIsFoundAndUnknownIdsOpenNothing) {
     G(3).work = kWorkPersuade;
     G(3).workParam = 4;
-    GeneralChoice d(W(), {4}, kChoosePrisoner, 0, nullptr);
+    GeneralChoice d(W(), {4}, kChoosePrisoner, 0, nullptr, order_);
     d.DoModal(screen_, true);
     ASSERT_NE(d.PersuaderOf(4), nullptr);
     EXPECT_EQ(d.PersuaderOf(4)->id, 3);
@@ -121,7 +123,8 @@ TEST_F(GeneralChoiceTest, APersuaderIsFoundAndUnknownIdsOpenNothing) {
     d.OnKeyPress(platform::kKeyEscape, 0, 0);
     EXPECT_EQ(d.Result(), 0);
     const int none[] = {98, 99};
-    EXPECT_EQ(ChooseGeneral(W(), none, 2, kChooseCurrent, 0), 0);
+    Campaign campaign;
+    EXPECT_EQ(ChooseGeneral(campaign, none, 2, kChooseCurrent, 0), 0);
 }
 
 TEST_F(GeneralChoiceTest, RulerChoiceListsEveryKingAndEndsWithTheChosenOne) {

@@ -3,6 +3,8 @@
 // every character they draw.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "text/canvas_text.h"
 #include "text/rich_text.h"
 #include "text_test_util.h"
@@ -140,20 +142,20 @@ class MarkupImageTest : public MarkupTest {
     void SetUp() override {
         MarkupTest::SetUp();
         // Index 12 is named "pic"; no image is named "12".
-        FakeImageSource::Library& lib = images_.libraries["sgbk.glb"];
+        FakeImageSource::Library& lib = images_->libraries["sgbk.glb"];
         for (int i = 0; i < 13; ++i) lib.images.push_back({"img" + std::to_string(i), 30, 24});
         lib.images[12].name = "pic";
-        images_.libraries["other.glb"].images.push_back({"pic", 6, 9});
-        SetMarkupImageSource(&images_);
+        images_->libraries["other.glb"].images.push_back({"pic", 6, 9});
+        SetMarkupImageSource(images_);
     }
-    FakeImageSource images_;
+    std::shared_ptr<FakeImageSource> images_ = std::make_shared<FakeImageSource>();
 };
 
 TEST_F(MarkupImageTest, AnIndexDrawsButMeasuresAsNothing) {
     Draw("@Lib(SGBK.GLB)@img(12)a");
-    ASSERT_EQ(images_.drawn.size(), 1u);
-    EXPECT_EQ(images_.drawn[0].index, 12);
-    EXPECT_EQ(images_.drawn[0].factor, 1);
+    ASSERT_EQ(images_->drawn.size(), 1u);
+    EXPECT_EQ(images_->drawn[0].index, 12);
+    EXPECT_EQ(images_->drawn[0].factor, 1);
     EXPECT_EQ(Painted(), (Dots{{40, 20}}));
     EXPECT_EQ(Measure("@img(12)a"), std::make_pair(8, 16));
     EXPECT_EQ(Measure("@img(pic)a"), std::make_pair(38, 24));
@@ -164,10 +166,10 @@ TEST_F(MarkupImageTest, ImagesWidenTheLineAndReduceByThree) {
     EXPECT_EQ(Measure("@img(pic)@dy(-20)"), std::make_pair(30, 24));
     EXPECT_EQ(Measure("a@img(pic)@r@dy(4)b"), std::make_pair(38, 24 + 4 + 16));
     Draw("@img(pic)@r@imgscale3(img0)x");
-    ASSERT_EQ(images_.drawn.size(), 2u);
-    EXPECT_EQ(images_.drawn[1].x, 10);
-    EXPECT_EQ(images_.drawn[1].y, 44);
-    EXPECT_EQ(images_.drawn[1].factor, 3);
+    ASSERT_EQ(images_->drawn.size(), 2u);
+    EXPECT_EQ(images_->drawn[1].x, 10);
+    EXPECT_EQ(images_->drawn[1].y, 44);
+    EXPECT_EQ(images_->drawn[1].factor, 3);
     EXPECT_EQ(Painted(), (Dots{{20, 44}}));
 }
 
@@ -175,17 +177,17 @@ TEST_F(MarkupImageTest, TheLibraryCarriesOverToLaterTextsUntilChangedOrForgotten
     Draw("@Lib(other.glb)");
     EXPECT_NE(CurrentMarkupLibrary(), nullptr);
     Draw("@img(pic)");
-    ASSERT_EQ(images_.drawn.size(), 1u);
-    EXPECT_EQ(images_.drawn[0].library, &images_.libraries["other.glb"]);
+    ASSERT_EQ(images_->drawn.size(), 1u);
+    EXPECT_EQ(images_->drawn[0].library, &images_->libraries["other.glb"]);
     // Measuring selects libraries too; a library that is not loaded means none.
     Measure("@Lib(missing.glb)");
     EXPECT_EQ(CurrentMarkupLibrary(), nullptr);
     Draw("@img(pic)@img(0)@img()");
-    EXPECT_EQ(images_.drawn.size(), 1u);
+    EXPECT_EQ(images_->drawn.size(), 1u);
     Draw("@Lib(sgbk.glb)");
-    ForgetMarkupLibrary(&images_.libraries["other.glb"]);
-    EXPECT_EQ(CurrentMarkupLibrary(), &images_.libraries["sgbk.glb"]);
-    ForgetMarkupLibrary(&images_.libraries["sgbk.glb"]);
+    ForgetMarkupLibrary(&images_->libraries["other.glb"]);
+    EXPECT_EQ(CurrentMarkupLibrary(), &images_->libraries["sgbk.glb"]);
+    ForgetMarkupLibrary(&images_->libraries["sgbk.glb"]);
     EXPECT_EQ(CurrentMarkupLibrary(), nullptr);
 }
 

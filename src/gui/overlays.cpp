@@ -1,0 +1,10 @@
+#include "gui/overlays.h"
+
+namespace velmora::gui {
+
+Overlays& TheOverlays() {
+    static Overlays overlays;
+    return overlays;
+}
+
+}  // namespace velmora::gui
