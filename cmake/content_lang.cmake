@@ -14,7 +14,8 @@ velmora_add_data(OUTPUT User/lang_zh.lng
 velmora_add_data(OUTPUT User/lang_en.lng
   COMMAND $<TARGET_FILE:vtool> lang ${VELMORA_DATA_DIR}/User/lang_en.lng ${VELMORA_LANG_DIR}/en.txt
   DEPENDS vtool ${VELMORA_LANG_DIR}/en.txt)
-file(GLOB world_tables CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/world/*.csv)
+file(GLOB world_tables CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/world/*.csv
+  ${CMAKE_SOURCE_DIR}/content/world/scenario*.txt)
 velmora_add_data(OUTPUT User/names_en.lng
   COMMAND $<TARGET_FILE:vtool> names ${VELMORA_DATA_DIR}/User/names_en.lng
           ${VELMORA_LANG_DIR}/names.txt --world ${CMAKE_SOURCE_DIR}/content/world
@@ -41,3 +42,15 @@ add_test(NAME lang.check_catches_faults
     ! grep -q 'MAP_PAUSED' $d/out.txt"
           $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${VELMORA_LANG_DIR}/en.txt)
 set_tests_properties(lang.check_catches_faults PROPERTIES FIXTURES_REQUIRED data_tree)
+
+# The names table refuses a scenario's event or a formation without its English form.
+add_test(NAME lang.names_need_events_and_formations
+  COMMAND sh -c "set -e; d=$(mktemp -d); trap 'rm -rf $d' EXIT; \
+    grep -v '周瑜取南郡' \"$1\" > $d/no_event.txt; \
+    if \"$0\" names $d/out.lng $d/no_event.txt --world \"$2\" 2> $d/err.txt; then exit 1; fi; \
+    grep -q 'the event 周瑜取南郡 of .*scenario2.txt has no English form' $d/err.txt; \
+    grep -v '^formation	长蛇阵' \"$1\" > $d/no_formation.txt; \
+    if \"$0\" names $d/out.lng $d/no_formation.txt --world \"$2\" 2> $d/err.txt; then exit 1; fi; \
+    grep -q 'the formation 长蛇阵 of lineups.csv has no English form' $d/err.txt; \
+    \"$0\" names $d/out.lng \"$1\" --world \"$2\""
+          $<TARGET_FILE:vtool> ${VELMORA_LANG_DIR}/names.txt ${CMAKE_SOURCE_DIR}/content/world)

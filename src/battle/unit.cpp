@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "battle/battle.h"
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "graphics/interface_map.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
@@ -724,7 +726,10 @@ bool GeneralUnit::UseTopSkill(int x, int y, int skillId) {
     if (!skill || mp < skill->mpCost) return false;
     if (static_cast<int>(Distance(x_, y_, x, y)) > skill->range) return false;
     Field().ResetTopSkillTimer(Side());
-    Field().StartSkillCast(x_, y_, x, y, *skill, name + Utf8ToGbk("放出") + skill->name);
+    Field().StartSkillCast(
+        x_, y_, x, y, *skill,
+        English() ? Sentence("WAR_SKILL_CAST", DisplayName(name), DisplayName(skill->name))
+                  : name + Utf8ToGbk("放出") + skill->name);
     mp -= skill->mpCost;
     return true;
 }

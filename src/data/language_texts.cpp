@@ -1,5 +1,6 @@
 #include "data/language_texts.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -77,6 +78,23 @@ const char* LanguageText(std::string_view key) {
 
 const char* ScreenText(std::string_view key, const char* chineseUtf8) {
     return English() ? LanguageText(key) : Gbk(chineseUtf8);
+}
+
+std::string FormatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string out;
+    if (length > 0) {
+        out.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(out.data(), out.size(), format, again);
+        out.resize(static_cast<size_t>(length));
+    }
+    va_end(again);
+    return out;
 }
 
 std::string PinyinName(std::string_view gbkName) {

@@ -33,6 +33,30 @@ const char* LanguageText(std::string_view key);
 // English the catalogue's text of the key (LanguageText).
 const char* ScreenText(std::string_view key, const char* chineseUtf8);
 
+// A text filled in as printf does, into a string of any length.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A whole sentence of the catalogue with its arguments put in: "%s" takes a std::string or a C
+// string, "%d" an int. The reports take their English from such sentences, in the English word
+// order, where Chinese joins the table's pieces.
+inline const char* SentenceArg(const std::string& text) {
+    return text.c_str();
+}
+inline const char* SentenceArg(const char* text) {
+    return text;
+}
+inline int SentenceArg(int value) {
+    return value;
+}
+template <class... Args>
+std::string Sentence(std::string_view key, const Args&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+        return LanguageText(key);
+    } else {
+        return FormatText(LanguageText(key), SentenceArg(args)...);
+    }
+}
+
 // A name (GBK, as the records keep it) as the player sees it: unchanged in Chinese; in English
 // the names table's form, else the pinyin of a generated name (PinyinName), else the name as it
 // is.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/language_texts.h"
 #include "dialogs/dialog_frame.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
@@ -56,7 +57,7 @@ class BattleGeneralDialog : public Dialog {
                 const int index = list_->AddItem(
                     header && g->portraitImage >= 0 ? header : nullptr, g->portraitImage, g->id,
                     gui::Item::kPictureHalf | gui::Item::kHasCaption,
-                    std::string(g->name, strnlen(g->name, sizeof g->name)).c_str());
+                    DisplayName(std::string(g->name, strnlen(g->name, sizeof g->name))).c_str());
                 // Too tired to fight: shown, not chosen.
                 if (g->stamina < 2) list_->SetItemEnabled(index, false);
                 listed_.push_back(g->id);

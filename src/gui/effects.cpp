@@ -182,8 +182,14 @@ Notice::Notice(EffectList* owner, const std::string& message) : Effect(owner) {
         text::MeasureText(MessageFont(), &tw, &th, text.c_str());
     }
     width = tw + 20;
-    height = th + 10;
-    if (owner) ++owner->livingNotices;
+    // The English letters hang below their line (g, p, y): the box keeps them off its frame.
+    height = th + (English() ? 14 : 10);
+    // A notice of several lines starts low enough for its top to stay on the screen.
+    if (English()) y = std::max(y, height + 10);
+    if (owner) {
+        ++owner->livingNotices;
+        serial = owner->noticesMade++;
+    }
     PlayInterfaceSound("MsgDown.wav", 87, 320, 240, 3);
 }
 
@@ -197,6 +203,11 @@ Notice* AddNotice(EffectList* list, const std::string& text) {
 
 bool Notice::Check(Effect* other, int l, int t, int r, int b) {
     if (other == this) return true;
+    // A falling notice waits only for those below it, and one level with it for the older:
+    // two that came at the same place would otherwise wait for each other forever.
+    if (const auto* mover = dynamic_cast<const Notice*>(other)) {
+        if (y < mover->y || (y == mover->y && serial > mover->serial)) return true;
+    }
     // Boxes that touch or overlap clash.
     const bool apart = r < x || l > x + width || b < y - height || t > y;
     return apart;

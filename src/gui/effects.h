@@ -63,6 +63,7 @@ class EffectList {
         int x = 0, startY = 0, third = 0, floorY = 0;
     } noticeArea;
     int livingNotices = 0;
+    int noticesMade = 0;  // numbers the notices in the order they come
 
     void SetViewPos(int x, int y) {
         viewX_ = x;
@@ -136,6 +137,7 @@ class Notice : public Effect {
     int x = 0, y = 0;  // y is the bottom edge
     int width = 0, height = 0;
     int counter = 0;
+    int serial = 0;  // its place in the order the list's notices came
 };
 
 Notice* AddNotice(EffectList* list, const std::string& text);

@@ -153,7 +153,8 @@ void Simulation::GeneralLeaves(General& g) {
     w_.RecomputeTown(oldTown);
     if (g.townId != oldTown) w_.RecomputeTown(g.townId);
     w_.RecomputeKing(king);
-    Report(Name(g) + Text("IDS_STR_GOAWAY"), kMsgReport, g.id);
+    Report(English() ? Sentence("REPORT_GENERAL_LEFT", Name(g)) : Name(g) + Text("IDS_STR_GOAWAY"),
+           kMsgReport, g.id);
 }
 
 void Simulation::SetFree(General& g, int townId) {
@@ -249,7 +250,7 @@ void Simulation::TownsMonth() {
     const Tuning& tu = w_.Tune();
     const int month = w_.Month();
     const bool harvest = month == 4 || month == 9;
-    if (harvest) Report(Text("IDS_STR_FOODTIME"));
+    if (harvest) Report(InterfaceText("IDS_STR_FOODTIME"));
     for (int i = 0; i < w_.TownsCount(); ++i) {
         Town* t = w_.GetTown(i);
         if (!t) continue;

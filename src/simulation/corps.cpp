@@ -256,13 +256,16 @@ bool Simulation::EnterTown(int corpsId, int townId, bool homecoming) {
     const bool player = IsPlayerKing(c->kingId);
     if (t->kingId != 0 && t->kingId != c->kingId) return false;  // taken by a fight, not a march
     if (c->generalCount + t->generalCount >= 76) {
-        if (player) ui_.ShowBox(Name(*t) + Text("IDS_STR_NOMOREGS"));
+        if (player)
+            ui_.ShowBox(English() ? Sentence("TOWN_FULL_OF_GENERALS", Name(*t))
+                                  : Name(*t) + Text("IDS_STR_NOMOREGS"));
         c->command = kCommandStop;
         return false;
     }
     if (c->prisonerCount + t->prisonerCount >= 36) {
         if (player) {
-            ui_.ShowBox(Name(*t) + Text("IDS_STR_NOMOREPR"));
+            ui_.ShowBox(English() ? Sentence("TOWN_FULL_OF_PRISONERS", Name(*t))
+                                  : Name(*t) + Text("IDS_STR_NOMOREPR"));
             c->command = kCommandStop;
             return false;
         }
@@ -281,7 +284,9 @@ bool Simulation::EnterTown(int corpsId, int townId, bool homecoming) {
         k->repute = std::min(k->repute + 5, 100);
         t->governorId = c->id;
         t->kingId = k->id;
-        std::string text = (leader ? Name(*leader) : "") + Text("IDS_STR_OCCUPATION") + Name(*t);
+        const std::string leaderName = leader ? Name(*leader) : "";
+        std::string text = English() ? Sentence("REPORT_TOWN_TAKEN", leaderName, Name(*t))
+                                     : leaderName + Text("IDS_STR_OCCUPATION") + Name(*t);
         if (player) {
             Report(text, kMsgReportRefresh);
             w_.AddLogEntry(text);
@@ -452,10 +457,15 @@ void Simulation::CaptureRuler(Corps& winner, General& ruler, bool playerBeaten) 
     const std::string winnerName = wk ? Name(*wk) : "";
     TakePrisoner(winner, ruler, std::max(w_.TownAt(winner.x, winner.y), 0));
     caught.rulerName = Name(ruler);
-    const std::string first = Text("IDS_STR_KING") + caught.rulerName + Text("IDS_STR_CAPTURE");
+    const bool english = English();
+    const std::string first =
+        english ? Sentence("REPORT_RULER_CAPTURED", caught.rulerName)
+                : Text("IDS_STR_KING") + caught.rulerName + Text("IDS_STR_CAPTURE");
     Report(first);
-    caught.logStart = winnerName + Text("IDS_STR_CROPS") + Text("IDS_STR_DEFEAT") + loserName +
-                      Text("IDS_STR_CROPS") + "," + first;
+    caught.logStart = english
+                          ? Sentence("LOG_RULER_CAPTURED", winnerName, loserName, caught.rulerName)
+                          : winnerName + Text("IDS_STR_CROPS") + Text("IDS_STR_DEFEAT") +
+                                loserName + Text("IDS_STR_CROPS") + "," + first;
     if (caught.player && options_.fightBattles) {
         // The player chooses the heir in a dialog while the game goes on drawing: he is asked
         // once the battle is settled, when every general of it stands in his place. (The player
@@ -472,14 +482,16 @@ void Simulation::Succeed(const CapturedRuler& caught) {
     std::string second;
     if (heir) {
         const General* h = w_.FindGeneral(heir);
-        second = Name(*h) + Text("IDS_STR_INHERIT") + Text("IDS_STR_KING");
+        second = SuccessionText(*h);
         Report(second, caught.playerBeaten && caught.player ? kMsgPlayerSucceeded : kMsgReport);
     } else {
-        second = caught.rulerName + Text("IDS_STR_DYNASTYDEAD");
+        second = English() ? Sentence("REPORT_HOUSE_FALLEN", caught.rulerName)
+                           : caught.rulerName + Text("IDS_STR_DYNASTYDEAD");
         // A house of the player that dies out has already posted the defeat.
         if (!caught.player) Report(second);
     }
-    w_.AddLogEntry(caught.logStart + "," + second);
+    // The chronicle keeps the language the campaign was played in when it was written.
+    w_.AddLogEntry(caught.logStart + (English() ? " " : ",") + second);
 }
 
 void Simulation::FinishHeldSuccession() {
@@ -684,7 +696,9 @@ bool Simulation::AutoBattle(int aId, int bId, int townId) {
     W = w_.FindCorps(winnerId);
     if (town && aWon && W) {
         // The town goes to the winner when it marches in.
-        Report(Name(*town) + Text("IDS_STR_DEFEAT") + loser.leader + Text("IDS_STR_CROPS"));
+        Report(English()
+                   ? Sentence("REPORT_CORPS_BEATEN_AT", Name(*town), loser.leader)
+                   : Name(*town) + Text("IDS_STR_DEFEAT") + loser.leader + Text("IDS_STR_CROPS"));
     }
     if (W) {
         W->command = kCommandOccupy;
@@ -756,8 +770,9 @@ void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
     const std::vector<int> escapees =
         EscapeOrCapture(loser.generals, rule, winnerId, battleTown, &caught, &rulerCaptured);
     if (!(playerBeaten && rulerCaptured))
-        Report(winnerLeader + Text("IDS_STR_CROPS") + Text("IDS_STR_DEFEAT") + loser.leader +
-                   Text("IDS_STR_CROPS"),
+        Report(English() ? Sentence("REPORT_CORPS_BEATEN", winnerLeader, loser.leader)
+                         : winnerLeader + Text("IDS_STR_CROPS") + Text("IDS_STR_DEFEAT") +
+                               loser.leader + Text("IDS_STR_CROPS"),
                kMsgReportRefresh);
     if (Corps* wc = w_.FindCorps(winnerId)) {
         wc->command = kCommandOccupy;
@@ -774,11 +789,16 @@ void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
         std::string caughtList;
         for (int gid : caught) {
             const std::string name = Name(*w_.FindGeneral(gid));
-            caughtList += playerBeaten ? Text("IDS_STR_CAPTURE") + name + "@r"
-                                       : name + Text("IDS_STR_CATCH") + "@r";
+            if (English())
+                caughtList += Sentence(playerBeaten ? "OURS_CAPTURED" : "THEIRS_CAPTURED", name);
+            else
+                caughtList +=
+                    playerBeaten ? Text("IDS_STR_CAPTURE") + name : name + Text("IDS_STR_CATCH");
+            caughtList += "@r";
         }
         if (escapees.empty())
-            ui_.ShowBox(loser.leader + Text("IDS_STR_DIEOUT") + Text("IDS_STR_CROPS"));
+            ui_.ShowBox(English() ? Sentence("CORPS_LOST_WHOLE", loser.leader)
+                                  : loser.leader + Text("IDS_STR_DIEOUT") + Text("IDS_STR_CROPS"));
         else if (!caughtList.empty())
             ui_.ShowBox(caughtList);
     }
@@ -814,9 +834,11 @@ void Simulation::CorpsUpkeep(Corps& c) {
         if (player && c.food < 0) {
             c.food = 0;
             const General* l = w_.FindGeneral(c.id);
-            Report((l ? Name(*l) : "") + Text("IDS_STR_CROPS") + Text("IDS_STR_EATUP") + "," +
-                   Text("IDS_STR_MORALE") + Text("IDS_STR_DOWN") + "," + Text("IDS_STR_SOLDIER") +
-                   Text("IDS_STR_LEAVE"));
+            const std::string leaderName = l ? Name(*l) : "";
+            Report(English() ? Sentence("CORPS_OUT_OF_FOOD", leaderName)
+                             : leaderName + Text("IDS_STR_CROPS") + Text("IDS_STR_EATUP") + "," +
+                                   Text("IDS_STR_MORALE") + Text("IDS_STR_DOWN") + "," +
+                                   Text("IDS_STR_SOLDIER") + Text("IDS_STR_LEAVE"));
         }
     } else {
         c.food = 0;
@@ -869,7 +891,9 @@ bool Simulation::DecisionFor(Corps& mover, int target, int town) {
                       : (player ? kMsgPlayerMeetsCpuCorps : kMsgCpuMeetsPlayerCorps);
     m.first = mover.id;
     m.second = town > 0 ? town : target;
-    m.text = (leader ? Name(*leader) : "") + Text("IDS_STR_ATTACK") + targetName;
+    const std::string leaderName = leader ? Name(*leader) : "";
+    m.text = English() ? Sentence("CORPS_ATTACKS", leaderName, targetName)
+                       : leaderName + Text("IDS_STR_ATTACK") + targetName;
     w_.PostMessage(m);
     ++counters_.decisionsPosted;
     stepEnded_ = true;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/english_format.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
 #include "simulation/rules_util.h"
@@ -48,7 +49,7 @@ void Simulation::RunDatedEvents() {
         if (DateKey(e->year, e->month, e->day) > today) break;
         switch (e->type) {
             case 1:
-                Report(Field(e->text));
+                Report(DisplayName(Field(e->text)));
                 break;
             case 2: {
                 General* g = w_.FindGeneral(e->subject);
@@ -99,7 +100,7 @@ void Simulation::RunDatedEvents() {
                     w_.RecomputeTown(target->id);
                     w_.RecomputeKing(oldKing);
                     w_.RecomputeKing(to->kingId);
-                    Report(Field(e->text));
+                    Report(DisplayName(Field(e->text)));
                 } else {
                     int townId = target ? target->id : 0;
                     if (!townId && to->kingId == to->id)
@@ -135,7 +136,7 @@ void Simulation::UpdateWeather() {
         WorldMessage m;
         m.kind = kMsgRain;
         m.first = clock.rain;
-        m.text = Text(clock.rain ? "IDS_STR_BEGINRAIN" : "IDS_STR_ENDRAIN");
+        m.text = InterfaceText(clock.rain ? "IDS_STR_BEGINRAIN" : "IDS_STR_ENDRAIN");
         w_.PostMessage(m);
     }
     ++daysSinceSnow_;
@@ -146,7 +147,7 @@ void Simulation::UpdateWeather() {
         WorldMessage m;
         m.kind = kMsgSnow;
         m.first = clock.snow;
-        m.text = Text(clock.snow ? "IDS_STR_BEGINSNOW" : "IDS_STR_ENDSNOW");
+        m.text = InterfaceText(clock.snow ? "IDS_STR_BEGINSNOW" : "IDS_STR_ENDSNOW");
         w_.PostMessage(m);
     }
 }
@@ -249,15 +250,20 @@ void Simulation::DisasterStrikes(Town& t, int kind) {
     t.development = std::max(t.development - 20, 0);
     t.defence = std::max(t.defence - 20, 0);
     ++counters_.disasters;
+    const bool english = English();
     const std::string head =
-        Name(t) + Text("IDS_STR_HAPPEN") + Text(textKey) + Text("IDS_STR_ASSAULT");
+        english ? Sentence("DISASTER_STRIKES", Name(t), InterfaceText(textKey))
+                : Name(t) + Text("IDS_STR_HAPPEN") + Text(textKey) + Text("IDS_STR_ASSAULT");
     if (IsPlayerKing(t.kingId)) {
-        std::string box =
-            "@Lib(sgbk.glb)@img(" + std::string(imageKey) + ")@r" + head + "@r" +
-            Text("IDS_STR_POPULATION") + Text("IDS_STR_SUBTRACT") + std::to_string(lostPopulation) +
-            "@r" + Text("IDS_STR_MONEY") + Text("IDS_STR_SUBTRACT") + std::to_string(lostMoney) +
-            "@r" + Text("IDS_STR_FOOD") + Text("IDS_STR_SUBTRACT") + std::to_string(lostFood);
-        ui_.ShowBox(box);
+        const std::string losses =
+            english
+                ? Sentence("DISASTER_LOSSES", FormatNumber(lostPopulation), FormatNumber(lostMoney),
+                           FormatNumber(lostFood))
+                : Text("IDS_STR_POPULATION") + Text("IDS_STR_SUBTRACT") +
+                      std::to_string(lostPopulation) + "@r" + Text("IDS_STR_MONEY") +
+                      Text("IDS_STR_SUBTRACT") + std::to_string(lostMoney) + "@r" +
+                      Text("IDS_STR_FOOD") + Text("IDS_STR_SUBTRACT") + std::to_string(lostFood);
+        ui_.ShowBox("@Lib(sgbk.glb)@img(" + std::string(imageKey) + ")@r" + head + "@r" + losses);
     } else {
         Report(head);
     }
@@ -345,7 +351,8 @@ General* Simulation::GoneGeneralRecord() {
 bool Simulation::DieOfOldAge(General& g) {
     Town* t = w_.FindTown(g.townId);
     if (!t) return false;  // a general on the march does not die
-    const std::string report = Name(g) + Text("IDS_STR_DEADAT") + Name(*t);
+    const std::string report = English() ? Sentence("REPORT_DIED", Name(g), Name(*t))
+                                         : Name(g) + Text("IDS_STR_DEADAT") + Name(*t);
     const int king = g.kingId;
     if (g.status == kStatusServing) {
         if (g.work == kWorkConscript) CancelWork(g.id);
@@ -368,7 +375,7 @@ bool Simulation::DieOfOldAge(General& g) {
             heldSuccession_.kingId = between;
             if (heir) {
                 const General* h = w_.FindGeneral(heir);
-                Report(Name(*h) + Text("IDS_STR_INHERIT") + Text("IDS_STR_KING"));
+                Report(SuccessionText(*h));
             }
         }
         g.kingId = 0;
@@ -394,12 +401,20 @@ void Simulation::CheckVictory() {
     victoryPosted_ = true;
     WorldMessage m;
     m.kind = kMsgRealmWon;
-    m.text = Text("IDS_STR_WIN");
+    m.text = InterfaceText("IDS_STR_WIN");
     w_.PostMessage(m);
     auto& log = w_.EventLog();
-    log.insert(log.begin(), {"@RGB(250,250,10) " + Text("IDS_STR_EVENTTITLE"), ""});
+    log.insert(log.begin(), {"@RGB(250,250,10) " + InterfaceText("IDS_STR_EVENTTITLE"), ""});
+    const int taken = w_.Year() - ScenarioReferenceYear(w_.Scenario()) + 1;
+    log.push_back("");
+    if (English()) {
+        log.push_back(
+            "@RGB(250,250,10) " +
+            Sentence(taken == 1 ? "REALM_UNITED_IN_YEAR" : "REALM_UNITED_IN_YEARS", taken));
+        return;
+    }
     // The format comes from the data file: its one number is put in as a plain string.
-    std::string years = ChineseNumber(w_.Year() - ScenarioReferenceYear(w_.Scenario()) + 1);
+    std::string years = ChineseNumber(taken);
     std::string format = Text("IDS_STR_COSTTIME");
     std::string cost;
     size_t at = format.find('%');
@@ -408,7 +423,6 @@ void Simulation::CheckVictory() {
     } else {
         cost = format + years;
     }
-    log.push_back("");
     log.push_back("@RGB(250,250,10) " + cost + Text("IDS_STR_WIN"));
 }
 
@@ -417,12 +431,12 @@ void Simulation::PostDefeat() {
     defeatPosted_ = true;
     WorldMessage m;
     m.kind = kMsgDynastyEnded;
-    m.text = Text("IDS_STR_LOST");
+    m.text = InterfaceText("IDS_STR_LOST");
     w_.PostMessage(m);
     auto& log = w_.EventLog();
-    log.insert(log.begin(), {"@RGB(250,250,10) " + Text("IDS_STR_EVENTTITLE"), ""});
+    log.insert(log.begin(), {"@RGB(250,250,10) " + InterfaceText("IDS_STR_EVENTTITLE"), ""});
     log.push_back("");
-    log.push_back("@RGB(250,250,10) " + Text("IDS_STR_LOST"));
+    log.push_back("@RGB(250,250,10) " + InterfaceText("IDS_STR_LOST"));
 }
 
 }  // namespace velmora

@@ -29,19 +29,19 @@ inline std::string Name(const King& k) {
 inline std::string Name(const Treasure& t) {
     return DisplayName(Field(t.name));
 }
-// An interface text as the reports join it to names and numbers. The reports are built from
-// pieces in the Chinese order, which needs no spaces; in English each piece is set off by spaces
-// so the words do not run together, and the boxes, notices and info windows tidy the doubled
-// spaces (TidySpaces).
+// An interface text as the Chinese reports join it to names and numbers, in the Chinese order,
+// which needs no spaces. (The English reports are whole sentences: Sentence.) The info windows
+// still join pieces in English too: each piece is set off by spaces so the words do not run
+// together, and the windows tidy the doubled spaces (TidySpaces).
 inline std::string Text(const char* key) {
     std::string text = InterfaceText(key);
     if (English() && !text.empty()) text = " " + text + " ";
     return text;
 }
-// The town a report comes from, before the general it is about: "洛阳" + "吕布" in Chinese,
-// "Luoyang: Lü Bu" in English.
-inline std::string Where(const Town& t) {
-    return English() ? Name(t) + ": " : Name(t);
+// "<heir> succeeds as ruler".
+inline std::string SuccessionText(const General& heir) {
+    return English() ? Sentence("REPORT_SUCCESSION", Name(heir))
+                     : Name(heir) + Text("IDS_STR_INHERIT") + Text("IDS_STR_KING");
 }
 inline int Clamp(int v, int lo, int hi) {
     return std::max(lo, std::min(v, hi));

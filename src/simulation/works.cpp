@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/english_format.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
 #include "simulation/rules_util.h"
@@ -16,6 +17,51 @@ namespace {
 
 std::string Num(int v) {
     return std::to_string(v);
+}
+
+// The English sentences of a work begun and, for the improvements, finished.
+struct WorkSentences {
+    int work;
+    const char* begun;
+    const char* done;
+};
+constexpr WorkSentences kWorkSentences[] = {
+    {kWorkDevelop, "WORK_BEGUN_FARMING", "WORK_DONE_FARMING"},
+    {kWorkWater, "WORK_BEGUN_FLOODS", "WORK_DONE_FLOODS"},
+    {kWorkWalls, "WORK_BEGUN_WALLS", "WORK_DONE_WALLS"},
+    {kWorkTraining, "WORK_BEGUN_TRAINING", "WORK_DONE_TRAINING"},
+    {kWorkFindMan, "WORK_BEGUN_TALENT", nullptr},
+    {kWorkFindTreasure, "WORK_BEGUN_TREASURE", nullptr},
+    {kWorkConscript, "WORK_BEGUN_CONSCRIPTION", nullptr},
+    {kWorkPersuade, "WORK_BEGUN_PERSUASION", nullptr},
+};
+
+const WorkSentences* SentencesOf(int work) {
+    for (const WorkSentences& w : kWorkSentences)
+        if (w.work == work) return &w;
+    return nullptr;
+}
+
+// "<general> begins <work>", for the orders of the town screen.
+std::string WorkBegun(const General& g, int work) {
+    if (English()) {
+        const WorkSentences* w = SentencesOf(work);
+        return Sentence(w ? w->begun : "WORK_BEGUN", Name(g));
+    }
+    return Name(g) + Text("IDS_STR_BEGIN") + Text(WorkLabel(work));
+}
+
+std::string FoundNothing(const General& g, const Town& t) {
+    return English() ? Sentence("REPORT_FOUND_NOTHING", Name(t), Name(g))
+                     : Name(t) + Name(g) + Text("IDS_STR_FINDNOTHING");
+}
+
+// The refusals that name a general or a town.
+std::string Busy(const General& g) {
+    return English() ? Sentence("REFUSED_BUSY", Name(g)) : Name(g) + Text("IDS_STR_DOING");
+}
+std::string NoGold(const Town& t) {
+    return English() ? Sentence("REFUSED_NO_GOLD", Name(t)) : Name(t) + Text("IDS_STR_NOMONEY");
 }
 
 constexpr int kFinishedExperience = 150;
@@ -40,68 +86,72 @@ int Simulation::WorkDays(int attribute) {
 
 CommandResult Simulation::StartTimedWork(int id, int work) {
     General* g = w_.FindGeneral(id);
-    if (!g) return CommandRefused(Text("IDS_STR_NOGS"));
-    if (g->daysLeft > 0) return CommandRefused(Name(*g) + Text("IDS_STR_DOING"));
+    if (!g) return CommandRefused(InterfaceText("IDS_STR_NOGS"));
+    if (g->daysLeft > 0) return CommandRefused(Busy(*g));
     Town* t = w_.FindTown(g->townId);
-    if (!t) return CommandRefused(Text("IDS_STR_NOTN"));
+    if (!t) return CommandRefused(InterfaceText("IDS_STR_NOTN"));
     if ((work == kWorkFindMan || work == kWorkFindTreasure) && !w_.FindKing(g->kingId))
-        return CommandRefused(Text("IDS_STR_NOKG"));
-    if (t->money < kWorkMoney[work]) return CommandRefused(Name(*t) + Text("IDS_STR_NOMONEY"));
+        return CommandRefused(InterfaceText("IDS_STR_NOKG"));
+    if (t->money < kWorkMoney[work]) return CommandRefused(NoGold(*t));
     ChangeStores(*t, -kWorkMoney[work], 0);
     g->work = work;
     g->daysLeft = WorkDays(WorkAttribute(*g, work));
     g->workParam = g->workParam2 = 0;
-    return CommandDone(Name(*g) + Text("IDS_STR_BEGIN") + Text(WorkLabel(work)));
+    return CommandDone(WorkBegun(*g, work));
 }
 
 CommandResult Simulation::StartConscription(int id, int kind, int count) {
     General* g = w_.FindGeneral(id);
-    if (!g) return CommandRefused(Text("IDS_STR_NOGS"));
-    if (g->daysLeft > 0) return CommandRefused(Name(*g) + Text("IDS_STR_DOING"));
+    if (!g) return CommandRefused(InterfaceText("IDS_STR_NOGS"));
+    if (g->daysLeft > 0) return CommandRefused(Busy(*g));
     const SoldierKind* k = w_.FindSoldierKind(kind);
-    if (!k || kind < 1 || kind > 8) return CommandRefused(Text("IDS_STR_NOSR"));
+    if (!k || kind < 1 || kind > 8) return CommandRefused(InterfaceText("IDS_STR_NOSR"));
     Town* t = w_.FindTown(g->townId);
-    if (!t) return CommandRefused(Text("IDS_STR_NOTN"));
-    if (!w_.FindKing(g->kingId)) return CommandRefused(Text("IDS_STR_NOKG"));
-    if (count <= 0) return CommandRefused(Text("IDS_STR_NULITY"));
+    if (!t) return CommandRefused(InterfaceText("IDS_STR_NOTN"));
+    if (!w_.FindKing(g->kingId)) return CommandRefused(InterfaceText("IDS_STR_NOKG"));
+    if (count <= 0) return CommandRefused(InterfaceText("IDS_STR_NULITY"));
     int64_t cost = int64_t{count} * k->values[kSoldierPrice];
-    if (t->money < cost) return CommandRefused(Name(*t) + Text("IDS_STR_NOMONEY"));
+    if (t->money < cost) return CommandRefused(NoGold(*t));
     int reserve = 0;
     for (int r : t->reserve) reserve += r;
     if (t->reserveCapacity < reserve + count)
-        return CommandRefused(Name(*t) + Text("IDS_STR_NORESERVE"));
+        return CommandRefused(English() ? Sentence("REFUSED_RESERVE_FULL", Name(*t))
+                                        : Name(*t) + Text("IDS_STR_NORESERVE"));
     ChangeStores(*t, -static_cast<int>(cost), 0);
     g->work = kWorkConscript;
     g->workParam = kind;
     g->workParam2 = count;
     g->daysLeft = std::max(kConscriptDays[kind - 1], 1);
     t->pending[kind - 1] += count;
-    return CommandDone(Name(*g) + Text("IDS_STR_BEGIN") + Text(WorkLabel(kWorkConscript)));
+    return CommandDone(WorkBegun(*g, kWorkConscript));
 }
 
 CommandResult Simulation::StartPersuasion(int id, int prisonerId) {
     General* g = w_.FindGeneral(id);
     General* p = w_.FindGeneral(prisonerId);
-    if (!p) return CommandRefused(Text("IDS_STR_NOPR"));
-    if (!g) return CommandRefused(Text("IDS_STR_NOGS"));
-    if (g->daysLeft > 0) return CommandRefused(Name(*g) + Text("IDS_STR_DOING"));
-    if (g->stamina < 5) return CommandRefused(Name(*g) + Text("IDS_STR_NOPOWER"));
+    if (!p) return CommandRefused(InterfaceText("IDS_STR_NOPR"));
+    if (!g) return CommandRefused(InterfaceText("IDS_STR_NOGS"));
+    if (g->daysLeft > 0) return CommandRefused(Busy(*g));
+    if (g->stamina < 5)
+        return CommandRefused(English() ? Sentence("REFUSED_TIRED", Name(*g))
+                                        : Name(*g) + Text("IDS_STR_NOPOWER"));
     Town* t = w_.FindTown(g->townId);
-    if (!t) return CommandRefused(Text("IDS_STR_NOTN"));
+    if (!t) return CommandRefused(InterfaceText("IDS_STR_NOTN"));
     for (int i = 0; i < std::min(t->generalCount, kTownGeneralSlots); ++i) {
         const General* o = w_.FindGeneral(t->generals[i]);
         if (o && o->id != g->id && o->work == kWorkPersuade && o->workParam == prisonerId)
-            return CommandRefused(Name(*o) + Text("IDS_STR_PRTALK") + Name(*p));
+            return CommandRefused(English()
+                                      ? Sentence("REFUSED_ALREADY_PERSUADING", Name(*o), Name(*p))
+                                      : Name(*o) + Text("IDS_STR_PRTALK") + Name(*p));
     }
-    if (t->money < kWorkMoney[kWorkPersuade])
-        return CommandRefused(Name(*t) + Text("IDS_STR_NOMONEY"));
-    if (!w_.FindKing(g->kingId)) return CommandRefused(Text("IDS_STR_NOKG"));
+    if (t->money < kWorkMoney[kWorkPersuade]) return CommandRefused(NoGold(*t));
+    if (!w_.FindKing(g->kingId)) return CommandRefused(InterfaceText("IDS_STR_NOKG"));
     ChangeStores(*t, -kWorkMoney[kWorkPersuade], 0);
     g->work = kWorkPersuade;
     g->workParam = prisonerId;
     g->workParam2 = 0;
     g->daysLeft = WorkDays(WorkAttribute(*g, kWorkPersuade));
-    return CommandDone(Name(*g) + Text("IDS_STR_BEGIN") + Text(WorkLabel(kWorkPersuade)));
+    return CommandDone(WorkBegun(*g, kWorkPersuade));
 }
 
 void Simulation::AdvanceWork(General& g) {
@@ -185,9 +235,14 @@ int Simulation::FinishImprovement(General& g, Town& t, int attribute) {
                  : g.work == kWorkWalls ? &t.defence
                                         : &g.training;
     *v = std::min(*v + gain, 100);
-    std::string label = Text(WorkLabel(g.work));
-    Report(Where(t) + Name(g) + label + Text("IDS_STR_FINISH") + "," + label +
-           Text("IDS_STR_DEGREE") + Text("IDS_STR_UP") + Num(gain));
+    if (English()) {
+        const WorkSentences* w = SentencesOf(g.work);
+        Report(Sentence(w && w->done ? w->done : "WORK_DONE_TRAINING", Name(t), Name(g), gain));
+    } else {
+        std::string label = Text(WorkLabel(g.work));
+        Report(Name(t) + Name(g) + label + Text("IDS_STR_FINISH") + "," + label +
+               Text("IDS_STR_DEGREE") + Text("IDS_STR_UP") + Num(gain));
+    }
     return kFinishedExperience;
 }
 
@@ -201,11 +256,12 @@ int Simulation::FinishFindTalent(General& g, Town& t, int attribute) {
             EnterService(*m, g, 50, 50);
             w_.RecomputeTown(t.id);
             w_.RecomputeKing(g.kingId);
-            Report(Where(t) + Name(g) + Text("IDS_STR_FIND") + Name(*m));
+            Report(English() ? Sentence("REPORT_FOUND_TALENT", Name(t), Name(g), Name(*m))
+                             : Name(t) + Name(g) + Text("IDS_STR_FIND") + Name(*m));
             found = true;
         }
     }
-    if (!found) Report(Where(t) + Name(g) + Text("IDS_STR_FINDNOTHING"));
+    if (!found) Report(FoundNothing(g, t));
     return found ? kFinishedExperience : kFailedExperience;
 }
 
@@ -219,10 +275,12 @@ int Simulation::FinishFindTreasure(General& g, Town& t, int attribute) {
         t.hiddenCount = RemoveAt(t.hiddenTreasures, t.hiddenCount, i);
         if (t.treasureCount < kTownTreasureSlots) t.treasures[t.treasureCount++] = id;
         const Treasure* tr = w_.FindTreasure(id);
-        Report(Where(t) + Name(g) + Text("IDS_STR_FIND") + (tr ? Name(*tr) : ""));
+        const std::string what = tr ? Name(*tr) : "";
+        Report(English() ? Sentence("REPORT_FOUND_TREASURE", Name(t), Name(g), what)
+                         : Name(t) + Name(g) + Text("IDS_STR_FIND") + what);
         found = true;
     }
-    if (!found) Report(Where(t) + Name(g) + Text("IDS_STR_FINDNOTHING"));
+    if (!found) Report(FoundNothing(g, t));
     return found ? kFinishedExperience : kFailedExperience;
 }
 
@@ -237,7 +295,8 @@ bool Simulation::ConscriptOne(General& g, Town& t, int* experience) {
     --g.workParam2;
     *experience = kConscriptExperience[kind - 1];
     if (g.workParam2 <= 0) {
-        Report(Where(t) + Name(g) + Text("IDS_STR_CONSCRIPT") + Text("IDS_STR_FINISH"));
+        Report(English() ? Sentence("REPORT_CONSCRIPTION_DONE", Name(t), Name(g))
+                         : Name(t) + Name(g) + Text("IDS_STR_CONSCRIPT") + Text("IDS_STR_FINISH"));
         return true;
     }
     g.daysLeft = std::max(kConscriptDays[kind - 1], 1);
@@ -259,11 +318,14 @@ int Simulation::FinishPersuasion(General& g, Town& t, int attribute) {
         w_.RecomputeTown(t.id);
         if (oldKing != g.kingId) w_.RecomputeKing(oldKing);
         w_.RecomputeKing(g.kingId);
-        Report(Where(t) + Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) +
-               Text("IDS_STR_YESADMISSION"));
+        Report(English() ? Sentence("REPORT_PERSUADED", Name(t), Name(g), Name(*p))
+                         : Name(t) + Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) +
+                               Text("IDS_STR_YESADMISSION"));
         return kFinishedExperience;
     }
-    Report(Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) + Text("IDS_STR_NOADMISSION"));
+    Report(English() ? Sentence("REPORT_NOT_PERSUADED", Name(g), Name(*p))
+                     : Name(g) + Text("IDS_STR_REPORT") + "\r\n" + Name(*p) +
+                           Text("IDS_STR_NOADMISSION"));
     return kFailedExperience;
 }
 
@@ -277,20 +339,24 @@ std::string RewardUselessText(const General& general) {
 
 CommandResult Simulation::Banquet(int id, int level) {
     General* g = w_.FindGeneral(id);
-    if (!g) return CommandRefused(Text("IDS_STR_NOGS"));
+    if (!g) return CommandRefused(InterfaceText("IDS_STR_NOGS"));
     Town* t = w_.FindTown(g->townId);
-    if (!t) return CommandRefused(Text("IDS_STR_NOTN"));
+    if (!t) return CommandRefused(InterfaceText("IDS_STR_NOTN"));
     // A general at full stamina would gain nothing: the town keeps its money and food.
     if (g->stamina >= g->staminaMax) return CommandRefused(BanquetUselessText(*g));
     int i = Clamp(level, 1, 3) - 1;
-    if (t->money < kBanquetMoney[i]) return CommandRefused(Name(*t) + Text("IDS_STR_NOMONEY"));
-    if (t->food < kBanquetFood[i]) return CommandRefused(Name(*t) + Text("IDS_STR_NOFOOD"));
+    if (t->money < kBanquetMoney[i]) return CommandRefused(NoGold(*t));
+    if (t->food < kBanquetFood[i])
+        return CommandRefused(English() ? Sentence("REFUSED_NO_FOOD", Name(*t))
+                                        : Name(*t) + Text("IDS_STR_NOFOOD"));
     ChangeStores(*t, -kBanquetMoney[i], -kBanquetFood[i]);
     const int before = g->stamina;
     g->stamina = std::min(g->stamina + kBanquetStamina[i], g->staminaMax);
     // The rise told is the one that happened, less than the banquet's near the top.
-    return CommandDone(Name(*g) + Text("IDS_STR_POWER") + Text("IDS_STR_UP") +
-                       Num(g->stamina - before));
+    const int rise = g->stamina - before;
+    return CommandDone(English()
+                           ? Sentence("BANQUET_DONE", Name(*g), rise)
+                           : Name(*g) + Text("IDS_STR_POWER") + Text("IDS_STR_UP") + Num(rise));
 }
 
 int Simulation::TreasureLoyalty(const Treasure& t) {
@@ -318,7 +384,7 @@ bool Simulation::ApplyTreasureEffect(General& g, const Treasure& t, std::string*
     const int v = t.value, type = t.type;
     const bool kept = IsKeptTreasureType(type);
     if (kept && g.treasureCount >= kGeneralTreasureSlots) {
-        if (refusal) *refusal = Text("IDS_STR_OBJECTOVER");
+        if (refusal) *refusal = InterfaceText("IDS_STR_OBJECTOVER");
         return false;
     }
     // The top skill and lineup lists hold as many as each other.
@@ -326,11 +392,11 @@ bool Simulation::ApplyTreasureEffect(General& g, const Treasure& t, std::string*
     auto learn = [&](int32_t* list, int32_t* count, const char* full, const char* known) {
         for (int i = 0; i < kGeneralTopSkillSlots; ++i)
             if (list[i] == v) {
-                if (refusal) *refusal = Text(known);
+                if (refusal) *refusal = InterfaceText(known);
                 return false;
             }
         if (*count >= kGeneralTopSkillSlots) {
-            if (refusal) *refusal = Text(full);
+            if (refusal) *refusal = InterfaceText(full);
             return false;
         }
         list[(*count)++] = v;
@@ -395,7 +461,7 @@ CommandResult Simulation::GiveTreasure(int id, int treasureId, int index) {
     Town* t = g ? w_.FindTown(g->townId) : nullptr;
     if (!g || g->status != kStatusServing || !t || !w_.FindKing(g->kingId) || !tr || index < 0 ||
         index >= std::min(t->treasureCount, kTownTreasureSlots))
-        return CommandRefused(Text("IDS_STR_NULITY"));
+        return CommandRefused(InterfaceText("IDS_STR_NULITY"));
     std::string refusal;
     if (!ApplyTreasureEffect(*g, *tr, &refusal)) return CommandRefused(refusal);
     t->treasureCount = RemoveAt(t->treasures, t->treasureCount, index);
@@ -406,7 +472,8 @@ CommandResult Simulation::GiveTreasure(int id, int treasureId, int index) {
     } else {
         g->loyalty = std::min(g->loyalty + up, 100);
     }
-    return CommandDone(Text("IDS_STR_LOYALTY") + Text("IDS_STR_UP") + Num(up));
+    return CommandDone(English() ? Sentence("TREASURE_GIVEN", Name(*g), up)
+                                 : Text("IDS_STR_LOYALTY") + Text("IDS_STR_UP") + Num(up));
 }
 
 CommandResult Simulation::TakeTreasure(int id, int treasureId, int index) {
@@ -414,8 +481,9 @@ CommandResult Simulation::TakeTreasure(int id, int treasureId, int index) {
     Town* t = g ? w_.FindTown(g->townId) : nullptr;
     if (!g || g->status != kStatusServing || !t || !w_.FindKing(g->kingId) || index < 0 ||
         index >= std::min(g->treasureCount, 8) || g->treasures[index] != treasureId)
-        return CommandRefused(Text("IDS_STR_NULITY"));
-    if (t->treasureCount >= kTownTreasureSlots) return CommandRefused(Text("IDS_STR_NULITY"));
+        return CommandRefused(InterfaceText("IDS_STR_NULITY"));
+    if (t->treasureCount >= kTownTreasureSlots)
+        return CommandRefused(InterfaceText("IDS_STR_NULITY"));
     const Treasure* tr = w_.FindTreasure(treasureId);
     g->treasureCount = RemoveAt(g->treasures, g->treasureCount, index);
     t->treasures[t->treasureCount++] = treasureId;
@@ -432,7 +500,8 @@ CommandResult Simulation::TakeTreasure(int id, int treasureId, int index) {
     } else {
         g->loyalty = std::max(g->loyalty - down, 0);
     }
-    return CommandDone(Text("IDS_STR_LOYALTY") + Text("IDS_STR_DOWN") + Num(down));
+    return CommandDone(English() ? Sentence("TREASURE_TAKEN", Name(*g), down)
+                                 : Text("IDS_STR_LOYALTY") + Text("IDS_STR_DOWN") + Num(down));
 }
 
 void Simulation::CancelWork(int id) {
@@ -567,11 +636,16 @@ std::string Simulation::GainExperience(int id, int amount) {
     int raised[10] = {};
     const int target = LevelFromExperience(w_.Tune(), g->experience);
     while (g->level < target && g->level < 100) LevelUp(*g, raised);
-    std::string out = "@Lib(sgheader.glb)@dx(20)@img(" + Field(g->portraitKey) +
-                      ")@Lib(sgicon.glb)@r" + Name(*g) + Text("IDS_STR_GET") + Num(amount) +
-                      Text("IDS_STR_EXPERIENCE") + "@r";
+    const bool english = English();
+    std::string out =
+        "@Lib(sgheader.glb)@dx(20)@img(" + Field(g->portraitKey) + ")@Lib(sgicon.glb)@r" +
+        (english ? Sentence("EXPERIENCE_GAINED", Name(*g), FormatNumber(amount))
+                 : Name(*g) + Text("IDS_STR_GET") + Num(amount) + Text("IDS_STR_EXPERIENCE")) +
+        "@r";
     if (g->level > before)
-        out += Text("IDS_STR_LEVEL") + Text("IDS_STR_UPTO") + Num(g->level) + "@r";
+        out += (english ? Sentence("LEVEL_REACHED", g->level)
+                        : Text("IDS_STR_LEVEL") + Text("IDS_STR_UPTO") + Num(g->level)) +
+               "@r";
     static const char* const kLabels[5] = {"IDS_STR_ATTACKPOWER", "IDS_STR_DEFENCEPOWER",
                                            "IDS_STR_BRAINS", "IDS_STR_POWER", "IDS_STR_MP"};
     static const char* const kIcons[5] = {"@img(IDG_攻)", "@img(IDG_防)", "@img(IDG_智)",
@@ -580,15 +654,22 @@ std::string Simulation::GainExperience(int id, int amount) {
                                               "@img(IDG_投石)", "@img(IDG_弩)"};
     for (int i = 0; i < 5; ++i) {
         if (!raised[i]) continue;
-        std::string label = Text(kLabels[i]) + Utf8ToGbk(kIcons[i]);
+        std::string label = InterfaceText(kLabels[i]) + Utf8ToGbk(kIcons[i]);
+        if (english) {
+            out += Sentence(i >= 3 ? "LIMIT_RAISED" : "ATTRIBUTE_RAISED", label, raised[i]) + "@r";
+            continue;
+        }
         if (i >= 3) label += Text("IDS_STR_UPLIMIT");
         out += label + "+" + Num(raised[i]) + "@r";
     }
     for (int k = 0; k < 5; ++k) {
         if (!raised[5 + k]) continue;
         const SoldierKind* kind = w_.FindSoldierKind(k + 1);
-        out += (kind ? Field(kind->name) : "") + Utf8ToGbk(kKindIcons[k]) +
-               Text("IDS_STR_UPLIMIT") + "+" + Num(raised[5 + k]) + "@r";
+        const std::string label =
+            (kind ? DisplayName(Field(kind->name)) : "") + Utf8ToGbk(kKindIcons[k]);
+        out += (english ? Sentence("LIMIT_RAISED", label, raised[5 + k])
+                        : label + Text("IDS_STR_UPLIMIT") + "+" + Num(raised[5 + k])) +
+               "@r";
     }
     w_.RecomputeGeneral(g->id);
     return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/language.h"
 #include "graphics/canvas.h"
 #include "media/sound_manager.h"
 #include "media/video.h"
@@ -12,6 +13,55 @@
 #include "world/world.h"
 
 namespace velmora::strategy {
+
+namespace {
+
+// The colour commands and the spaces an entry starts with ("@RGB(250,250,10) ", "    ").
+std::string LeadOf(const std::string& entry) {
+    size_t at = 0;
+    while (at < entry.size()) {
+        if (entry[at] == ' ') {
+            ++at;
+        } else if (entry.compare(at, 5, "@RGB(") == 0) {
+            const size_t close = entry.find(')', at);
+            if (close == std::string::npos) break;
+            at = close + 1;
+        } else {
+            break;
+        }
+    }
+    return entry.substr(0, at);
+}
+
+// A break WrapText wrote in: "@r", but not the start of an "@RGB(" command.
+bool IsBreak(const std::string& text, size_t at) {
+    if (text.compare(at, 2, "@r") != 0) return false;
+    return !(at + 5 <= text.size() && (text[at + 2] == 'g' || text[at + 2] == 'G') &&
+             (text[at + 3] == 'b' || text[at + 3] == 'B') && text[at + 4] == '(');
+}
+
+}  // namespace
+
+std::vector<std::string> WrapLogLines(const std::vector<std::string>& log, int font, int width) {
+    std::vector<std::string> lines;
+    for (const std::string& entry : log) {
+        const std::string lead = LeadOf(entry);
+        // The body is broken to the room the lead leaves, and each of its lines starts with it.
+        int leadWidth = 0, leadHeight = 0;
+        text::MeasureText(font, &leadWidth, &leadHeight, lead.c_str());
+        const std::string body = entry.substr(lead.size());
+        const std::string wrapped =
+            text::WrapText(font, std::max(width - leadWidth, 1), body.c_str()).text;
+        size_t start = 0;
+        for (size_t at = 0; at <= wrapped.size(); ++at) {
+            if (at < wrapped.size() && !IsBreak(wrapped, at)) continue;
+            lines.push_back(lead + wrapped.substr(start, at - start));
+            start = at + 2;
+            ++at;
+        }
+    }
+    return lines;
+}
 
 CampaignEndScreen::CampaignEndScreen(std::vector<std::string> log) : log_(std::move(log)) {}
 CampaignEndScreen::~CampaignEndScreen() = default;
@@ -42,6 +92,11 @@ void CampaignEndScreen::Open(MainWindow* mainWindow) {
     videoEnded_ = !video_;
     sinceEnd_ = 0;
     offset_ = 0;
+    // English entries are longer than the Chinese: each is broken to the log's width once.
+    if (English() && !wrapped_) {
+        log_ = WrapLogLines(log_, text::GetDefaultFonts().large, kRight - kLeft);
+        wrapped_ = true;
+    }
     leaving_ = false;
 }
 

@@ -16,6 +16,11 @@ class VideoClip;
 
 namespace velmora::strategy {
 
+// The log's entries as lines no wider than width pixels in the font: an entry too long is broken
+// at spaces, and each further line keeps the entry's colour and indent. (The English log; the
+// Chinese one is drawn as written.)
+std::vector<std::string> WrapLogLines(const std::vector<std::string>& log, int font, int width);
+
 class CampaignEndScreen : public Screen {
   public:
     static constexpr int kLeft = 20, kTop = 50, kRight = 600, kBottom = 450;
@@ -57,6 +62,7 @@ class CampaignEndScreen : public Screen {
     int sinceEnd_ = 0;
     int offset_ = 0;
     bool leaving_ = false;
+    bool wrapped_ = false;  // the English log is broken into lines once
 };
 
 }  // namespace velmora::strategy

@@ -447,15 +447,18 @@ void TownScreen::OnEvent(EventType type, int value, intptr_t data) {
         if (value == kCheatRichesValue) {
             campaign_->Sim().EnrichTown(town_->id);
             char line[160];
-            std::snprintf(line, sizeof(line),
-                          Gbk("@RGB(250,100,100) 作弊:@RGB(50,160,250)%s+10000金钱+10000粮食"),
-                          rules::Name(*town_).c_str());
+            std::snprintf(
+                line, sizeof(line),
+                ScreenText("LOG_CHEAT_RICHES",
+                           "@RGB(250,100,100) 作弊:@RGB(50,160,250)%s+10000金钱+10000粮食"),
+                rules::Name(*town_).c_str());
             campaign_->GetWorld().AddLogEntry(line);
         } else if (value == kCheatPrisonersValue) {
             campaign_->Sim().FreeTownPrisoners(town_->id);
             char line[160];
             std::snprintf(line, sizeof(line),
-                          Gbk("@RGB(250,100,100) 作弊:@RGB(50,160,250)%s招降了全部俘虏"),
+                          ScreenText("LOG_CHEAT_PRISONERS",
+                                     "@RGB(250,100,100) 作弊:@RGB(50,160,250)%s招降了全部俘虏"),
                           rules::Name(*town_).c_str());
             campaign_->GetWorld().AddLogEntry(line);
             FillLists();

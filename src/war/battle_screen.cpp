@@ -9,6 +9,7 @@
 #include "battle/lineup.h"
 #include "battle/unit.h"
 #include "battle/war_texts.h"
+#include "data/english_format.h"
 #include "data/game_settings.h"
 #include "data/language.h"
 #include "data/language_texts.h"
@@ -53,6 +54,8 @@ constexpr int kPortraitCell = 1;
 
 constexpr int kPanelX = 483, kPanelY = 349;
 constexpr int kInfoLeft = 213, kInfoTop = 379, kInfoRight = 456, kInfoBottom = 472;
+// The width of the portrait column of the information box, where the name goes under it.
+constexpr int kPortraitColumn = 72;
 
 int GeneralIndexOf(const gui::Cell& cell) {
     return static_cast<int>(cell.pointer);
@@ -600,9 +603,14 @@ void BattleScreen::DrawInfoPanel(graphics::Canvas& canvas) {
     } else if (headers_) {
         headers_->DrawKeyed(canvas, x + 4, y, unit->portrait, 0);
     }
+    // The name under the portrait; an English one too wide for it keeps the given name's initial.
+    std::string name = DisplayName(unit->name);
     int w = 0, h = 0;
-    const std::string name = DisplayName(unit->name);
     text::MeasureText(font, &w, &h, name.c_str());
+    if (English() && w > kPortraitColumn) {
+        name = ShortName(name);
+        text::MeasureText(font, &w, &h, name.c_str());
+    }
     text::DrawText(canvas, font, x + 36 - w / 2, y + 72, name.c_str(), ink);
     auto line = [&](int lx, int ly, const std::string& s) {
         text::DrawText(canvas, font, x + lx, y + ly, s.c_str(), ink);

@@ -189,8 +189,8 @@ void BattleView::DrawOverlays(graphics::Canvas& canvas) {
             if (sx < -60 || sx > width_ + 60 || sy < -60 || sy > height_ + 60) continue;
             if (unit.Kind() == kKindGeneral) {
                 const auto& g = static_cast<const GeneralUnit&>(unit);
-                int w = 0, h = 0;
                 const std::string name = DisplayName(g.name);
+                int w = 0, h = 0;
                 text::MeasureText(font, &w, &h, name.c_str());
                 // A dark shadow keeps the name legible on any ground.
                 text::DrawText(canvas, font, sx - w / 2 + 1, sy + 5, name.c_str(), 0);

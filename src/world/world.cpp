@@ -434,8 +434,9 @@ void World::RecomputeTown(int id) {
         if (player) {
             WorldMessage m;
             m.kind = kMsgReport;
-            m.text = std::string(t->name, strnlen(t->name, sizeof(t->name))) +
-                     InterfaceText("IDS_STR_EMPTY");
+            const std::string name(t->name, strnlen(t->name, sizeof(t->name)));
+            m.text = English() ? Sentence("REPORT_TOWN_EMPTY", DisplayName(name))
+                               : name + InterfaceText("IDS_STR_EMPTY");
             PostMessage(m);
         }
     }
@@ -655,8 +656,10 @@ int World::DropMessages(int kind, int first, int second) {
     return static_cast<int>(before - queue_.size());
 }
 
+// An entry keeps the language it was written in, date and text alike: the save keeps the
+// chronicle as text.
 void World::AddLogEntry(const std::string& text) {
-    s_.eventLog.push_back("@RGB(120,255,200)" + dateText_);
+    s_.eventLog.push_back("@RGB(120,255,200)" + (English() ? ShownDateText(*this) : dateText_));
     s_.eventLog.push_back("    " + text);
 }
 

@@ -445,6 +445,29 @@ TEST(EffectsTest, AFullListDeletesTheNewEffect) {
     EXPECT_EQ(list.livingNotices, 0);
 }
 
+// Notices that come at one place in one frame (several reports at once, or tall English ones
+// filling the column) fall one after the other, the oldest first, and none waits forever.
+TEST(EffectsTest, NoticesComingAtOnePlaceAllFallAndStack) {
+    EffectList list;
+    list.noticeArea = {0, 40, 0, 300};
+    std::vector<Notice*> notices;
+    for (const char* text : {"a", "b", "c"}) {
+        Notice* n = AddNotice(&list, text);
+        ASSERT_NE(n, nullptr);
+        n->width = 100;
+        n->height = 50;
+        notices.push_back(n);
+    }
+    for (int frame = 0; frame < 60; ++frame)
+        for (Notice* n : notices) n->Update();
+    // The oldest lies on the floor, each later one on the one before, none overlapping.
+    EXPECT_EQ(notices[0]->y, 300);
+    for (size_t i = 1; i < notices.size(); ++i) {
+        EXPECT_LT(notices[i]->y, notices[i - 1]->y - notices[i - 1]->height) << i;
+        EXPECT_GT(notices[i]->y, notices[i - 1]->y - notices[i - 1]->height - 10) << i;
+    }
+}
+
 // --- the colour tables of the built library, against a direct computation
 
 TEST(InterfaceArtTest, ColourTablesAreExact) {

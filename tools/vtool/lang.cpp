@@ -10,7 +10,8 @@
 //       builds the English names keyed by the Chinese ones from a source with the columns Kind,
 //       Chinese and English (content/lang/names.txt); kind "syllable" rows become "syl:" keys.
 //       With --world, every name of the world's tables (generals, towns, treasures, soldier kinds,
-//       top skills in DIR/*.csv) must have its English form of the matching kind.
+//       top skills, formations in DIR/*.csv) must have its English form of the matching kind, and
+//       so must every text of the scenarios' events (DIR/scenario*.txt), kind "event".
 //   vtool glossary NAMES.txt
 //       prints the glossary page (docs/glossary.md) of those names and terms.
 //
@@ -151,6 +152,37 @@ bool WorldNames(const std::string& path, std::vector<std::string>* names, std::s
     return true;
 }
 
+// The texts of the events of a scenario (UTF-8 "event,year,month,day,type,subject,target,text"
+// lines) and the title of its start, converted to GBK: the texts the map reports.
+bool ScenarioEventTexts(const std::string& path, std::vector<std::string>* texts,
+                        std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const bool event = line.rfind("event,", 0) == 0, start = line.rfind("start,", 0) == 0;
+        if (!event && !start) continue;
+        // The text follows the seventh comma of an event, the fourth of the start.
+        size_t from = 0;
+        bool whole = true;
+        for (int commas = event ? 7 : 4; commas > 0; --commas) {
+            const size_t at = line.find(',', from);
+            if (at == std::string::npos) {
+                whole = false;
+                break;
+            }
+            from = at + 1;
+        }
+        if (!whole) continue;
+        const std::string text = line.substr(from);
+        if (!text.empty()) texts->push_back(Utf8ToGbk(text));
+    }
+    return true;
+}
+
 int BuildNames(const Args& args) {
     if (args.size() != 2 && !(args.size() == 4 && args[2] == "--world")) {
         return Fail("usage: vtool names OUT.lng NAMES.txt [--world DIR]");
@@ -180,7 +212,7 @@ int BuildNames(const Args& args) {
     if (args.size() == 4) {
         const std::pair<const char*, const char*> tables[] = {
             {"generals.csv", "general"}, {"towns.csv", "town"},      {"treasures.csv", "treasure"},
-            {"soldiers.csv", "unit"},    {"topskills.csv", "skill"},
+            {"soldiers.csv", "unit"},    {"topskills.csv", "skill"}, {"lineups.csv", "formation"},
         };
         for (const auto& [file, kind] : tables) {
             std::vector<std::string> names;
@@ -188,6 +220,18 @@ int BuildNames(const Args& args) {
             for (const std::string& name : names) {
                 if (!kindOf.count(name + "\t" + kind)) {
                     return Fail(args[1] + ": the " + kind + " " + Display(name) + " of " + file +
+                                " has no English form");
+                }
+            }
+        }
+        for (int scenario = 0;; ++scenario) {
+            const std::string file = args[3] + "/scenario" + std::to_string(scenario) + ".txt";
+            if (!std::ifstream(file)) break;
+            std::vector<std::string> texts;
+            if (!ScenarioEventTexts(file, &texts, &error)) return Fail(error);
+            for (const std::string& text : texts) {
+                if (!kindOf.count(text + "\tevent")) {
+                    return Fail(args[1] + ": the event " + Display(text) + " of " + file +
                                 " has no English form");
                 }
             }
@@ -212,10 +256,16 @@ int PrintGlossary(const Args& args) {
     std::string error;
     if (!ReadNames(args[0], &rows, &error)) return Fail(error);
     const std::pair<const char*, const char*> sections[] = {
-        {"term", "Game terms"},    {"office", "Offices and ranks"},
-        {"unit", "Unit kinds"},    {"skill", "Top skills"},
-        {"general", "Generals"},   {"town", "Towns"},
-        {"treasure", "Treasures"}, {"syllable", "Syllables of generals made during play"},
+        {"term", "Game terms"},
+        {"office", "Offices and ranks"},
+        {"unit", "Unit kinds"},
+        {"skill", "Top skills"},
+        {"general", "Generals"},
+        {"town", "Towns"},
+        {"treasure", "Treasures"},
+        {"formation", "Formations"},
+        {"event", "Events of the scenarios"},
+        {"syllable", "Syllables of generals made during play"},
     };
     for (const NameRow& r : rows) {
         if (std::none_of(std::begin(sections), std::end(sections),
@@ -223,11 +273,12 @@ int PrintGlossary(const Args& args) {
             return Fail(args[0] + ": unknown kind " + r.kind);
         }
     }
-    std::cout << "# Glossary\n\n"
-                 "Every name, office, unit kind and game term with its Chinese and its English, as "
-                 "the English\nedition shows them. Generated by `vtool glossary "
-                 "content/lang/names.txt` from the table\nthe game reads; edit the table, not this "
-                 "page. Names are pinyin without tones; the saves keep\nthe Chinese.\n";
+    std::cout
+        << "# Glossary\n\n"
+           "Every name, office, unit kind, formation, game term and event with its Chinese "
+           "and its\nEnglish, as the English edition shows them. Generated by `vtool glossary "
+           "content/lang/names.txt`\nfrom the table the game reads; edit the table, not this "
+           "page. Names are pinyin without\ntones; the saves keep the Chinese.\n";
     for (const auto& [kind, title] : sections) {
         std::cout << "\n## " << title << "\n\n| Chinese | English |\n|---|---|\n";
         for (const NameRow& r : rows) {
