@@ -332,3 +332,82 @@ add_test(NAME vtool.check_data_war_map_positions
       ! grep -q 'POS:U2' \"$d/walled.txt\""
     $<TARGET_FILE:vtool> ${VELMORA_DATA_DIR} ${CMAKE_BINARY_DIR} ${VELMORA_MAPS_DIR})
 set_tests_properties(vtool.check_data_war_map_positions PROPERTIES FIXTURES_REQUIRED data_tree)
+
+# The English copies of the pictures that carry words (Graphics/en/; the game reads them when it
+# speaks English): the same commands paint the same pictures under the same names from the same
+# sources, their words taken from content/lang/pictures.txt. The Chinese files are not touched.
+set(picture_words ${CMAKE_SOURCE_DIR}/content/lang/pictures.txt)
+set(english_maps_dir ${VELMORA_MAPS_DIR}/en)
+foreach(lib NNel2Public.GLB SgMsgBK.GLB SgOption.GLB)
+  velmora_add_data(OUTPUT Graphics/en/${lib}
+    COMMAND $<TARGET_FILE:vtool> art ${VELMORA_DATA_DIR}/Graphics/en ${lib} --english ${picture_words}
+    DEPENDS vtool ${picture_words})
+endforeach()
+velmora_add_data(OUTPUT Graphics/en/sgcraf.glb
+  COMMAND $<TARGET_FILE:vtool> crafart ${VELMORA_MAPS_DIR}/craf_minimap.png
+          ${VELMORA_DATA_DIR}/Font/S12.mix ${VELMORA_DATA_DIR}/Graphics/en/sgcraf.glb
+          --english ${picture_words}
+  DEPENDS vtool ${VELMORA_MAPS_DIR}/craf_minimap.png ${VELMORA_DATA_DIR}/Font/S12.mix ${picture_words})
+velmora_add_data(OUTPUT Graphics/en/sgicon.glb
+  COMMAND $<TARGET_FILE:vtool> worldart ${VELMORA_DATA_DIR}/User/gamedata.dat sgicon
+          ${VELMORA_DATA_DIR}/Graphics/en/sgicon.glb --english ${picture_words}
+  DEPENDS vtool ${VELMORA_DATA_DIR}/User/gamedata.dat ${picture_words})
+velmora_add_data(OUTPUT Graphics/en/sgWarFrame.glb
+  COMMAND $<TARGET_FILE:vtool> battleart sgWarFrame ${VELMORA_DATA_DIR}/Graphics/en/sgWarFrame.glb
+          --english ${picture_words}
+  DEPENDS vtool ${picture_words})
+velmora_add_data(OUTPUT Graphics/en/SgActBtnLib.glb
+  COMMAND $<TARGET_FILE:vtool> battleart SgActBtnLib ${CMAKE_SOURCE_DIR}/content/world
+          ${VELMORA_DATA_DIR}/Graphics/en/SgActBtnLib.glb --english ${picture_words}
+  DEPENDS vtool ${CMAKE_SOURCE_DIR}/content/world/topskills.csv
+          ${CMAKE_SOURCE_DIR}/content/world/lineups.csv ${lineup_sources} ${picture_words})
+velmora_add_data(OUTPUT Graphics/en/sgLogo.glb
+  COMMAND $<TARGET_FILE:vtool> staff-art ${VELMORA_DATA_DIR}/Graphics/en/sgLogo.glb
+          --english ${picture_words}
+  DEPENDS vtool ${picture_words})
+foreach(video welcome win over)
+  velmora_add_data(OUTPUT Movies/en/${video}.avi
+    COMMAND $<TARGET_FILE:vtool> video ${video} ${VELMORA_DATA_DIR}/Movies/en/${video}.avi
+            --english ${picture_words}
+    DEPENDS vtool ${picture_words})
+endforeach()
+velmora_add_data(OUTPUT Graphics/en/sgWarSel.glb
+  COMMAND $<TARGET_FILE:vtool> warart sgWarSel ${VELMORA_DATA_DIR}/Graphics/en/sgWarSel.glb
+          --english ${picture_words}
+  DEPENDS vtool ${picture_words})
+# The menu's and the town's scenes: their pictures and their buttons' tips.
+foreach(scene paint-menu:mainface paint-town:town)
+  string(REPLACE ":" ";" scene ${scene})
+  list(GET scene 0 command)
+  list(GET scene 1 source)
+  add_custom_command(OUTPUT ${english_maps_dir}/${source}.txt
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${english_maps_dir}
+    COMMAND $<TARGET_FILE:vtool> ${command} ${CMAKE_SOURCE_DIR}/content/maps/${source}.txt
+            ${english_maps_dir} --english ${picture_words}
+    DEPENDS vtool ${CMAKE_SOURCE_DIR}/content/maps/${source}.txt ${picture_words}
+    COMMENT "Painting ${source} in English" VERBATIM)
+endforeach()
+velmora_add_data(OUTPUT Graphics/en/mainface.map
+  COMMAND $<TARGET_FILE:vtool> map ${english_maps_dir}/mainface.txt ${VELMORA_DATA_DIR}/Graphics/en/mainface.map
+  DEPENDS vtool ${english_maps_dir}/mainface.txt)
+foreach(n 1 2 3 4 5)
+  velmora_add_data(OUTPUT Graphics/en/town${n}.map
+    COMMAND $<TARGET_FILE:vtool> map ${english_maps_dir}/town.txt ${VELMORA_DATA_DIR}/Graphics/en/town${n}.map
+    DEPENDS vtool ${english_maps_dir}/town.txt)
+endforeach()
+# A word the table lacks stops the English painting and is named (nothing is written); a damaged
+# table is refused with its line.
+add_test(NAME vtool.english_pictures_need_every_word
+  COMMAND sh -c "rm -rf \"$1/words\" && mkdir -p \"$1/words\" && \
+      printf '# test\\n确定\\tOK\\n' > \"$1/words/short.txt\" && \
+      ! \"$0\" art \"$1/words\" SgOption.GLB --english \"$1/words/short.txt\" 2> \"$1/words/short.err\" && \
+      grep -q 'no English for the picture word \"选项\"' \"$1/words/short.err\" && \
+      test ! -e \"$1/words/SgOption.GLB\" && \
+      printf '选项\\tOptions\\n选项\\tMore\\n' > \"$1/words/twice.txt\" && \
+      ! \"$0\" art \"$1/words\" SgOption.GLB --english \"$1/words/twice.txt\" 2> \"$1/words/twice.err\" && \
+      grep -q 'line 2: \"选项\" is given twice' \"$1/words/twice.err\" && \
+      printf '选项\\tOptions\\n' > \"$1/words/full.txt\" && \
+      \"$0\" art \"$1/words\" SgOption.GLB --english \"$1/words/full.txt\" && \
+      ! cmp -s \"$1/words/SgOption.GLB\" \"$2/Graphics/SgOption.GLB\""
+    $<TARGET_FILE:vtool> ${CMAKE_BINARY_DIR} ${VELMORA_DATA_DIR})
+set_tests_properties(vtool.english_pictures_need_every_word PROPERTIES FIXTURES_REQUIRED data_tree)

@@ -1,6 +1,7 @@
 #include "app/demo_screen.h"
 
 #include "data/game_settings.h"
+#include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "media/music_player.h"
 #include "media/sound_manager.h"
@@ -179,9 +180,11 @@ void DemoPanel::OnEvent(EventType type, int, intptr_t) {
 void DemoScreen::Open(MainWindow* window) {
     Screen::Open(window);
     SetRect(0, 0, 640, 480);
-    MakeButton(this, 240, 190, 160, 44, kIconDialog, kIconDialog, Gbk("打开对话框"));
-    MakeButton(this, 240, 250, 160, 44, kIconPanel, kIconPanel, Gbk("浮动面板"));
-    MakeButton(this, 240, 310, 160, 44, kIconQuit, kIconQuit, Gbk("退出"));
+    MakeButton(this, 240, 190, 160, 44, kIconDialog, kIconDialog,
+               ScreenText("DEMO_DIALOG", "打开对话框"));
+    MakeButton(this, 240, 250, 160, 44, kIconPanel, kIconPanel,
+               ScreenText("DEMO_PANEL", "浮动面板"));
+    MakeButton(this, 240, 310, 160, 44, kIconQuit, kIconQuit, ScreenText("DEMO_QUIT", "退出"));
     AddKeyWord("velmora", 7);
     StartFadeIn(2);
     media::MusicPlayer::Get().SetPlaylist(GetGameSettings().menuPlaylist.c_str());
@@ -202,9 +205,10 @@ void DemoScreen::DrawBackground(Canvas& canvas, int, int) {
     }
     canvas.FillRect(0, 0, Width() - 1, 56, top);
     const int huge = text::GetDefaultFonts().huge;
-    text::DrawText(canvas, huge, 24, 18, Gbk("三国 Velmora"), canvas.MakeColour(240, 210, 120));
+    text::DrawText(canvas, huge, 24, 18, ScreenText("DEMO_TITLE", "三国 Velmora"),
+                   canvas.MakeColour(240, 210, 120));
     text::DrawText(canvas, text::GetDefaultFonts().tooltip, 24, 64,
-                   Gbk("演示画面：点按钮打开对话框，按 F9 截图，Esc 退出。"),
+                   ScreenText("DEMO_HINT", "演示画面：点按钮打开对话框，按 F9 截图，Esc 退出。"),
                    canvas.MakeColour(60, 40, 30));
     canvas.HLine(0, Width() - 1, 57, canvas.MakeColour(232, 192, 96));
     canvas.HLine(0, Width() - 1, 60, canvas.MakeColour(232, 192, 96));

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/controls.h"
@@ -89,9 +91,10 @@ class ValueBar : public gui::ScrollBar {
 const char* const kGenerals[] = {"刘备", "关羽",   "张飞", "诸葛亮", "赵云", "马超", "黄忠",
                                  "曹操", "夏侯惇", "张辽", "孙权",   "周瑜", "吕布"};
 
-void PanelTitle(Canvas& canvas, int x, int y, const char* utf8) {
-    text::DrawText(canvas, text::GetDefaultFonts().large, x + 1, y + 1, Gbk(utf8), 0);
-    text::DrawText(canvas, text::GetDefaultFonts().large, x, y, Gbk(utf8),
+void PanelTitle(Canvas& canvas, int x, int y, const char* key, const char* utf8) {
+    const char* title = ScreenText(key, utf8);
+    text::DrawText(canvas, text::GetDefaultFonts().large, x + 1, y + 1, title, 0);
+    text::DrawText(canvas, text::GetDefaultFonts().large, x, y, title,
                    canvas.MakeColour(250, 224, 130));
 }
 
@@ -108,22 +111,24 @@ void GalleryScreen::Open(MainWindow* window) {
 
     // Buttons: text, picture and standard ones.
     auto* ask = &Add<gui::Button>();
-    ask->CreateText(this, 40, 78, 96, 22, kAsk, Gbk("询问军师"),
-                    Gbk("打开一个@RGB(160,0,0)确定/取消@RGB(0,0,0)消息框"));
+    ask->CreateText(
+        this, 40, 78, 96, 22, kAsk, ScreenText("GALLERY_ASK", "询问军师"),
+        ScreenText("GALLERY_ASK_TIP", "打开一个@RGB(160,0,0)确定/取消@RGB(0,0,0)消息框"));
     auto* inform = &Add<gui::Button>();
-    inform->CreateText(this, 40, 104, 96, 22, kInform, Gbk("发布告示"),
-                       Gbk("消息框三秒后自动关闭"));
+    inform->CreateText(this, 40, 104, 96, 22, kInform, ScreenText("GALLERY_INFORM", "发布告示"),
+                       ScreenText("GALLERY_INFORM_TIP", "消息框三秒后自动关闭"));
     auto* notice = &Add<gui::Button>();
-    notice->CreateText(this, 40, 130, 96, 22, kNotice, Gbk("传来战报"), Gbk("战报从上方落下"));
+    notice->CreateText(this, 40, 130, 96, 22, kNotice, ScreenText("GALLERY_NOTICE", "传来战报"),
+                       ScreenText("GALLERY_NOTICE_TIP", "战报从上方落下"));
     gui::CreateStandardButton(this, 40, 160, 2);
     gui::CreateStandardButton(this, 100, 160, 3);
     if (gui::Button* exit = gui::CreateStandardButton(this, 40, 200, 4)) {
-        exit->SetTip(Gbk("离开画廊"));
+        exit->SetTip(ScreenText("GALLERY_LEAVE", "离开画廊"));
     }
     if (gui::Button* off = gui::CreateStandardButton(this, 100, 200, 4)) off->disabled = true;
 
     snowBox_ = &Add<gui::CheckBox>();
-    snowBox_->Create(this, 40, 246, 0, 0, kSnowToggle, Gbk("下雪"));
+    snowBox_->Create(this, 40, 246, 0, 0, kSnowToggle, ScreenText("GALLERY_SNOW", "下雪"));
     snowBox_->bound = &snow_;
     spinner_ = &Add<gui::NumberSpinner>();
     spinner_->Create(this, 100, 270, 1, 9, 14);
@@ -138,7 +143,7 @@ void GalleryScreen::Open(MainWindow* window) {
     auto* down = gui::CreateStandardButton(this, 396, 256, 8);
     list_->SetScrollButtons(nullptr, nullptr, up, down);
     for (int i = 0; i < 13; ++i) {
-        list_->AddItem(nullptr, -1, i, 4, Gbk(kGenerals[i]));
+        list_->AddItem(nullptr, -1, i, 4, DisplayName(Gbk(kGenerals[i])).c_str());
     }
     list_->SetItemEnabled(5, false);
     list_->drawCallback = DrawSeal;
@@ -207,17 +212,18 @@ void GalleryScreen::DrawBackground(Canvas& canvas, int, int) {
     // Panel labels sit in dark bands so the gold reads well on the parchment.
     const graphics::Pixel band = canvas.MakeColour(96, 14, 12);
     canvas.FillRect(36, 66 - 10, 164, 66 + 6, band);
-    PanelTitle(canvas, 42, 57, "按钮与选项");
+    PanelTitle(canvas, 42, 57, "GALLERY_BUTTONS", "按钮与选项");
     canvas.FillRect(196, 66 - 10, 420, 66 + 6, band);
-    PanelTitle(canvas, 202, 57, "将领名册");
+    PanelTitle(canvas, 202, 57, "GALLERY_ROSTER", "将领名册");
     canvas.FillRect(452, 66 - 10, 604, 66 + 6, band);
-    PanelTitle(canvas, 458, 57, "命令格");
+    PanelTitle(canvas, 458, 57, "GALLERY_GRID", "命令格");
 
     // Dark plaques behind the text buttons and the check box, whose captions are light.
     canvas.FillRect(36, 76, 140, 154, band);
     canvas.FillRect(36, 242, 140, 264, band);
     const int font = text::GetDefaultFonts().large;
-    text::DrawText(canvas, font, 40, 272, Gbk("兵力"), canvas.MakeColour(60, 30, 20));
+    text::DrawText(canvas, font, 40, 272, ScreenText("GALLERY_TROOPS", "兵力"),
+                   canvas.MakeColour(60, 30, 20));
     canvas.FillRect(96, 268, 140, 288, canvas.MakeColour(60, 24, 18));
     // The loading bar as the map loader shows it, here in a loop.
     graphics::ImageLibrary* pub = gui::SharedLibrary(gui::kPublicLibraryName);
@@ -234,12 +240,16 @@ void GalleryScreen::DrawBackground(Canvas& canvas, int, int) {
         pub->FillClip(canvas, tile, 0);
         canvas.PopClip();
     }
-    text::DrawText(canvas, text::GetDefaultFonts().huge, 100, 356, Gbk("正在载入资料..."),
+    text::DrawText(canvas, text::GetDefaultFonts().huge, 100, 356,
+                   ScreenText("GALLERY_LOADING", "正在载入资料..."),
                    canvas.MakeColour(245, 230, 0));
     std::ostringstream status;
-    status << Gbk("兵力 ") << soldiers_ << Gbk("  滚动 ") << hbar_->Position() << Gbk("  答复 ")
-           << answer_;
-    text::DrawText(canvas, font, 452, 300, status.str().c_str(), canvas.MakeColour(60, 30, 20));
+    status << ScreenText("GALLERY_TROOPS", "兵力") << " " << soldiers_ << "  "
+           << ScreenText("GALLERY_SCROLL", "滚动") << " " << hbar_->Position()
+           << (English() ? "@r" : "  ")  // the longer English words on a second line
+           << ScreenText("GALLERY_ANSWER", "答复") << " " << answer_;
+    text::DrawText(canvas, font, 452, English() ? 286 : 300, status.str().c_str(),
+                   canvas.MakeColour(60, 30, 20));
 }
 
 void GalleryScreen::DrawForeground(Canvas& canvas, int, int) {
@@ -254,14 +264,16 @@ void GalleryScreen::OnEvent(EventType type, int value, intptr_t data) {
     if (type == kEventButton) {
         switch (value) {
             case kAsk:
-                answer_ = gui::MessageBoxF(2, "%s@r%s", Gbk("曹操大军压境，是否出城迎战？"),
-                                           Gbk("（按 Y 或 Enter 确定，N 或 Esc 取消）"));
+                answer_ = gui::MessageBoxF(
+                    2, "%s@r%s", ScreenText("GALLERY_QUESTION", "曹操大军压境，是否出城迎战？"),
+                    ScreenText("GALLERY_QUESTION_KEYS", "（按 Y 或 Enter 确定，N 或 Esc 取消）"));
                 break;
             case kInform:
-                answer_ = gui::MessageBoxF(0, "%s", Gbk("天下大势，分久必合，合久必分。"));
+                answer_ = gui::MessageBoxF(
+                    0, "%s", ScreenText("GALLERY_SAYING", "天下大势，分久必合，合久必分。"));
                 break;
             case kNotice:
-                gui::AddNotice(&effects_, Gbk("张飞攻占了徐州"));
+                gui::AddNotice(&effects_, ScreenText("GALLERY_REPORT", "张飞攻占了徐州"));
                 break;
             case 3:
                 if (platform::Installed()) platform::Get().PostQuit(0);

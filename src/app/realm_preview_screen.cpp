@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/gallery_screen.h"
+#include "data/language_texts.h"
 #include "dialogs/general_choice.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
@@ -112,8 +113,8 @@ void RealmPreviewScreen::Open(MainWindow* window) {
     });
     // Reports as the World gives them: each falls as a notice with its sound.
     campaign_->Views().ReportList().noticeArea = {400, 40, 0, kMapBottom - 8};
-    w.PostMessage({kMsgReport, 0, 0, 0, 0, Gbk("曹操军团出征")});
-    w.PostMessage({kMsgReport, 0, 0, 0, 0, Gbk("洛阳人口增加")});
+    w.PostMessage({kMsgReport, 0, 0, 0, 0, ScreenText("PREVIEW_CORPS_MARCHES", "曹操军团出征")});
+    w.PostMessage({kMsgReport, 0, 0, 0, 0, ScreenText("PREVIEW_POPULATION", "洛阳人口增加")});
     panels::ShowReports(w, campaign_->Views());
 }
 
@@ -194,11 +195,12 @@ void RealmPreviewScreen::DrawPanelPage(Canvas& canvas) {
     DrawInfoWindow(canvas, font, 444, 6, 190, KingText(w, *k));
     // A line per treasure type of the world's treasures.
     InfoText treasures;
-    treasures.title = Gbk("宝物");
+    treasures.title = ScreenText("PREVIEW_TREASURES", "宝物");
     for (int i = 0; i < kMaxTreasures && treasures.lines.size() < 8; ++i)
         if (const Treasure* tr = w.GetTreasure(i))
-            treasures.lines.push_back(std::string(tr->name, strnlen(tr->name, sizeof(tr->name))) +
-                                      "  " + TreasureText(w, *tr));
+            treasures.lines.push_back(
+                DisplayName(std::string(tr->name, strnlen(tr->name, sizeof(tr->name)))) + "  " +
+                TreasureText(w, *tr));
     DrawInfoWindow(canvas, font, 444, 140, 190, treasures);
 }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/language.h"
+#include "data/language_texts.h"
 #include "data/paths.h"
 #include "graphics/canvas.h"
 #include "gui/interface_sound.h"
@@ -149,10 +151,10 @@ std::string VideoViewerScreen::Message() const {
 
 bool VideoViewerScreen::Problem(std::string* what, std::string* why) const {
     if (!error_.empty()) {
-        *what = "无法播放 " + name_;
+        *what = English() ? LanguageText("VIDEO_CANNOT_PLAY") + name_ : "无法播放 " + name_;
         *why = error_;
     } else if (video_ && !video_->Error().empty()) {
-        *what = "影片 " + name_ + " 出错";
+        *what = English() ? LanguageText("VIDEO_FAULTY") + name_ : "影片 " + name_ + " 出错";
         *why = video_->Error();
     } else {
         return false;
@@ -197,15 +199,20 @@ void VideoViewerScreen::DrawList(graphics::Canvas& canvas, int mouseX, int mouse
     const graphics::Pixel ink = canvas.MakeColour(40, 30, 20);
     const graphics::Pixel faint = canvas.MakeColour(110, 90, 60);
     const graphics::Pixel red = canvas.MakeColour(160, 36, 26);
-    text::DrawText(canvas, large, kListX, kPanelTop + 20, Gbk("选择要播放的影片"), ink);
+    text::DrawText(canvas, large, kListX, kPanelTop + 20,
+                   ScreenText("VIDEO_CHOOSE", "选择要播放的影片"), ink);
     if (entries_.empty()) {
         // Nothing to play: say so, and where videos are looked for.
-        text::DrawText(canvas, large, kListX, kListY + 10,
-                       Gbk("没有可以播放的影片：游戏和玩家文件夹里都没有 AVI 文件。"), red);
-        text::DrawText(canvas, font, kListX, kListY + 44, Gbk("放入 AVI 文件的文件夹："), ink);
+        text::DrawText(
+            canvas, large, kListX, kListY + 10,
+            ScreenText("VIDEO_NONE", "没有可以播放的影片：游戏和玩家文件夹里都没有 AVI 文件。"),
+            red);
+        text::DrawText(canvas, font, kListX, kListY + 44,
+                       ScreenText("VIDEO_FOLDER", "放入 AVI 文件的文件夹："), ink);
         const std::string user = UserDirectory();
         text::DrawText(canvas, font, kListX + 16, kListY + 64, Utf8ToGbk(user).c_str(), ink);
-        text::DrawText(canvas, font, kListX, kListY + 92, Gbk("也可以在下面键入文件的路径。"), ink);
+        text::DrawText(canvas, font, kListX, kListY + 92,
+                       ScreenText("VIDEO_TYPE_PATH", "也可以在下面键入文件的路径。"), ink);
     }
     const int hover = EntryAt(mouseX, mouseY);
     for (int row = 0; row < kRows; ++row) {
@@ -222,11 +229,13 @@ void VideoViewerScreen::DrawList(graphics::Canvas& canvas, int mouseX, int mouse
         const graphics::Pixel colour = index == selected_ ? canvas.MakeColour(255, 240, 200) : ink;
         text::DrawText(canvas, large, kListX, y, Utf8ToGbk(entry.name).c_str(), colour);
         text::DrawText(canvas, font, kPanelRight - 110, y + 2,
-                       entry.players ? Gbk("玩家文件夹") : Gbk("游戏影片"), colour);
+                       entry.players ? ScreenText("VIDEO_PLAYER", "玩家文件夹")
+                                     : ScreenText("VIDEO_GAME", "游戏影片"),
+                       colour);
     }
     if (static_cast<int>(entries_.size()) > kRows) {
         char line[64];
-        std::snprintf(line, sizeof(line), Gbk("第 %d / %d 部"), selected_ + 1,
+        std::snprintf(line, sizeof(line), ScreenText("VIDEO_COUNT", "第 %d / %d 部"), selected_ + 1,
                       static_cast<int>(entries_.size()));
         text::DrawText(canvas, font, kPanelRight - 130, kPanelTop + 24, line, faint);
     }
@@ -238,10 +247,12 @@ void VideoViewerScreen::DrawList(graphics::Canvas& canvas, int mouseX, int mouse
     // The path line: what is typed, with a caret.
     canvas.FillRect(kListX + 44, kPathY - 3, kPanelRight - 20, kPathY + 17,
                     canvas.MakeColour(236, 224, 196));
-    text::DrawText(canvas, font, kListX, kPathY, Gbk("路径："), ink);
+    text::DrawText(canvas, font, kListX, kPathY, ScreenText("VIDEO_PATH", "路径："), ink);
     text::DrawText(canvas, font, kListX + 48, kPathY, (Utf8ToGbk(typed_) + "_").c_str(), ink);
-    text::DrawText(canvas, font, kListX, kHintY,
-                   Gbk("↑↓选择，回车或单击播放；键入路径后回车播放它；Esc 返回主菜单"), faint);
+    text::DrawText(
+        canvas, font, kListX, kHintY,
+        ScreenText("VIDEO_HINT", "↑↓选择，回车或单击播放；键入路径后回车播放它；Esc 返回主菜单"),
+        faint);
 }
 
 void VideoViewerScreen::DrawBackground(graphics::Canvas& canvas, int mouseX, int mouseY) {
@@ -260,7 +271,8 @@ void VideoViewerScreen::DrawBackground(graphics::Canvas& canvas, int mouseX, int
         text::DrawText(canvas, font, 20, 434, Utf8ToGbk(why).c_str(), white);
     }
     text::DrawText(canvas, text::GetDefaultFonts().tooltip, 20, 462,
-                   Gbk("Esc 或单击：回到影片列表"), canvas.MakeColour(160, 160, 160));
+                   ScreenText("VIDEO_BACK", "Esc 或单击：回到影片列表"),
+                   canvas.MakeColour(160, 160, 160));
 }
 
 bool VideoViewerScreen::OnLButtonDown(uint32_t flags, int x, int y) {

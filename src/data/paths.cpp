@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "data/data_tree.h"
+#include "data/language.h"
 #include "data/registry.h"
 
 namespace velmora {
@@ -218,6 +219,19 @@ const char* DataKindFolder(int kind) {
         default:
             return "User";
     }
+}
+
+bool OpenPictureFile(const std::string& name, DataFile* file, std::string* opened) {
+    // A name with a folder of its own is taken as it is.
+    if (English() && name.find_first_of("/\\") == std::string::npos) {
+        const std::string english = kEnglishPictureFolder + name;
+        if (OpenDataFile(kDataGraphics, english, file, OpenMode::kRead)) {
+            *opened = english;
+            return true;
+        }
+    }
+    *opened = name;
+    return OpenDataFile(kDataGraphics, name, file, OpenMode::kRead);
 }
 
 bool OpenDataFile(int kind, const std::string& name, DataFile* file, OpenMode mode) {

@@ -50,6 +50,16 @@ std::string FindDataFile(int kind, const std::string& name);
 // missing, cannot be read or is larger than maxSize bytes.
 bool ReadDataFile(int kind, const std::string& name, std::vector<uint8_t>* out, size_t maxSize);
 
+// The folder below Graphics/ and Movies/ that holds the English copies of the picture files and
+// videos whose pictures carry words (buttons, titles, labels): the same pictures under the same
+// names and indices, the words painted in English.
+inline constexpr char kEnglishPictureFolder[] = "en/";
+
+// Opens a picture file (an image library or an interface map) of the Graphics folders: in English
+// its English copy when there is one, else the file itself. *opened is the name that was found,
+// for reading from the same file again later.
+bool OpenPictureFile(const std::string& name, DataFile* file, std::string* opened);
+
 // Where save games, automatic saves, screenshots and every other file the game writes go, ending
 // in "/": the "UserPath" setting when it is longer than 5 characters, else the player's data folder
 // (PlayerDataDirectory). The data roots are only read, never written.

@@ -1,8 +1,10 @@
 #include "dialogs/choice_dialogs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "data/language.h"
 #include "data/language_texts.h"
 #include "dialogs/dialog_frame.h"
 #include "graphics/canvas.h"
@@ -18,8 +20,12 @@
 
 namespace velmora::dialogs {
 
-const char* const kScenarioChoiceNames[kScenarioChoices] = {"董卓弄权", "曹操崛起", "赤壁之战",
-                                                            "三国鼎立"};
+std::string ScenarioChoiceName(int scenario) {
+    if (!English()) return ScenarioName(scenario);
+    static const char* const kKeys[kScenarioChoices] = {
+        "SCENARIO_DONG_ZHUO", "SCENARIO_CAO_CAO", "SCENARIO_RED_CLIFFS", "SCENARIO_THREE_KINGDOMS"};
+    return LanguageText(kKeys[std::clamp(scenario, 0, kScenarioChoices - 1)]);
+}
 
 // ---------------------------------------------------------------- start era
 
@@ -39,7 +45,7 @@ void StartEraDialog::Open(MainWindow* window) {
     for (int i = 0; i < kScenarioChoices; ++i)
         list_->AddItem(firstImage >= 0 ? craf : nullptr, firstImage >= 0 ? firstImage + i : -1,
                        i + 1, gui::Item::kPictureOpaque | gui::Item::kHasCaption,
-                       Gbk(kScenarioChoiceNames[i]));
+                       ScenarioChoiceName(i).c_str());
     list_->Select(0);
 }
 
@@ -94,9 +100,10 @@ void TownChoiceDialog::Open(MainWindow* window) {
     for (int id : townIds_) {
         const Town* town = world_.FindTown(id);
         if (!town) continue;
-        list_->AddItem(header && town->townImage >= 0 ? header : nullptr, town->townImage, id,
-                       gui::Item::kPictureOpaque | gui::Item::kHasCaption,
-                       std::string(town->name, strnlen(town->name, sizeof(town->name))).c_str());
+        list_->AddItem(
+            header && town->townImage >= 0 ? header : nullptr, town->townImage, id,
+            gui::Item::kPictureOpaque | gui::Item::kHasCaption,
+            DisplayName(std::string(town->name, strnlen(town->name, sizeof(town->name)))).c_str());
     }
     chosen_ = 0;
     if (list_->Count() > 0) {

@@ -19,8 +19,9 @@ class World;
 namespace velmora::dialogs {
 
 inline constexpr int kScenarioChoices = 4;
-// The scenario names as the era list shows them (UTF-8; GBK through Gbk()).
-extern const char* const kScenarioChoiceNames[kScenarioChoices];
+// The name of a start era as the dialog shows it (GBK): the scenario's name, in English its
+// English name.
+std::string ScenarioChoiceName(int scenario);
 
 // Picks one of the four scenarios: OK or a double click closes with its number 1..4, Cancel or
 // Escape with 0. The first is selected when it opens.

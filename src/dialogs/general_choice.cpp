@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "data/language.h"
 #include "data/language_texts.h"
 #include "dialogs/dialog_frame.h"
 
@@ -36,9 +37,22 @@ constexpr int kLabelX = 14;
 constexpr int kValueRowsY[kSortKeys] = {155, 172, 189, 206, 223, 240, 257, 274, 291, 308};
 constexpr int kKindRowsY[5] = {328, 345, 362, 379, 396};
 
-const char* const kSortLabels[kSortKeys] = {"状态", "级别", "体力",   "气值", "攻击",
-                                            "防御", "智力", "训练度", "士气", "忠诚度"};
-const char* const kKindLabels[5] = {"刀兵", "枪兵", "弓箭兵", "投石车", "弩车"};
+// The labels: the key of the shown text, and the Chinese, which also names the label's icon.
+struct LabelText {
+    const char* key;
+    const char* chinese;
+};
+const LabelText kSortLabels[kSortKeys] = {
+    {"CHOOSE_SORT_STATE", "状态"},     {"CHOOSE_SORT_LEVEL", "级别"},
+    {"CHOOSE_SORT_STAMINA", "体力"},   {"CHOOSE_SORT_SPIRIT", "气值"},
+    {"CHOOSE_SORT_ATTACK", "攻击"},    {"CHOOSE_SORT_DEFENCE", "防御"},
+    {"CHOOSE_SORT_INTELLECT", "智力"}, {"CHOOSE_SORT_TRAINING", "训练度"},
+    {"CHOOSE_SORT_MORALE", "士气"},    {"CHOOSE_SORT_LOYALTY", "忠诚度"}};
+const LabelText kKindLabels[5] = {{"CHOOSE_KIND_SWORDSMEN", "刀兵"},
+                                  {"CHOOSE_KIND_SPEARMEN", "枪兵"},
+                                  {"CHOOSE_KIND_ARCHERS", "弓箭兵"},
+                                  {"CHOOSE_KIND_CATAPULTS", "投石车"},
+                                  {"CHOOSE_KIND_BALLISTAE", "弩车"}};
 
 const char* TitleImage(int mode) {
     switch (mode) {
@@ -75,17 +89,19 @@ class SortLabel : public gui::Button {
     static constexpr int kIconSize = 16, kGap = 3;
 
     // The width of a label's text in the labels' font.
-    static int TextWidth(const char* utf8) {
+    static int TextWidth(const LabelText& label) {
         int tw = 0, th = 0;
-        text::MeasureText(text::GetDefaultFonts().tooltip, &tw, &th, Gbk(utf8));
+        text::MeasureText(text::GetDefaultFonts().tooltip, &tw, &th,
+                          ScreenText(label.key, label.chinese));
         return tw;
     }
-    void Make(Screen* owner, int x, int y, int id, const char* utf8, const SortOrder& order) {
+    void Make(Screen* owner, int x, int y, int id, const LabelText& label,
+              const SortOrder& order) {
         order_ = &order;
-        text_ = Gbk(utf8);
+        text_ = ScreenText(label.key, label.chinese);
         icons_ = graphics::FindLibrary(World::kIconLibrary);
-        icon_ = icons_ ? icons_->IndexOf(std::string("IDG_") + text_) : -1;
-        CreateText(owner, x, y, kIconSize + kGap + TextWidth(utf8) + 1, kIconSize, id, "", "");
+        icon_ = icons_ ? icons_->IndexOf(std::string("IDG_") + Gbk(label.chinese)) : -1;
+        CreateText(owner, x, y, kIconSize + kGap + TextWidth(label) + 1, kIconSize, id, "", "");
     }
     void DrawNormal(graphics::Canvas& canvas) override { Paint(canvas, 0); }
     void DrawHover(graphics::Canvas& canvas) override { Paint(canvas, 1); }
@@ -116,11 +132,18 @@ class SortLabel : public gui::Button {
     int icon_ = -1;
 };
 
-// Where the portraits begin: right of the widest label, and never left of the usual place.
-int GridLeft() {
+// Where the portraits begin: right of the widest label, and never left of the usual place. The
+// Chinese labels' place is the layout's; longer English labels widen the dialog by the difference.
+int GridLeft(bool chinese = false) {
     int widest = 0;
-    for (const char* label : kSortLabels) widest = std::max(widest, SortLabel::TextWidth(label));
-    for (const char* label : kKindLabels) widest = std::max(widest, SortLabel::TextWidth(label));
+    auto width = [chinese](const LabelText& label) {
+        if (!chinese) return SortLabel::TextWidth(label);
+        int tw = 0, th = 0;
+        text::MeasureText(text::GetDefaultFonts().tooltip, &tw, &th, Gbk(label.chinese));
+        return tw;
+    };
+    for (const LabelText& label : kSortLabels) widest = std::max(widest, width(label));
+    for (const LabelText& label : kKindLabels) widest = std::max(widest, width(label));
     return std::max(kGridX, kLabelX + SortLabel::kIconSize + SortLabel::kGap + widest + 8);
 }
 
@@ -185,6 +208,13 @@ void GeneralChoice::Open(MainWindow* window) {
     const int count = static_cast<int>(generals_.size());
     if (count < kVisibleCells) w = std::max(kMinWidth, w - 70 * (kVisibleCells - count));
     Centre(this, window, w, h);
+    // Longer English labels widen the dialog to the left: the portraits and the buttons stay
+    // where the Chinese dialog has them.
+    const int extra = std::clamp(GridLeft() - GridLeft(true), 0, X());
+    if (extra > 0) {
+        w += extra;
+        SetRect(X() - extra, Y(), w, h);
+    }
     CreateOkCancel(this, w, h, mode_ != kChooseRuler);
     // The button's picture, or (our libraries may lack it, and image 10 is some other picture) a
     // text button.
@@ -226,9 +256,10 @@ void GeneralChoice::SortAndShow() {
     grid_->ClearItems();
     graphics::ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
     for (const General* g : generals_)
-        grid_->AddItem(header && g->portraitImage >= 0 ? header : nullptr, g->portraitImage, g->id,
-                       gui::Item::kPictureHalf | gui::Item::kHasCaption,
-                       std::string(g->name, strnlen(g->name, sizeof(g->name))).c_str());
+        grid_->AddItem(
+            header && g->portraitImage >= 0 ? header : nullptr, g->portraitImage, g->id,
+            gui::Item::kPictureHalf | gui::Item::kHasCaption,
+            DisplayName(std::string(g->name, strnlen(g->name, sizeof(g->name)))).c_str());
     const int index = grid_->FindItem(chosen_);
     if (index >= 0) grid_->Select(index);
     Choose(chosen_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include "data/language_texts.h"
 #include "dialogs/dialog_frame.h"
 
 #include "graphics/canvas.h"
@@ -59,9 +60,10 @@ void KingChoice::Open(MainWindow* window) {
         if (!k) continue;
         const General* ruler = world.FindGeneral(k->id);
         const int portrait = ruler ? ruler->portraitImage : -1;
-        grid_->AddItem(header && portrait >= 0 ? header : nullptr, portrait, k->id,
-                       gui::Item::kPictureHalf | gui::Item::kHasCaption,
-                       std::string(k->name, strnlen(k->name, sizeof(k->name))).c_str());
+        grid_->AddItem(
+            header && portrait >= 0 ? header : nullptr, portrait, k->id,
+            gui::Item::kPictureHalf | gui::Item::kHasCaption,
+            DisplayName(std::string(k->name, strnlen(k->name, sizeof(k->name)))).c_str());
     }
     chosen_ = 0;
     if (grid_->Count() > 0) {

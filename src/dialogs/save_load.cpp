@@ -7,6 +7,7 @@
 #include "data/language.h"
 #include "data/language_texts.h"
 #include "dialogs/ask.h"
+#include "dialogs/choice_dialogs.h"
 #include "dialogs/dialog_frame.h"
 
 #include "graphics/canvas.h"
@@ -31,36 +32,34 @@ namespace {
 constexpr int kListX = 30, kListY = 100, kRowWidth = 355, kRowHeight = 20, kVisibleRows = 8;
 constexpr int kDefaultWidth = 435, kDefaultHeight = 420;
 
-std::string Question(const char* verbKey) {
-    return InterfaceText("IDS_STR_OK") + InterfaceText(verbKey) + "?";
+// The automatic save's row begins with this; in English with a space after the colon.
+std::string AutoSaveLabel() {
+    return English() ? std::string(ScreenText("SAVE_AUTO", "自动∶")) + " "
+                     : std::string(Gbk("自动∶"));
 }
 
-// The save's title as the player reads it. The file keeps it in Chinese ("era:date" and the
-// ruler's name); in English it is told again from the save's date and the ruler's name looked up
-// ("Dong Zhuo, Year 190, Month 1, Day 10": the era's English name would not fit the row). A title
-// of another make is shown as it is.
-std::string ShownTitle(const SaveSlot& save) {
-    if (!English()) return save.title;
-    const std::string head = std::string(ScenarioName(save.scenario)) + ":" +
-                             ShortDateText(save.year, save.month, save.day);
-    if (save.title.compare(0, head.size(), head) != 0) return save.title;
-    const std::string ruler = save.title.substr(head.size());
-    const std::string date = FormatDate(save.year, save.month, save.day);
-    return ruler.empty() ? date : DisplayName(ruler) + ", " + date;
+std::string Question(const char* verbKey) {
+    return InterfaceText("IDS_STR_OK") + InterfaceText(verbKey) + "?";
 }
 
 }  // namespace
 
 std::string UnloadableRowText(int slot, SlotState state) {
-    std::string text = slot == 0 ? std::string(Gbk("自动∶"))
-                                 : Gbk("进度") + std::to_string(slot) + std::string(Gbk("∶"));
+    std::string text;
+    if (slot == 0) {
+        text = AutoSaveLabel();
+    } else if (English()) {
+        text = std::string(ScreenText("SAVE_SLOT", "进度")) + " " + std::to_string(slot) + ": ";
+    } else {
+        text = Gbk("进度") + std::to_string(slot) + std::string(Gbk("∶"));
+    }
     switch (state) {
         case SlotState::kNewer:
-            return text + std::string(Gbk("新版游戏的存档，无法调入"));
+            return text + ScreenText("SAVE_NEWER", "新版游戏的存档，无法调入");
         case SlotState::kUnreadable:
-            return text + std::string(Gbk("存档文件无法读取"));
+            return text + ScreenText("SAVE_UNREADABLE", "存档文件无法读取");
         default:
-            return text + std::string(Gbk("存档已损坏，无法调入"));
+            return text + ScreenText("SAVE_DAMAGED", "存档已损坏，无法调入");
     }
 }
 
@@ -71,14 +70,17 @@ SlotListing ListSaveSlots(bool saveMode) {
     for (const SaveSlot& save : ListSaves(saveMode ? 1 : 0, kSaveSlots)) {
         const int slot = save.slot;
         const SlotState state = save.state;
-        const std::string description = ShownTitle(save);
+        // The title a save keeps is Chinese; English says the same from the save's own fields.
+        const std::string description = English() ? ScenarioChoiceName(save.scenario) + ": " +
+                                                        FormatDate(save.year, save.month, save.day)
+                                                  : save.title;
         if (state == SlotState::kMissing && out.firstFree < 0) out.firstFree = slot;
         if (state == SlotState::kMissing || (saveMode && state != SlotState::kValid)) continue;
         SlotRow row{state == SlotState::kValid ? description : UnloadableRowText(slot, state), slot,
                     state};
         if (slot == 0) {
             haveAuto = true;
-            if (state == SlotState::kValid) row.text = std::string(Gbk("自动∶")) + description;
+            if (state == SlotState::kValid) row.text = AutoSaveLabel() + description;
             autoSave = row;
         } else {
             out.rows.push_back(row);
@@ -87,7 +89,7 @@ SlotListing ListSaveSlots(bool saveMode) {
     if (saveMode) {
         // With every slot taken there is no empty row; the first save is offered for overwriting.
         if (out.firstFree > 0) {
-            out.rows.push_back({Gbk("空余"), out.firstFree});
+            out.rows.push_back({ScreenText("SAVE_EMPTY_SLOT", "空余"), out.firstFree});
             out.selected = static_cast<int>(out.rows.size()) - 1;
         } else if (!out.rows.empty()) {
             out.selected = 0;
@@ -218,9 +220,10 @@ void SaveLoadScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
     DrawDialogTitle(canvas, Width(), saveMode_ ? "IDG_TITEL_存储进度" : "IDG_TITEL_调入进度");
     std::string header;
     if (saveMode_) {
-        if (world_) header = world_->DateTextNow();
+        // The date and the player's ruler; in English with a space between them.
+        if (world_) header = English() ? ShownDateText(*world_) + "  " : world_->DateTextNow();
         if (const King* k = world_ ? world_->PlayerKing() : nullptr)
-            header += std::string(k->name, strnlen(k->name, sizeof(k->name)));
+            header += DisplayName(std::string(k->name, strnlen(k->name, sizeof(k->name))));
     } else if (listing_.selected >= 0 &&
                listing_.selected < static_cast<int>(listing_.rows.size())) {
         header = listing_.rows[static_cast<size_t>(listing_.selected)].text;

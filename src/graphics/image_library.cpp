@@ -86,7 +86,7 @@ ImageLibrary::ImageLibrary(const std::string& fileName)
         return;
     }
     DataFile file;
-    if (!OpenDataFile(kDataGraphics, fileName_, &file, OpenMode::kRead)) {
+    if (!OpenPictureFile(fileName_, &file, &openedName_)) {
         error_ = "file not found";
         FatalError("GLib:%s Not find!", fileName_.c_str());
         return;
@@ -265,7 +265,7 @@ bool ImageLibrary::LoadImage(int index) {
         return ReadImageData(index, in);
     }
     DataFile file;
-    if (!OpenDataFile(kDataGraphics, fileName_, &file, OpenMode::kRead)) {
+    if (!OpenDataFile(kDataGraphics, openedName_, &file, OpenMode::kRead)) {
         Message("Open GLib(" + fileName_ + ")Err!");
         return false;
     }

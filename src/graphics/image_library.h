@@ -194,6 +194,7 @@ class ImageLibrary {
     const Pixel* Tile(int number) const;
 
     std::string fileName_;
+    std::string openedName_;  // the file read: fileName_ or its English copy
     GlibHeader header_{};
     bool ok_ = false;
     std::string error_;

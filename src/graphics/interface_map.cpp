@@ -155,7 +155,8 @@ void InterfaceMap::UnregisterBuffers() {
 
 bool InterfaceMap::Load(const std::string& name, std::function<void(int64_t, int64_t)> progress) {
     DataFile file;
-    if (!OpenDataFile(1, name, &file, OpenMode::kRead)) {
+    std::string opened;
+    if (!OpenPictureFile(name, &file, &opened)) {
         FatalError("Bk %s not find!", name.c_str());
         return false;
     }

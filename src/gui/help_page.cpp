@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
+#include "data/language.h"
 #include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "gui/interface_sound.h"
@@ -166,8 +168,52 @@ std::string HelpTitle(HelpTopic topic) {
     return std::string();
 }
 
+namespace {
+
+// The key of a page's English text: "HELP_MAP_1" for the map's first page.
+std::string PageKey(HelpTopic topic, size_t page) {
+    static const char* const kTopics[] = {"MAP", "TOWN", "COUNCIL", "BATTLE"};
+    return std::string("HELP_") + kTopics[static_cast<int>(topic)] + "_" + std::to_string(page + 1);
+}
+
+// An English page: its text's lines ("\n" between them, "#" before a heading), each wrapped at
+// spaces to the page's width; a wrapped line goes on indented.
+std::vector<std::string> EnglishSheet(HelpTopic topic, size_t page) {
+    const int font = text::GetDefaultFonts().tooltip;
+    constexpr int kTextWidth = HelpPage::kWidth - 68;
+    const std::string text = LanguageText(PageKey(topic, page));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const bool heading = !line.empty() && line[0] == '#';
+        if (heading) line.erase(0, 1);
+        const std::string wrapped = text::WrapText(font, kTextWidth, line.c_str()).text;
+        size_t from = 0;
+        for (bool first = true; from <= wrapped.size(); first = false) {
+            size_t at = wrapped.find("@r", from);
+            if (at == std::string::npos) at = wrapped.size();
+            std::string part = wrapped.substr(from, at - from);
+            if (!first) part = "    " + part;
+            lines.push_back(heading ? kHeading + part : part);
+            from = at + 2;
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
 std::vector<std::vector<std::string>> HelpSheets(HelpTopic topic) {
     std::vector<std::vector<std::string>> sheets;
+    if (English()) {
+        for (size_t page = 0; page < Pages(topic).size(); ++page)
+            sheets.push_back(EnglishSheet(topic, page));
+        return sheets;
+    }
     for (const Sheet& page : Pages(topic)) {
         std::vector<std::string> lines;
         for (const char* line : page) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/language_texts.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
 #include "gui/controls.h"
@@ -161,11 +162,14 @@ Button* CreateStandardButton(Screen* screen, int x, int y, int kind) {
     if (image < 0) {
         static const char* const kCaptions[kStandardButtonKinds] = {
             "确定", "取消", "确定", "取消", "退出", "<", ">", "上", "下", "关闭"};
+        static const char* const kKeys[kStandardButtonKinds] = {
+            "BUTTON_OK",   "BUTTON_CANCEL", "BUTTON_OK", "BUTTON_CANCEL", "BUTTON_EXIT",
+            "BUTTON_LEFT", "BUTTON_RIGHT",  "BUTTON_UP", "BUTTON_DOWN",   "BUTTON_CLOSE"};
         // About the size of the pictures they stand in for, whatever the font.
         const bool big = kind == 2 || kind == 3;
         auto* text = &screen->Add<Button>();
         text->CreateText(screen, x, y, big ? 56 : 36, big ? 28 : 22, kStandardValues[kind],
-                         Utf8ToGbk(kCaptions[kind]), "");
+                         ScreenText(kKeys[kind], kCaptions[kind]), "");
         return text;
     }
     auto* button = &screen->Add<PixelButton>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/language.h"
 #include "data/paths.h"
 #include "graphics/canvas.h"
 #include "graphics/pixel_format.h"
@@ -41,9 +42,15 @@ bool PumpVideoMessages(MainWindow& window) {
     return false;
 }
 
-// The path of a video: the name itself when it is a file, else the Movies folder.
+// The path of a video: the name itself when it is a file, else the Movies folder; in English the
+// English copy of a video with words (Movies/en/) first.
 std::string FindVideo(const std::string& name) {
-    return name.empty() ? std::string() : FindDataFile(kDataMovies, name);
+    if (name.empty()) return std::string();
+    if (English() && name.find_first_of("/\\") == std::string::npos) {
+        const std::string english = FindDataFile(kDataMovies, kEnglishPictureFolder + name);
+        if (!english.empty()) return english;
+    }
+    return FindDataFile(kDataMovies, name);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ std::string Pair(const std::string& label, int a, int b) {
 }
 // "label  value＋bonus"
 std::string WithBonus(const char* key, int value, int bonus) {
-    return Format(Gbk("%s  %d＋%d"), Text(key).c_str(), value, bonus);
+    return Format(ScreenText("INFO_BONUS", "%s  %d＋%d"), Text(key).c_str(), value, bonus);
 }
 
 std::string Add(const std::string& what, int value) {
@@ -112,17 +112,17 @@ std::string TreasureEffectText(const World& world, int type, int v) {
         case kTreasureRepute:
             return Add(Text("IDS_STR_KING") + Text("IDS_STR_REPUTE"), v);
         case kTreasureDailyStamina:
-            return Gbk("每天恢复体力");
+            return ScreenText("TREASURE_DAILY_STAMINA", "每天恢复体力");
         case kTreasureDailyMp:
-            return Gbk("每天恢复气值");
+            return ScreenText("TREASURE_DAILY_SPIRIT", "每天恢复气值");
         case kTreasureDailyMoney:
-            return Gbk("每天增加金钱");
+            return ScreenText("TREASURE_DAILY_GOLD", "每天增加金钱");
         case kTreasureDailyFood:
-            return Gbk("每天增加粮草");
+            return ScreenText("TREASURE_DAILY_FOOD", "每天增加粮草");
         case kTreasurePersuasion:
-            return Gbk("增加招降成功率");
+            return ScreenText("TREASURE_PERSUADE", "增加招降成功率");
         case kTreasureEscape:
-            return Gbk("增加逃跑成功率");
+            return ScreenText("TREASURE_ESCAPE", "增加逃跑成功率");
         default:
             break;
     }
@@ -239,8 +239,8 @@ InfoText GeneralText(const World& world, const General& g) {
     info.lines.push_back(WithBonus("IDS_STR_SPEED", g.speed, g.speedBonus));
     info.lines.push_back(Line("IDS_STR_TRAINING", g.training));
     info.lines.push_back(Line("IDS_STR_MORALE", g.morale));
-    info.lines.push_back(Format(Gbk("%s  %d（%d）"), Text("IDS_STR_LEVEL").c_str(), g.level,
-                                world.EscapeLuck(g.id)));
+    info.lines.push_back(Format(ScreenText("INFO_LEVEL_LUCK", "%s  %d（%d）"),
+                                Text("IDS_STR_LEVEL").c_str(), g.level, world.EscapeLuck(g.id)));
     info.lines.push_back(Line("IDS_STR_EXPERIENCE", g.experience));
     for (int k = 0; k < kMaxSoldierKinds; ++k) {
         const SoldierKind* kind = world.GetSoldierKind(k);

@@ -91,11 +91,19 @@ void DrawBar(Canvas& canvas, int font, int x, int y, const char* image, const Ba
     if (ImageLibrary* craf = Craf()) craf->DrawKeyedByName(canvas, x, y, image, 0);
     DrawPortrait(canvas, x + kBarPortraitX, y + kBarPortraitY, content.portrait);
     const Pixel ink = Ink(canvas);
-    text::DrawText(canvas, font, x + kBarNameX, y + kBarNameY, content.name.c_str(), ink);
+    // An English name wider than the bar keeps the initial of the given name.
+    auto fitted = [font](const std::string& text, int room) {
+        int w = 0, h = 0;
+        text::MeasureText(font, &w, &h, text.c_str());
+        return English() && w > room ? ShortName(text) : text;
+    };
+    text::DrawText(canvas, font, x + kBarNameX, y + kBarNameY,
+                   fitted(content.name, kBarWidth - kBarNameX - 2).c_str(), ink);
     for (size_t i = 0; i < kBarRowY.size(); ++i) {
         const BarRow& row = content.rows[i];
         if (!row.text.empty()) {
-            text::DrawText(canvas, font, x + kBarValueX, y + kBarRowY[i], row.text.c_str(), ink);
+            text::DrawText(canvas, font, x + kBarValueX, y + kBarRowY[i],
+                           fitted(row.text, kBarWidth - kBarValueX - 2).c_str(), ink);
         } else {
             Number(canvas, font, x + kBarValueX, y + kBarRowY[i], row.value, ink);
         }
@@ -147,8 +155,9 @@ void DrawSoldierBar(Canvas& canvas, int font, int x, int y, const World&, const 
     ImageLibrary* header = graphics::FindLibrary(World::kHeaderLibrary);
     if (header && kind.image >= 0) header->DrawKeyed(canvas, x + 8, y + 8, kind.image, 0);
     const Pixel ink = Ink(canvas);
-    text::DrawText(canvas, font, x + kSoldierBarNameX, y + 10, Field(kind.name).c_str(), ink);
-    text::DrawText(canvas, font, x + kSoldierBarNameX, y + 28, Field(town.name).c_str(), ink);
+    text::DrawText(canvas, font, x + kSoldierBarNameX, y + 10,
+                   DisplayName(Field(kind.name)).c_str(), ink);
+    text::DrawText(canvas, font, x + kSoldierBarNameX, y + 28, Name(town).c_str(), ink);
     const int left[4] = {town.soldierTotal, town.reserveTotal, town.food, town.money};
     for (int i = 0; i < 4; ++i) {
         Number(canvas, font, x + kSoldierBarValueX[0], y + kSoldierBarRowY[i], left[i], ink);

@@ -330,8 +330,9 @@ void DuelScreen::DrawBackground(graphics::Canvas& canvas, int, int) {
         const DuelFighter& f = duel_.Fighter(side);
         DrawFighter(canvas, f, vx, vy);
         const int nx = f.x - vx + (side == 0 ? -60 : 30), ny = f.y - vy + 5;
-        text::DrawText(canvas, font, nx + 1, ny + 1, f.name.c_str(), canvas.MakeColour(0, 0, 0));
-        text::DrawText(canvas, font, nx, ny, f.name.c_str(), canvas.MakeColour(255, 240, 200));
+        const std::string name = DisplayName(f.name);
+        text::DrawText(canvas, font, nx + 1, ny + 1, name.c_str(), canvas.MakeColour(0, 0, 0));
+        text::DrawText(canvas, font, nx, ny, name.c_str(), canvas.MakeColour(255, 240, 200));
         DrawPanel(canvas, f);
     }
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "data/language_texts.h"
 #include "data/paths.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
@@ -83,16 +84,19 @@ bool LineupEditor::Convert(std::string* message) {
     if (!map_) return false;
     const LineupConversion result = ConvertLineupMap(*map_, &lineup_);
     if (!result.foundGeneral) {
-        *message = Gbk("地图上没有将领，无法转换!");
+        *message = ScreenText("LINEUP_NO_GENERAL", "地图上没有将领，无法转换!");
         return true;
     }
-    *message = ConvertMessage(Gbk("%s转换完毕!@r共加入 %d 人"), lineup_.name, result.added + 1);
+    *message = ConvertMessage(ScreenText("LINEUP_CONVERTED", "%s转换完毕!@r共加入 %d 人"),
+                              lineup_.name, result.added + 1);
     for (int k = 0; k < kLineupKinds; ++k) {
         if (result.leftOut[k] <= 0) continue;
         // More figures of a kind than a lineup holds: the farthest ones are not taken.
         char line[96];
-        std::snprintf(line, sizeof(line), Gbk("@r第 %d 类多出 %d 人（每类至多 80 人），未加入"), k,
-                      result.leftOut[k]);
+        std::snprintf(
+            line, sizeof(line),
+            ScreenText("LINEUP_OVER_LIMIT", "@r第 %d 类多出 %d 人（每类至多 80 人），未加入"), k,
+            result.leftOut[k]);
         *message += line;
     }
     CloseMap();
@@ -104,10 +108,11 @@ bool LineupEditor::Save(const std::string& folder, std::string* message) {
     const std::string path = folder + LineupFileName(fileNumber);
     std::string why;
     if (!WriteLineupFile(lineup_, path, &why)) {
-        *message = Gbk("存盘失败：") + path + "@r" + Utf8ToGbk(why);
+        *message =
+            ScreenText("LINEUP_SAVE_FAILED_BECAUSE", "存盘失败：") + path + "@r" + Utf8ToGbk(why);
         return false;
     }
-    *message = path + Gbk(" 已存盘!@r此后的战斗都使用这个阵法。");
+    *message = path + ScreenText("LINEUP_SAVED", " 已存盘!@r此后的战斗都使用这个阵法。");
     // The next battle reads the lineups again, this one from the player's folder.
     LineupTable::Reset();
     return true;
@@ -117,14 +122,16 @@ bool LineupEditor::RemovePlayerCopy(const std::string& folder, std::string* mess
     const std::string path = folder + LineupFileName(fileNumber);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        *message = path + Gbk(" 不存在，战斗使用游戏原有的阵法");
+        *message = path + ScreenText("LINEUP_MISSING", " 不存在，战斗使用游戏原有的阵法");
         return false;
     }
     if (!std::filesystem::remove(path, error)) {
-        *message = Gbk("无法删除 ") + path + "@r" + Utf8ToGbk(error.message());
+        *message = ScreenText("LINEUP_CANNOT_DELETE", "无法删除 ") + path + "@r" +
+                   Utf8ToGbk(error.message());
         return false;
     }
-    *message = Gbk("已删除 ") + path + Gbk("@r此后的战斗恢复使用游戏原有的阵法。");
+    *message = ScreenText("LINEUP_DELETED", "已删除 ") + path +
+               ScreenText("LINEUP_RESTORED", "@r此后的战斗恢复使用游戏原有的阵法。");
     LineupTable::Reset();
     return true;
 }
@@ -141,25 +148,28 @@ Lineup LineupEditor::Preview() const {
 void LineupEditorScreen::Open(MainWindow* window) {
     Screen::Open(window);
     SetRect(0, 0, 640, 480);
-    auto button = [&](int y, int id, const char* caption, const char* tip) {
+    auto button = [&](int y, int id, const char* key, const char* caption, const char* tipKey,
+                      const char* tip) {
         gui::Button& b = Add<gui::Button>();
-        b.CreateText(this, kColumnX, y, kButtonWidth, kButtonHeight, id, Gbk(caption), Gbk(tip));
+        b.CreateText(this, kColumnX, y, kButtonWidth, kButtonHeight, id, ScreenText(key, caption),
+                     ScreenText(tipKey, tip));
         // The caption in the middle of its plate.
         int w = 0, h = 0;
         text::MeasureText(text::GetDefaultFonts().large, &w, &h, b.Caption().c_str());
         b.captionX = kColumnX + (kButtonWidth - w) / 2;
         b.captionY = y + (kButtonHeight - h) / 2;
     };
-    button(30, kExit, "返回", "回到主菜单");
-    button(70, kConvert, "转换", "把地图上的人物转换成阵法");
-    button(110, kSave, "存盘", "存为 line<编号>.dat");
+    button(30, kExit, "LINEUP_BACK", "返回", "LINEUP_BACK_TIP", "回到主菜单");
+    button(70, kConvert, "LINEUP_CONVERT", "转换", "LINEUP_CONVERT_TIP",
+           "把地图上的人物转换成阵法");
+    button(110, kSave, "LINEUP_SAVE", "存盘", "LINEUP_SAVE_TIP", "存为 line<编号>.dat");
     auto box = [&](int y, int low, int high, int id, int32_t* value) {
         gui::NumberSpinner& spinner = Add<gui::NumberSpinner>();
         spinner.Create(this, kColumnX, y, low, high, id);
         spinner.BindVariable(value);
     };
     box(150, LineupEditor::kFirstFile, LineupEditor::kLastFile, kFileBox, &editor_.fileNumber);
-    button(190, kLoad, "调盘", "打开 Line<编号>.map");
+    button(190, kLoad, "LINEUP_LOAD", "调盘", "LINEUP_LOAD_TIP", "打开 Line<编号>.map");
     box(320, 0, LineupEditor::kMaxAngle, kFacingBox, &editor_.facing);
     box(360, 0, LineupEditor::kMaxAngle, kScaleBox, &editor_.scale);
     FindPictures();
@@ -226,11 +236,13 @@ void LineupEditorScreen::OnEvent(EventType, int value, intptr_t) {
         case kSave: {
             std::string why;
             if (!MakeUserDirectory(&why)) {
-                Show(Gbk("存盘失败!@r") + Utf8ToGbk(why));
+                Show(ScreenText("LINEUP_SAVE_FAILED", "存盘失败!@r") + Utf8ToGbk(why));
             } else if (editor_.Save(UserDirectory(), &message)) {
                 // Battles now take the player's copy; the player may take it back at once.
-                if (gui::MessageBoxF(2, "%s%s", message.c_str(),
-                                     Gbk("@r“取消”撤销：删除这个文件，恢复游戏原有的阵法")) == 0) {
+                if (gui::MessageBoxF(
+                        2, "%s%s", message.c_str(),
+                        ScreenText("LINEUP_UNDO_HINT",
+                                   "@r“取消”撤销：删除这个文件，恢复游戏原有的阵法")) == 0) {
                     editor_.RemovePlayerCopy(UserDirectory(), &message);
                     Show(message);
                 }
@@ -303,9 +315,9 @@ void LineupEditorScreen::DrawBackground(Canvas& canvas, int, int) {
               canvas.MakeColour(36, 44, 50));
     const int font = text::GetDefaultFonts().tooltip;
     const graphics::Pixel label = canvas.MakeColour(226, 232, 236);
-    text::DrawText(canvas, font, kColumnX, 136, Gbk("编号"), label);
-    text::DrawText(canvas, font, kColumnX, 306, Gbk("方向"), label);
-    text::DrawText(canvas, font, kColumnX, 346, Gbk("比例"), label);
+    text::DrawText(canvas, font, kColumnX, 136, ScreenText("LINEUP_NUMBER", "编号"), label);
+    text::DrawText(canvas, font, kColumnX, 306, ScreenText("LINEUP_FACING", "方向"), label);
+    text::DrawText(canvas, font, kColumnX, 346, ScreenText("LINEUP_SCALE", "比例"), label);
 }
 
 void LineupEditorScreen::DrawMap(Canvas& canvas) {
@@ -326,7 +338,7 @@ void LineupEditorScreen::DrawMap(Canvas& canvas) {
     map.DrawForeground(canvas);
     // The name, and a reminder that the editor counts forward down the map.
     DrawTitle(canvas, mapName_ + "  " + map.explanation.substr(0, map.explanation.find('|')) +
-                          "  " + Gbk("前方在下"));
+                          "  " + ScreenText("LINEUP_FORWARD_DOWN", "前方在下"));
 }
 
 // A line of text on a dark band along the top of the view, over what is drawn there.

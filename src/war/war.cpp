@@ -1,6 +1,7 @@
 #include "war/war.h"
 
 #include "data/game_settings.h"
+#include "data/language_texts.h"
 #include "media/music_player.h"
 #include "panels/campaign.h"
 #include "platform/gbk.h"
@@ -54,14 +55,14 @@ bool StartTestWar(Screen* parent, std::string* why) {
     auto campaign = std::make_shared<Campaign>();
     World& w = campaign->GetWorld();
     if (!TellFileFailure(w.LoadScenario(1), w)) {
-        *why = Utf8ToGbk("无法读取剧本");
+        *why = ScreenText("WAR_NO_SCENARIO", "无法读取剧本");
         return false;
     }
     w.SetScenario(1);
     const Town* first = w.FindTown(1);
     const Town* second = w.FindTown(7);
     if (!first || !second || first->kingId == 0 || first->kingId == second->kingId) {
-        *why = Utf8ToGbk("测试战役需要两座不同君主的城市");
+        *why = ScreenText("WAR_TEST_NEEDS_TOWNS", "测试战役需要两座不同君主的城市");
         return false;
     }
     w.SetPlayerKing(first->kingId);
@@ -70,7 +71,7 @@ bool StartTestWar(Screen* parent, std::string* why) {
     const int own = sim.EvacuateTown(1);
     const int other = sim.EvacuateTown(7);
     if (own <= 0 || other <= 0) {
-        *why = Utf8ToGbk("城中无将可出");
+        *why = ScreenText("WAR_NO_GENERALS", "城中无将可出");
         return false;
     }
     EnterWar(parent, campaign, own, other, "", nullptr, false, 0, 0);

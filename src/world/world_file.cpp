@@ -521,14 +521,7 @@ bool ReadSaveSummary(ByteSource& in, SaveSummary* out, std::string* error) {
     return true;
 }
 
-SaveSlotState ReadSaveSlot(const std::string& path, std::string* title) {
-    SaveSummary summary;
-    const SaveSlotState state = ReadSaveSlot(path, &summary);
-    if (state == SaveSlotState::kValid) *title = summary.title;
-    return state;
-}
-
-SaveSlotState ReadSaveSlot(const std::string& path, SaveSummary* out) {
+SaveSlotState ReadSaveSlot(const std::string& path, SaveSummary* summary) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) return SaveSlotState::kMissing;
@@ -537,11 +530,9 @@ SaveSlotState ReadSaveSlot(const std::string& path, SaveSummary* out) {
     if (!std::filesystem::is_regular_file(status) || !ReadWholeFile(path, &bytes, size_t{64} << 20))
         return SaveSlotState::kUnreadable;
     ByteReader in(bytes.data(), bytes.size());
-    SaveSummary summary;
     std::string why;
-    if (!ReadSaveSummary(in, &summary, &why))
-        return SaveIsNewer(summary) ? SaveSlotState::kNewer : SaveSlotState::kDamaged;
-    *out = summary;
+    if (!ReadSaveSummary(in, summary, &why))
+        return SaveIsNewer(*summary) ? SaveSlotState::kNewer : SaveSlotState::kDamaged;
     return SaveSlotState::kValid;
 }
 
@@ -555,7 +546,9 @@ std::vector<SaveSlot> ListSaves(int first, int end) {
         if (s.state == SaveSlotState::kValid) {
             s.title = summary.title;
             s.scenario = summary.scenario;
-            s.year = summary.year, s.month = summary.month, s.day = summary.day;
+            s.year = summary.year;
+            s.month = summary.month;
+            s.day = summary.day;
         }
         out.push_back(std::move(s));
     }

@@ -88,16 +88,14 @@ enum class SaveSlotState {
     kNewer,       // made by a later version of the game
     kValid,
 };
-// Reads the file at path whole: kValid with its title (GBK) when the save reads cleanly, otherwise
-// why it cannot be loaded. Never opens a FIFO or a device.
-SaveSlotState ReadSaveSlot(const std::string& path, std::string* title);
-// The same, with the whole summary of a save that reads cleanly.
+// Reads the file at path whole: kValid with its summary (the title in GBK, the scenario and date)
+// when the save reads cleanly, otherwise why it cannot be loaded. Never opens a FIFO or a device.
 SaveSlotState ReadSaveSlot(const std::string& path, SaveSummary* summary);
 struct SaveSlot {
     int slot = 0;
     SaveSlotState state = SaveSlotState::kMissing;
     std::string title;  // GBK, for a valid save
-    // For a valid save: its scenario and date, for a title in another language.
+    // The scenario and the date of a valid save (its title says them in Chinese).
     int scenario = 0;
     int year = 0, month = 0, day = 0;
 };

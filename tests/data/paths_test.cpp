@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "data/language.h"
 #include "data/registry.h"
 #include "test_util.h"
 
@@ -217,6 +218,43 @@ TEST_F(Registry, WritesAreKeptInTheSettingsFileUnderTheApplicationKey) {
     // Another application name is another key.
     SetRegistryAppName("UnKnow");
     EXPECT_FALSE(ReadRegInt("GameAgv", "GameSpeed", &number, 3));
+}
+
+// A picture file with words on its pictures has an English copy in Graphics/en/: English reads it,
+// Chinese never does, and a file without a copy is the same in both.
+TEST_F(Paths, EnglishReadsTheEnglishCopyOfAPictureFileAndChineseTheFileItself) {
+    test::TempDir dir;
+    dir.Write("Graphics/Titles.glb", "zh");
+    dir.Write("Graphics/en/Titles.glb", "en");
+    dir.Write("Graphics/Plain.glb", "plain");
+    SetupPaths("Velmora", dir.Path());
+    struct Case {
+        Language language;
+        const char* name;
+        const char* content;
+        const char* opened;
+    } cases[] = {
+        {Language::kChinese, "Titles.glb", "zh", "Titles.glb"},
+        {Language::kEnglish, "Titles.glb", "en", "en/Titles.glb"},
+        {Language::kEnglish, "TITLES.GLB", "en", "en/TITLES.GLB"},  // any letter case
+        {Language::kChinese, "Plain.glb", "plain", "Plain.glb"},
+        {Language::kEnglish, "Plain.glb", "plain", "Plain.glb"},   // no copy: the file itself
+        {Language::kEnglish, "sub/Titles.glb", nullptr, nullptr},  // a name with a folder as given
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.language == Language::kEnglish ? " en" : " zh"));
+        SetLanguage(c.language);
+        DataFile file;
+        std::string opened;
+        const bool ok = OpenPictureFile(c.name, &file, &opened);
+        ASSERT_EQ(ok, c.content != nullptr);
+        if (!ok) continue;
+        std::string content(static_cast<size_t>(file.Size()), '\0');
+        ASSERT_EQ(file.Read(content.data(), content.size()), content.size());
+        EXPECT_EQ(content, c.content);
+        EXPECT_EQ(opened, c.opened);
+    }
+    SetLanguage(Language::kChinese);
 }
 
 }  // namespace

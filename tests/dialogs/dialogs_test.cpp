@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/byte_io.h"
+#include "data/english_format.h"
 #include "data/language.h"
+#include "data/language_texts.h"
 #include "data/paths.h"
 #include "data/tagged.h"
 #include "dialog_fixture.h"
@@ -15,10 +18,13 @@
 #include "dialogs/options_panel.h"
 #include "dialogs/save_load.h"
 #include "gui/controls.h"
+#include "gui/help_page.h"
 #include "gui/item_list.h"
 #include "media/sound_manager.h"
 #include "platform/gbk.h"
 #include "shell/main_window.h"
+#include "text/font_library.h"
+#include "text/rich_text.h"
 #include "world/world.h"
 #include "world/world_file.h"
 
@@ -299,6 +305,93 @@ TEST_F(DialogTest, LeavingByTheWindowAsksAndKeepsTheCampaignAsTheAutomaticSave) 
     answers_ = {1};
     EXPECT_TRUE(ConfirmLeaveGame(nullptr));
     EXPECT_FALSE(std::filesystem::exists(autoSave));
+}
+
+// The screens in both languages, with the built catalogues of the data tree: English from the
+// catalogue, and in Chinese the very bytes the Chinese screens have always shown.
+class EnglishDialogTest : public DialogTest {
+  protected:
+    void SetUp() override {
+        const std::string built = VELMORA_BINARY_DIR "/data/User/";
+        if (!std::filesystem::exists(built + "lang_en.lng")) GTEST_SKIP() << "no built data";
+        DialogTest::SetUp();
+        for (const char* file : {"lang_zh.lng", "lang_en.lng", "names_en.lng"})
+            std::filesystem::copy_file(built + file, dir_.Path() + "/User/" + file);
+    }
+    void TearDown() override {
+        UnloadLanguageTexts();
+        SetLanguage(Language::kChinese);
+        DialogTest::TearDown();
+    }
+    void Speak(Language language) {
+        SetLanguage(language);
+        ASSERT_TRUE(LoadLanguageTexts());
+    }
+};
+
+TEST_F(EnglishDialogTest, ScreensSayTheirTextsInEnglishAndTheSameBytesInChinese) {
+    WriteSlot(0, "auto");
+    const std::string date = FormatDate(W().State().year, W().State().month, W().State().day);
+    struct Case {
+        const char* what;
+        std::function<std::string()> text;
+        std::string english, chinese;
+    } cases[] = {
+        {"an empty slot", [] { return ListSaveSlots(true).rows.back().text; }, "Empty",
+         Gbk("空余")},
+        {"the automatic save", [] { return ListSaveSlots(false).rows.front().text; },
+         "Auto: Dong Zhuo's Rule: " + date, std::string(Gbk("自动∶")) + "auto"},
+        {"a damaged save", [] { return UnloadableRowText(3, SlotState::kDamaged); },
+         "Save 3: This save is damaged and cannot be loaded.", Gbk("进度3∶存档已损坏，无法调入")},
+        {"a newer save", [] { return UnloadableRowText(0, SlotState::kNewer); },
+         "Auto: This save comes from a newer version of the game.",
+         Gbk("自动∶新版游戏的存档，无法调入")},
+        {"a start era", [] { return ScenarioChoiceName(2); }, "Red Cliffs", Gbk("赤壁之战")},
+        {"a help page's heading", [] { return gui::HelpSheets(gui::HelpTopic::kBattle)[1][0]; },
+         "@RGB(150,40,20)The command panel at the bottom right",
+         std::string("@RGB(150,40,20)") + Gbk("右下的命令板")},
+        {"a help page's title", [] { return gui::HelpTitle(gui::HelpTopic::kTownScreen); },
+         "Help: the town", Gbk("帮助：城池")},
+    };
+    for (Language language : {Language::kEnglish, Language::kChinese}) {
+        Speak(language);
+        for (const Case& c : cases)
+            EXPECT_EQ(c.text(), language == Language::kEnglish ? c.english : c.chinese) << c.what;
+    }
+}
+
+// Every help page has its English page, every line of it fits the page and is plain ASCII.
+TEST_F(EnglishDialogTest, TheHelpPagesInEnglishHaveEveryPageAndFitTheirWidth) {
+    // The page's font with its English letters, as the game loads them.
+    const std::string fonts = VELMORA_BINARY_DIR "/data/Font/";
+    std::filesystem::create_directories(dir_.Path() + "/Font");
+    for (const char* file : {"S12.mix", "S12.lfn"})
+        std::filesystem::copy_file(fonts + file, dir_.Path() + "/Font/" + file);
+    const int font = text::GetDefaultFonts().tooltip;
+    ASSERT_TRUE(text::LoadFont(font, "S12.mix"));
+    ASSERT_TRUE(text::LoadLatinFont(font, "S12.lfn"));
+    int w = 0, h = 0;
+    text::MeasureText(font, &w, &h, "Esc");
+    ASSERT_GT(w, 0);
+    for (gui::HelpTopic topic : {gui::HelpTopic::kStrategicMap, gui::HelpTopic::kTownScreen,
+                                 gui::HelpTopic::kWarCouncil, gui::HelpTopic::kBattle}) {
+        Speak(Language::kChinese);
+        const size_t pages = gui::HelpSheets(topic).size();
+        Speak(Language::kEnglish);
+        const auto sheets = gui::HelpSheets(topic);
+        ASSERT_EQ(sheets.size(), pages);
+        for (const auto& sheet : sheets) {
+            EXPECT_LE(sheet.size(), static_cast<size_t>(gui::HelpPage::kMostLines));
+            for (const std::string& line : sheet) {
+                EXPECT_EQ(line.find('['), std::string::npos) << line;  // no missing key
+                for (char ch : line) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << line;
+                text::MeasureText(font, &w, &h, line.c_str());
+                EXPECT_LE(w, gui::HelpPage::kWidth - 68) << line;
+            }
+        }
+    }
+    text::FreeLatinFont(font);
+    text::FreeFont(font);
 }
 
 }  // namespace

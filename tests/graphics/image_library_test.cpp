@@ -14,6 +14,7 @@
 #include "data/byte_io.h"
 #include "data/fatal.h"
 #include "data/jpeg.h"
+#include "data/language.h"
 #include "data/paths.h"
 #include "data/registry.h"
 #include "graphics/canvas.h"
@@ -427,6 +428,31 @@ TEST_F(ImageLibraryTest, PixelsAreReadOnFirstUse) {
     library.UnloadAll();
     EXPECT_FALSE(library.LoadImage(0));
     EXPECT_EQ(library.Error(), "Open GLib(lazy.glb)Err!");
+}
+
+// A library whose pictures carry words has an English copy in Graphics/en/: in English both its
+// directory and its pixels (read on first use) come from the copy, in Chinese from the file
+// itself; the library keeps the plain name either way.
+TEST_F(ImageLibraryTest, EnglishReadsTheEnglishCopyOfALibraryAndChineseTheLibraryItself) {
+    GlbImage chinese = Image("IDG_WORD", 2, 1);
+    GlbImage english = Image("IDG_WORD", 3, 1);
+    english.pixels = {0x0111, 0x0222, 0x0333};
+    WriteFile("words.glb", Glb({chinese}));
+    std::filesystem::create_directories(root_ / "Graphics" / "en");
+    WriteFile("en/words.glb", Glb({english}));
+    for (Language language : {Language::kChinese, Language::kEnglish}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        SetLanguage(language);
+        ImageLibrary library("words.glb");
+        ASSERT_TRUE(library.Ok()) << library.Error();
+        const GlbImage& want = language == Language::kEnglish ? english : chinese;
+        ASSERT_NE(library.Find("IDG_WORD"), nullptr);
+        EXPECT_EQ(library.Find("IDG_WORD")->width, want.width);
+        EXPECT_EQ(library.GetImagePixel(0, 0, 1, 0), want.pixels[1]);
+        EXPECT_EQ(library.FileName(), "words.glb");
+        EXPECT_EQ(FindLibrary("WORDS.GLB"), &library);
+    }
+    SetLanguage(Language::kChinese);
 }
 
 // Damaged files: the directory is refused or the picture does not load; nothing is read outside

@@ -6,6 +6,7 @@
 
 #include "../data/test_util.h"
 #include "../shell/shell_fixture.h"
+#include "data/language.h"
 #include "data/paths.h"
 #include "graphics/canvas.h"
 #include "graphics/graphics_state.h"
@@ -174,6 +175,30 @@ TEST_F(VideoTest, PlayVideoResults) {
     EXPECT_EQ(platform_->FramesPresented(), 30u);
     EXPECT_GE(platform_->Milliseconds() - start, 1933u + 10u);
     EXPECT_LT(platform_->Milliseconds() - start, 2100u);
+}
+
+// A video with words has an English copy in Movies/en/: English opens it, Chinese never does,
+// and a video without a copy is the same in both.
+TEST_F(VideoTest, EnglishOpensTheEnglishCopyOfAVideoAndChineseTheVideoItself) {
+    Save("words.avi", Video16(3, 8, 6));
+    Save("en/words.avi", Video16(5, 8, 6));
+    Save("plain.avi", Video16(2, 8, 6));
+    struct Case {
+        Language language;
+        const char* name;
+        int frames;
+    } cases[] = {{Language::kChinese, "words.avi", 3},
+                 {Language::kEnglish, "words.avi", 5},
+                 {Language::kEnglish, "plain.avi", 2},
+                 {Language::kChinese, "plain.avi", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.language == Language::kEnglish ? " en" : " zh"));
+        SetLanguage(c.language);
+        VideoClip clip;
+        ASSERT_TRUE(clip.Open(c.name)) << clip.Error();
+        EXPECT_EQ(clip.FrameCount(), c.frames);
+    }
+    SetLanguage(Language::kChinese);
 }
 
 TEST_F(VideoTest, LateFramesAreSkipped) {

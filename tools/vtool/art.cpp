@@ -108,7 +108,7 @@ std::vector<Canvas24> ButtonFrames(Fonts& fonts, int w, int h, const std::string
     std::vector<Canvas24> frames;
     int mw = 0, mh = 0;
     std::vector<uint8_t> mask;
-    if (!caption.empty()) mask = fonts.Render(caption, textSize, &mw, &mh);
+    if (!caption.empty()) mask = fonts.Render(caption, textSize, &mw, &mh, w - 8);
     const double radius = std::min(w, h) * (arrow ? 0.5 : 0.3);
     for (int look = 0; look < 4; ++look) {
         Canvas24 c(w, h);
@@ -659,7 +659,8 @@ std::vector<GlbImage> OptionLibrary(Fonts& fonts) {
         }
     }
     int mw = 0, mh = 0;
-    std::vector<uint8_t> mask = fonts.Render("选项", 24, &mw, &mh);
+    // The language button sits at the top right: an English word keeps clear of it.
+    std::vector<uint8_t> mask = fonts.Render("选项", 24, &mw, &mh, 72);
     DrawLabel(c, mask, mw, mh, (w - mw) / 2, 14, kGoldLight, kGold, kLacquerDark, true);
     const struct { int x, y, width; } grooves[] = {{28, 152, 164}, {28, 204, 164}, {90, 230, 84}};
     for (const auto& g : grooves) {
@@ -672,6 +673,7 @@ std::vector<GlbImage> OptionLibrary(Fonts& fonts) {
 }
 
 bool Write(const std::vector<GlbImage>& images, const std::filesystem::path& path) {
+    if (!CheckPictureWords()) return false;
     std::vector<uint8_t> bytes;
     std::string error;
     if (!graphics::WriteGlb(images, &bytes, &error)) {
@@ -685,8 +687,11 @@ bool Write(const std::vector<GlbImage>& images, const std::filesystem::path& pat
     return true;
 }
 
-int RunArt(const Args& args) {
-    if (args.size() != 1 && args.size() != 2) return Fail("usage: vtool art OUTDIR [LIBRARY]");
+int RunArt(const Args& given) {
+    Args args = given;
+    if (!TakeEnglishOption(&args)) return 1;
+    if (args.size() != 1 && args.size() != 2)
+        return Fail("usage: vtool art OUTDIR [LIBRARY] [--english WORDS.txt]");
     const std::string only = args.size() == 2 ? args[1] : std::string();
     auto wanted = [&](const char* name) { return only.empty() || only == name; };
     Fonts fonts;
@@ -703,8 +708,9 @@ int RunArt(const Args& args) {
 }
 
 VTOOL_COMMAND(
-    art, "art", "OUTDIR [LIBRARY]",
-    "draws the interface pictures into NNel2Public.GLB, SgMsgBK.GLB, SgAtom.GLB and SgOption.GLB",
+    art, "art", "OUTDIR [LIBRARY] [--english WORDS.txt]",
+    "draws the interface pictures into NNel2Public.GLB, SgMsgBK.GLB, SgAtom.GLB and SgOption.GLB "
+    "(with --english their words in English)",
     RunArt);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/image_library.h"
+#include "picture_words.h"
 
 namespace velmora::vtool::paint {
 
@@ -23,6 +24,12 @@ struct Rgb {
 };
 
 inline constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+// The English words are painted in the family of the game's English fonts: DejaVu Sans, bold for
+// plaques and titles, condensed bold where a word needs the room.
+inline constexpr const char* kLatinBoldFont =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+inline constexpr const char* kLatinNarrowFont =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
 
 inline constexpr Rgb kParchment{239, 217, 192};
 inline constexpr Rgb kParchmentDark{206, 176, 140};
@@ -72,25 +79,51 @@ struct Canvas24 {
 
 class Fonts {
   public:
+    // Painting English (CurrentPictureWords()), the Latin faces are opened as well.
     Fonts() {
         if (FT_Init_FreeType(&library_) != 0) return;
         if (FT_New_Face(library_, kCjkFont, 0, &face_) != 0) face_ = nullptr;
+        if (!CurrentPictureWords().English()) return;
+        if (FT_New_Face(library_, kLatinBoldFont, 0, &bold_) != 0) bold_ = nullptr;
+        if (FT_New_Face(library_, kLatinNarrowFont, 0, &narrow_) != 0) narrow_ = nullptr;
     }
     ~Fonts() {
-        if (face_) FT_Done_Face(face_);
+        for (FT_Face face : {face_, bold_, narrow_})
+            if (face) FT_Done_Face(face);
         if (library_) FT_Done_FreeType(library_);
     }
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
-    bool Ok() const { return face_ != nullptr; }
+    bool Ok() const {
+        return face_ != nullptr &&
+               (!CurrentPictureWords().English() || (bold_ != nullptr && narrow_ != nullptr));
+    }
 
-    // Coverage mask of a UTF-8 text at a pixel size; width and height of the mask returned.
-    std::vector<uint8_t> Render(const std::string& utf8, int size, int* width, int* height) {
+    // Coverage mask of a UTF-8 word at a pixel size; width and height of the mask returned. In
+    // English the word's English form, at most maxWidth pixels wide when that is given: the size
+    // steps down, then the narrow face, to at least 8 pixels.
+    std::vector<uint8_t> Render(const std::string& utf8, int size, int* width, int* height,
+                                int maxWidth = 0) {
+        if (!CurrentPictureWords().English()) return RenderWith(face_, utf8, size, width, height);
+        const std::string english = CurrentPictureWords()(utf8);
+        std::vector<uint8_t> mask;
+        for (FT_Face face : {bold_, narrow_}) {
+            for (int s = size; s >= 8; --s) {
+                mask = RenderWith(face, english, s, width, height);
+                if (maxWidth <= 0 || *width <= maxWidth) return mask;
+            }
+        }
+        return mask;
+    }
+
+  private:
+    std::vector<uint8_t> RenderWith(FT_Face face, const std::string& utf8, int size, int* width,
+                                    int* height) {
         std::vector<uint32_t> codes = Decode(utf8);
-        FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size));
-        const int ascent = static_cast<int>(face_->size->metrics.ascender >> 6);
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+        const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
         const int total =
-            static_cast<int>((face_->size->metrics.ascender - face_->size->metrics.descender) >> 6);
+            static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
         int pen = 0;
         struct Glyph {
             int x, top, w, rows;
@@ -98,10 +131,10 @@ class Fonts {
         };
         std::vector<Glyph> glyphs;
         for (uint32_t code : codes) {
-            if (FT_Load_Char(face_, code, FT_LOAD_RENDER) != 0) continue;
-            const FT_Bitmap& b = face_->glyph->bitmap;
-            Glyph g{pen + face_->glyph->bitmap_left,
-                    ascent - face_->glyph->bitmap_top,
+            if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) continue;
+            const FT_Bitmap& b = face->glyph->bitmap;
+            Glyph g{pen + face->glyph->bitmap_left,
+                    ascent - face->glyph->bitmap_top,
                     static_cast<int>(b.width),
                     static_cast<int>(b.rows),
                     {}};
@@ -109,7 +142,7 @@ class Fonts {
                 for (int c = 0; c < g.w; ++c) g.c.push_back(b.buffer[r * b.pitch + c]);
             }
             glyphs.push_back(std::move(g));
-            pen += static_cast<int>(face_->glyph->advance.x >> 6);
+            pen += static_cast<int>(face->glyph->advance.x >> 6);
         }
         *width = std::max(1, pen);
         *height = std::max(1, total);
@@ -127,7 +160,6 @@ class Fonts {
         return mask;
     }
 
-  private:
     static std::vector<uint32_t> Decode(const std::string& s) {
         std::vector<uint32_t> out;
         for (size_t i = 0; i < s.size();) {
@@ -142,6 +174,8 @@ class Fonts {
     }
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
+    FT_Face bold_ = nullptr;
+    FT_Face narrow_ = nullptr;
 };
 
 // Draws a text mask onto a picture with an outline and a drop shadow.

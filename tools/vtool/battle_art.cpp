@@ -812,7 +812,7 @@ std::vector<GlbImage> WarFrameImages() {
             SetC(cr, kGoldDark);
             cairo_set_line_width(cr, 1);
             cairo_stroke(cr);
-            GoldText(cr, "气", 15, cx, cy + 6);
+            GoldText(cr, "气", 15, cx, cy + 6, 2 * r - 8);
         }));
     out.push_back(Image("IDG_TOPTIMER", timer, 0, 0));
     // The move marker: gold chevrons closing in on the point and fading.
@@ -990,8 +990,9 @@ std::vector<GlbImage> ActButtonImages(const std::string& content) {
         out.push_back(Image(Utf8ToGbk(name), {Icon(paint)}, 0, 0));
     };
     auto glyph = [](const std::string& utf8, double size) {
-        return
-            [utf8, size](cairo_t* cr) { GoldText(cr, utf8.c_str(), size, 16, 16 + size * 0.38); };
+        return [utf8, size](cairo_t* cr) {
+            GoldText(cr, utf8.c_str(), size, 16, 16 + size * 0.38, 28);
+        };
     };
     // Back (or run away): a gold arrow turning back.
     add("IDG_CANCEL", [](cairo_t* cr) {
@@ -1155,7 +1156,9 @@ int Screen(const std::string& data, const std::string& mapName, const std::strin
     return 0;
 }
 
-int RunBattleArt(const Args& args) {
+int RunBattleArt(const Args& given) {
+    Args args = given;
+    if (!TakeEnglishOption(&args)) return 1;
     if (args.size() == 2 && args[0] == "--sheet") return Sheet(args[1]);
     if (args.size() == 4 && args[0] == "--screen") return Screen(args[1], args[2], args[3]);
     std::vector<GlbImage> images;
@@ -1171,11 +1174,12 @@ int RunBattleArt(const Args& args) {
     } else {
         return Fail(
             "usage: vtool battleart sgact|sgWarFrame|ActPublic OUT.glb | SgActBtnLib "
-            "CONTENT_WORLD OUT.glb | --sheet OUT.png");
+            "CONTENT_WORLD OUT.glb [--english WORDS.txt] | --sheet OUT.png");
     }
     std::vector<uint8_t> bytes;
     std::string error;
     if (!graphics::WriteGlb(images, &bytes, &error)) return Fail(error);
+    if (!CheckPictureWords()) return 1;
     if (!WriteFile(args.back(), bytes)) return Fail("cannot write " + args.back());
     std::cout << args[0] << ": " << images.size() << " pictures\n";
     return 0;
@@ -1306,12 +1310,12 @@ void CheckBattlePictures(CheckReport& report) {
 
 VTOOL_DATA_CHECK(battle_pictures, "battle pictures", CheckBattlePictures);
 
-VTOOL_COMMAND(
-    battleart, "battleart",
-    "sgact|sgWarFrame|ActPublic OUT.glb | SgActBtnLib CONTENT_WORLD OUT.glb | --sheet OUT.png | "
-    "--screen DATA MAP OUT.png",
-    "draws the battle's units, missiles and effects (sgact.glb), or their contact sheet",
-    RunBattleArt);
+VTOOL_COMMAND(battleart, "battleart",
+              "sgact|sgWarFrame|ActPublic OUT.glb | SgActBtnLib CONTENT_WORLD OUT.glb [--english "
+              "WORDS.txt] | "
+              "--sheet OUT.png | --screen DATA MAP OUT.png",
+              "draws the battle's units, missiles and effects (sgact.glb), or their contact sheet",
+              RunBattleArt);
 
 }  // namespace
 }  // namespace velmora::vtool

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graphics/image_library.h"
+#include "picture_words.h"
 
 namespace velmora::vtool::kit {
 
@@ -385,12 +386,20 @@ inline void LacquerBand(cairo_t* cr, double x, double y, double w, double h) {
     cairo_stroke(cr);
 }
 
-inline void GoldText(cairo_t* cr, const char* utf8, double size, double cx, double baseline) {
-    cairo_select_font_face(cr, "WenQuanYi Zen Hei", CAIRO_FONT_SLANT_NORMAL,
-                           CAIRO_FONT_WEIGHT_BOLD);
+// In English the word's English form, made smaller until it is at most maxWidth wide when that is
+// given.
+inline void GoldText(cairo_t* cr, const char* chinese, double size, double cx, double baseline,
+                     double maxWidth = 0) {
+    const std::string word = CurrentPictureWords()(chinese);
+    const char* utf8 = word.c_str();
+    cairo_select_font_face(cr, PictureFont(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, utf8, &e);
+    if (CurrentPictureWords().English() && maxWidth > 0 && e.x_advance > maxWidth) {
+        cairo_set_font_size(cr, size * maxWidth / e.x_advance);
+        cairo_text_extents(cr, utf8, &e);
+    }
     const double x = cx - e.x_advance / 2;
     cairo_move_to(cr, x, baseline);
     cairo_text_path(cr, utf8);

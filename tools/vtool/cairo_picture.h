@@ -11,10 +11,11 @@
 
 #include "graphics/image_library.h"
 #include "gui/map_source.h"
+#include "picture_words.h"
 
 namespace velmora::vtool {
 
-// The font of every caption drawn with Cairo.
+// The font of every caption drawn with Cairo (PictureFont() where a word may be English).
 inline constexpr const char* kFont = "WenQuanYi Zen Hei";
 
 // A Cairo picture that becomes a library image.
@@ -86,16 +87,28 @@ inline void Ink(cairo_t* cr, int r, int g, int b, double alpha = 1) {
     cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, alpha);
 }
 
+// A word centred on centreX (its English form when painting English).
 inline void Text(cairo_t* cr, const char* utf8, double size, double centreX, double baseline, int r,
                  int g, int b, bool bold = false) {
-    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
+    const std::string word = CurrentPictureWords()(utf8);
+    cairo_select_font_face(cr, PictureFont(), CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
-    cairo_text_extents(cr, utf8, &e);
+    cairo_text_extents(cr, word.c_str(), &e);
+    // An English word longer than the room the picture has on both sides of its centre is made
+    // smaller to fit.
+    if (CurrentPictureWords().English()) {
+        const double width = cairo_image_surface_get_width(cairo_get_target(cr));
+        const double room = 2 * std::min(centreX, width - centreX) - 8;
+        if (room > 0 && e.x_advance > room) {
+            cairo_set_font_size(cr, size * room / e.x_advance);
+            cairo_text_extents(cr, word.c_str(), &e);
+        }
+    }
     cairo_move_to(cr, centreX - e.x_advance / 2, baseline);
     Ink(cr, r, g, b);
-    cairo_show_text(cr, utf8);
+    cairo_show_text(cr, word.c_str());
 }
 
 inline void Sun(cairo_t* cr, double x, double y, double radius, int r, int g, int b) {

@@ -254,7 +254,8 @@ void Parchment(graphics::Canvas555& c) {
 constexpr int kLabelSlot = 0;
 
 void Label(graphics::Canvas555& c, int x, int y, const char* utf8) {
-    text::DrawText(c, kLabelSlot, x, y, Utf8ToGbk(utf8).c_str(), c.MakeColour(130, 36, 26));
+    text::DrawText(c, kLabelSlot, x, y, Utf8ToGbk(CurrentPictureWords()(utf8)).c_str(),
+                   c.MakeColour(130, 36, 26));
 }
 
 std::vector<Pixel> TopDown(const graphics::Canvas555& c) {
@@ -462,8 +463,11 @@ void EraPictures(std::vector<GlbImage>* images) {
     }
 }
 
-int RunCrafArt(const Args& args) {
-    if (args.size() != 3) return Fail("usage: vtool crafart MINIMAP.png FONT.mix OUT.glb");
+int RunCrafArt(const Args& given) {
+    Args args = given;
+    if (!TakeEnglishOption(&args)) return 1;
+    if (args.size() != 3)
+        return Fail("usage: vtool crafart MINIMAP.png FONT.mix OUT.glb [--english WORDS.txt]");
     std::vector<uint8_t> font;
     if (!ReadFile(args[1], &font)) return Fail("cannot read " + args[1]);
     std::vector<GlbImage> images;
@@ -516,6 +520,7 @@ int RunCrafArt(const Args& args) {
     graphics::ImageLibrary check("sgcraf.glb", out);
     if (!check.Ok()) return Fail("the built library does not read back: " + check.Error());
     text::FreeFont(kLabelSlot);
+    if (!CheckPictureWords()) return 1;
     if (!WriteFile(args[2], out)) return Fail("cannot write " + args[2]);
     std::cout << "sgcraf: " << images.size() << " pictures\n";
     return 0;
@@ -651,7 +656,7 @@ void CheckNamedPictures(CheckReport& report) {
 
 VTOOL_DATA_CHECK(craf_pictures, "map sprite and panel pictures", CheckNamedPictures);
 
-VTOOL_COMMAND(crafart, "crafart", "MINIMAP.png FONT.mix OUT.glb",
+VTOOL_COMMAND(crafart, "crafart", "MINIMAP.png FONT.mix OUT.glb [--english WORDS.txt]",
               "draws the strategic map's library: mini-map, corps, flags and status bars",
               RunCrafArt);
 

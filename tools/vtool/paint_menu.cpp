@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/map_source.h"
+#include "picture_words.h"
 #include "vtool.h"
 
 namespace velmora::vtool {
@@ -70,22 +71,29 @@ void Colour(cairo_t* cr, int r, int g, int b, double a = 1) {
     cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, a);
 }
 
-// Text centred on x with its baseline at y, in the given size, bold.
-void Centred(cairo_t* cr, const char* utf8, double size, double x, double baseline) {
-    cairo_select_font_face(cr, "WenQuanYi Zen Hei", CAIRO_FONT_SLANT_NORMAL,
+// Text centred on x with its baseline at y, in the given size, bold; in English the word's English
+// form, made smaller until it is at most maxWidth wide when that is given.
+void Centred(cairo_t* cr, const char* utf8, double size, double x, double baseline,
+             double maxWidth = 0, const char* family = nullptr) {
+    const std::string word = CurrentPictureWords()(utf8);
+    cairo_select_font_face(cr, family ? family : PictureFont(), CAIRO_FONT_SLANT_NORMAL,
                            CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
-    cairo_text_extents(cr, utf8, &e);
+    cairo_text_extents(cr, word.c_str(), &e);
+    if (CurrentPictureWords().English() && maxWidth > 0 && e.x_advance > maxWidth) {
+        cairo_set_font_size(cr, size * maxWidth / e.x_advance);
+        cairo_text_extents(cr, word.c_str(), &e);
+    }
     cairo_move_to(cr, x - e.x_advance / 2, baseline);
-    cairo_text_path(cr, utf8);
+    cairo_text_path(cr, word.c_str());
 }
 
 // The game's name in gold on the seal band, written with Cairo and laid over the picture.
 void DrawTitle(RgbaPicture* p) {
     Overlay(p, 174, 64, 292, 82, [](cairo_t* cr) {
         Colour(cr, 250, 224, 130);
-        Centred(cr, "三 国", 40, 146, 44);
+        Centred(cr, "三 国", 40, 146, 44, 276);
         cairo_fill(cr);
         Colour(cr, 226, 186, 96);
         Centred(cr, "V E L M O R A", 16, 146, 70);
@@ -268,7 +276,12 @@ RgbaPicture Button(int emblem, const char* caption, const std::vector<ButtonFram
                 break;
         }
         Overlay(&p, f * 180, 0, 180, 44, [&](cairo_t* cr) {
-            Centred(cr, caption, 19, 108, 30 + look.pressed);
+            // English words are longer: a little smaller and narrower, in the room right of the
+            // emblem, all four alike.
+            if (CurrentPictureWords().English())
+                Centred(cr, caption, 15, 115, 28 + look.pressed, 112, "DejaVu Sans Condensed");
+            else
+                Centred(cr, caption, 19, 108, 30 + look.pressed);
             Colour(cr, 60, 20, 12);
             cairo_set_line_width(cr, 3);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -332,10 +345,14 @@ RgbaPicture SmallButton(int emblem) {
     return p;
 }
 
-int PaintMenu(const Args& args) {
-    if (args.size() != 2) return Fail("usage: vtool paint-menu SOURCE.txt OUT_DIR");
+int PaintMenu(const Args& given) {
+    Args args = given;
+    if (!TakeEnglishOption(&args)) return 1;
+    if (args.size() != 2)
+        return Fail("usage: vtool paint-menu SOURCE.txt OUT_DIR [--english WORDS.txt]");
     std::vector<uint8_t> source;
     if (!ReadFile(args[0], &source)) return Fail("cannot read " + args[0]);
+    if (std::string why; !PictureWordsInTips(&source, &why)) return Fail(args[0] + ": " + why);
     const std::string& out = args[1];
     bool ok = WritePngFile(out + "/menu_background.png", Background()) &&
               WritePngFile(out + "/menu_new.png", Button(0, "新的征程", kRisingFrames)) &&
@@ -346,11 +363,12 @@ int PaintMenu(const Args& args) {
     for (int i = 0; i < 3; ++i) {
         ok = ok && WritePngFile(out + "/menu_" + small[i] + ".png", SmallButton(i));
     }
+    if (!CheckPictureWords()) return 1;
     ok = ok && WriteFile(out + "/mainface.txt", source);
     return ok ? 0 : Fail("cannot write the menu pictures in " + out);
 }
 
-VTOOL_COMMAND(paint_menu, "paint-menu", "SOURCE.txt OUT_DIR",
+VTOOL_COMMAND(paint_menu, "paint-menu", "SOURCE.txt OUT_DIR [--english WORDS.txt]",
               "paints the main menu pictures and puts its map source next to them", PaintMenu);
 
 }  // namespace

@@ -692,11 +692,15 @@ RgbaPicture PlateFrames(const std::string& label) {
         cairo_rectangle(cr, x0 + 5.5, 4.5, kPlateWidth - 11, kPlateHeight - 9);
         cairo_stroke(cr);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-        cairo_select_font_face(cr, "WenQuanYi Zen Hei", CAIRO_FONT_SLANT_NORMAL,
-                               CAIRO_FONT_WEIGHT_BOLD);
+        cairo_select_font_face(cr, PictureFont(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
         cairo_set_font_size(cr, 16);
         cairo_text_extents_t e;
         cairo_text_extents(cr, label.c_str(), &e);
+        // An English word too long for the plate is made smaller to fit inside its gold line.
+        if (e.x_advance > kPlateWidth - 16) {
+            cairo_set_font_size(cr, 16.0 * (kPlateWidth - 16) / e.x_advance);
+            cairo_text_extents(cr, label.c_str(), &e);
+        }
         Rgb(cr, 250, 220, 130);
         cairo_move_to(cr, x0 + (kPlateWidth - e.x_advance) / 2, 19 + (f == 2));
         cairo_show_text(cr, label.c_str());
@@ -707,8 +711,11 @@ RgbaPicture PlateFrames(const std::string& label) {
     return picture;
 }
 
-int PaintTown(const Args& args) {
-    if (args.size() != 2) return Fail("usage: vtool paint-town SOURCE.txt OUT_DIR");
+int PaintTown(const Args& given) {
+    Args args = given;
+    if (!TakeEnglishOption(&args)) return 1;
+    if (args.size() != 2)
+        return Fail("usage: vtool paint-town SOURCE.txt OUT_DIR [--english WORDS.txt]");
     std::vector<uint8_t> source;
     if (!ReadFile(args[0], &source)) return Fail("cannot read " + args[0]);
     const std::string text(source.begin(), source.end());
@@ -718,13 +725,16 @@ int PaintTown(const Args& args) {
     bool ok = WritePngFile(out + "/town_background.png", Background(640, 380, plates));
     for (const Plate& p : plates) {
         if (p.label.empty()) return Fail(args[0] + ": no #label line for " + p.name);
-        ok = ok && WritePngFile(out + "/town_" + p.name + ".png", PlateFrames(p.label));
+        ok = ok && WritePngFile(out + "/town_" + p.name + ".png",
+                                PlateFrames(CurrentPictureWords()(p.label)));
     }
+    if (std::string why; !PictureWordsInTips(&source, &why)) return Fail(args[0] + ": " + why);
+    if (!CheckPictureWords()) return 1;
     ok = ok && WriteFile(out + "/town.txt", source);
     return ok ? 0 : Fail("cannot write the town pictures in " + out);
 }
 
-VTOOL_COMMAND(paint_town, "paint-town", "SOURCE.txt OUT_DIR",
+VTOOL_COMMAND(paint_town, "paint-town", "SOURCE.txt OUT_DIR [--english WORDS.txt]",
               "paints the town scene's pictures and puts its map source next to them", PaintTown);
 
 }  // namespace

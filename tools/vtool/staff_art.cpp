@@ -157,8 +157,10 @@ const Photo kPhotos[] = {
     {{24, 32, 64}, {60, 80, 120}, false, River},
 };
 
-int StaffArt(const Args& args) {
-    if (args.size() != 1) return Fail("usage: vtool staff-art OUT.glb");
+int StaffArt(const Args& given) {
+    Args args = given;
+    if (!TakeEnglishOption(&args)) return 1;
+    if (args.size() != 1) return Fail("usage: vtool staff-art OUT.glb [--english WORDS.txt]");
     std::vector<graphics::GlbImage> images = {Background()};
     for (const Photo& photo : kPhotos) {
         Picture pic(kPhotoWidth, kPhotoHeight);
@@ -170,6 +172,7 @@ int StaffArt(const Args& args) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!graphics::WriteGlb(images, &bytes, &error)) return Fail(error);
+    if (!CheckPictureWords()) return 1;
     if (!WriteFile(args[0], bytes)) return Fail("cannot write " + args[0]);
     return 0;
 }
@@ -206,7 +209,7 @@ void CheckStaffLibrary(CheckReport& report) {
 
 VTOOL_DATA_CHECK(staff_art, "staff pictures", CheckStaffLibrary);
 
-VTOOL_COMMAND(staff_art, "staff-art", "OUT.glb",
+VTOOL_COMMAND(staff_art, "staff-art", "OUT.glb [--english WORDS.txt]",
               "draws the staff screen's background and slide-show pictures", StaffArt);
 
 }  // namespace

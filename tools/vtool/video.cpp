@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "media/avi_file.h"
+#include "picture_words.h"
 #include "vtool.h"
 
 namespace velmora::vtool {
@@ -76,15 +77,30 @@ class Painter {
     // Begins a frame: no path left from the last one.
     void NewFrame() { cairo_new_path(cr_); }
 
-    // A text centred on x with its baseline at y.
+    // A word centred on x with its baseline at y: in English its English form in DejaVu Sans,
+    // made smaller when it is wider than four fifths of the picture.
     void Text(const std::string& utf8, double size, double x, double y, double r, double g,
+              double b, double a) {
+        if (!CurrentPictureWords().English()) return Draw(utf8, size, x, y, r, g, b, a);
+        const std::string word = CurrentPictureWords()(utf8);
+        cairo_save(cr_);
+        cairo_select_font_face(cr_, PictureFont(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr_, size);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr_, word.c_str(), &e);
+        if (e.width > w_ * 0.8) size = size * w_ * 0.8 / e.width;
+        Draw(word, size, x, y, r, g, b, a);
+        cairo_restore(cr_);
+    }
+    // A text as it is, in the font set now (a seal's characters stay in any language).
+    void Draw(const std::string& text, double size, double x, double y, double r, double g,
               double b, double a) {
         cairo_set_font_size(cr_, size);
         cairo_text_extents_t e;
-        cairo_text_extents(cr_, utf8.c_str(), &e);
+        cairo_text_extents(cr_, text.c_str(), &e);
         cairo_set_source_rgba(cr_, r, g, b, a);
         cairo_move_to(cr_, x - e.width / 2 - e.x_bearing, y);
-        cairo_show_text(cr_, utf8.c_str());
+        cairo_show_text(cr_, text.c_str());
     }
 
     // The picture as a frame of the AVI file, rows bottom-up: blue-green-red rows padded to four
@@ -186,7 +202,7 @@ void DrawWelcome(Painter& p, double t) {
     cairo_set_source_rgba(cr, 0.98, 0.85, 0.45, seal);
     cairo_rectangle(cr, w / 2 - 29, 325, 58, 58);
     cairo_stroke(cr);
-    p.Text("三国", 26, w / 2, 364, 1, 0.95, 0.85, seal);
+    p.Draw("三国", 26, w / 2, 364, 1, 0.95, 0.85, seal);
 }
 
 // A layer of hills across the whole width: base line y, waves of the given height and length.
@@ -470,8 +486,10 @@ const VideoRecipe kVideos[] = {
     {"T_1", 160, 120, 16, 15, 12, false, DrawFlash, nullptr},
 };
 
-int RunVideo(const Args& args) {
-    if (args.size() != 2) return Fail("usage: vtool video NAME OUT.avi");
+int RunVideo(const Args& given) {
+    Args args = given;
+    if (!TakeEnglishOption(&args)) return 1;
+    if (args.size() != 2) return Fail("usage: vtool video NAME OUT.avi [--english WORDS.txt]");
     const VideoRecipe* recipe = nullptr;
     for (const VideoRecipe& r : kVideos) {
         if (args[0] == r.name) recipe = &r;
@@ -495,12 +513,13 @@ int RunVideo(const Args& args) {
         content.wave = {1, 1, kSoundRate, kSoundRate * 2, 2, 16};
         content.pcm = recipe->sound(static_cast<double>(recipe->frames) / recipe->fps);
     }
+    if (!CheckPictureWords()) return 1;
     std::vector<uint8_t> bytes = media::EncodeAvi(content);
     if (bytes.empty() || !WriteFile(args[1], bytes)) return Fail("cannot write " + args[1]);
     return 0;
 }
 
-VTOOL_COMMAND(video, "video", "kxLogo|welcome|win|over|T_1 OUT.avi",
+VTOOL_COMMAND(video, "video", "kxLogo|welcome|win|over|T_1 OUT.avi [--english WORDS.txt]",
               "draws one of the game's videos and writes it as an uncompressed AVI file", RunVideo);
 
 // --- vtool info

@@ -758,8 +758,8 @@ void PaintCouncil(cairo_t* cr, const std::vector<GlbImage>& fighters) {
     LacquerBand(cr, 0, 426, 640, 5);
     for (int k = 0; k < 4; ++k)
         Well(cr, kButtonX[k] - 2, kButtonY - 2, kButtonW + 4, kButtonH + 4, {20, 12, 8});
-    GoldText(cr, "两军阵前", 18, 72, 466);
-    GoldText(cr, "决一死战", 18, 568, 466);
+    GoldText(cr, "两军阵前", 18, 72, 466, 132);
+    GoldText(cr, "决一死战", 18, 568, 466, 132);
 }
 
 // A council button: a lacquer plaque with a gold rim and caption on the bar behind it; normal,
@@ -797,18 +797,24 @@ Frame CouncilButton(cairo_surface_t* background, int x, const char* caption, int
         SetC(cr, look == 3 ? Colour{170, 160, 150} : look == 1 ? kGoldLight : kGold);
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
+        const double room = kButtonW - 10;
         if (look == 3) {
-            cairo_select_font_face(cr, "WenQuanYi Zen Hei", CAIRO_FONT_SLANT_NORMAL,
+            const std::string word = CurrentPictureWords()(caption);
+            cairo_select_font_face(cr, PictureFont(), CAIRO_FONT_SLANT_NORMAL,
                                    CAIRO_FONT_WEIGHT_BOLD);
             cairo_set_font_size(cr, 15);
             cairo_text_extents_t e;
-            cairo_text_extents(cr, caption, &e);
+            cairo_text_extents(cr, word.c_str(), &e);
+            if (e.x_advance > room) {
+                cairo_set_font_size(cr, 15 * room / e.x_advance);
+                cairo_text_extents(cr, word.c_str(), &e);
+            }
             cairo_move_to(cr, kButtonW / 2.0 - e.x_advance / 2, 20.5);
             SetC(cr, {190, 180, 170});
-            cairo_show_text(cr, caption);
+            cairo_show_text(cr, word.c_str());
             return;
         }
-        GoldText(cr, caption, 15, kButtonW / 2.0 + d, 20.5 + d);
+        GoldText(cr, caption, 15, kButtonW / 2.0 + d, 20.5 + d, room);
     });
 }
 
@@ -1367,7 +1373,9 @@ int FighterSheet(const std::string& path) {
     return ok ? 0 : Fail("cannot write " + path);
 }
 
-int RunWarArt(const Args& args) {
+int RunWarArt(const Args& given) {
+    Args args = given;
+    if (!TakeEnglishOption(&args)) return 1;
     if (args.size() == 2 && args[0] == "--arena") return PaintArena(args[1]);
     if (args.size() == 2 && args[0] == "--sheet") return FighterSheet(args[1]);
     if (args.size() == 3 && args[0] == "--council") return CouncilMockup(args[1], args[2]);
@@ -1386,16 +1394,18 @@ int RunWarArt(const Args& args) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!graphics::WriteGlb(images, &bytes, &error)) return Fail(error);
+    if (!CheckPictureWords()) return 1;
     if (!WriteFile(args.back(), bytes)) return Fail("cannot write " + args.back());
     std::cout << args[0] << ": " << images.size() << " pictures\n";
     return 0;
 }
 
-VTOOL_COMMAND(warart, "warart",
-              "sgWarSel|sgGsWar OUT.glb | --arena OUT_DIR | --sheet OUT.png | "
-              "--council|--duel|--boxes DATA OUT.png",
-              "draws the war council's and the duel's pictures, the duel's arena, or looks at them",
-              RunWarArt);
+VTOOL_COMMAND(
+    warart, "warart",
+    "sgWarSel|sgGsWar OUT.glb [--english WORDS.txt] | --arena OUT_DIR | --sheet OUT.png | "
+    "--council|--duel|--boxes DATA OUT.png",
+    "draws the war council's and the duel's pictures, the duel's arena, or looks at them",
+    RunWarArt);
 
 }  // namespace
 }  // namespace velmora::vtool

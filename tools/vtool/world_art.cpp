@@ -21,6 +21,7 @@
 #include "data/byte_io.h"
 #include "graphics/canvas.h"
 #include "graphics/image_library.h"
+#include "picture_words.h"
 #include "platform/gbk.h"
 #include "platform/png_writer.h"
 #include "text/canvas_text.h"
@@ -799,9 +800,12 @@ const char* const kIconLabels[] = {"年龄", "士气",   "级别",   "经验",  
                                    "命",   "气",     "刀",     "枪",     "弓",   "投石", "弩",
                                    "军团", "城",     "将",     "俘虏",   "金钱", "粮"};
 
-int RunWorldArt(const Args& args) {
+int RunWorldArt(const Args& given) {
+    Args args = given;
+    if (!TakeEnglishOption(&args)) return 1;
     const char* usage =
-        "usage: vtool worldart GAMEDATA.dat sgheader|SgObject|sgicon OUT.glb\n"
+        "usage: vtool worldart GAMEDATA.dat sgheader|SgObject|sgicon OUT.glb [--english "
+        "WORDS.txt]\n"
         "       vtool worldart --sheet GAMEDATA.dat FONT.mix OUT.png [COUNT]";
     bool sheet = !args.empty() && args[0] == "--sheet";
     if (sheet ? (args.size() != 4 && args.size() != 5) : args.size() != 3) return Fail(usage);
@@ -868,7 +872,8 @@ int RunWorldArt(const Args& args) {
             if (!c.Create(16, 16)) return Fail("out of memory");
             std::string gbk = Utf8ToGbk(label);
             Dice d(static_cast<uint32_t>(std::hash<std::string>{}(label)&0xFFFF));
-            DrawIcon(c, gbk, Shade(kRobes[d.Below(7)], 0.9));
+            // In English the seal carries the word's two-letter short form.
+            DrawIcon(c, Utf8ToGbk(CurrentPictureWords()(label)), Shade(kRobes[d.Below(7)], 0.9));
             graphics::GlbImage img;
             img.name = Utf8ToGbk("IDG_") + gbk;
             img.width = 16;
@@ -883,12 +888,14 @@ int RunWorldArt(const Args& args) {
     if (!graphics::WriteGlb(images, &out, &error)) return Fail(error);
     graphics::ImageLibrary check(which + ".glb", out);
     if (!check.Ok()) return Fail("the built library does not read back: " + check.Error());
+    if (!CheckPictureWords()) return 1;
     if (!WriteFile(args[2], out)) return Fail("cannot write " + args[2]);
     std::cout << which << ": " << images.size() << " pictures\n";
     return 0;
 }
 
-VTOOL_COMMAND(worldart, "worldart", "GAMEDATA.dat sgheader|SgObject|sgicon OUT.glb",
+VTOOL_COMMAND(worldart, "worldart",
+              "GAMEDATA.dat sgheader|SgObject|sgicon OUT.glb [--english WORDS.txt]",
               "draws the portraits, town, soldier, treasure and icon pictures of the world",
               RunWorldArt);
 
