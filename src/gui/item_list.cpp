@@ -245,12 +245,17 @@ void ItemList::DrawItem(Canvas& canvas, int l, int t, int r, int b, Item* item) 
         std::string caption = item->text;
         text::MeasureText(captionFont, &tw, &th, caption.c_str());
         // English names are longer than the Chinese ones the cells were made for: one wider
-        // than its cell takes the small letters, and then keeps the initial of a given name.
+        // than its cell takes the small letters, then keeps the initial of a given name, and at
+        // last the family name alone ("Zhuge"), so that it never runs into the next cell.
         if (English() && tw > r - l - 2) {
             captionFont = text::kFontSlotS;
             text::MeasureText(captionFont, &tw, &th, caption.c_str());
             if (tw > r - l - 2) {
                 caption = ShortName(caption);
+                text::MeasureText(captionFont, &tw, &th, caption.c_str());
+            }
+            if (tw > r - l - 2 && caption.find(' ') != std::string::npos) {
+                caption.resize(caption.find(' '));
                 text::MeasureText(captionFont, &tw, &th, caption.c_str());
             }
         }

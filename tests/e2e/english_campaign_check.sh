@@ -57,7 +57,7 @@ SCRIPT
 load "董卓弄权:一百九十年一月十日董卓" "陈留" "洛阳" "张邈" "公元一百九十年一月十日" "陈留" "张辽" \
     > "$scratch/load_zh.vscript"
 run "$scratch/load_zh.vscript" || fail "the save loaded in Chinese (the language chosen in the game)"
-load "Dong Zhuo, Year 190, Month 1, Day 10" "Chenliu" "Luoyang" "Zhang Miao" \
+load "Dong Zhuo's Rule: Year 190, Month 1, Day 10" "Chenliu" "Luoyang" "Zhang Miao" \
     "Year 190, Month 1, Day 10" "Chenliu" "Zhang L." > "$scratch/load_en.vscript"
 run "$scratch/load_en.vscript" --lang en || fail "the save loaded in English"
 
