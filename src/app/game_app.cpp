@@ -389,10 +389,9 @@ bool GameApp::InitInstance() {
     mainWindow_->campaignScenario = options_.campaignScenario;
     mainWindow_->campaignKing = options_.campaignKing;
     mainWindow_->language = options_.language;
-    // The desktop's language chooses on the first start once every screen speaks English; until
-    // then Chinese stays the default for everyone, and English is chosen with --lang or in the
-    // settings.
-    mainWindow_->desktopLanguage = false;
+    // On the first start the desktop's language chooses (LANG beginning with "en" gives
+    // English); scripted headless runs never ask it, so that they play the same everywhere.
+    mainWindow_->desktopLanguage = !options_.headless;
     mainWindow_->startSound = [this] { StartSound(); };
     InstallWarDialogs();
     SeedRandom(options_.haveSeed ? options_.seed : static_cast<uint32_t>(std::time(nullptr)));

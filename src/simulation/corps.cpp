@@ -789,12 +789,15 @@ void Simulation::ApplyBattleResult(int aId, int bId, bool aWon) {
         std::string caughtList;
         for (int gid : caught) {
             const std::string name = Name(*w_.FindGeneral(gid));
-            if (English())
+            if (English()) {
+                // One sentence a line, with no empty line after the last.
+                if (!caughtList.empty()) caughtList += "@r";
                 caughtList += Sentence(playerBeaten ? "OURS_CAPTURED" : "THEIRS_CAPTURED", name);
-            else
+            } else {
                 caughtList +=
                     playerBeaten ? Text("IDS_STR_CAPTURE") + name : name + Text("IDS_STR_CATCH");
-            caughtList += "@r";
+                caughtList += "@r";
+            }
         }
         if (escapees.empty())
             ui_.ShowBox(English() ? Sentence("CORPS_LOST_WHOLE", loser.leader)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/english_format.h"
 #include "platform/gbk.h"
 #include "simulation/rules_util.h"
 #include "simulation/simulation.h"
@@ -31,6 +32,13 @@ const General* PersuaderOf(const World& world, int prisonerId, const Town* town)
     return nullptr;
 }
 
+namespace {
+// An amount as the report writes it: with thousands separated in English ("10,500").
+std::string Amount(int n) {
+    return English() ? FormatNumber(n) : std::to_string(n);
+}
+}  // namespace
+
 std::string ExpeditionReport(const std::string& townName, const std::string& corpsName,
                              int generals, int money, int food, int prisoners, int foodDays) {
     char buffer[64];
@@ -46,15 +54,16 @@ std::string ExpeditionReport(const std::string& townName, const std::string& cor
     if (money > 0 || food > 0) {
         report += ScreenText("EXPEDITION_TAKING", "@r携带");
         if (money > 0) {
-            std::snprintf(buffer, sizeof(buffer), ScreenText("EXPEDITION_GOLD", " %d 金"), money);
+            std::snprintf(buffer, sizeof(buffer), ScreenText("EXPEDITION_GOLD", " %s 金"),
+                          Amount(money).c_str());
             report += buffer;
         }
         // "加" joins the food to the money; food alone follows "携带" at once.
         if (food > 0) {
             std::snprintf(buffer, sizeof(buffer),
-                          money > 0 ? ScreenText("EXPEDITION_ADD_FOOD", "加 %d 粮")
-                                    : ScreenText("EXPEDITION_FOOD", " %d 粮"),
-                          food);
+                          money > 0 ? ScreenText("EXPEDITION_ADD_FOOD", "加 %s 粮")
+                                    : ScreenText("EXPEDITION_FOOD", " %s 粮"),
+                          Amount(food).c_str());
             report += buffer;
         }
     }
