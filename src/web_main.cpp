@@ -14,6 +14,7 @@
 #include <emscripten.h>
 
 #include "app/game_app.h"
+#include "data/language.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "platform/web/web_audio.h"
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
             options.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--pixel-format" && i + 1 < argc) {
             web.force565 = std::strcmp(argv[++i], "565") == 0;
+        } else if (arg == "--lang" && i + 1 < argc) {
+            // Without it the first visit follows the browser's language, as the desktop's does.
+            options.language = ParseLanguage(argv[++i]);
         } else if (arg == "--no-intro") {
             options.intro = false;
         } else if (arg == "--gallery") {

@@ -314,9 +314,12 @@
       window.velmoraFirstFrameMs = performance.now() - started;
       canvas.focus();
       // The sound effects and the largest pictures come next, before the game asks for them;
-      // the music and the videos only when first played.
+      // the music and the videos only when first played, the English pictures (Graphics/en/)
+      // only when a game in English opens them.
       if (Module['fetchLaterFiles']) {
-        Module['fetchLaterFiles'](function (path) { return /^\/data\/(Audio|Graphics)\//.test(path); });
+        Module['fetchLaterFiles'](function (path) {
+          return /^\/data\/(Audio\/|Graphics\/(?!en\/))/.test(path);
+        });
       }
     },
     onExit: gameEnded,

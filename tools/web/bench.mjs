@@ -25,7 +25,8 @@ async function measure(args, pattern, what) {
   const page = await browser.newPage();
   await page.setViewport({ width: 900, height: 700 });
   const started = Date.now();
-  await page.goto(address + '?args=' + encodeURIComponent(args), { waitUntil: 'load' });
+  // Measured in Chinese, whatever the browser's language.
+  await page.goto(address + '?args=' + encodeURIComponent(args + ' --lang zh'), { waitUntil: 'load' });
   await waitForState(page, pattern, what);
   const reached = await page.evaluate(() => performance.now());
   // What the page asked for from the server until its first frame (the page fetches the rest

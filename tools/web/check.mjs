@@ -48,8 +48,11 @@ const browser = await launch();
 const figures = {};
 fs.writeFileSync(path.join(out, 'console.log'), '');
 
-// A page of its own, its console kept in OUT_DIR/console.log; every error fails the check.
+// A page of its own, its console kept in OUT_DIR/console.log; every error fails the check. The
+// game plays in Chinese unless the options name a language (the browser's own language would
+// choose on a first visit).
 async function openPage(args, prepare) {
+  if (!/--lang /.test(args)) args += ' --lang zh';
   const page = await browser.newPage();
   if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.setViewport({ width: 900, height: 700 });
@@ -420,6 +423,21 @@ try {
   await battle.keyboard.press('Enter');
   await waitForState(battle, /current=MainMenu/, 'the main menu after the battle');
   await battle.close();
+
+  // In English the main menu is drawn from the English pictures, fetched when the game opens
+  // them; the Chinese games before never asked for one.
+  const chineseAskedEnglish = server.requests.filter((r) => r.name.startsWith('/data/Graphics/en/'));
+  if (chineseAskedEnglish.length) {
+    failures.push(`a Chinese game fetched ${chineseAskedEnglish.map((r) => r.name).join(', ')}`);
+  }
+  const english = await openPage('--seed 1 --no-intro --lang en');
+  await waitForState(english, /current=MainMenu/, 'the main menu in English');
+  await pause(1000);
+  await (await english.$('#canvas')).screenshot({ path: path.join(out, 'main-menu-en.png') });
+  if (!server.requests.some((r) => r.name === '/data/Graphics/en/mainface.map')) {
+    failures.push('the English main menu never fetched its English picture');
+  }
+  await english.close();
 
   // A data file the server does not have: the game's fatal-data text, naming the file, in the
   // page's box and, once the game has stopped, in the page.

@@ -17,7 +17,10 @@ import subprocess
 import sys
 
 # Folders fetched file by file, and the size above which any other file is fetched when opened.
+# The English pictures (Graphics/en) are opened only by a game in English, so a Chinese game never
+# downloads them.
 LATER_FOLDERS = {'audio', 'mp3', 'movies'}
+LATER_SUBFOLDERS = {('graphics', 'en')}
 LARGE_BYTES = 2 * 1024 * 1024
 
 # MPEG audio: bit rates (kbit/s) by version group and layer, sample rates by version.
@@ -84,12 +87,14 @@ def main():
     for root, dirs, names in os.walk(data_dir):
         dirs.sort()
         relative_root = os.path.relpath(root, data_dir)
-        top = relative_root.split(os.sep)[0].lower()
+        parts = [part.lower() for part in relative_root.split(os.sep)]
+        top = parts[0]
+        later_folder = top in LATER_FOLDERS or tuple(parts[:2]) in LATER_SUBFOLDERS
         for name in sorted(names):
             source = os.path.join(root, name)
             relative = os.path.normpath(os.path.join(relative_root, name))
             size = os.path.getsize(source)
-            if top in LATER_FOLDERS or size > LARGE_BYTES:
+            if later_folder or size > LARGE_BYTES:
                 target = os.path.join(later_root, relative)
                 entry = {'size': size}
                 if name.lower().endswith('.mp3'):
